@@ -1,0 +1,17 @@
+# Fails when a file in FOLDER includes a module that is not among USES, or SDL or GL without having it among LIBRARIES.
+cmake_minimum_required(VERSION 3.25)
+
+list(APPEND USES ${FOLDER})
+list(JOIN USES "|" allowed)
+file(GLOB_RECURSE files ${FOLDER}/*.cpp ${FOLDER}/*.h)
+foreach(file ${files})
+    file(STRINGS ${file} includes REGEX "^#include")
+    foreach(line ${includes})
+        if(line MATCHES "^#include \"" AND (NOT line MATCHES "^#include \"(${allowed})/" OR line MATCHES "\\.\\./"))
+            message(SEND_ERROR "${file}: ${line}: ${FOLDER} may include only ${USES} (see src/CMakeLists.txt)")
+        elseif(line MATCHES "<(SDL|GL|EGL)" AND NOT sdl IN_LIST LIBRARIES)
+            message(SEND_ERROR "${file}: ${line}: only display/ may include SDL or GL")
+        endif()
+    endforeach()
+endforeach()
+file(TOUCH ${STAMP})

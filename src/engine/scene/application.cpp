@@ -1,0 +1,131 @@
+#include "engine/scene/application.h"
+
+#include <fmt/core.h>
+
+#include "engine/core/data_error.h"
+#include "engine/core/global.h"
+#include "engine/core/json_data.h"
+#include "engine/core/registry.h"
+#include "engine/core/text.h"
+#include "engine/scene/asset_store.h"
+#include "engine/scene/assets.h"
+#include "engine/scene/layers.h"
+
+namespace engine {
+namespace {
+
+struct Project {
+    std::string productName;
+    std::string identifier;
+    std::string version;
+    std::vector<std::string> layers;
+    std::vector<std::string> clientScenes;
+    std::vector<std::string> serverScenes;
+};
+
+ENGINE_TYPE(Project) {
+    type.Field("productName", &Project::productName);
+    type.Field("identifier", &Project::identifier);
+    type.Field("version", &Project::version);
+    type.Field("layers", &Project::layers);
+    type.Field("clientScenes", &Project::clientScenes);
+    type.Field("serverScenes", &Project::serverScenes);
+}
+
+struct State {
+    Options options;
+    Project project;
+    std::optional<int> quitStatus;
+    Event<const std::string&> openUrl;
+};
+Global<State> state;
+
+std::uint64_t ParseSeed(std::string_view value) {
+    const std::int64_t seed = text::ParseInt64(value).value_or(-1);
+    if (seed < 0) throw DataError(fmt::format("--seed: \"{}\" is no whole number from 0", value));
+    return static_cast<std::uint64_t>(seed);
+}
+
+std::string ParseAddress(std::string_view value) {
+    const std::size_t colon = value.rfind(':');
+    const int port = colon == value.npos || colon == 0 ? 0 : text::ParseInt(value.substr(colon + 1)).value_or(0);
+    if (port < 1 || port > 65535) throw DataError(fmt::format("--directory: \"{}\" is not HOST:PORT", value));
+    return std::string(value);
+}
+
+}  // namespace
+
+Options Options::Parse(std::span<const char* const> arguments) {
+    Options options;
+    for (auto next = arguments.begin(); next != arguments.end();) {
+        const std::string_view argument = *next++;
+        const std::string_view name = argument.substr(0, argument.find('='));
+        const auto value = [&]() -> std::string_view {
+            if (name.size() < argument.size()) return argument.substr(name.size() + 1);
+            if (next == arguments.end()) throw DataError(fmt::format("{} needs a value", name));
+            return *next++;
+        };
+        if (argument == "--help" || argument == "-h") {
+            options.isHelpWanted = true;
+        } else if (argument == "--headless") {
+            options.isHeadless = true;
+        } else if (name == "--scene") {
+            options.scene = value();
+        } else if (name == "--data-dir") {
+            options.dataFolder = value();
+        } else if (name == "--seed") {
+            options.seed = ParseSeed(value());
+        } else if (name == "--directory") {
+            options.directory = ParseAddress(value());
+        } else if (name == "--set") {
+            options.settings.emplace_back(value());
+        } else if (argument.starts_with("--")) {
+            throw DataError(fmt::format("{} is no option; --help lists them", name));
+        } else {
+            options.otherArguments.emplace_back(argument);
+        }
+    }
+    return options;
+}
+
+std::string_view Options::Help() {
+    return "  --scene NAME            start in this scene\n"
+           "  --headless              run without a window and without sound\n"
+           "  --data-dir DIR          keep the player's files here\n"
+           "  --seed N                seed the random numbers, to repeat a run\n"
+           "  --directory HOST:PORT   the session directory (default 127.0.0.1:7770)\n"
+           "  --set Type.field=VALUE  change a designer's value on everything of that type; repeatable\n"
+           "  --help                  show this\n";
+}
+
+void application::Start(Options options) {
+    state->options = std::move(options);
+    AssetStore::File file{assets::ShippedFolder() / "project.json"};
+    const Json& json = file.Document();
+    try {
+        ReadJson(json, Reflect(state->project));
+        layers::SetNames(state->project.layers);
+    } catch (const DataError& error) {
+        throw DataError(fmt::format("{}: {}", file.location.string(), error.what()));
+    }
+}
+
+const Options& application::options() { return state->options; }
+const std::string& application::productName() { return state->project.productName; }
+const std::string& application::identifier() { return state->project.identifier; }
+const std::string& application::version() { return state->project.version; }
+
+const std::vector<std::string>& application::buildScenes() {
+    return isServer() ? state->project.serverScenes : state->project.clientScenes;
+}
+
+void application::Quit(int status) {
+    if (!state->quitStatus) state->quitStatus = status;
+}
+
+std::optional<int> application::quitStatus() { return state->quitStatus; }
+
+void application::OpenUrl(const std::string& url) { state->openUrl.Raise(url); }
+Event<const std::string&>& application::OpenUrlEvent() { return state->openUrl; }
+
+}  // namespace engine
