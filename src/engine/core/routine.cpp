@@ -51,6 +51,7 @@ struct detail::Task final : Tracked {
     Wait wait;
     bool isExecuting = false;
     bool isAwaited = false;
+    bool isTimer = false;  ///< Spared by `StopAll`.
 };
 
 namespace {
@@ -75,6 +76,12 @@ void Report(const std::exception_ptr& error) {
 Routine CallAfter(Wait wait, std::function<void()> action) {
     co_await std::move(wait);
     action();
+}
+
+RoutineHandle StartTimer(const Tracked* owner, Wait wait, std::function<void()> action) {
+    const RoutineHandle timer = routines::Start(owner, CallAfter(std::move(wait), std::move(action)));
+    if (Task* task = Task::Of(timer)) task->isTimer = true;
+    return timer;
 }
 
 }  // namespace
@@ -173,7 +180,7 @@ RoutineHandle routines::Start(const Tracked* owner, Routine routine) {
 
 void routines::StopAll(const Tracked* owner) {
     for (Task& task : scheduler->tasks) {
-        if (task.owner.tracked() == owner) task.Stop();
+        if (task.owner.tracked() == owner && !task.isTimer) task.Stop();
     }
 }
 
@@ -189,11 +196,11 @@ void routines::StopEverything() {
 }
 
 RoutineHandle timers::After(const Tracked* owner, float seconds, std::function<void()> action) {
-    return routines::Start(owner, CallAfter(Seconds(seconds), std::move(action)));
+    return StartTimer(owner, Seconds(seconds), std::move(action));
 }
 
 RoutineHandle timers::AfterReal(const Tracked* owner, float seconds, std::function<void()> action) {
-    return routines::Start(owner, CallAfter(RealSeconds(seconds), std::move(action)));
+    return StartTimer(owner, RealSeconds(seconds), std::move(action));
 }
 
 }  // namespace engine

@@ -1,0 +1,211 @@
+#include "engine/core/clock.h"
+#include "engine/core/data_error.h"
+#include "engine/core/global.h"
+#include "engine/core/registry.h"
+#include "engine/scene/scenes.h"
+#include "support/allocations.h"
+#include "support/test_world.h"
+
+namespace engine {
+namespace {
+
+using support::IsNear;
+
+std::string journal;
+
+/// Writes each of its hooks into the journal as " name.Hook", and then runs `onHook`.
+class Probe : public Component {
+public:
+    std::function<void(std::string_view hook)> onHook;
+    std::size_t probesSeenOnCreate = 0;
+
+    void OnCreate() override {
+        probesSeenOnCreate = FindAllInScenes<Probe>().size();
+        Note("Create");
+    }
+    void OnEnable() override { Note("Enable"); }
+    void OnFirstFrame() override { Note("First"); }
+    void OnFrame() override { Note("Frame"); }
+    void OnLateFrame() override { Note("Late"); }
+    void OnDisable() override { Note("Disable"); }
+    void OnDestroy() override { Note("Destroy"); }
+    void OnQuit() override { Note("Quit"); }
+
+private:
+    void Note(std::string_view hook) {
+        journal += fmt::format(" {}.{}", node().name, hook);
+        if (onHook) onHook(hook);
+    }
+};
+
+ENGINE_TYPE(Probe, Component) {}
+
+class LifeTest : public support::WorldTest {
+protected:
+    LifeTest() { journal.clear(); }
+
+    static std::string Journal() { return std::exchange(journal, {}); }
+    static Probe& AddProbe(const char* name, Node* parent = nullptr) { return Node::Create(name, parent).Add<Probe>(); }
+};
+
+TEST_F(LifeTest, ASceneComesToLifeInWaves) {
+    world.AddFile("scenes/Yard.json", R"({"children": {
+        "A": {"Probe": {}}, "Off": {"active": false, "Probe": {}}, "B": {"Probe": {"enabled": false}}, "C": {"Probe": {}}}})");
+    world.LoadScene("Yard");
+    EXPECT_EQ(Journal(), " A.Create B.Create C.Create A.Enable C.Enable");
+    EXPECT_EQ(FindInScenes<Probe>()->probesSeenOnCreate, 3u);
+    world.Step();
+    EXPECT_EQ(Journal(), " A.First C.First A.Frame C.Frame A.Late C.Late");
+}
+
+TEST_F(LifeTest, NobodyGetsAFrameHookBeforeItsFirstFrame) {
+    AddProbe("A").onHook = [](std::string_view hook) {
+        if (hook == "First") AddProbe("B");
+        if (hook == "Frame") AddProbe("C");
+    };
+    Journal();
+    world.Step();
+    EXPECT_EQ(Journal(),
+              " A.First B.Create B.Enable B.First A.Frame C.Create C.Enable B.Frame C.First A.Late B.Late C.Late");
+}
+
+TEST_F(LifeTest, FrameOrderGoesBeforeAge) {
+    struct Early : Probe {
+        enum : int { kFrameOrder = -1 };
+    };
+    AddProbe("A");
+    Node::Create("Early").Add<Early>();
+    world.Step();
+    Journal();
+    world.Step();
+    EXPECT_EQ(Journal(), " Early.Frame A.Frame Early.Late A.Late");
+}
+
+TEST_F(LifeTest, DeactivatingDisablesTheBranchAtOnceAndHooksMayRescueANode) {
+    Probe& parent = AddProbe("A");
+    Probe& rescued = AddProbe("B", &parent.node());
+    Probe& child = AddProbe("C", &parent.node());
+    parent.onHook = [&](std::string_view hook) {
+        if (hook != "Disable") return;
+        EXPECT_FALSE(child.node().activeInHierarchy());
+        rescued.node().SetParent(nullptr);
+    };
+    Journal();
+    parent.node().SetActive(false);
+    parent.onHook = nullptr;
+
+    EXPECT_EQ(Journal(), " A.Disable C.Disable");
+    EXPECT_TRUE(child.node().activeSelf());
+    EXPECT_TRUE(rescued.isActiveAndEnabled());
+}
+
+TEST_F(LifeTest, AHandlerMayDestroyItsOwnNode) {
+    for (const auto destroy : {&Node::Destroy, &Node::DestroyNow}) {
+        Probe& probe = AddProbe("A");
+        const Ref<Probe> child = AddProbe("B", &probe.node());
+        probe.onHook = [&](std::string_view hook) {
+            if (hook != "Late") return;
+            Journal();
+            (probe.node().*destroy)();
+            probe.probesSeenOnCreate = 0;  // Still there to be touched.
+        };
+        world.Step();
+        EXPECT_THAT(Journal(), testing::EndsWith(" A.Disable B.Disable A.Destroy B.Destroy"));
+        EXPECT_FALSE(child);
+    }
+}
+
+TEST_F(LifeTest, DestructionCanWaitOrTakeOneComponent) {
+    const Ref<Probe> probe = AddProbe("A");
+    const Ref<Node> node = probe->node();
+    probe->DestroyComponent();
+    node->DestroyAfter(1.0f);
+    node->SetActive(false);
+    world.Run(0.9f);
+    EXPECT_FALSE(probe);
+    ASSERT_TRUE(node);
+    world.Run(0.1f);
+    EXPECT_FALSE(node);
+}
+
+TEST_F(LifeTest, SceneChangesSpareKeptNodesAndCanBeHeld) {
+    world.AddFile("scenes/Yard.json", R"({"children": {"Y": {"Probe": {}}}})");
+    world.AddFile("scenes/Shed.json", R"({"template": "Yard", "children": {"Y": {"name": "S"}}})");
+    const Ref<Probe> old = AddProbe("Old");
+    const Ref<Probe> kept = AddProbe("Kept", &old->node());
+    kept->node().KeepAcrossScenes();
+
+    const auto load = scenes::LoadAsync("Yard");
+    load->allowActivation = false;
+    scenes::Load("Shed", LoadMode::Additive);
+    world.Step(5);
+    EXPECT_EQ(load->progress, 0.9f);
+    EXPECT_TRUE(old);
+
+    load->allowActivation = true;
+    world.Step();
+    EXPECT_TRUE(load->isDone && kept && !old);
+    EXPECT_EQ(scenes::activeName(), "Yard");
+    EXPECT_EQ(FindAllInScenes<Probe>().back()->node().name, "S");
+
+    scenes::Unload("Shed");
+    world.Step();
+    EXPECT_EQ(FindAllInScenes<Probe>().size(), 2u);
+    EXPECT_THROW(scenes::Load("Attic"), DataError);
+}
+
+TEST_F(LifeTest, ShutdownQuitsFirstAndLeavesNothingBehind) {
+    static Global<int> counter;
+    *counter = 5;
+    AddProbe("A").onHook = [](std::string_view) { Node::Create("Straggler"); };
+    Clock::setTimeScale(0.0f);
+    Journal();
+    world.Restart();
+    EXPECT_EQ(Journal(), " A.Quit A.Disable A.Destroy");
+    EXPECT_EQ(*counter, 0);
+    EXPECT_EQ(Clock::timeScale(), 1.0f);
+}
+
+TEST_F(LifeTest, TransformsComposeAndTellThoseWhoWatch) {
+    struct Watcher : Component {
+        int moves = 0;
+        void OnMoved() override { ++moves; }
+    };
+    Node& parent = Node::Create("Parent");
+    parent.SetPose({1, 0, 0}, FromEuler(0, 90, 0));
+    parent.setLocalScale(Vec3(2));
+    Node& child = Node::Create("Child", &parent);
+    const Watcher& watcher = child.Add<Watcher>();
+    child.setLocalPosition({0, 0, 1});
+    EXPECT_THAT(child.position(), IsNear(Vec3(3, 0, 0)));
+
+    parent.setPosition({0, 5, 0});
+    parent.setPosition({0, 1, 0});
+    EXPECT_EQ(watcher.moves, 1);
+
+    child.SetParent(nullptr);
+    EXPECT_THAT(child.localPosition(), IsNear(Vec3(2, 1, 0)));
+    EXPECT_THAT(child.localScale(), IsNear(Vec3(2)));
+    EXPECT_THAT(child.forward(), IsNear(kRight));
+}
+
+TEST_F(LifeTest, ASteadyFrameAllocatesNothing) {
+    struct Blinker : Component {
+        Routine Blink() { co_await NextFrame(); }
+        void OnFrame() override {
+            node().SetActive(false);
+            node().SetActive(true);
+#if !__has_feature(address_sanitizer)  // There routines are not pooled.
+            Start(Blink());
+#endif
+        }
+    };
+    world.Add<Blinker>();
+    world.Step(5);
+    const support::AllocationCounter allocations;
+    world.Step(100);
+    EXPECT_EQ(allocations.count(), 0u);
+}
+
+}  // namespace
+}  // namespace engine
