@@ -1,0 +1,22 @@
+#pragma once
+
+#include "engine/scene/component.h"
+
+namespace engine {
+
+/// A component that takes part in the frame's animation step, in the order in which they were enabled.
+class AnimationDriver : public Component {
+public:
+    bool isUnscaled = false;  ///< Plays on while game time stands still.
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    virtual void Advance(float seconds) = 0;
+
+private:
+    friend struct AnimationStep;
+};
+
+}  // namespace engine
