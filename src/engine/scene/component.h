@@ -51,6 +51,8 @@ public:
     /// The world pose is no longer what was last read; not called again until it has been read anew. It runs in the
     /// middle of the change: take a note, and read the pose later.
     virtual void OnMoved() {}
+    /// The node has another parent, or another place among its siblings. It must not change the hierarchy.
+    virtual void OnRearranged() {}
 
     /// Which of the costly hooks `T` overrides, and its order: a component is only listed for the hooks it has.
     template <class T>

@@ -85,6 +85,7 @@ void Node::SetParent(Node* parent, Keep keep) {
     const WorldPose before = world();
     target.AddChild(Detach());
     MarkMoved();
+    for (Component& component : components()) component.OnRearranged();
     if (keep == Keep::WorldPose) {
         SetPose(before.position, before.rotation);
         setLocalScale(Unscaled(before.scale, target.worldScale()));
@@ -112,6 +113,8 @@ void Node::setSiblingIndex(int index) {
     } else {
         std::rotate(to, from, from + 1);
     }
+    if (from == to) return;
+    for (Component& component : components()) component.OnRearranged();
 }
 
 Node* Node::Find(std::string_view path) {
