@@ -26,9 +26,18 @@ ENGINE_TYPE(LayerMask) {
 }
 
 int layers::Find(std::string_view name) {
+    const int layer = IndexOf(name);
+    if (layer < 0) throw DataError(fmt::format("project.json has no layer \"{}\"", name));
+    return layer;
+}
+
+int layers::IndexOf(std::string_view name) {
     const auto found = std::ranges::find(*layerNames, name);
-    if (found == layerNames->end()) throw DataError(fmt::format("project.json has no layer \"{}\"", name));
-    return static_cast<int>(found - layerNames->begin());
+    return found == layerNames->end() ? -1 : static_cast<int>(found - layerNames->begin());
+}
+
+std::string_view layers::NameOf(int layer) {
+    return layer >= 0 && layer < std::ssize(*layerNames) ? (*layerNames)[layer] : std::string_view();
 }
 
 void layers::SetNames(std::vector<std::string> names) {

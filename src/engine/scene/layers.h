@@ -13,6 +13,10 @@ inline constexpr int kCount = 32;
 
 /// Throws `DataError` for an unknown name.
 int Find(std::string_view name);
+/// -1 for an unknown name.
+int IndexOf(std::string_view name);
+/// Empty for an unnamed layer.
+std::string_view NameOf(int layer);
 void SetNames(std::vector<std::string> names);
 }  // namespace layers
 

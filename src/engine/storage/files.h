@@ -1,0 +1,19 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+/// The player's files. What fails throws `std::system_error`, with the path in its message.
+namespace engine::storage {
+
+/// That of `--data-dir`, else the game's own in the user's XDG data folder. The first write makes it.
+std::filesystem::path DataFolder();
+
+std::string ReadFile(const std::filesystem::path& path);
+
+/// Replaces the file in one step, so that a write that fails or is killed, or a power cut, leaves the old file whole.
+/// It makes missing folders. Only the user can read the file.
+void WriteFile(const std::filesystem::path& path, std::string_view bytes);
+
+}  // namespace engine::storage
