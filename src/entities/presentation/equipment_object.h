@@ -1,0 +1,42 @@
+#pragma once
+
+#include <memory>
+
+#include "engine/scene/component.h"
+
+namespace kestrelfall {
+
+class EntityStatsModificationController;
+class EquipmentDefinition;
+class GameEntity;
+struct EntityStatsModificationInfo;
+
+/// One equipped item in a match. This base only records it.
+class EquipmentObject : public engine::Component {
+public:
+    int level = 0;
+    engine::Ref<GameEntity> entity;  ///< The wearer.
+    engine::Ref<EquipmentDefinition> baseDefinition;
+
+    /// `Initialize`, then `OnInitialized`.
+    void StartInitialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition);
+
+    virtual void Initialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition);
+    virtual void OnInitialized() {}
+    virtual void OnEquip() {}
+    virtual void OnUnequip() {}
+};
+
+/// Applies the stat modifiers of its item's level while it is equipped.
+class EquipmentObject_StatsModification : public EquipmentObject {
+public:
+    engine::Ref<EntityStatsModificationController> statsModificationController;
+    /// Null for an item without a table of modifiers.
+    std::shared_ptr<EntityStatsModificationInfo> selectedStatsModificationInfo;
+
+    void Initialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition) override;
+    void OnEquip() override;
+    void OnUnequip() override;
+};
+
+}  // namespace kestrelfall
