@@ -9,6 +9,7 @@
 #include "engine/core/event.h"
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
+#include "entities/motion/action_execution_info.h"
 
 namespace kestrelfall {
 
@@ -25,17 +26,6 @@ enum class AbilityActionExecutionType {
     ContinuousExecution,  ///< Hears replays too, as whatever moves the motor must.
 };
 ENGINE_ENUM(AbilityActionExecutionType, FirstExecutionOnly, ContinuousExecution)
-
-/// How things stood when a control step's input was made. Abilities go by this and not by the live values, so that
-/// the controlling client and the server come to the same decision.
-struct AbilityExecutionInfo {
-    float executionMp = 0.0f;
-    bool isUltimateChargeCompletedOnExecution = false;
-    int executionFrame = 0;
-    float executionTime = 0.0f;
-    int (*currentFrameGetter)() = nullptr;   ///< Null for the engine's frame.
-    float (*currentTimeGetter)() = nullptr;  ///< Null for the engine's scaled time.
-};
 
 /// One ability of a character. This base owns the gates (mp and ultimate charge; there are no cooldowns), the costs,
 /// the locks and the aim; a variant says what `Execute` does and how long it lasts.
@@ -80,7 +70,7 @@ public:
     // For the action controller, in the order of a control step.
 
     virtual void Initialize(CharacterActionController& controller);
-    void SetExecutionInfo(const AbilityExecutionInfo& info) { _execution = info; }
+    void SetExecutionInfo(const ActionExecutionInfo& info) { _execution = info; }
     void UpdateAimingDirection(engine::Vec3 direction);
     /// Unless a variant says otherwise, an action is tried on the press, or on the release if it is aimable.
     virtual void OnActionButtonDown();
@@ -128,7 +118,7 @@ public:
     /// How often the character's live mp pays for it; 0 for a free action.
     int remainingExecutionCount() const;
 
-    const AbilityExecutionInfo& execution() const { return _execution; }
+    const ActionExecutionInfo& execution() const { return _execution; }
     int currentFrame() const;
     float currentTime() const;
 
@@ -157,7 +147,7 @@ private:
     void LockMovement(CharacterMovementController& movement);
     void UnlockMovement(CharacterMovementController& movement);
 
-    AbilityExecutionInfo _execution;
+    ActionExecutionInfo _execution;
     engine::RoutineHandle _updateActionCoroutine;
     engine::Vec3 _currentAimingDirection{};
     engine::Vec3 _previousAimingDirection{};

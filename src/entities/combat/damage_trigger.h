@@ -1,12 +1,13 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "content/stats/combat_stats.h"
 #include "engine/core/event.h"
 #include "engine/core/maths.h"
-#include "engine/core/ordered_map.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 
 namespace kestrelfall {
@@ -19,7 +20,7 @@ using TargetValidationDelegate = std::function<bool(engine::Collider&)>;
 
 /// Deals one hit to every entity that its trigger collider touches, again after each `minHitInterval`. Projectiles,
 /// beams, explosions and skill areas all carry one.
-class DamageTrigger : public engine::Component, public engine::TriggerListener {
+class DamageTrigger : public engine::Component, public engine::ContactListener {
 public:
     engine::Event<engine::Collider&> TriggerHitEvent;  ///< After every accepted contact, with walls too.
     engine::Event<GameEntity&> EntityHitEvent;         ///< Whether or not the entity took the damage.
@@ -53,9 +54,16 @@ protected:
     virtual engine::Vec3 CalculateForceDirection(engine::Vec3 targetPosition) const;
 
 private:
-    bool TakeTurn(engine::Collider& other);
+    struct LastHit {
+        engine::Ref<engine::Collider> collider;
+        double time = 0.0;
+    };
 
-    engine::OrderedMap<engine::Ref<engine::Collider>, double> _colliderHitTimeTable;
+    /// False while the collider's interval runs; otherwise starts it anew.
+    bool ClaimHit(engine::Collider& other);
+    void SpawnEffect(const GameEntity& target, bool wasApplied) const;
+
+    std::vector<LastHit> _colliderHitTimeTable;
 };
 
 }  // namespace kestrelfall

@@ -6,7 +6,8 @@
 #include "content/stats/combat_stats.h"
 #include "engine/core/event.h"
 #include "engine/core/maths.h"
-#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/scene/component.h"
 #include "engine/scene/layers.h"
 
 namespace kestrelfall {
@@ -15,7 +16,7 @@ class GameEntity;
 class PrefabSpawner;
 
 /// A melee hit volume on a model. It reports a target once for each entry, so an attack switches it on and off.
-class EntityHitbox : public engine::Component, public engine::TriggerListener {
+class EntityHitbox : public engine::Component, public engine::ContactListener {
 public:
     engine::Event<EntityHitbox&, GameEntity&> HitTargetEvent;
 

@@ -89,8 +89,7 @@ public:
 
 protected:
     void Initialize(int level, EntityDefinition* definition, const EntityStats* overrideStats,
-                    const GameEntityInitializationStats* initialStats,
-                    std::span<const EquipmentEntry> equipments) override;
+                    const GameEntityInitializationStats* initialStats, const EquipmentList& equipments) override;
     void UpdateEntity() override;
     void OnEntityStatsChanged(EntityStatsEntry& entry) override;
     void OnHurt(GameEntity* attacker, float damage, int damageLevel, engine::Vec3 force) override;

@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <optional>
-#include <span>
 #include <string>
 #include <utility>
 
+#include "content/playerdata/item_entry.h"
 #include "content/stats/entity_stats.h"
 #include "engine/core/enum.h"
 #include "engine/core/event.h"
@@ -27,7 +27,6 @@ class EntityEquipmentController;
 class EntityModelBinder;
 class EntityMovementController;
 class StatusEffectController;
-struct EquipmentEntry;
 
 enum class GameEntityDestructionMethod {
     Destroy,     ///< The node goes back to its pool, or is destroyed.
@@ -126,7 +125,7 @@ public:
     bool isInvisible = false;
     float respawnReadyTime = 0.0f;
     float respawnTime = 0.0f;
-    float lastHurtTime = -engine::kInfinity;
+    float lastHurtTime = -1.0f;
 
     // Identity
 
@@ -143,11 +142,11 @@ public:
     /// With its own level and definition.
     void StartInitialize();
     void StartInitialize(EntityDefinition* definition);
-    void StartInitialize(EntityDefinition* definition, std::span<const EquipmentEntry> equipments);
+    void StartInitialize(EntityDefinition* definition, const EquipmentList& equipments);
     /// Without a definition it keeps its own stat table. The final values of `overrideStats` pin its stats.
     void StartInitialize(int level, EntityDefinition* definition, const EntityStats* overrideStats);
     void StartInitialize(int level, EntityDefinition* definition, const EntityStats* overrideStats,
-                         const GameEntityInitializationStats* initialStats, std::span<const EquipmentEntry> equipments);
+                         const GameEntityInitializationStats* initialStats, const EquipmentList& equipments);
     /// Back to a fresh life. Only permanent stat modifiers stay.
     virtual void ResetStats();
     bool isInitialized() const { return _isInitialized; }
@@ -233,15 +232,14 @@ public:
 
 protected:
     virtual void Initialize(int level, EntityDefinition* definition, const EntityStats* overrideStats,
-                            const GameEntityInitializationStats* initialStats,
-                            std::span<const EquipmentEntry> equipments);
+                            const GameEntityInitializationStats* initialStats, const EquipmentList& equipments);
     /// Each frame while the game is in progress.
     virtual void UpdateEntity();
     virtual void OnEntityStatsChanged(EntityStatsEntry& entry);
     virtual void OnHurt(GameEntity* attacker, float damage, int damageLevel, engine::Vec3 force);
     virtual void OnKilled(GameEntity* attacker);
 
-    float Stat(EntityStatsName name, float fallback) const;
+    float Stat(EntityStatsName name, float fallback) const { return _entityStats.GetStatsValue(name, fallback); }
     /// A maximum that the table lacks is the stat's limit, or else infinite.
     float MaximumStat(EntityStatsName name) const;
     static float Ratio(float value, float maximum) { return maximum > 0.0f ? value / maximum : 0.0f; }

@@ -1,9 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
-#include "content/playerdata/equipment_entry.h"
+#include "content/playerdata/item_entry.h"
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
@@ -17,7 +16,7 @@ public:
     std::string characterId;
     std::string playerId;  ///< Becomes the entity's id.
     std::string displayName;
-    std::vector<EquipmentEntry> equipments;
+    EquipmentList equipments;
     bool isPlayerControllable = true;
     bool shouldOverrideTeam = false;
     int overriddenTeam = 0;
