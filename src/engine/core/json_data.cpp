@@ -21,6 +21,19 @@ Json KeyAsJson(const std::string& key, const Type& type) {
     return number ? Json(*number) : Json(key);
 }
 
+/// The derived class that a tag "json:member=Class" on a field of `declared` picks for an object with that member.
+const Type* TypeByMarker(const Json& json, const Type& declared) {
+    constexpr std::string_view kMarker = "json:";
+    for (const Field& field : declared.fields) {
+        for (const std::string_view tag : field.tags) {
+            if (!tag.starts_with(kMarker)) continue;
+            const auto rule = text::Split(tag.substr(kMarker.size()), '=');
+            if (json.Find(rule.front())) return FindType(rule.back());
+        }
+    }
+    return &declared;
+}
+
 Json Write(Value value, int depth);
 
 Json WriteRecord(Value record, Json object, int depth) {
@@ -179,7 +192,7 @@ void JsonReader::ReadShared(const Json& json, Value shared) {
     const Json* typeName = json.Find("$type");
     if (typeName || (!object && !json.isNull())) {
         const Type& declared = *shared.type->element;
-        const Type* type = typeName ? FindType(typeName->AsString()) : &declared;
+        const Type* type = typeName ? FindType(typeName->AsString()) : TypeByMarker(json, declared);
         if (!type || !type->Is(declared) || !type->create) {
             throw DataError(fmt::format("\"$type\" must name a kind of {} that can be made", declared.name));
         }

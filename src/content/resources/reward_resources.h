@@ -1,0 +1,25 @@
+#pragma once
+
+#include <memory>
+
+#include "content/resources/player_resource_category.h"
+#include "content/resources/reward_entry.h"
+#include "content/resources/reward_info.h"
+
+namespace kestrelfall {
+
+struct RewardResources {
+    /// The shipped level-up rewards until the backend replaces them. Null when they did not load.
+    static std::shared_ptr<ExpRewardTable> expRewardTable();
+    static void SetExpRewardTable(std::shared_ptr<ExpRewardTable> rewardTable);
+
+    /// Reads the shipped table when there is none. The first use does this by itself.
+    static void Initialize();
+
+    /// `Undefined` for experience.
+    static PlayerResourceCategory GetRewardResourceCategory(const RewardEntry* rewardEntry);
+    /// One info serves a whole category: take its texts before asking for the next reward's.
+    static const RewardInfo* LoadRewardInfo(std::shared_ptr<const RewardEntry> rewardEntry);
+};
+
+}  // namespace kestrelfall
