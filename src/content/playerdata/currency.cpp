@@ -22,7 +22,6 @@ ENGINE_TYPE(CurrencyCollection) {
     type.AfterRead(&CurrencyCollection::Reindex);
 }
 
-
 // The lookup is saved, but the list is the authority: a file cannot make the two disagree.
 void CurrencyCollection::Reindex() {
     _entryLookup.clear();

@@ -30,13 +30,9 @@ ENGINE_TYPE(EquipmentSet) {
     type.AfterRead([](EquipmentSet& set) { std::erase(set._equipments, nullptr); });
 }
 
-ENGINE_TYPE(EntityEquipmentSet, EquipmentSet) {
-    type.Field("entityId", &EntityEquipmentSet::entityId);
-}
+ENGINE_TYPE(EntityEquipmentSet, EquipmentSet) { type.Field("entityId", &EntityEquipmentSet::entityId); }
 
-ENGINE_TYPE(EntityPoseSet, EntityEquipmentSet) {
-}
-
+ENGINE_TYPE(EntityPoseSet, EntityEquipmentSet) {}
 
 ENGINE_TYPE(EquipmentSlots) {
     type.Field("capacity", &EquipmentSlots::_capacity);
@@ -44,14 +40,11 @@ ENGINE_TYPE(EquipmentSlots) {
     type.AfterRead(&EquipmentSlots::Repair);
 }
 
-ENGINE_TYPE(EntityEquipmentSlots, EquipmentSlots) {
-    type.Field("entityId", &EntityEquipmentSlots::entityId);
-}
+ENGINE_TYPE(EntityEquipmentSlots, EquipmentSlots) { type.Field("entityId", &EntityEquipmentSlots::entityId); }
 
 ENGINE_TYPE(EntityGearSlots, EntityEquipmentSlots) {
     type.Field("gearSlotCategories", &EntityGearSlots::gearSlotCategories).Tag(FieldTag::kArray);
 }
-
 
 std::shared_ptr<EquipmentEntry> EquipmentCollection::GetEquipment(std::string_view id) const {
     const auto found = std::ranges::find_if(_equipments, [&](const auto& entry) { return entry && entry->id == id; });
@@ -59,7 +52,8 @@ std::shared_ptr<EquipmentEntry> EquipmentCollection::GetEquipment(std::string_vi
 }
 
 int EquipmentCollection::IndexOf(const EquipmentEntry& entry) const {
-    const auto found = std::ranges::find_if(_equipments, [&](const auto& other) { return other && other->HasSameKey(entry); });
+    const auto found =
+        std::ranges::find_if(_equipments, [&](const auto& other) { return other && other->HasSameKey(entry); });
     return found == _equipments.end() ? -1 : static_cast<int>(found - _equipments.begin());
 }
 

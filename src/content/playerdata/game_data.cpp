@@ -43,9 +43,7 @@ ENGINE_TYPE(PlayerProfileData) {
     type.Field("_profileIconId", &PlayerProfileData::_profileIconId);
 }
 
-ENGINE_TYPE(PlayerStatisticsData) {
-    type.Field("_gameMatchRecord", &PlayerStatisticsData::_gameMatchRecord);
-}
+ENGINE_TYPE(PlayerStatisticsData) { type.Field("_gameMatchRecord", &PlayerStatisticsData::_gameMatchRecord); }
 
 ENGINE_TYPE(PlayerGameMatchRecord) {
     type.Field("_matchCount_Win", &PlayerGameMatchRecord::_matchCount_Win);
@@ -53,18 +51,13 @@ ENGINE_TYPE(PlayerGameMatchRecord) {
     type.Field("_matchCount_Draw", &PlayerGameMatchRecord::_matchCount_Draw);
 }
 
-ENGINE_TYPE(PlayerProgressionData) {
-    type.Field("_playerExp", &PlayerProgressionData::_playerExp);
-}
+ENGINE_TYPE(PlayerProgressionData) { type.Field("_playerExp", &PlayerProgressionData::_playerExp); }
 
-ENGINE_TYPE(PlayerCharactersData) {
-    type.Field("_selectedCharacterId", &PlayerCharactersData::_selectedCharacterId);
-}
+ENGINE_TYPE(PlayerCharactersData) { type.Field("_selectedCharacterId", &PlayerCharactersData::_selectedCharacterId); }
 
 ENGINE_TYPE(PlayerProfileIconResourcesList, engine::Asset) {
     type.Field("_iconIdList", &PlayerProfileIconResourcesList::iconIdList);
 }
-
 
 engine::Event<const std::string&>& PlayerProfileData::PlayerNameUpdatedEvent() { return events->playerName; }
 
@@ -87,7 +80,9 @@ void PlayerProfileData::SetProfileIconId(std::string id) {
     ProfileIconUpdatedEvent().Raise(std::string(profileIconId()));
 }
 
-engine::Event<const std::string&, const std::string&>& PlayerCharactersData::PlayerCharacterUpdateEvent() { return events->character; }
+engine::Event<const std::string&, const std::string&>& PlayerCharactersData::PlayerCharacterUpdateEvent() {
+    return events->character;
+}
 
 const std::string& PlayerCharactersData::selectedCharacterId() {
     if (_selectedCharacterId.empty()) _selectedCharacterId = DefaultPlayerCharacterId;

@@ -56,7 +56,8 @@ bool GameDataExtensions::IsItemLocked(std::string_view itemId) {
 }
 
 bool GameDataExtensions::IsCharacterLocked(std::string_view characterId) {
-    const auto* character = dynamic_cast<const CharacterDefinition*>(GameEntityResources::LoadEntityDefinition(characterId));
+    const auto* character =
+        dynamic_cast<const CharacterDefinition*>(GameEntityResources::LoadEntityDefinition(characterId));
     return character && character->isLockedInitially && !inventory().ContainsItem(character->unlockItemId());
 }
 
@@ -88,7 +89,8 @@ bool GameDataExtensions::IsEquipSkin(const EquipmentEntry& entry, std::string_vi
 bool GameDataExtensions::IsEquipPose(const EquipmentEntry& entry, std::string_view characterId) {
     if (resources().GetCharacterPoses(characterId).IsEquip(entry)) return true;
     const auto* pose = InventoryResources::LoadItemDefinition<EquipmentDefinition_Pose>(entry.id);
-    return pose && pose->IsEquippedByDefault() && GetEquippedCharacterPoseId(characterId, pose->poseType, false).empty();
+    return pose && pose->IsEquippedByDefault() &&
+           GetEquippedCharacterPoseId(characterId, pose->poseType, false).empty();
 }
 
 std::string GameDataExtensions::GetEquippedCharacterSkinId(std::string_view characterId, bool fallbackToDefault) {
@@ -97,7 +99,8 @@ std::string GameDataExtensions::GetEquippedCharacterSkinId(std::string_view char
     return model ? model->defaultSkinId : std::string();
 }
 
-std::string GameDataExtensions::GetEquippedCharacterPoseId(std::string_view characterId, EntityPoseType poseType, bool fallbackToDefault) {
+std::string GameDataExtensions::GetEquippedCharacterPoseId(std::string_view characterId, EntityPoseType poseType,
+                                                           bool fallbackToDefault) {
     if (const auto pose = resources().GetCharacterPoses(characterId).GetPoseOfType(poseType)) return pose->id;
     const auto* model = fallbackToDefault ? GameEntityResources::LoadEntityModelDefinition(characterId) : nullptr;
     return model ? model->GetDefaultPoseId(poseType) : std::string();
@@ -113,7 +116,8 @@ bool GameDataExtensions::HasSufficientItem(std::span<const ItemRequirementEntry>
     });
 }
 
-bool GameDataExtensions::IsItemExchangeable(std::string_view /*itemId*/, int /*quantity*/, const CurrencyEntry& cost, std::span<const ItemRequirementEntry> requiredItems) {
+bool GameDataExtensions::IsItemExchangeable(std::string_view /*itemId*/, int /*quantity*/, const CurrencyEntry& cost,
+                                            std::span<const ItemRequirementEntry> requiredItems) {
     return HasSufficientCurrency(cost) && HasSufficientItem(requiredItems);
 }
 

@@ -16,7 +16,6 @@ ENGINE_TYPE(InGameSetting, engine::Component) {
     type.Method("SaveSetting", &InGameSetting::SaveSetting);
 }
 
-
 void InGameSetting::SaveSetting() {
     if (!_sQLiteHandler) _sQLiteHandler = engine::FindInScenes<SQLiteHandler>();
     if (!_sQLiteHandler) return engine::log::Info("Database Error : the scene has no SQLiteHandler");

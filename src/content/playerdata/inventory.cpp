@@ -24,7 +24,6 @@ ENGINE_TYPE(Inventory) {
     type.AfterRead(&Inventory::Reindex);
 }
 
-
 // The lookup is saved, but the list is the authority: a file cannot make the two disagree.
 void Inventory::Reindex() {
     _entryLookup.clear();

@@ -12,19 +12,14 @@ ENGINE_TYPE(ItemEntry) {
     type.Field("inventoryInstanceId", &ItemEntry::inventoryInstanceId);
 }
 
-ENGINE_TYPE(EquipmentEntry, ItemEntry) {
-    type.Field("level", &EquipmentEntry::level);
-}
+ENGINE_TYPE(EquipmentEntry, ItemEntry) { type.Field("level", &EquipmentEntry::level); }
 
-ENGINE_TYPE(LootBoxEntry, ItemEntry) {
-    type.Field("rewards", &LootBoxEntry::rewards);
-}
+ENGINE_TYPE(LootBoxEntry, ItemEntry) { type.Field("rewards", &LootBoxEntry::rewards); }
 
 ENGINE_TYPE(ItemRequirementEntry) {
     type.Field("_itemId", &ItemRequirementEntry::itemId);
     type.Field("_quantity", &ItemRequirementEntry::quantity);
 }
-
 
 bool EquipmentEntry::IsLevelMax() const {
     const auto* definition = InventoryResources::LoadItemDefinition<EquipmentDefinition>(id);

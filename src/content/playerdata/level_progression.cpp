@@ -31,9 +31,11 @@ ENGINE_TYPE(PlayerProgressionDefinition, engine::Asset) {
     type.Field("_levelProgressionDefinition", &PlayerProgressionDefinition::levelProgressionDefinition);
 }
 
-
 LevelProgressionInfo::LevelProgressionInfo(int level, int exp, int expProgressStart, int expProgressEnd)
-    : _level(std::max(level, 0)), _exp(std::max(exp, 0)), _expProgressStart(std::max(expProgressStart, 0)), _expProgressEnd(std::max(expProgressEnd, 0)) {}
+    : _level(std::max(level, 0)),
+      _exp(std::max(exp, 0)),
+      _expProgressStart(std::max(expProgressStart, 0)),
+      _expProgressEnd(std::max(expProgressEnd, 0)) {}
 
 float LevelProgressionInfo::expProgress() const {
     if (_expProgressEnd == 0 || _expProgressEnd < _expProgressStart) return 0.0f;
@@ -77,7 +79,9 @@ int LevelProgressionDefinition::ConvertLevelExpToTotalExp(LevelExpEntry entry) c
     return SaturatingAdd(GetExpToLevel(entry.level), entry.exp);
 }
 
-engine::Event<>& PlayerProgressionResources::PlayerProgressionDefinitionChangedEvent() { return progression->ChangedEvent; }
+engine::Event<>& PlayerProgressionResources::PlayerProgressionDefinitionChangedEvent() {
+    return progression->ChangedEvent;
+}
 
 const PlayerProgressionDefinition* PlayerProgressionResources::playerProgressionDefinition() {
     return progression->definition ? &*progression->definition : nullptr;

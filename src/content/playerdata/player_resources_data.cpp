@@ -8,9 +8,12 @@ namespace kestrelfall {
 namespace {
 
 template <class Loadout, class... Arguments>
-Loadout& FindOrAdd(std::vector<std::shared_ptr<Loadout>>& table, std::string_view characterId, const Inventory& inventory, Arguments... arguments) {
-    const auto found = std::ranges::find(table, characterId, [](const auto& each) -> std::string_view { return each->entityId; });
-    if (found == table.end()) return *table.emplace_back(std::make_shared<Loadout>(std::string(characterId), std::move(arguments)...));
+Loadout& FindOrAdd(std::vector<std::shared_ptr<Loadout>>& table, std::string_view characterId,
+                   const Inventory& inventory, Arguments... arguments) {
+    const auto found =
+        std::ranges::find(table, characterId, [](const auto& each) -> std::string_view { return each->entityId; });
+    if (found == table.end())
+        return *table.emplace_back(std::make_shared<Loadout>(std::string(characterId), std::move(arguments)...));
     (*found)->Validate(inventory);
     return **found;
 }
@@ -27,7 +30,6 @@ ENGINE_TYPE(PlayerResourcesData) {
     type.Field("_claimedExpRewardCount", &PlayerResourcesData::_claimedExpRewardCount);
     type.AfterRead(&PlayerResourcesData::AddMissingParts);
 }
-
 
 void PlayerResourcesData::AddMissingParts() {
     if (!_currencies) ResetCurrency();
@@ -48,7 +50,8 @@ EntityEquipmentSlots& PlayerResourcesData::GetCharacterSkins(std::string_view ch
 }
 
 EntityGearSlots& PlayerResourcesData::GetCharacterGears(std::string_view characterId) {
-    return FindOrAdd(_characterGearSlotsTable, characterId, inventory(), DefaultGearSlotsCapacity, std::vector(DefaultGearCategories.begin(), DefaultGearCategories.end()));
+    return FindOrAdd(_characterGearSlotsTable, characterId, inventory(), DefaultGearSlotsCapacity,
+                     std::vector(DefaultGearCategories.begin(), DefaultGearCategories.end()));
 }
 
 EntityPoseSet& PlayerResourcesData::GetCharacterPoses(std::string_view characterId) {
@@ -78,7 +81,8 @@ bool PlayerResourcesData::IsObtained(const ItemEntry& item) const {
 }
 
 std::shared_ptr<EquipmentEntry> PlayerResourcesData::FindOwnedEquipment(const std::string& itemId) const {
-    if (const auto owned = inventory().GetItemById(itemId)) return std::dynamic_pointer_cast<EquipmentEntry>(owned->item);
+    if (const auto owned = inventory().GetItemById(itemId))
+        return std::dynamic_pointer_cast<EquipmentEntry>(owned->item);
     return IsObtained(ItemEntry(itemId)) ? std::make_shared<EquipmentEntry>(itemId) : nullptr;
 }
 

@@ -55,7 +55,8 @@ void SQLiteMethod::OpenDatabase(std::string_view databaseName) {
     const std::filesystem::path folder = engine::storage::DataFolder();
     std::filesystem::create_directories(folder);
     sqlite3* opened = nullptr;
-    const int status = sqlite3_open_v2((folder / databaseName).c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int status =
+        sqlite3_open_v2((folder / databaseName).c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, Close> connection(opened);  // Even a failed open leaves one to close.
     Check(opened, status);
     _dbConnection = std::move(connection);
@@ -71,7 +72,8 @@ void SQLiteMethod::InsertToDatabase(engine::Value record) {
     std::vector<engine::Value> values;
     record.type->ForEachField([&](const engine::Field& field) {
         const char* comma = values.empty() ? "" : ", ";
-        definitions += fmt::format(R"({}"{}" {}{})", comma, field.name, ColumnType(*field.type), field.HasTag(kPrimaryKey) ? " PRIMARY KEY" : "");
+        definitions += fmt::format(R"({}"{}" {}{})", comma, field.name, ColumnType(*field.type),
+                                   field.HasTag(kPrimaryKey) ? " PRIMARY KEY" : "");
         columns += fmt::format(R"({}"{}")", comma, field.name);
         placeholders += fmt::format("{}?", comma);
         values.push_back(field.In(record));
@@ -79,7 +81,8 @@ void SQLiteMethod::InsertToDatabase(engine::Value record) {
 
     const std::string& table = record.type->name;
     Execute(_dbConnection.get(), fmt::format(R"(CREATE TABLE IF NOT EXISTS "{}" ({}))", table, definitions));
-    Execute(_dbConnection.get(), fmt::format(R"(INSERT OR REPLACE INTO "{}" ({}) VALUES ({}))", table, columns, placeholders), values);
+    Execute(_dbConnection.get(),
+            fmt::format(R"(INSERT OR REPLACE INTO "{}" ({}) VALUES ({}))", table, columns, placeholders), values);
 }
 
 ENGINE_TYPE(SQLiteHandler, engine::Component) {}

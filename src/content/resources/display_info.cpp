@@ -16,7 +16,8 @@ std::string AtLevel(const std::vector<std::string>& texts, int index) {
 }
 
 /// Fills "{name}" and "{name:format}". A placeholder that names no value is left standing.
-std::string FormatNamed(std::string pattern, const engine::OrderedMap<std::string_view, std::optional<engine::text::Argument>>& values) {
+std::string FormatNamed(std::string pattern,
+                        const engine::OrderedMap<std::string_view, std::optional<engine::text::Argument>>& values) {
     std::vector<engine::text::Argument> arguments;
     for (const auto& [name, value] : values) {
         for (const char end : {'}', ':'}) {
@@ -58,9 +59,7 @@ ENGINE_TYPE(ItemInfo) {
     type.Field("productBannerPath", &ItemInfo::productBannerPath);
 }
 
-ENGINE_TYPE(EquipmentInfo_StatsModification, ItemInfo) {
-}
-
+ENGINE_TYPE(EquipmentInfo_StatsModification, ItemInfo) {}
 
 std::string AbilityInfo::GetName(int index) const { return AtLevel(names, index); }
 std::string AbilityInfo::GetDescription(int index) const { return AtLevel(descriptions, index); }
@@ -77,7 +76,8 @@ std::string EquipmentInfo_StatsModification::GetFormattedDescription(int index) 
     const auto* bundle = equipment ? equipment->GetStatsModificationInfo(SaturatingAdd(index, 1)) : nullptr;
     if (!bundle) return pattern;
 
-    engine::OrderedMap<std::string_view, std::optional<engine::text::Argument>> values{{KeyStatsValueColor, StatValueColor}};
+    engine::OrderedMap<std::string_view, std::optional<engine::text::Argument>> values{
+        {KeyStatsValueColor, StatValueColor}};
     for (const auto& [statsName, modifiers] : bundle->statsModifications) {
         if (!modifiers.empty()) values[engine::EnumName(statsName)] = modifiers.front()->value;
     }

@@ -7,9 +7,7 @@
 
 namespace kestrelfall {
 
-ENGINE_TYPE(EntityPoseAnimationData, engine::Asset) {
-    type.Field("_clip", &EntityPoseAnimationData::clip);
-}
+ENGINE_TYPE(EntityPoseAnimationData, engine::Asset) { type.Field("_clip", &EntityPoseAnimationData::clip); }
 
 ENGINE_TYPE(EntityCutsceneDefinition, engine::Asset) {
     type.Field("_id", &EntityCutsceneDefinition::id);
@@ -24,12 +22,12 @@ ENGINE_TYPE(EntityModelDefinition, engine::Asset) {
     type.Field("_displayBoundsRadius", &EntityModelDefinition::displayBoundsRadius);
 }
 
-
 engine::Node* EntityCutsceneDefinition::LoadCutscenePrefab() const {
     return GameEntityResources::LoadEntityCutscenePrefab(relativePrefabPath);
 }
 
-EquipmentDefinition_Skin* EntityModelDefinition::LoadSkinDefinition(std::string_view skinId, bool fallbackToDefaultSkin) const {
+EquipmentDefinition_Skin* EntityModelDefinition::LoadSkinDefinition(std::string_view skinId,
+                                                                    bool fallbackToDefaultSkin) const {
     auto* skin = InventoryResources::LoadItemDefinition<EquipmentDefinition_Skin>(skinId);
     return skin || !fallbackToDefaultSkin ? skin : LoadSkinDefinition(defaultSkinId, false);
 }

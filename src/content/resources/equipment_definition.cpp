@@ -35,9 +35,7 @@ ENGINE_TYPE(EquipmentDefinition_Pose, CharacterEquipmentDefinition) {
     type.Field("relativeAnimationDataPath", &EquipmentDefinition_Pose::relativeAnimationDataPath);
 }
 
-ENGINE_TYPE(GearDefinition, EquipmentDefinition) {
-    type.Field("_gearCategory", &GearDefinition::gearCategory);
-}
+ENGINE_TYPE(GearDefinition, EquipmentDefinition) { type.Field("_gearCategory", &GearDefinition::gearCategory); }
 
 ENGINE_TYPE(EquipmentDefinition_StatsModification, EquipmentDefinition) {
     type.Field("_statsModificationInfoTable", &EquipmentDefinition_StatsModification::statsModificationInfoTable);
@@ -46,7 +44,6 @@ ENGINE_TYPE(EquipmentDefinition_StatsModification, EquipmentDefinition) {
 ENGINE_TYPE(GearDefinition_StatsModification, GearDefinition) {
     type.Field("_statsModificationInfoTable", &GearDefinition_StatsModification::statsModificationInfoTable);
 }
-
 
 const EquipmentUpgradeInfo* EquipmentDefinition::GetUpgradeInfo(int level) const {
     return level >= 1 && level < maxLevel() ? &upgradeInfoTable[level - 1] : nullptr;
@@ -62,7 +59,8 @@ bool CharacterEquipmentDefinition::isLocked() const {
 }
 
 engine::Node* EquipmentDefinition_Skin::LoadModelPrefab(EntityModelType modelType) const {
-    return GameEntityResources::LoadEntityModelPrefab(relativeModelPrefabDirectory + '/' + modelPrefabLookup.ValueOr(modelType));
+    return GameEntityResources::LoadEntityModelPrefab(relativeModelPrefabDirectory + '/' +
+                                                      modelPrefabLookup.ValueOr(modelType));
 }
 
 bool EquipmentDefinition_Skin::IsEquippedByDefault() const {

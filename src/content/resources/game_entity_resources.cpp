@@ -9,7 +9,8 @@ namespace kestrelfall {
 namespace {
 
 struct Caches {
-    GameEntityResourcesMap* map = GameResources::Load<GameEntityResourcesMap>(GameEntityResources::GameEntityResourcesMapPathInResources);
+    GameEntityResourcesMap* map =
+        GameResources::Load<GameEntityResourcesMap>(GameEntityResources::GameEntityResourcesMapPathInResources);
     AssetCache<std::string, GameEntityResourcesInfo> entityResourcesInfoLookup;
     RecordCache<std::string, EntityInfo> entityInfoTable;
     RecordCache<std::string, AbilityInfo> abilityInfoTable;
@@ -33,7 +34,6 @@ ENGINE_TYPE(GameEntityResourcesInfo, engine::Asset) {
     type.Field("_relativeEntityPrefabPath", &GameEntityResourcesInfo::relativeEntityPrefabPath);
 }
 
-
 GameEntityResourcesMap* GameEntityResources::gameEntityResourcesMap() { return caches->map; }
 
 GameEntityResourcesInfo* GameEntityResources::LoadEntityResourcesInfo(std::string_view entityId) {
@@ -54,7 +54,8 @@ EntityModelDefinition* GameEntityResources::LoadEntityModelDefinition(std::strin
 engine::Node* GameEntityResources::LoadEntityPrefab(std::string_view entityId) {
     const auto* info = LoadEntityResourcesInfo(entityId);
     if (!info) return nullptr;
-    return GameResources::Load<engine::Node>(fmt::format("{}/{}", GameEntityPrefabDirectoryInResources, info->relativeEntityPrefabPath));
+    return GameResources::Load<engine::Node>(
+        fmt::format("{}/{}", GameEntityPrefabDirectoryInResources, info->relativeEntityPrefabPath));
 }
 
 engine::Node* GameEntityResources::LoadEntityModelPrefab(std::string_view relativePath) {
@@ -72,8 +73,10 @@ EntityPoseAnimationData* GameEntityResources::LoadEntityPoseAnimationData(std::s
     return GameResources::Load<EntityPoseAnimationData>(ModelPath(relativePath));
 }
 
-EntityCutsceneDefinition* GameEntityResources::LoadEntityCutsceneDefinition(std::string_view relativeDirectory, std::string_view cutsceneId) {
-    return GameResources::Load<EntityCutsceneDefinition>(ModelPath(fmt::format("{0}/{1}/{2}{1}", relativeDirectory, cutsceneId, PrefixEntityCutsceneDefinition)));
+EntityCutsceneDefinition* GameEntityResources::LoadEntityCutsceneDefinition(std::string_view relativeDirectory,
+                                                                            std::string_view cutsceneId) {
+    return GameResources::Load<EntityCutsceneDefinition>(
+        ModelPath(fmt::format("{0}/{1}/{2}{1}", relativeDirectory, cutsceneId, PrefixEntityCutsceneDefinition)));
 }
 
 const EntityInfo* GameEntityResources::LoadEntityInfo(std::string_view entityId) {
@@ -82,7 +85,8 @@ const EntityInfo* GameEntityResources::LoadEntityInfo(std::string_view entityId)
 }
 
 const AbilityInfo* GameEntityResources::LoadAbilityInfo(std::string_view entityId, std::string_view abilityId) {
-    const std::string path = fmt::format("{}/{}/{}{}", AbilityInfoDirectoryInResources, entityId, PrefixAbilityInfo, abilityId);
+    const std::string path =
+        fmt::format("{}/{}/{}{}", AbilityInfoDirectoryInResources, entityId, PrefixAbilityInfo, abilityId);
     const std::string key = fmt::format("{}/{}", entityId, abilityId);
     return GameResources::TryDeserializeXmlDataFromCache(path, key, &caches->abilityInfoTable).get();
 }

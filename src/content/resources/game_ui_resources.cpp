@@ -63,8 +63,10 @@ engine::Sprite* GameUIResources::LoadEntityAbilityInGameIcon(std::string_view en
     return LoadCachedSprite("EntityAbilityInGameIcons", "GameUI/EntityAbility/Icons/InGame", Join(entityId, abilityId));
 }
 
-engine::Sprite* GameUIResources::LoadEntityAbilityPreviewImages(std::string_view entityId, std::string_view relativePath) {
-    return LoadCachedSprite("EntityAbilityPreviewImages", "GameUI/EntityAbility/PreviewImages", Join(entityId, relativePath));
+engine::Sprite* GameUIResources::LoadEntityAbilityPreviewImages(std::string_view entityId,
+                                                                std::string_view relativePath) {
+    return LoadCachedSprite("EntityAbilityPreviewImages", "GameUI/EntityAbility/PreviewImages",
+                            Join(entityId, relativePath));
 }
 
 engine::Sprite* GameUIResources::LoadItemIcon(std::string_view relativePath) {
@@ -78,7 +80,6 @@ engine::Sprite* GameUIResources::LoadItemSelectionBanner(std::string_view relati
 engine::Sprite* GameUIResources::LoadItemProductBanner(std::string_view relativePath) {
     return LoadCachedSprite("ItemProductBanners", "GameUI/Inventory/ProductBanners", relativePath);
 }
-
 
 engine::Sprite* GameUIResources::LoadCurrencyIcon(CurrencyType currencyType) {
     return LoadCachedSprite("CurrencyIcons", "GameUI/Currency/Icons", engine::EnumName(currencyType));
@@ -97,7 +98,8 @@ engine::Node* GameUIResources::LoadGameMatchResultPanelPrefab(std::string_view r
 }
 
 CharacterUnlockViewStyle* GameUIResources::LoadCharacterUnlockViewStyle(std::string_view characterId) {
-    return GameResources::Load<CharacterUnlockViewStyle>(fmt::format("GameUI/CharacterUnlockView/Data/CharacterUnlockViewStyle_{}", characterId));
+    return GameResources::Load<CharacterUnlockViewStyle>(
+        fmt::format("GameUI/CharacterUnlockView/Data/CharacterUnlockViewStyle_{}", characterId));
 }
 
 engine::Node* GameUIResources::LoadBattleMessagePrefab(BattleMessageType messageType) {

@@ -9,7 +9,8 @@ namespace kestrelfall {
 namespace {
 
 struct Caches {
-    InventoryResourcesMap* map = GameResources::Load<InventoryResourcesMap>(InventoryResources::InventoryResourcesMapPathInResources);
+    InventoryResourcesMap* map =
+        GameResources::Load<InventoryResourcesMap>(InventoryResources::InventoryResourcesMapPathInResources);
     RecordCache<std::string, ItemDefinition> itemDefinitionLookup;
     RecordCache<std::string, ItemInfo> itemInfoTable;
     RecordCache<CurrencyType, CurrencyInfo> currencyInfoTable;
@@ -39,17 +40,18 @@ ENGINE_TYPE(InventoryResourcesMap, engine::Asset) {
     type.Field("_itemDefinitionPathLookup", &InventoryResourcesMap::itemDefinitionPathLookup);
 }
 
-
 InventoryResourcesMap* InventoryResources::inventoryResourcesMap() { return caches->map; }
 
 ItemDefinition* InventoryResources::LoadItemDefinition(std::string_view itemId) {
     if (itemId.empty()) return nullptr;
     const std::string* path = caches->map ? caches->map->itemDefinitionPathLookup.Find(itemId) : nullptr;
     if (!path || path->empty()) {
-        engine::log::Warning("Failed to get item definition path of {}. Please setup the inventory resources info lookup.", itemId);
+        engine::log::Warning(
+            "Failed to get item definition path of {}. Please setup the inventory resources info lookup.", itemId);
         return nullptr;
     }
-    const auto definition = GameResources::TryDeserializeDataFromCache(*path, itemId, &caches->itemDefinitionLookup, LoadCopy);
+    const auto definition =
+        GameResources::TryDeserializeDataFromCache(*path, itemId, &caches->itemDefinitionLookup, LoadCopy);
     if (!definition) engine::log::Warning("Failed to load item definition of {} at {}", itemId, *path);
     return definition.get();
 }
@@ -79,7 +81,8 @@ PlayerResourceCategory InventoryResources::GetItemResourceCategory(std::string_v
 engine::Node* InventoryResources::LoadItemPrefab(std::string_view itemId) {
     const ItemDefinition* definition = LoadItemDefinition(itemId);
     if (!definition) return nullptr;
-    return GameResources::Load<engine::Node>(fmt::format("{}/{}", ItemPrefabDirectoryInResources, definition->relativePrefabPath));
+    return GameResources::Load<engine::Node>(
+        fmt::format("{}/{}", ItemPrefabDirectoryInResources, definition->relativePrefabPath));
 }
 
 const ItemInfo* InventoryResources::LoadItemInfo(std::string_view itemId) {
@@ -94,7 +97,8 @@ const ItemInfo* InventoryResources::LoadItemInfo(std::string_view itemId) {
 }
 
 const CurrencyInfo* InventoryResources::LoadCurrencyInfo(CurrencyType currencyType) {
-    const std::string path = fmt::format("{}/{}{}", CurrencyInfoDirectoryInResources, PrefixCurrencyInfo, engine::EnumName(currencyType));
+    const std::string path =
+        fmt::format("{}/{}{}", CurrencyInfoDirectoryInResources, PrefixCurrencyInfo, engine::EnumName(currencyType));
     return GameResources::TryDeserializeXmlDataFromCache(path, currencyType, &caches->currencyInfoTable).get();
 }
 

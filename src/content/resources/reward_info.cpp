@@ -14,20 +14,17 @@ ENGINE_TYPE(RewardInfo) {
     type.Field("description", &RewardInfo::description);
 }
 
-ENGINE_TYPE(RewardInfo_Item, RewardInfo) {
+ENGINE_TYPE(RewardInfo_Item, RewardInfo) {}
+
+ENGINE_TYPE(RewardInfo_Character, RewardInfo_Item) {}
+
+ENGINE_TYPE(RewardInfo_Equipment, RewardInfo_Item) {}
+
+ENGINE_TYPE(RewardInfo_Currency, RewardInfo) {}
+
+const RewardEntry_Item* RewardInfo_Item::itemReward() const {
+    return dynamic_cast<const RewardEntry_Item*>(rewardEntry.get());
 }
-
-ENGINE_TYPE(RewardInfo_Character, RewardInfo_Item) {
-}
-
-ENGINE_TYPE(RewardInfo_Equipment, RewardInfo_Item) {
-}
-
-ENGINE_TYPE(RewardInfo_Currency, RewardInfo) {
-}
-
-
-const RewardEntry_Item* RewardInfo_Item::itemReward() const { return dynamic_cast<const RewardEntry_Item*>(rewardEntry.get()); }
 
 const ItemEntry* RewardInfo_Item::item() const { return itemReward() ? itemReward()->item.get() : nullptr; }
 
@@ -64,7 +61,9 @@ std::string RewardInfo_Character::GetFormattedDescription() const {
     return character ? engine::text::Format(description, character->name) : description;
 }
 
-const RewardEntry_Currency* RewardInfo_Currency::currencyReward() const { return dynamic_cast<const RewardEntry_Currency*>(rewardEntry.get()); }
+const RewardEntry_Currency* RewardInfo_Currency::currencyReward() const {
+    return dynamic_cast<const RewardEntry_Currency*>(rewardEntry.get());
+}
 
 const CurrencyInfo* RewardInfo_Currency::currencyInfo() const {
     return currencyReward() ? InventoryResources::LoadCurrencyInfo(currencyReward()->currencyType) : nullptr;

@@ -23,7 +23,9 @@ engine::Global<Rewards> rewards;
 
 std::shared_ptr<ExpRewardTable> RewardResources::expRewardTable() { return rewards->table; }
 
-void RewardResources::SetExpRewardTable(std::shared_ptr<ExpRewardTable> rewardTable) { rewards->table = std::move(rewardTable); }
+void RewardResources::SetExpRewardTable(std::shared_ptr<ExpRewardTable> rewardTable) {
+    rewards->table = std::move(rewardTable);
+}
 
 void RewardResources::Initialize() {
     if (!rewards->table) rewards->table = ReadDefaultTable();

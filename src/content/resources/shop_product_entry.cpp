@@ -8,7 +8,11 @@
 namespace kestrelfall {
 
 ENGINE_TYPE(ShopProductEntry) {
-    type.Field("id", &ShopProductEntry::id).Tag("json:requiredItems=ShopProductEntry_ItemExchange").Tag("json:item=ShopProductEntry_Item").Tag("json:currency=ShopProductEntry_Currency").Tag("json:currencyType=ShopProductEntry_Currency");
+    type.Field("id", &ShopProductEntry::id)
+        .Tag("json:requiredItems=ShopProductEntry_ItemExchange")
+        .Tag("json:item=ShopProductEntry_Item")
+        .Tag("json:currency=ShopProductEntry_Currency")
+        .Tag("json:currencyType=ShopProductEntry_Currency");
     type.Field("customTitle", &ShopProductEntry::customTitle);
     type.Field("customName", &ShopProductEntry::customName);
     type.Field("price", &ShopProductEntry::price);
@@ -21,18 +25,13 @@ ENGINE_TYPE(ShopProductEntry_Currency, ShopProductEntry) {
     type.Field("currencyType", &ShopProductEntry_Currency::currencyType);
 }
 
-ENGINE_TYPE(ShopProductEntry_Item, ShopProductEntry) {
-    type.Field("item", &ShopProductEntry_Item::item);
-}
+ENGINE_TYPE(ShopProductEntry_Item, ShopProductEntry) { type.Field("item", &ShopProductEntry_Item::item); }
 
 ENGINE_TYPE(ShopProductEntry_ItemExchange, ShopProductEntry_Item) {
     type.Field("requiredItems", &ShopProductEntry_ItemExchange::requiredItems);
 }
 
-ENGINE_TYPE(ShopProductCatalog) {
-    type.Field("products", &ShopProductCatalog::products);
-}
-
+ENGINE_TYPE(ShopProductCatalog) { type.Field("products", &ShopProductCatalog::products); }
 
 bool ShopProductEntry::IsAffordable() const {
     return price ? GameDataExtensions::HasSufficientCurrency(*price) : isInAppPurchase;

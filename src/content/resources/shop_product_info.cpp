@@ -17,21 +17,19 @@ ENGINE_TYPE(ShopProductInfo) {
     type.Field("messagePurchaseFailed", &ShopProductInfo::messagePurchaseFailed);
 }
 
-ENGINE_TYPE(ShopProductInfo_Item, ShopProductInfo) {
-}
+ENGINE_TYPE(ShopProductInfo_Item, ShopProductInfo) {}
 
-ENGINE_TYPE(ShopProductInfo_Character, ShopProductInfo_Item) {
-}
+ENGINE_TYPE(ShopProductInfo_Character, ShopProductInfo_Item) {}
 
-ENGINE_TYPE(ShopProductInfo_Currency, ShopProductInfo) {
-}
-
+ENGINE_TYPE(ShopProductInfo_Currency, ShopProductInfo) {}
 
 std::string ShopProductInfo::WithNameAndQuantity(const std::string& pattern) const {
     return engine::text::Format(pattern, GetFormattedName(), productEntry->quantity);
 }
 
-const ShopProductEntry_Item* ShopProductInfo_Item::itemProduct() const { return dynamic_cast<const ShopProductEntry_Item*>(productEntry.get()); }
+const ShopProductEntry_Item* ShopProductInfo_Item::itemProduct() const {
+    return dynamic_cast<const ShopProductEntry_Item*>(productEntry.get());
+}
 
 const ItemEntry* ShopProductInfo_Item::item() const { return itemProduct() ? itemProduct()->item.get() : nullptr; }
 
@@ -44,7 +42,9 @@ std::string ShopProductInfo_Item::GetFormattedName() const {
     return info ? info_texts::Named(name, info->GetName(0)) : name;
 }
 
-std::string ShopProductInfo_Item::GetFormattedDescription() const { return itemInfo() ? WithNameAndQuantity(description) : description; }
+std::string ShopProductInfo_Item::GetFormattedDescription() const {
+    return itemInfo() ? WithNameAndQuantity(description) : description;
+}
 
 std::string ShopProductInfo_Item::GetFormattedMessagePurchasePrompt() const {
     return itemInfo() ? WithNameAndQuantity(messagePurchasePrompt) : messagePurchasePrompt;
@@ -69,7 +69,9 @@ engine::Sprite* ShopProductInfo_Character::LoadBanner() const {
     return info ? GameUIResources::LoadItemProductBanner(info->productBannerPath) : nullptr;
 }
 
-const ShopProductEntry_Currency* ShopProductInfo_Currency::currencyProduct() const { return dynamic_cast<const ShopProductEntry_Currency*>(productEntry.get()); }
+const ShopProductEntry_Currency* ShopProductInfo_Currency::currencyProduct() const {
+    return dynamic_cast<const ShopProductEntry_Currency*>(productEntry.get());
+}
 
 const CurrencyInfo* ShopProductInfo_Currency::currencyInfo() const {
     return currencyProduct() ? InventoryResources::LoadCurrencyInfo(currencyProduct()->currencyType) : nullptr;
@@ -84,7 +86,9 @@ std::string ShopProductInfo_Currency::GetFormattedName() const {
     return info ? info_texts::Named(name, info->name) : name;
 }
 
-std::string ShopProductInfo_Currency::GetFormattedDescription() const { return currencyInfo() ? WithNameAndQuantity(description) : description; }
+std::string ShopProductInfo_Currency::GetFormattedDescription() const {
+    return currencyInfo() ? WithNameAndQuantity(description) : description;
+}
 
 std::string ShopProductInfo_Currency::GetFormattedMessagePurchasePrompt() const {
     return currencyInfo() ? WithNameAndQuantity(messagePurchasePrompt) : messagePurchasePrompt;
@@ -92,7 +96,8 @@ std::string ShopProductInfo_Currency::GetFormattedMessagePurchasePrompt() const 
 
 engine::Sprite* ShopProductInfo_Currency::LoadBanner() const {
     if (!productEntry) return nullptr;
-    const auto directory = productEntry->isInAppPurchase ? RelativeBannerDirectory_InAppPurchase : RelativeBannerDirectory_Standard;
+    const auto directory =
+        productEntry->isInAppPurchase ? RelativeBannerDirectory_InAppPurchase : RelativeBannerDirectory_Standard;
     return GameUIResources::LoadItemProductBanner(std::string(directory) + '/' + productEntry->id);
 }
 
