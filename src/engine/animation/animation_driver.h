@@ -17,6 +17,8 @@ protected:
 
 private:
     friend struct AnimationStep;
+
+    int _advancedFrame = -1;  ///< One that is re-enabled by its own event does not advance twice.
 };
 
 }  // namespace engine

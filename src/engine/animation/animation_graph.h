@@ -64,7 +64,7 @@ public:
         std::string selector;           ///< An int parameter that picks the state by its id, from any state.
         std::vector<std::string> mask;  ///< The nodes that it may move, with all below them; empty for all.
         float fade = 0.1f;
-        OrderedMap<std::string, State> states;  ///< It starts in the first.
+        OrderedMap<std::string, State> states;  ///< It starts in the first, which also stands for unknown ids.
         std::vector<Transition> transitions;    ///< From any state but their destination.
 
         int selectorIndex = -1;
@@ -94,8 +94,8 @@ private:
     void PrepareLayer(Layer& layer);
     void PrepareState(const Layer& layer, State& state) const;
     void PrepareTransition(const Layer& layer, Transition& transition) const;
-    int Declare(const std::string& name, float initial);
-    int Require(const std::string& name) const;
+    int Declare(const std::string& parameter, float initial);
+    int Require(const std::string& parameter) const;
 
     std::vector<Parameter> _allParameters;
 };

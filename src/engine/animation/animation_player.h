@@ -27,7 +27,7 @@ public:
     void Play(std::string_view clipName);
     void Play(const AnimationClip& chosen);
     /// Leaves the pose as it is.
-    void Stop() { _isPlaying = false; }
+    void Stop();
     /// False once a clip that does not loop has ended.
     bool isPlaying() const { return _isPlaying; }
 
@@ -49,6 +49,7 @@ private:
     std::unique_ptr<Rig> _rig;
     Ref<const AnimationClip> _played;
     double _normalizedTime = 0.0;
+    int _epoch = 0;  ///< Changes with each play and stop, which ends the events of the one before.
     bool _isAtStart = true;
     bool _isPlaying = false;
 };

@@ -59,6 +59,7 @@ private:
 
     std::unique_ptr<Rig> _rig;
     OrderedMap<std::string, Ref<Animator>> _actors;
+    int _epoch = 0;  ///< Changes with each stop, which ends the events of the step.
     bool _isPlaying = false;
 };
 

@@ -57,7 +57,7 @@ public:
 
     // Control
 
-    bool isActive() const { return static_cast<bool>(_state); }
+    bool isActive() const;
     explicit operator bool() const { return isActive(); }
     /// Neither paused nor at the end towards which it runs. Its delay counts as playing.
     bool isPlaying() const;

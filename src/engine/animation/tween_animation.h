@@ -19,7 +19,7 @@ public:
     std::optional<AnimatedValue> from;
     std::optional<AnimatedValue> to;
     float duration = 0.5f;  ///< Seconds for one loop.
-    float delay = 0.0f;     ///< Read whenever it is played from its start.
+    float delay = 0.0f;     ///< Read anew each time it is told to play.
     Ease ease = Ease::OutQuad;
     int loops = 1;  ///< -1 for ever.
     LoopType loopType = LoopType::Restart;
