@@ -139,11 +139,15 @@ protected:
 
     /// Forgets the aim of the press before.
     void BeginPress() { _isAimingBefore = false; }
+    /// The character's node.
+    engine::Node& body() const;
     /// From the character to a node, on the level.
     engine::Vec3 LevelDirectionTo(const engine::Node& target) const;
 
 private:
     engine::Routine UpdateActionCoroutine();
+    /// False once the mp has run out.
+    bool PayUpkeep();
     void LockMovement(CharacterMovementController& movement);
     void UnlockMovement(CharacterMovementController& movement);
 

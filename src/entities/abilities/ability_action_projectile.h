@@ -39,6 +39,8 @@ protected:
 private:
     void FireFromAnimation(std::optional<int> customFireId);
     void Fire(int fireFrame, float fireTime, std::optional<int> customFireId);
+    /// Where a point on the character will be once it faces the target.
+    engine::Vec3 AfterFacing(const engine::Node& target, engine::Vec3 point) const;
     void UpdateLookDirectionWhenFire();
 
     // The input's date and the clock's reading at `Execute`. Online the two differ by the input's way to the server.

@@ -28,6 +28,8 @@ public:
 
 private:
     void BlinkToTarget();
+    /// From the character to the first obstacle, or `limit`.
+    float FreeDistance(engine::Vec3 direction, float limit) const;
 };
 
 }  // namespace kestrelfall

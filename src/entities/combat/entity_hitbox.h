@@ -32,6 +32,7 @@ public:
 
     engine::Vec3 GetHitForce() const;
     engine::Vec3 GetHitEffectDirection() const;
+    void SpawnEffect(engine::Vec3 position, bool wasBlocked) const;
 
     void OnTriggerEnter(engine::Collider& other) override;
     void OnTriggerExit(engine::Collider& other) override;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "content/stats/combat_stats.h"
@@ -59,9 +60,11 @@ public:
     void OnFrame() override;
 
 protected:
-    bool ValidateDamageTriggerTarget(engine::Collider& collider) const;
+    /// Lets it pass through its owner and, as it is set to, through allies and its owner's other shots.
+    std::function<bool(engine::Collider&)> MakeTargetValidator();
 
 private:
+    bool ValidateDamageTriggerTarget(engine::Collider& collider) const;
     void OnDamageTriggerHit(engine::Collider& collider);
     void Move();
     void UpdateLookRotation();

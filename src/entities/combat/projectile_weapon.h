@@ -79,7 +79,9 @@ protected:
 
 private:
     const Projectile* projectileTemplate() const;
-    void OnProjectilePreDestroy(Projectile& projectile);
+    Projectile* FireFrom(int firingPointIndex, const Shot& shot);
+    /// A pooled projectile may serve another weapon next.
+    void Release(Projectile& projectile);
 
     std::vector<engine::Ref<Projectile>> _createdProjectiles;
     std::vector<engine::Ref<Projectile>> _lastVolley;

@@ -257,7 +257,6 @@ private:
 
     bool Refuses(const GameEntity* attacker, const Hit& hit) const;
     void Suffer(GameEntity* attacker, const Hit& hit, float finalDamage);
-    engine::Routine AwaitEndOfRespawnInvulnerability();
 
     std::string _id;
     int _level = kMinLevel;

@@ -60,6 +60,7 @@ public:
 private:
     StatusEffectObject* CreateStatusEffectObject(StatusEffectType effectType);
     engine::Vec3 GetPositionOffset(EntityPositionAnchor anchor) const;
+    void ForgetDestroyedEffects();
 
     std::vector<engine::Ref<StatusEffectObject>> _createdEffectObjects;
 };
