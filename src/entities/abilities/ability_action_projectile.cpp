@@ -50,7 +50,8 @@ void AbilityAction_Projectile::OnAbilityDefinitionLoaded() {
 
 bool AbilityAction_Projectile::CanExecute() const {
     if (shouldBlockFireWhileExecuting && isStarted()) return false;
-    if (projectileWeapon && execution().executionTime - projectileWeapon->lastFireTime() < minFireInterval) return false;
+    if (projectileWeapon && execution().executionTime - projectileWeapon->lastFireTime() < minFireInterval)
+        return false;
     return AbilityAction::CanExecute();
 }
 

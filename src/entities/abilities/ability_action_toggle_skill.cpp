@@ -8,7 +8,8 @@ namespace kestrelfall {
 ENGINE_TYPE(AbilityAction_ToggleSkill, AbilityAction_Skill) {}
 
 ENGINE_TYPE(AbilityAction_ToggleEntityStatsModification, AbilityAction_ToggleSkill) {
-    type.Field("statsModificationController", &AbilityAction_ToggleEntityStatsModification::statsModificationController);
+    type.Field("statsModificationController",
+               &AbilityAction_ToggleEntityStatsModification::statsModificationController);
 }
 
 void AbilityAction_ToggleSkill::Execute() {

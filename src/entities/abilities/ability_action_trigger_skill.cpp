@@ -32,7 +32,8 @@ void AbilityAction_TriggerSkill::Execute() {
 
 void AbilityAction_TriggerSkill::UpdateLookDirectionWhenTrigger() {
     if (!lookAtTargetWhenTrigger || !movementController) return;
-    if (const engine::Node* target = GetCurrentTarget()) movementController->LockLookDirection(LevelDirectionTo(*target));
+    if (const engine::Node* target = GetCurrentTarget())
+        movementController->LockLookDirection(LevelDirectionTo(*target));
 }
 
 void AbilityAction_TriggerSkill_Blink::ExecuteBlink() {

@@ -34,7 +34,8 @@ void LaserRenderer::UpdateRenderer(Vec3 start, Vec3 end) {
         lineBody->setLocalScale({1.0f, 1.0f, engine::Distance(start, end)});
     }
     if (lineGlow) {
-        const float flicker = engine::Random::cosmetic().Range(-glowThicknessExpansionRange, glowThicknessExpansionRange);
+        const float flicker =
+            engine::Random::cosmetic().Range(-glowThicknessExpansionRange, glowThicknessExpansionRange);
         lineGlow->startWidth = lineGlow->endWidth = defaultGlowThickness + flicker;
     }
 }

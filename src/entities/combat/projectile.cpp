@@ -80,7 +80,8 @@ void Projectile::TriggerHit(Collider& collider) {
 }
 
 std::function<bool(Collider&)> Projectile::MakeTargetValidator() {
-    return [self = engine::Ref(this)](Collider& collider) { return self && self->ValidateDamageTriggerTarget(collider); };
+    return
+        [self = engine::Ref(this)](Collider& collider) { return self && self->ValidateDamageTriggerTarget(collider); };
 }
 
 bool Projectile::ValidateDamageTriggerTarget(Collider& collider) const {

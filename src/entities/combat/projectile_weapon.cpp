@@ -24,7 +24,8 @@ ENGINE_TYPE(ProjectileWeapon, engine::Component) {
     type.Field("overrideProjectileDamageStats", &ProjectileWeapon::overrideProjectileDamageStats);
     type.Field("projectileDamageStats", &ProjectileWeapon::projectileDamageStats);
     type.Field("clearProjectilesWhenOwnerDestroyed", &ProjectileWeapon::clearProjectilesWhenOwnerDestroyed);
-    type.Method("DestroyAllCreatedProjectiles", [](ProjectileWeapon& weapon) { weapon.DestroyAllCreatedProjectiles(); });
+    type.Method("DestroyAllCreatedProjectiles",
+                [](ProjectileWeapon& weapon) { weapon.DestroyAllCreatedProjectiles(); });
     type.Method("DestroyAllCreatedProjectiles", &ProjectileWeapon::DestroyAllCreatedProjectiles);
 }
 

@@ -105,7 +105,8 @@ void StatusEffectController::UpdateController() {
     const float now = match_context::MatchTime();
     for (std::size_t index = _createdEffectObjects.size(); index-- > 0;) {
         // A handler may have removed other effects.
-        StatusEffectObject* effect = index < _createdEffectObjects.size() ? _createdEffectObjects[index].get() : nullptr;
+        StatusEffectObject* effect =
+            index < _createdEffectObjects.size() ? _createdEffectObjects[index].get() : nullptr;
         if (!effect) continue;
         if (now - effect->startTime > effect->duration) {
             Remove(effect);

@@ -1,14 +1,12 @@
 #pragma once
 
-#include <span>
 #include <string_view>
 #include <vector>
 
+#include "content/playerdata/item_entry.h"
 #include "entities/presentation/equipment_object.h"
 
 namespace kestrelfall {
-
-struct EquipmentEntry;
 
 /// Turns the gear, skin and pose that an entity brings into a match into objects below it.
 class EntityEquipmentController : public engine::Component {
@@ -20,8 +18,8 @@ public:
     const std::vector<engine::Ref<EquipmentObject>>& equipmentObjects() const { return _equipmentObjects; }
 
     /// What was equipped before stays.
-    void Initialize(GameEntity& entity, std::span<const EquipmentEntry> equipments);
-    void Equip(std::span<const EquipmentEntry> equipments);
+    void Initialize(GameEntity& entity, const EquipmentList& equipments);
+    void Equip(const EquipmentList& equipments);
     void Equip(const EquipmentEntry& entry);
     /// Every copy of that item.
     void Unequip(std::string_view equipmentId);
