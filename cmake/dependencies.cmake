@@ -15,7 +15,7 @@ function(library name)
     target_link_libraries(lib::${name} INTERFACE ${${name}_LINK_LIBRARIES} ${ARG_LINK})
 endfunction()
 
-library(bullet PACKAGES bullet)
+library(bullet PACKAGES bullet-float64)  # In single precision, normals of large boxes come out askew.
 library(csv LINK csv)
 library(curl PACKAGES libcurl)
 library(enet PACKAGES libenet liblz4)

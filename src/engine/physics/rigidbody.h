@@ -7,6 +7,8 @@
 
 namespace engine {
 
+class Collider;
+
 /// Moves its node in each physics step, and keeps the solid colliders on that node out of others. Contacts stop and
 /// slow it, but neither spin it nor push what it meets.
 class Rigidbody : public Component {
@@ -36,7 +38,8 @@ public:
     void Simulate(float seconds);
 
 private:
-    void ResolveContacts();
+    void ResolveContacts(const Collider& collider);
+    void Rebound(Vec3 normal);
 
     Vec3 _force;
     std::optional<Vec3> _nextPosition;

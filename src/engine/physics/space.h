@@ -1,0 +1,113 @@
+#pragma once
+
+#include <BulletCollision/BroadphaseCollision/btDbvt.h>
+
+#include <array>
+#include <deque>
+#include <vector>
+
+#include "engine/physics/collider.h"
+#include "engine/physics/contact_listener.h"
+#include "engine/physics/physics.h"
+#include "engine/physics/shape.h"
+#include "engine/scene/node.h"
+
+namespace engine::physics {
+
+/// A collider for as long as it is enabled. Bodies are reused and never freed, so a pointer and a serial tell whether
+/// a collider has been switched off, and perhaps on again, in the meantime.
+struct Body {
+    Collider* collider = nullptr;
+    std::uint64_t serial = 0;  ///< 0 while unused.
+    Shape shape;
+    Bounds bounds;
+    btDbvtNode* leaf = nullptr;
+    bool isStale = false;
+
+    /// The listeners on its node, as of when `newestComponent` was the last there.
+    std::vector<std::pair<Handle, ContactListener*>> listeners;
+    Handle newestComponent;
+
+    int layer() const { return collider->node().layer(); }
+    bool Matches(LayerMask layers, Triggers triggers) const {
+        return (triggers == Triggers::Hit || !collider->isTrigger()) && layers.Contains(layer());
+    }
+};
+
+/// Every enabled collider, and where it is. Internal to engine/physics.
+class Space {
+public:
+    Space();
+    static Space& Get();
+
+    Vec3 gravity() const { return _gravity; }
+    LayerMask LayersMetBy(int layer) const { return _layersMet[layer & (layers::kCount - 1)]; }
+
+    void Add(Collider& collider);
+    void Remove(Collider& collider);
+    void MarkStale(Body& body);
+
+    /// Up to date; null for a collider that is not enabled.
+    Body* BodyOf(const Collider& collider);
+
+    template <class Visit>
+    void ForEachBody(Visit visit) {
+        Refresh();
+        for (Body& body : _bodies) {
+            if (body.collider) visit(body);
+        }
+    }
+
+    /// Visits, in no particular order, the bodies whose bounds pass a test that larger bounds would pass too.
+    template <class Test, class Visit>
+    void Search(const Test& isReached, const Visit& visit) {
+        Refresh();
+        if (_tree.m_root) Descend(*_tree.m_root, isReached, visit);
+    }
+
+    template <class Visit>
+    void ForEachWithin(const Bounds& area, const Visit& visit) {
+        Search([&](const Bounds& bounds) { return bounds.Overlaps(area); }, visit);
+    }
+
+    /// The bodies of other nodes in an area that the layers allow `body` to meet.
+    template <class Visit>
+    void ForEachNeighbour(const Body& body, const Bounds& area, Triggers triggers, const Visit& visit) {
+        const LayerMask layers = LayersMetBy(body.layer());
+        ForEachWithin(area, [&](Body& other) {
+            if (other.Matches(layers, triggers) && &other.collider->node() != &body.collider->node()) visit(other);
+        });
+    }
+
+private:
+    template <class Test, class Visit>
+    static void Descend(const btDbvtNode& branch, const Test& isReached, const Visit& visit) {
+        const btVector3& min = branch.volume.Mins();
+        const btVector3& max = branch.volume.Maxs();
+        if (!isReached(Bounds{{min.x(), min.y(), min.z()}, {max.x(), max.y(), max.z()}})) return;
+        if (branch.isinternal()) {
+            Descend(*branch.childs[0], isReached, visit);
+            Descend(*branch.childs[1], isReached, visit);
+        } else if (Body& body = *static_cast<Body*>(branch.data); isReached(body.bounds)) {
+            visit(body);
+        }
+    }
+
+    void Refresh() {
+        if (!_stale.empty()) PlaceStaleBodies();
+    }
+    void PlaceStaleBodies();
+    void Place(Body& body);
+    void RemoveLeaf(Body& body);
+
+    Vec3 _gravity;
+    std::array<LayerMask, layers::kCount> _layersMet;
+
+    std::deque<Body> _bodies;
+    std::vector<Body*> _unused;
+    std::vector<Body*> _stale;
+    std::uint64_t _lastSerial = 0;
+    btDbvt _tree;
+};
+
+}  // namespace engine::physics
