@@ -1,6 +1,11 @@
 #pragma once
 
 #include "controls/player_input.h"
+#include "engine/scene/asset.h"
+
+namespace engine {
+class Node;
+}
 
 namespace kestrelfall {
 
@@ -11,6 +16,12 @@ public:
 
 protected:
     ~BotInputSource() = default;
+};
+
+/// What it needs of a definition's `aiCharacterData`, whose class derives from this.
+class BotData : public engine::Asset {
+public:
+    engine::Ref<engine::Node> aiControllerPrefab;
 };
 
 }  // namespace kestrelfall

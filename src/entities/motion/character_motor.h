@@ -199,9 +199,9 @@ private:
 
     void UpdateMovement();
     engine::Vec3 NextPlanarVelocity() const;
+    float planarAcceleration() const;
     engine::Vec3 NextVerticalVelocity() const;
     void SnapToSlope();
-    void DecayExternalForce();
 
     void GroundCheck();
     std::optional<engine::RaycastHit> ProbeGround() const;

@@ -66,6 +66,8 @@ public:
 private:
     ENGINE_FRIEND(CharacterMovementController);
 
+    void FindMotor();
+
     engine::Ref<CharacterMotor> _motor;
     engine::Vec3 _lockedLookDirection;
 };
