@@ -1,7 +1,5 @@
 #pragma once
 
-#include <memory>
-
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
@@ -9,7 +7,6 @@ namespace kestrelfall {
 class EntityStatsModificationController;
 class EquipmentDefinition;
 class GameEntity;
-struct EntityStatsModificationInfo;
 
 /// One equipped item in a match. This base only records it.
 class EquipmentObject : public engine::Component {
@@ -31,9 +28,8 @@ public:
 class EquipmentObject_StatsModification : public EquipmentObject {
 public:
     engine::Ref<EntityStatsModificationController> statsModificationController;
-    /// Null for an item without a table of modifiers.
-    std::shared_ptr<EntityStatsModificationInfo> selectedStatsModificationInfo;
 
+    /// An item without a table of modifiers selects none.
     void Initialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition) override;
     void OnEquip() override;
     void OnUnequip() override;
