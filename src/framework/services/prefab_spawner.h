@@ -55,13 +55,12 @@ private:
 
 namespace PrefabCreationHelper {
 
-/// Grows or shrinks a list of plain copies at its end. New copies keep the template's local pose, so that a widget
-/// takes the scale of the canvas that it joins.
+/// Grows or shrinks a list of plain copies at its end. New copies keep the template's pose in the world.
 template <class T>
 void FillElementsList(const T& elementPrefab, std::vector<engine::Ref<T>>& elementsList, int requiredAmount,
                       engine::Node* elementsParent) {
     while (std::ssize(elementsList) < requiredAmount) {
-        elementsList.emplace_back(engine::Instantiate(elementPrefab, elementsParent));
+        elementsList.emplace_back(engine::Instantiate(elementPrefab))->node().SetParent(elementsParent);
     }
     for (; !elementsList.empty() && std::ssize(elementsList) > requiredAmount; elementsList.pop_back()) {
         if (T* last = elementsList.back().get()) last->node().Destroy();

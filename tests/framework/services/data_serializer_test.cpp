@@ -182,7 +182,7 @@ TEST_F(DataSerializerTest, TheBinaryFormKeepsSharingDerivedClassesAndMapOrder) {
     EXPECT_EQ(cellar->secret, 4);
     EXPECT_EQ(cellar->visits, 0);
     EXPECT_EQ(cellar->wares.at(1), cellar->slots[1]);
-    EXPECT_THAT(cellar->byHue,
+    EXPECT_THAT(std::vector(cellar->byHue.begin(), cellar->byHue.end()),
                 ElementsAre(std::pair(Hue::Blue, cellar->wares[1]), std::pair(Hue::Red, cellar->wares[0])));
     EXPECT_THAT(engine::storage::ReadFile(file), HasSubstr("System.Collections.Generic.List`1[[Ware, Kestrelfall, "));
 
