@@ -18,6 +18,9 @@ public:
     float additive = 0.0f;               ///< From covering what is behind it (0) to only adding light (1).
     bool liesFlat = false;               ///< Faces up and not the camera.
 
+    BoundingBox bounds() const final;
+    void Draw(DrawQueue& queue) const final;
+
 protected:
     struct Point {
         Vec3 position;  ///< In the world.
@@ -26,13 +29,10 @@ protected:
 
     virtual void ListPoints(std::vector<Point>& points) const = 0;
 
-public:
-    BoundingBox bounds() const final;
-    void Draw(DrawQueue& queue) const final;
-
 private:
-    const Material& defaultMaterial() const override;
     std::span<const Point> points() const;
+
+    mutable std::vector<Point> _points;  ///< Only to keep its memory.
 };
 
 class LineRenderer : public StripRenderer {

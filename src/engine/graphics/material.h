@@ -16,7 +16,7 @@ class Texture;
 enum class Shading {
     Lit,     ///< Banded sunlight, shadows and a rim.
     Unlit,   ///< Its own colour, whatever the light.
-    Ground,  ///< Lit, and mottled with patches of a second colour. Always opaque, and casts no shadow.
+    Ground,  ///< Lit, and mottled with patches of a second colour. Always opaque.
 };
 ENGINE_ENUM(Shading, Lit, Unlit, Ground)
 

@@ -47,6 +47,7 @@ private:
     std::unique_ptr<Mesh> _ownMesh;
     Ref<ModelRenderer> _model;
     Mobility _mobility = Mobility::Moving;
+    bool _hasLeftScenery = false;
 };
 
 /// Stands for all the `MeshRenderer`s at and below its node, so that a jointed figure is one renderer to the game:

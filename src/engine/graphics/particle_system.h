@@ -104,7 +104,6 @@ private:
         float spin;
     };
 
-    const Material& defaultMaterial() const override;
     void Begin();
     void Advance(float seconds);
     void MoveParticles(float seconds);

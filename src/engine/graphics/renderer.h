@@ -43,7 +43,6 @@ public:
 protected:
     /// Slots past the end of the list use its last material.
     const Material& MaterialAt(std::size_t slot) const;
-    virtual const Material& defaultMaterial() const { return Material::standard(); }
     virtual void OnMaterialsChanged() {}
 
 private:

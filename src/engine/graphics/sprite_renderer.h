@@ -18,7 +18,6 @@ public:
     void Draw(DrawQueue& queue) const override;
 
 private:
-    const Material& defaultMaterial() const override;
     Vec2 worldSize() const;
 };
 

@@ -73,13 +73,13 @@ Component* FindComponent(const Node& node, std::string_view key) {
     return nullptr;
 }
 
-void DataReader::ReadAsset(const Json& json, const std::string& path, Handle& made) {
+void DataReader::ReadAsset(const Json& json, const std::string& path, Handle& made, const Type* implied) {
     const std::vector<const Json*> chain = WithBases(json);
     const Json* typeName = nullptr;
     for (const Json* link : chain) {
         if (const Json* named = link->Find("$type")) typeName = named;
     }
-    const Type* type = typeName ? FindType(typeName->AsString()) : nullptr;
+    const Type* type = typeName ? FindType(typeName->AsString()) : implied;
     if (!type || !type->create || !type->Is(TypeOf<Asset>())) {
         throw DataError(fmt::format("$type: {} is no asset class", typeName ? typeName->Dump() : "nothing"));
     }
@@ -146,7 +146,7 @@ Handle DataReader::ReadReference(const Json& json, const Type& reference) {
     std::vector<Tracked*> candidates;
     if (json.isObject()) {
         Handle& asset = AssetStore::Get().InPlace(json);
-        if (!asset) DataReader().ReadAsset(json, {}, asset);
+        if (!asset) DataReader().ReadAsset(json, {}, asset, reference.element);
         candidates = {asset.tracked()};
     } else {
         candidates = Candidates(json.AsString());

@@ -20,7 +20,8 @@ public:
     explicit DataReader(Place place) : _place(place) {}
 
     /// `made` is set before the fields are read.
-    void ReadAsset(const Json& json, const std::string& path, Handle& made);
+    /// Without "$type" it is of the `implied` class.
+    void ReadAsset(const Json& json, const std::string& path, Handle& made, const Type* implied = nullptr);
 
 protected:
     Handle ReadReference(const Json& json, const Type& reference) override;

@@ -1,0 +1,124 @@
+#include "engine/graphics/render_list.h"
+
+#include <algorithm>
+#include <map>
+#include <tuple>
+
+#include "engine/core/global.h"
+#include "engine/graphics/mesh_renderer.h"
+#include "engine/scene/node.h"
+
+namespace engine {
+namespace {
+
+constexpr float kChunkSide = 6.0f;
+/// A mesh this far outside the picture may still throw its shadow into it.
+constexpr float kShadowReach = 2.5f;
+
+Global<RenderList> renderList;
+
+using Triangle = std::array<std::uint32_t, 3>;
+
+/// Surface, layer, whether it casts a shadow, and the cell's row and column: neighbours in a row end up side by side.
+using ChunkKey = std::tuple<Surface, int, bool, int, int>;
+
+void AddChunk(Scenery& scenery, const ChunkKey& key, std::vector<Triangle>& triangles) {
+    const auto& [surface, layer, castsShadow, row, column] = key;
+    // What is on top goes first, so that the depth test spares the shading of what lies beneath.
+    std::ranges::stable_sort(triangles, std::greater(),
+                             [&](const Triangle& triangle) { return scenery.vertices[triangle[0]].position.y; });
+    Scenery::Chunk chunk{surface,
+                         layer,
+                         castsShadow,
+                         {},
+                         static_cast<std::uint32_t>(scenery.indices.size()),
+                         static_cast<std::uint32_t>(triangles.size() * 3)};
+    for (const Triangle& triangle : triangles) {
+        for (const std::uint32_t index : triangle) {
+            chunk.bounds.Include(scenery.vertices[index].position);
+            scenery.indices.push_back(index);
+        }
+    }
+    scenery.chunks.push_back(chunk);
+}
+
+}  // namespace
+
+RenderList& RenderList::Get() { return *renderList; }
+
+void RenderList::Add(Renderer& renderer) {
+    renderer._listSlot = static_cast<int>(_entries.size());
+    _entries.push_back({&renderer, dynamic_cast<MeshRenderer*>(&renderer)});
+}
+
+void RenderList::Remove(Renderer& renderer) {
+    _entries.back().renderer->_listSlot = renderer._listSlot;
+    _entries[renderer._listSlot] = _entries.back();
+    _entries.pop_back();
+    renderer._lastPicture = -1;
+}
+
+Scenery RenderList::BuildScenery() {
+    DrawQueue queue;
+    std::map<ChunkKey, std::vector<Triangle>> cells;
+    for (auto& [renderer, mesh, mergedBounds] : _entries) {
+        if (!mesh || mesh->_mobility == MeshRenderer::Mobility::Moving) continue;
+        mesh->_mobility = mesh->isSolid() ? MeshRenderer::Mobility::Merged : MeshRenderer::Mobility::Moving;
+        if (mesh->_mobility == MeshRenderer::Mobility::Moving) continue;
+
+        mergedBounds = mesh->bounds();
+        const std::size_t firstItem = queue.items().size();
+        queue.BeginRenderer(0, mergedBounds);
+        mesh->Draw(queue);
+        for (const DrawQueue::Item& item : queue.items().subspan(firstItem)) {
+            for (std::uint32_t at = item.firstIndex; at < item.firstIndex + item.indexCount; at += 3) {
+                const Triangle triangle{queue.indices()[at], queue.indices()[at + 1], queue.indices()[at + 2]};
+                // The ground has few triangles and much overlap, so it stays in one piece.
+                const bool isGround = item.state.surface == Surface::Ground;
+                const Vec3 cell = isGround ? Vec3() : queue.vertices()[triangle[0]].position / kChunkSide;
+                cells[{item.state.surface, mesh->node().layer(), item.castsShadow, FloorToInt(cell.z),
+                       FloorToInt(cell.x)}]
+                    .push_back(triangle);
+            }
+        }
+    }
+
+    Scenery scenery;
+    scenery.vertices.assign(queue.vertices().begin(), queue.vertices().end());
+    for (auto& [key, triangles] : cells) AddChunk(scenery, key, triangles);
+    _isSceneryStale = false;
+    return scenery;
+}
+
+void RenderList::Gather(DrawQueue& queue, const Frustum& frustum, LayerMask layers) {
+    for (const auto& [renderer, mesh, mergedBounds] : _entries) {
+        if (!layers.Contains(renderer->node().layer())) continue;
+        if (mesh && mesh->_model && !mesh->_model->enabled()) continue;
+
+        const bool isMerged = mesh && mesh->_mobility == MeshRenderer::Mobility::Merged;
+        const BoundingBox bounds = isMerged ? mergedBounds : renderer->bounds();
+        const bool isSeen = frustum.Touches(bounds);
+        if (isSeen) NoteSeen(*renderer);
+        if (isSeen && mesh && mesh->_model) NoteSeen(*mesh->_model);
+        if (isMerged) continue;
+
+        if (isSeen || (mesh && frustum.Touches({bounds.min - kShadowReach, bounds.max + kShadowReach}))) {
+            queue.BeginRenderer(renderer->sortOrder, bounds);
+            renderer->Draw(queue);
+        }
+    }
+}
+
+void RenderList::NoteSeen(Renderer& renderer) {
+    if (renderer._lastPicture < _picture - 1) _newlySeen.emplace_back(renderer);
+    renderer._lastPicture = _picture;
+}
+
+void RenderList::EndPicture() {
+    for (const Ref<Renderer>& renderer : _newlySeen) {
+        if (renderer) renderer->BecameVisibleEvent.Raise();
+    }
+    _newlySeen.clear();
+}
+
+}  // namespace engine
