@@ -7,8 +7,8 @@ function(library name)
     add_library(lib::${name} INTERFACE IMPORTED GLOBAL)
     if(ARG_PACKAGES)
         pkg_check_modules(${name} REQUIRED QUIET ${ARG_PACKAGES})
-        # -pthread would set a library's users apart from the shared precompiled header, and glibc needs none.
-        list(REMOVE_ITEM ${name}_CFLAGS_OTHER -pthread)
+        # These would set a library's users apart from the shared precompiled header, and glibc needs neither.
+        list(FILTER ${name}_CFLAGS_OTHER EXCLUDE REGEX "^-pthread|_SOURCE")
     endif()
     target_include_directories(lib::${name} INTERFACE ${${name}_INCLUDE_DIRS} ${ARG_INCLUDE})
     target_compile_options(lib::${name} INTERFACE ${${name}_CFLAGS_OTHER})

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/scene/component.h"
+
+namespace kestrelfall {
+
+struct GameSessionPlayer;
+
+/// Starts a mode and a map by itself, for a scene that places its own characters.
+class GameStarter : public engine::Component {
+public:
+    std::string currentSessionPlayerId;  ///< Becomes the local player's id, unless there is one.
+    std::string gameModeId;
+    bool isOfflineMode = true;
+    bool shouldLoadMap = true;
+    std::string mapId;
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+};
+
+/// A whole match without a network: the local player in the first seat, bots in all others, and no rewards.
+class SimulationGameSceneController : public engine::Component {
+public:
+    static constexpr std::string_view DefaultPlayerId = "Player";
+
+    std::string gameModeId;
+    bool shouldLoadMap = true;
+    std::string mapId;
+
+    static std::string GetRandomCharacterId();
+
+    void OnCreate() override;
+    void OnFirstFrame() override;
+
+private:
+    void CreateGameSession() const;
+    void OnMapLoaded();
+    static void CreatePlayerCharacter(const GameSessionPlayer& sessionPlayer, bool isPlayer);
+};
+
+}  // namespace kestrelfall
