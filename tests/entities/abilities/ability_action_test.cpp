@@ -64,7 +64,7 @@ protected:
 
     void Drag(GameCharacter& fighter, std::initializer_list<Vec3> aims) {
         Press(fighter);
-        for (const Vec3 aim : aims) {
+        for (const Vec3& aim : aims) {
             PadOf(fighter).aim = aim;
             world.Step();
         }
