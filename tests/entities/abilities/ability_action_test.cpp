@@ -104,7 +104,8 @@ TEST_F(AbilityActionTest, EveryWayOfEndingReleasesEveryLock) {
         bool isCancelled;
     } cases[] = {
         {"runs out", [] {}, false},
-        {"stunned", [&] { fighter.statusEffectController->Add(StatusEffectType::Stun, match.MatchTime(), 0.1f); }, true},
+        {"stunned", [&] { fighter.statusEffectController->Add(StatusEffectType::Stun, match.MatchTime(), 0.1f); },
+         true},
         {"animation replaced in time", [&] { fighter.animationController->ChangeState(0); }, true},
         {"killed", [&] { fighter.Kill(); }, true},
     };

@@ -271,7 +271,9 @@ TEST_F(LaserTest, AStandingBeamIsHarmlessUntilLiveAndRestsUnseen) {
     EXPECT_FALSE(laser.laserRenderer->node().activeSelf());
 
     Laser& trap = *Place(R"({"template": "Arena/Beam", "LaserProjectile": null,
-        "Laser": {"initializeOnStart": true, "alwaysUpdate": false}})", {0, 1, -3}).Get<Laser>();
+        "Laser": {"initializeOnStart": true, "alwaysUpdate": false}})",
+                         {0, 1, -3})
+                       .Get<Laser>();
     trap.ownerEntity = owner;
     world.Run(0.5f);
     EXPECT_EQ(target.hp(), 95.0f);

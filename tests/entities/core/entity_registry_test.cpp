@@ -29,7 +29,8 @@ protected:
             "entityResourcesInfoPathLookup": {"Fighter": "FighterInfo"}})");
         world.AddFile("resources/FighterInfo.json", R"({"$type": "GameEntityResourcesInfo",
             "entityDefinition": "@Arena/FighterDefinition", "relativeEntityPrefabPath": "Fighter"})");
-        world.AddFile("resources/GameEntity/Prefabs/Fighter.json", fmt::format(R"({{"template": "{}"}})", templatePath));
+        world.AddFile("resources/GameEntity/Prefabs/Fighter.json",
+                      fmt::format(R"({{"template": "{}"}})", templatePath));
     }
 
     GameEntitySpawner& AddSpawner(const char* playerId, bool isPlayerControllable) {

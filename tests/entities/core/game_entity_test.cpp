@@ -109,14 +109,17 @@ TEST_F(GameEntityTest, AHitStopsAndPushesUnlessToleranceCancelsIt) {
         target.ignoreDamageForce = ignoreDamageForce;
         motor.Stop();
         motor.velocity = {3, 0, 0};
-        target.ApplyDamage(nullptr, {.damage = 1, .force = {0, 0, 4}, .canCancelForce = canCancelForce, .damageLevel = level});
+        target.ApplyDamage(nullptr,
+                           {.damage = 1, .force = {0, 0, 4}, .canCancelForce = canCancelForce, .damageLevel = level});
         EXPECT_THAT(motor.velocity + motor.externalForce, IsNear(pushes ? Vec3(0, 0, 4) : Vec3(3, 0, 0)));
     }
 }
 
 TEST_F(GameEntityTest, HpRegeneratesInStepsAfterADelayThatAHurtRestarts) {
-    auto& entity = *world.Spawn(R"({"GameEntity": {"initializeOnStart": true, "autoRegenHp": true, "entityStats": {
-        "statsEntries": {"HpMax": 100, "HpRegenAmount": 20, "HpRegenInterval": 0.5, "HpRegenActivationDelay": 1}}}})").Get<GameEntity>();
+    auto& entity = *world
+                        .Spawn(R"({"GameEntity": {"initializeOnStart": true, "autoRegenHp": true, "entityStats": {
+        "statsEntries": {"HpMax": 100, "HpRegenAmount": 20, "HpRegenInterval": 0.5, "HpRegenActivationDelay": 1}}}})")
+                        .Get<GameEntity>();
     world.Step();
     for (const float expected : {75.0f, 50.0f}) {
         entity.ApplyDamage(nullptr, 25.0f);
@@ -227,9 +230,8 @@ TEST_F(GameEntityTest, AMirrorChangesOnlyAsItIsToldAndRunsOnItsOwnClock) {
 
 TEST_F(GameEntityTest, AnAppendantStartsAndRevivesWithItsOwner) {
     GameEntity& owner = AddDummy({}, 3);
-    auto& shield = world.Add<AppendantGameEntity>([](auto& entity) {
-        entity.destructionMethod = GameEntityDestructionMethod::Custom;
-    });
+    auto& shield = world.Add<AppendantGameEntity>(
+        [](auto& entity) { entity.destructionMethod = GameEntityDestructionMethod::Custom; });
     shield.setOwnerEntity(&owner);
     EXPECT_EQ(shield.teamId, 3);
     EXPECT_EQ(shield.hp(), EntityStatsLimit::HpMax);
@@ -257,9 +259,12 @@ TEST_F(GameEntityTest, AKillZoneSparesOnlyWhoIgnoresIt) {
 
 TEST_F(GameEntityTest, ABundleTakesAwayAllThatItAddedAndNothingElse) {
     GameEntity& entity = AddDummy();
-    auto& bundle = *world.Spawn(R"({"EntityStatsModificationController": {"statsModificationInfo": {"statsModifications": [
+    auto& bundle =
+        *world
+             .Spawn(R"({"EntityStatsModificationController": {"statsModificationInfo": {"statsModifications": [
         {"statsName": "MpMax", "statModifiers": [{"value": 1}]},
-        {"statsName": "HpMax", "statModifiers": [{"value": 10}]}]}}})").Get<EntityStatsModificationController>();
+        {"statsName": "HpMax", "statModifiers": [{"value": 10}]}]}}})")
+             .Get<EntityStatsModificationController>();
     bundle.entity = entity;
     Boost(entity, HpMax, 1.0f);
     bundle.Apply();
