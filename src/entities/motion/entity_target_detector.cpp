@@ -44,6 +44,7 @@ Node* EntityTargetDetector::FindNearestTarget() {
 
     const Vec3 centre = origin->position();
     _targetsInRange.resize(std::max(maxTargetCount, 0));
+    _detectedTargets.reserve(_targetsInRange.size());
     const auto inRange = engine::physics::OverlapSphere(centre, targetDetectionRadius, _targetsInRange, targetLayers);
 
     float leastDistanceSquared = engine::kInfinity;
