@@ -25,12 +25,14 @@ std::int16_t Limit(float sum) {
 void SoundMixer::Follow(std::span<const Sound> sounds) {
     for (Voice& voice : _voices) voice.isListed = false;
     for (const Sound& sound : sounds) {
-        const auto known = std::ranges::find(_voices, sound.heard.id, [](const Voice& voice) { return voice.sound.heard.id; });
+        const auto known =
+            std::ranges::find(_voices, sound.heard.id, [](const Voice& voice) { return voice.sound.heard.id; });
         Voice& voice = known != _voices.end() ? *known : _voices.emplace_back(sound, sound.heard.gain);
         voice.sound.heard = sound.heard;
         voice.isListed = true;
     }
-    std::erase_if(_voices, [](const Voice& voice) { return !voice.isListed && (voice.hasEnded() || voice.gain == Vec2()); });
+    std::erase_if(_voices,
+                  [](const Voice& voice) { return !voice.isListed && (voice.hasEnded() || voice.gain == Vec2()); });
 }
 
 Vec2 SoundMixer::Voice::TargetGain() const {

@@ -40,7 +40,9 @@ struct Noting : StateBehaviour {
     void OnStateEnter(Animator& animator, const AnimatorStateInfo&) override {
         animator.node().Get<Diary>()->Note(fmt::format("+{}{}", name, ++visits));
     }
-    void OnStateExit(Animator& animator, const AnimatorStateInfo&) override { animator.node().Get<Diary>()->Note("-" + name); }
+    void OnStateExit(Animator& animator, const AnimatorStateInfo&) override {
+        animator.node().Get<Diary>()->Note("-" + name);
+    }
 };
 
 ENGINE_TYPE(Noting, StateBehaviour) { type.Field("name", &Noting::name); }
@@ -101,10 +103,16 @@ TEST_F(AnimationTest, KeysFlowWithoutOvershootAndLoopsJoinUp) {
         "scale": [[0, 0], [1, 10], [2, 10], [3, 20, "InQuad"]], "rotation": [[0, [0, 0, 0]], [4, [0, 360, 0]]],
         "position": [[1, [2, 0, 0]], [3, [4, 0, 0]]], "active": [[0, false], [2, true]]}})");
     const auto& tracks = assets::Load<AnimationClip>("Keys")->tracks;
-    const struct { const char *node, *property; float time; int axis; float value; } cases[] = {
-        {"Bone", "scale", 0.25f, 2, 1.5625f}, {"Bone", "scale", 1.5f, 0, 10.0f}, {"Bone", "scale", 2.5f, 1, 12.5f},
-        {"Bone", "scale", 3.5f, 0, 10.0f}, {"Bone", "rotation", 0.1f, 1, 9.0f}, {"Bone", "position", 0.0f, 0, 3.0f},
-        {"Bone", "active", 1.9f, 0, 0.0f}, {"Bone", "active", 3.9f, 0, 1.0f},
+    const struct {
+        const char *node, *property;
+        float time;
+        int axis;
+        float value;
+    } cases[] = {
+        {"Bone", "scale", 0.25f, 2, 1.5625f},  {"Bone", "scale", 1.5f, 0, 10.0f},
+        {"Bone", "scale", 2.5f, 1, 12.5f},     {"Bone", "scale", 3.5f, 0, 10.0f},
+        {"Bone", "rotation", 0.1f, 1, 9.0f},   {"Bone", "position", 0.0f, 0, 3.0f},
+        {"Bone", "active", 1.9f, 0, 0.0f},     {"Bone", "active", 3.9f, 0, 1.0f},
         {"Other", "position", 2.0f, 0, -2.0f}, {"Other", "rotation", 0.0f, 1, -270.0f},
     };
     for (const auto& [node, property, time, axis, value] : cases) {
@@ -128,7 +136,9 @@ TEST_F(AnimationTest, EventsFireOncePerCrossingWhateverTheFrameLength) {
 }
 
 TEST_F(AnimationTest, APlayerDrivesFieldsAndCanBeScrubbed) {
-    AddClip("Fade", R"("tracks": {".": {"Diary.ink": [[0, "#ff0000"], [2, "#0000ff00", "Linear"]]}, "Leg": {"active": false}})");
+    AddClip(
+        "Fade",
+        R"("tracks": {".": {"Diary.ink": [[0, "#ff0000"], [2, "#0000ff00", "Linear"]]}, "Leg": {"active": false}})");
     Use(R"("AnimationPlayer": {"clips": ["@Fade"]})");
     auto& player = *figure->Get<AnimationPlayer>();
     player.Play("Fade");
@@ -158,7 +168,11 @@ TEST_F(AnimationTest, ASelectorChangesTheStateAtTheNextStepAndThePoseFadesOver) 
 
 TEST_F(AnimationTest, TheNewestRequestWins) {
     const auto select = [&](int id) { animator->SetInteger("body", id); };
-    const struct { const char* what; std::function<void()> ask; std::vector<std::string> lines; } cases[] = {
+    const struct {
+        const char* what;
+        std::function<void()> ask;
+        std::vector<std::string> lines;
+    } cases[] = {
         {"selector after play", [&] { animator->Play("Swing"), select(2); }, {"-move", "+hurt1"}},
         {"play after selector", [&] { select(1), animator->Play("Hurt"); }, {"-move", "+hurt1"}},
         {"selector over a due transition", [&] { animator->SetTrigger("cheer"), select(2); }, {"-move", "+hurt1"}},
@@ -271,7 +285,8 @@ TEST_F(AnimationTest, ATimelineCoversItsActorHoldsAndLetsGo) {
 }
 
 TEST_F(AnimationTest, AVariantSwapsAClipAndKeepsTheRestOfTheState) {
-    world.AddFile("resources/Variant.json", R"({"$base": "Graph", "layers": {"Body": {"states": {"Swing": {"clip": "@Run"}}}}})");
+    world.AddFile("resources/Variant.json",
+                  R"({"$base": "Graph", "layers": {"Body": {"states": {"Swing": {"clip": "@Run"}}}}})");
     Use(R"("Animator": {"graph": "@Variant"})");
     animator->SetInteger("body", 1);
     world.Step();
@@ -298,7 +313,8 @@ TEST_F(AnimationTest, BadDataIsLoud) {
         EXPECT_THAT([&] { assets::Load<Asset>(name); }, testing::ThrowsMessage<DataError>(HasSubstr(message)));
     }
 
-    AddClip("Typos", R"("tracks": {"Tail?": {"scale": 2}, "Hip": {"scale": 2}, "Leg": {"size": 2}}, "events": [[0, "Not"]])");
+    AddClip("Typos",
+            R"("tracks": {"Tail?": {"scale": 2}, "Hip": {"scale": 2}, "Leg": {"size": 2}}, "events": [[0, "Not"]])");
     Use(R"("AnimationPlayer": {"clip": "@Typos"})");
     EXPECT_THAT(world.log.TakeErrors(), ElementsAre(HasSubstr("\"Hip\""), HasSubstr("\"size\""), HasSubstr("\"Not\"")));
 }

@@ -12,7 +12,9 @@ using support::IsNear;
 class TweenTest : public support::WorldTest {
 protected:
     Tween ValueTo(float end, float duration) {
-        return tweens::To(node, [this] { return value; }, [this](float now) { value = now; }, end, duration).SetEase(Ease::Linear);
+        return tweens::To(
+                   node, [this] { return value; }, [this](float now) { value = now; }, end, duration)
+            .SetEase(Ease::Linear);
     }
 
     Node& node = Node::Create("Target");
@@ -45,7 +47,13 @@ TEST_F(TweenTest, StartsFromTheValueAfterItsDelayAndCompletesOnTheExactFrame) {
 }
 
 TEST_F(TweenTest, LoopsAndSpeeds) {
-    const struct { int loops; LoopType type; bool isSpeedBased; float seconds, value; bool isActive; } cases[] = {
+    const struct {
+        int loops;
+        LoopType type;
+        bool isSpeedBased;
+        float seconds, value;
+        bool isActive;
+    } cases[] = {
         {2, LoopType::Restart, false, 2.5f, 1.0f, true},
         {2, LoopType::Yoyo, false, 2.5f, 3.0f, true},
         {2, LoopType::Yoyo, false, 4.0f, 0.0f, false},
