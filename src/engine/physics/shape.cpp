@@ -86,10 +86,16 @@ Bridge BridgeBetween(const Shape& from, const Shape& to) {
     const BulletCore first(from), second(to);
     const btTransform& world = btTransform::getIdentity();
     btGjkEpaSolver2::sResults results;
-    if (!btGjkEpaSolver2::Distance(&first, world, &second, world, ToBullet(from.center - to.center), results)) {
-        return {to.center, {}};
+    // On a flat simplex the solver now and then claims that the cores meet, or stops short of the nearest points. So
+    // its answer is checked against the planes that it implies, and it is asked again from another side.
+    Bridge best{to.center, {}};
+    for (const Vector& guess : {from.center - to.center, Vector(0.3, -1.0, 0.5), Vector(-1.0, 0.2, -0.7)}) {
+        if (!btGjkEpaSolver2::Distance(&first, world, &second, world, ToBullet(guess), results)) continue;
+        best = {FromBullet(results.witnesses[0]), FromBullet(results.witnesses[1] - results.witnesses[0])};
+        const double clearance = glm::dot(to.Support(-best.way) - from.Support(best.way), best.way);
+        if (clearance >= results.distance * (results.distance - kTouch)) break;
     }
-    return {FromBullet(results.witnesses[0]), FromBullet(results.witnesses[1] - results.witnesses[0])};
+    return best;
 }
 
 /// For shapes whose cores meet.
