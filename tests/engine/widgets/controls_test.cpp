@@ -1,0 +1,184 @@
+#include "engine/input/input.h"
+#include "engine/widgets/button.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/dropdown.h"
+#include "engine/widgets/input_field.h"
+#include "engine/widgets/scroll_view.h"
+#include "engine/widgets/slider.h"
+#include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
+#include "support/pointers.h"
+
+namespace engine {
+namespace {
+
+using namespace support;
+using testing::ElementsAre;
+
+class ControlsTest : public WorldTest {
+protected:
+    Node& Show(const std::string& children) {
+        Node& canvas = world.Spawn(R"({"Canvas": {}, "children": {)" + children + "}}");
+        canvas.ForEachInChildren<Button>([this](Button& button) {
+            button.onClick.Add([this, &button] {
+                EXPECT_EQ(Selectable::selected(), &button);
+                clicks.push_back(button.node().name);
+            });
+        });
+        world.Step();
+        return canvas;
+    }
+
+    std::vector<std::string> clicks;
+};
+
+TEST_F(ControlsTest, TheTopmostHitWinsUnlessAGroupOrMaskSaysOtherwise) {
+    const struct {
+        const char* cover;
+        std::vector<std::string> clicks;
+    } cases[] = {
+        {R"({"Image": {}})", {}},
+        {R"({"Image": {}, "active": false})", {"Ok"}},
+        {R"({"Image": {}, "Canvas": {"sortOrder": -1}})", {"Ok"}},
+        {R"({"Text": {"text": "Over"}})", {"Ok"}},
+        {R"({"Button": {}, "children": {"Picture": {"Image": {}}}})", {"Cover"}},
+        {R"({"Image": {}, "Button": {}, "CanvasGroup": {"interactable": false}})", {}},
+        {R"({"CanvasGroup": {"blocksPointers": false}, "children": {"Top": {"Canvas": {}, "Image": {}}}})", {"Ok"}},
+        {R"({"Widget": {"size": 100, "offset": 45}, "Mask": {"round": true}, "children": {"In": {"Image": {}}}})",
+         {"Ok"}},
+    };
+    for (const auto& [cover, expected] : cases) {
+        Node& canvas = Show(R"("Ok": {"template": "art/ui/Button"}, "Cover": )" + std::string(cover));
+        Click(world, "Ok");
+        EXPECT_EQ(std::exchange(clicks, {}), expected) << cover;
+        canvas.DestroyNow();
+    }
+}
+
+TEST_F(ControlsTest, APressIsNoClickIfItEndsElsewhereLosesFocusOrItsButton) {
+    Show(R"("Ok": {"template": "art/ui/Button"})");
+    Button& button = *FindWidget("Ok").Get<Button>();
+    Drag(world, button.node(), {300, 0});
+
+    Finger finger(world);
+    EXPECT_TRUE((finger.Press(button.node()), button.isPressed()));
+    devices::LoseFocus();
+    world.Step();
+    EXPECT_FALSE(button.isPressed());
+
+    finger.Press(button.node());
+    button.node().Destroy();
+    finger.MoveBy({5, 0}).Release();
+    EXPECT_THAT(clicks, testing::IsEmpty());
+}
+
+TEST_F(ControlsTest, OneFingerKeepsASliderWhileAnotherClicks) {
+    Show(R"("Volume": {"template": "art/ui/Slider", "Widget": {"size": [228, 64]}, "Slider": {"maxValue": 10}},
+            "Ok": {"template": "art/ui/Button", "Widget": {"anchor": "Top"}})");
+    Slider& slider = *FindWidget("Volume").Get<Slider>();
+    std::vector<float> values;
+    slider.onValueChanged.Add([&](float value) { values.push_back(value); });
+
+    Finger thumb(world, 1);
+    thumb.Press(slider.node());
+    Click(world, "Ok");
+    thumb.MoveBy({50, -300}, 1).Release();
+    slider.setValue(7.5f);
+    slider.setValue(99.0f);
+    EXPECT_THAT(values, ElementsAre(5.0f, 7.5f, 10.0f));
+    EXPECT_THAT(clicks, ElementsAre("Ok"));
+    EXPECT_THAT(ScreenPoint(FindWidget("Handle")), IsNear(Vec2(740, 360)));
+}
+
+TEST_F(ControlsTest, AGroupKeepsExactlyOneToggleOn) {
+    Show(R"("Tabs": {"Row": {}, "ToggleGroup": {}, "children": {
+              "A": {"template": "art/ui/Toggle", "Toggle": {"group": "..", "isOn": true}},
+              "B": {"template": "art/ui/Toggle", "Toggle": {"group": ".."}}}})");
+    std::vector<std::string> changes;
+    for (const std::string name : {"A", "B"}) {
+        FindWidget(name).Get<Toggle>()->onValueChanged.Add([&, name](bool on) { changes.push_back(name + "-+"[on]); });
+    }
+    for (const char* name : {"A", "B", "B"}) Click(world, name);
+    EXPECT_THAT(changes, ElementsAre("A-", "B+"));
+    EXPECT_FALSE(FindWidget("A").Find("**/Tick")->activeSelf());
+}
+
+TEST_F(ControlsTest, AListTakesADragFromItsButtonCoastsAndSpringsBack) {
+    Show(R"("List": {"template": "art/ui/ScrollView", "Widget": {"size": 300}, "children": {"Content": {"children": {
+              "First": {"template": "art/ui/Button", "Widget": {"size": 200}}, "Rest": {"Widget": {"size": 992}}}}}})");
+    ScrollView& list = *FindWidget("List").Get<ScrollView>();
+    Drag(world, FindWidget("First"), {0, 4});
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_EQ(list.normalizedPosition().y, 1.0f);
+
+    Drag(world, FindWidget("First"), {30, 80});
+    const Vec2 released = list.content->offset();
+    world.Run(3.0f);
+    EXPECT_EQ(clicks.size(), 1u);
+    EXPECT_GT(list.content->offset().y, released.y + 100.0f);
+    EXPECT_EQ(list.content->offset().x, 0.0f);
+
+    list.setNormalizedPosition({0, 0});
+    Drag(world, list.node(), {0, 100});
+    EXPECT_GT(list.content->offset().y, 910.0f);
+    world.Run(2.0f);
+    EXPECT_THAT(list.content->offset(), IsNear(Vec2(0, 900), 0.02f));
+
+    devices::MoveMouse(ScreenPoint(list.node()));
+    devices::TurnWheel({0, 2});
+    world.Step();
+    EXPECT_NEAR(list.content->offset().y, 740.0f, 0.02f);
+}
+
+TEST_F(ControlsTest, AFieldEditsWholeCharactersWithinItsLimit) {
+    Show(R"("Name": {"template": "art/ui/InputField", "InputField": {"characterLimit": 5}})");
+    InputField& field = *FindWidget("Name").Get<InputField>();
+    std::vector<std::string> ends;
+    field.onEndEdit.Add([&](const std::string& text) { ends.push_back(text); });
+
+    TypeText(world, "unheard");
+    Click(world, field.node());
+    EXPECT_TRUE(input::isTyping());
+    TypeText(world, "Zoë!");
+    TapKey(world, Key::Left);
+    TapKey(world, Key::Backspace);
+    input::setClipboard("ü\nöäß");
+    devices::PressKey(Key::LeftControl);
+    TapKey(world, Key::V);
+    EXPECT_EQ(field.text(), "Zoüö!");
+    TapKey(world, Key::Return);
+    EXPECT_THAT(ends, ElementsAre("Zoüö!"));
+    EXPECT_FALSE(input::isTyping());
+
+    field.content = InputField::Content::Password;
+    Click(world, field.node());
+    TapKey(world, Key::C);
+    EXPECT_EQ(field.label->text(), "*****");
+    EXPECT_EQ(input::clipboard(), "ü\nöäß");
+
+    field.content = InputField::Content::Digits;
+    field.setText("1a2-3");
+    EXPECT_EQ(field.text(), "123");
+    field.node().SetActive(false);
+    EXPECT_FALSE(input::isTyping());
+}
+
+TEST_F(ControlsTest, ADropdownOpensOverLaterWidgetsAndClosesOnAChoiceOrAPressElsewhere) {
+    Show(R"("Size": {"template": "art/ui/Dropdown", "Dropdown": {"options": ["Small", "Large"]}},
+            "Below": {"template": "art/ui/Button", "Widget": {"offset": [0, -130]}})");
+    Dropdown& dropdown = *FindWidget("Size").Get<Dropdown>();
+    Click(world, "Size");
+    Click(world, "Large");
+    EXPECT_EQ(dropdown.value(), 1);
+    EXPECT_EQ(dropdown.caption->text(), "Large");
+    EXPECT_FALSE(dropdown.list->activeSelf());
+
+    Click(world, "Size");
+    EXPECT_TRUE(dropdown.list->activeSelf());
+    Finger(world).Press(Vec2(10, 10)).Release();
+    EXPECT_FALSE(dropdown.list->activeSelf());
+    EXPECT_THAT(clicks, testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace engine

@@ -1,0 +1,171 @@
+#include "engine/graphics/camera.h"
+#include "engine/graphics/screen.h"
+#include "engine/widgets/canvas.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
+#include "support/allocations.h"
+#include "support/pointers.h"
+
+namespace engine {
+namespace {
+
+using support::FindWidget;
+using support::IsNear;
+using support::ScreenPoint;
+
+class LayoutTest : public support::WorldTest {
+protected:
+    Node& Show(const std::string& children) {
+        Node& canvas = world.Spawn(R"({"Canvas": {}, "children": {)" + children + "}}");
+        world.Step();
+        return canvas;
+    }
+
+    static Widget& WidgetAt(std::string_view path) { return *FindWidget(path).Get<Widget>(); }
+
+    /// Left, bottom, width and height in screen pixels.
+    static std::array<int, 4> Frame(std::string_view path) {
+        const auto corners = WidgetAt(path).worldCorners();
+        const Vec3 size = corners[2] - corners[0];
+        return {RoundToInt(corners[0].x), RoundToInt(corners[0].y), RoundToInt(size.x), RoundToInt(size.y)};
+    }
+
+    CanvasDrawList& Draw() {
+        _list.Clear();
+        CanvasSource::all().back()->FillDrawList(_list);
+        return _list;
+    }
+
+    /// What is drawn, weighted by its alpha.
+    float DrawnArea() {
+        const CanvasDrawList& list = Draw();
+        float area = 0.0f;
+        for (const CanvasDrawList::Piece& piece : list.pieces()) {
+            for (std::uint32_t index = piece.firstIndex; index < piece.firstIndex + piece.indexCount; index += 3) {
+                const auto at = [&](int corner) {
+                    return list.vertices()[piece.firstVertex + list.indices()[index + corner]];
+                };
+                const float alpha = static_cast<float>(at(0).color.a + at(1).color.a + at(2).color.a) / (3 * 255.0f);
+                area += alpha * Length(Cross(at(1).position - at(0).position, at(2).position - at(0).position)) / 2;
+            }
+        }
+        return area;
+    }
+
+private:
+    CanvasDrawList _list;
+};
+
+TEST_F(LayoutTest, WidgetsKeepToTheirAnchorsAtAnyAspectRatio) {
+    Show(R"("Corner": {"Widget": {"anchor": "TopRight", "size": [100, 50], "margin": 10}},
+            "Plain": {"children": {"Bar": {"Widget": {"anchor": "StretchBottom", "size": [0, 40], "margin": [20, 0]}}}},
+            "Middle": {"Widget": {"size": 100, "offset": [0, 10]}})");
+    EXPECT_EQ(Frame("Corner"), (std::array{1170, 660, 100, 50}));
+    EXPECT_EQ(Frame("Bar"), (std::array{20, 0, 1240, 40}));
+    EXPECT_EQ(Frame("Middle"), (std::array{590, 320, 100, 100}));
+
+    screen::Resize(3360, 1440);
+    EXPECT_EQ(Frame("Corner"), (std::array{3140, 1320, 200, 100}));
+    EXPECT_EQ(Frame("Bar"), (std::array{40, 0, 3280, 80}));
+    screen::Resize(640, 480);
+    EXPECT_EQ(Frame("Corner"), (std::array{585, 450, 50, 25}));
+}
+
+TEST_F(LayoutTest, MovingTheNodeMovesTheOffsetAndCopiesAndNewParentsKeepIt) {
+    Show(R"("Stick": {"Widget": {"anchor": "BottomLeft", "size": 20}},
+            "Box": {"Widget": {"anchor": "TopRight", "size": 100}})");
+    Widget& stick = WidgetAt("Stick");
+    stick.node().setPosition({30, 40, 0});
+    EXPECT_EQ(stick.offset(), Vec2(30, 40));
+
+    Widget& copy = Instantiate(stick, &FindWidget("Box"));
+    EXPECT_THAT(copy.node().position(), IsNear(Vec3(1210, 660, 0)));
+    stick.node().SetParent(&FindWidget("Box"), Keep::WorldPose);
+    EXPECT_THAT(stick.node().position(), IsNear(Vec3(30, 40, 0)));
+    copy.node().SetParent(FindWidget("Box").parent(), Keep::LocalPose);
+    EXPECT_THAT(copy.node().position(), IsNear(Vec3(30, 40, 0)));
+}
+
+TEST_F(LayoutTest, ARowSharesWhatIsLeftAndFollowsChangesOfItsChildren) {
+    Show(R"("Row": {"Widget": {"anchor": "BottomLeft", "size": [400, 100]}, "Row": {"spacing": 10, "padding": 5},
+                    "children": {"A": {"Widget": {"size": [50, 20]}}, "Rest": {"Widget": {}},
+                                 "B": {"Widget": {"size": [70, 0]}}}})");
+    EXPECT_EQ(Frame("A"), (std::array{5, 40, 50, 20}));
+    EXPECT_EQ(Frame("Rest"), (std::array{65, 5, 250, 90}));
+    EXPECT_EQ(Frame("B"), (std::array{325, 5, 70, 90}));
+
+    FindWidget("Rest").SetActive(false);
+    world.Step();
+    EXPECT_EQ(Frame("A")[0], 135);
+    FindWidget("B").setSiblingIndex(0);
+    world.Step();
+    EXPECT_EQ(Frame("A")[0], 215);
+    FindWidget("B").SetParent(nullptr);
+    world.Step();
+    EXPECT_EQ(Frame("A")[0], 175);
+}
+
+TEST_F(LayoutTest, NestedGroupsFitWrappedTextAndGridsInOneFrame) {
+    Show(R"("List": {"Widget": {"anchor": "TopLeft", "size": [110, 0], "fit": "Height"}, "Column": {}, "children": {
+              "Note": {"Widget": {"fit": "Height"}, "Text": {"text": "one", "wrap": true, "size": 25}},
+              "Grid": {"Widget": {"fit": "Height"}, "Grid": {"cellSize": 50, "spacing": 10},
+                       "children": {"A": {"Widget": {}}, "B": {"Widget": {}}, "C": {"Widget": {}}}}}})");
+    EXPECT_EQ(Frame("List"), (std::array{0, 580, 110, 140}));
+    FindWidget("Note").Get<Text>()->setText("one two three");
+    world.Step();
+    EXPECT_EQ(Frame("List"), (std::array{0, 550, 110, 170}));
+    EXPECT_EQ(Frame("B"), (std::array{60, 610, 50, 50}));
+    EXPECT_EQ(Frame("C"), (std::array{0, 550, 50, 50}));
+}
+
+TEST_F(LayoutTest, ACameraSpaceCanvasCoversItsCameraAndIsHitThroughIt) {
+    Node& rig = world.Spawn(R"({"children": {
+        "Eye": {"position": [3, 4, 5], "rotation": [30, 70, 0], "Camera": {}},
+        "Hud": {"Canvas": {"space": "Camera", "camera": "../Eye"},
+                "children": {"Corner": {"Widget": {"anchor": "TopLeft", "size": 100}, "Image": {}}}}}})");
+    rig.Find("Eye")->setPosition({9, 0, 0});
+    world.Step();
+    EXPECT_THAT(ScreenPoint(FindWidget("Corner")), IsNear(Vec2(50, 670), 0.1f));
+    EXPECT_EQ(Canvas::HitTest({95, 625}), &FindWidget("Corner"));
+    EXPECT_EQ(Canvas::HitTest({105, 625}), nullptr);
+}
+
+TEST_F(LayoutTest, ShapesAndFillsCoverTheirArea) {
+    const struct {
+        const char* fields;
+        float area;
+    } cases[] = {
+        {"", 40000},
+        {R"("round": true)", kPi * 10000},
+        {R"("slant": 26.565)", 20000},
+        {R"("hollow": true, "outline": 10)", 7600},
+        {R"("fillAmount": 0.25)", 10000},
+        {R"("fill": "Clockwise", "fillAmount": 0.125)", 5000},
+        {R"("fill": "CounterClockwise", "fillAmount": 0.875)", 35000},
+        {R"("fillAmount": 0)", 0},
+    };
+    for (const auto& [fields, area] : cases) {
+        Show(R"("Shape": {"Widget": {"size": 200}, "Image": {)" + std::string(fields) + "}}");
+        EXPECT_NEAR(DrawnArea(), area, 200.0f) << fields;
+    }
+}
+
+TEST_F(LayoutTest, GroupsAndMasksPassDownAndASteadyPictureAllocatesNothing) {
+    Show(R"("Outer": {"Widget": {"size": 100}, "CanvasGroup": {"alpha": 0.5}, "Mask": {}, "children": {
+              "Inner": {"Widget": {"offset": [40, 0]}, "Image": {}, "CanvasGroup": {"alpha": 0.5}, "Mask": {},
+                        "children": {"Label": {"Text": {"text": "Hi"}}}}}})");
+    EXPECT_NEAR(Draw().vertices().back().color.a, 64, 1);
+    EXPECT_EQ(Draw().pieces().back().paint.clip, (Rect{-10, -50, 60, 100}));
+
+    const support::AllocationCounter allocations;
+    world.Step();
+    Draw();
+    EXPECT_EQ(allocations.count(), 0u);
+
+    const std::size_t vertices = Draw().vertices().size();
+    FindWidget("Label").Get<Text>()->setText("Hi!");
+    EXPECT_EQ(Draw().vertices().size(), vertices + 4);
+}
+
+}  // namespace
+}  // namespace engine
