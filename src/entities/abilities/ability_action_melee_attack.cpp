@@ -9,6 +9,7 @@
 #include "entities/core/game_entity.h"
 #include "entities/motion/character_action_controller.h"
 #include "entities/motion/character_movement_controller.h"
+#include "entities/presentation/entity_animation_controller.h"
 
 namespace kestrelfall {
 
@@ -55,6 +56,14 @@ void AbilityAction_MeleeAttack::LookAtTarget(const engine::Node& target, float t
     if (!movementController) return;
     const engine::Quat facing = engine::LookRotation(LevelDirectionTo(target), body().up());
     movementController->SetRotation(engine::Lerp(body().rotation(), facing, t));
+}
+
+/// Another ability may take the animation before the first swing is entered, and then no swing would ever end this.
+bool AbilityAction_MeleeAttack::CheckWillExecute() const {
+    const AbilityAnimator_MeleeAttack* animator = _abilityAnimator_MeleeAttack.get();
+    if (!animator || !animator->animationController || animator->isInAttackState()) return true;
+    const int requested = animator->animationController->GetCurrentState(animator->attackStateLayer);
+    return requested == animator->initialAttackStateId || requested == animator->initialAttackStateId_Aimed;
 }
 
 bool AbilityAction_MeleeAttack::CheckIsExecuting() const {

@@ -21,6 +21,7 @@ public:
     void LookAtTarget(const engine::Node& target, float t);
 
 protected:
+    bool CheckWillExecute() const override;
     bool CheckIsExecuting() const override;
 
 private:
