@@ -215,7 +215,8 @@ TEST_P(BlinkTest, ArrivesShortOfWhatIsInTheWay) {
     if (blink.wall) Place("Arena/Wall", {0, 0, *blink.wall});
     GameCharacter& fighter = AddFighter({"Blink"});
     Tap(fighter);
-    world.Run(0.5f);
+    // Looked at in the frame of the blink, before the motor can push it out of a wall.
+    ASSERT_TRUE(world.RunUntil([&] { return std::abs(fighter.bottom().z) > 0.05f; }));
     EXPECT_THAT(fighter.bottom(), IsWithin(Vec3(0, 0, blink.arrival), 0.1f));
 }
 
@@ -294,6 +295,7 @@ TEST_F(ProjectileAbilityTest, FiresFromWhereTheWeaponWillBeAndLevelOnlyOnOneFloo
     EXPECT_THAT(lastDirection(), IsNear(engine::Normalized(target.node().position() - shots.at(1).position)));
 }
 
+#if !__has_feature(address_sanitizer)  // There routines are not pooled.
 TEST_F(AbilityActionTest, AWarmFightAllocatesNothing) {
     GameCharacter& target = AddFighter({}, {0, 0, 1.6f}, 2);
     target.infiniteHp = true;
@@ -318,6 +320,7 @@ TEST_F(AbilityActionTest, AWarmFightAllocatesNothing) {
     EXPECT_EQ(hits, 6);
     target.HurtEvent.Clear();
 }
+#endif
 
 }  // namespace
 }  // namespace kestrelfall
