@@ -14,7 +14,8 @@ protected:
         for (bool& isHeld : pad.isHeld) {
             if (random.Value() < 0.1f) isHeld = !isHeld;
         }
-        if (random.Value() < 0.1f) pad.aim = random.Value() < 0.7f ? engine::Vec3() : engine::Flattened(random.OnUnitSphere());
+        if (random.Value() < 0.1f)
+            pad.aim = random.Value() < 0.7f ? engine::Vec3() : engine::Flattened(random.OnUnitSphere());
     }
 
     void Refresh(GameCharacter& fighter) {
