@@ -1,0 +1,184 @@
+#include <sys/resource.h>
+
+#include <csignal>
+
+#include "content/resources/reward_entry.h"
+#include "engine/storage/files.h"
+#include "framework/services/data_serializer.h"
+#include "framework/services/serialization/nrbf_stream.h"
+#include "player_data_fixture.h"
+
+namespace kestrelfall {
+namespace {
+
+namespace fs = std::filesystem;
+using engine::storage::ReadFile;
+using engine::storage::WriteFile;
+
+class SaveFileTest : public PlayerDataTest {
+protected:
+    /// Uses every class of the format.
+    void FillData() {
+        data().playerProfile().SetPlayerName("Wren");
+        data().playerStatistics().gameMatchRecord().SetMatchCount(7, GameMatchResultState::Lose);
+        data().playerProgression().SetExp(321);
+        data().charactersData().SetPlayerCharacter("Gorm");
+        zelts().setValue(99);
+        resources().GetCharacterGears("Gorm").TryEquip(Give("Gear_SunDial"), 3);
+        resources().GetCharacterSkins("Gorm").TryEquip(Give("Skin_Gorm_Magma"), 0);
+        resources().GetCharacterPoses("Gorm").TryEquip(std::make_shared<EquipmentEntry>("Pose_Gorm_Victory"));
+        Give<LootBoxEntry>("MemoryCore", 5)->rewards = {
+            std::make_shared<RewardEntry>(RewardType::PlayerExp, 1),
+            std::make_shared<RewardEntry_Currency>(CurrencyType::PremiumCurrency, 2),
+            std::make_shared<RewardEntry_Item>(std::make_shared<ItemEntry>("GearComponent"), 3)};
+        GameDataManager::Save();
+    }
+
+    const fs::path file = world.dataFolder() / "GameData.dat";
+};
+
+TEST_F(SaveFileTest, WritesEachClassWithItsMembersInOrder) {
+    FillData();
+    const std::string bytes = ReadFile(file);
+    nrbf::Budget budget(bytes.size());
+    std::map<std::string, std::string> written;
+    for (const auto& [id, object] : nrbf::Stream::Parse(bytes, budget).objects) {
+        if (!object.layout) continue;
+        std::string& members = written[std::string(object.layout->name)] = "";
+        for (const auto& member : object.layout->members) (members += members.empty() ? "" : " ") += member.name;
+    }
+
+    const std::pair<const char*, const char*> format[] = {
+        {"GameData", "_totalPlayTime _playerProfile _playerStatistics _playerProgression _playerResources _charactersData"},
+        {"PlayerProfileData", "_playerName _profileIconId"},
+        {"PlayerStatisticsData", "_gameMatchRecord"},
+        {"PlayerGameMatchRecord", "_matchCount_Win _matchCount_Lose _matchCount_Draw"},
+        {"PlayerProgressionData", "_playerExp"},
+        {"PlayerCharactersData", "_selectedCharacterId"},
+        {"PlayerResourcesData", "_currencies _inventory _sharedEquipmentSets _characterSkinSlotsTable _characterGearSlotsTable _characterPoseSetTable _claimedExpRewardCount"},
+        {"CurrencyCollection", "_entries _entryLookup"},
+        {"CurrencyEntry", "_currencyType _value"},
+        {"Inventory", "_entries _entryLookup"},
+        {"InventoryEntry", "_item _quantity"},
+        {"ItemEntry", "id inventoryInstanceId"},
+        {"EquipmentEntry", "level id inventoryInstanceId"},
+        {"LootBoxEntry", "rewards id inventoryInstanceId"},
+        {"RewardEntry", "rewardType quantity"},
+        {"RewardEntry_Item", "item rewardType quantity"},
+        {"RewardEntry_Currency", "currencyType rewardType quantity"},
+        {"EquipmentSet", "_equipments"},
+        {"EntityPoseSet", "entityId _equipments EntityEquipmentSet+_equipments EquipmentSet+_equipments"},
+        {"EntityEquipmentSlots", "entityId capacity _equipments EquipmentSlots+_equipments"},
+        {"EntityGearSlots", "gearSlotCategories entityId capacity _equipments EntityEquipmentSlots+_equipments EquipmentSlots+_equipments"},
+    };
+    for (const auto& [name, members] : format) EXPECT_EQ(written[name], members) << name;
+}
+
+TEST_F(SaveFileTest, ReadsBackTheSameGraph) {
+    FillData();
+    const std::string saved = ReadFile(file);
+    GameDataManager::Load();
+
+    // Reading a loadout links it to the inventory anew, so the proof of sharing is that it is written the same again.
+    GameDataManager::Save();
+    EXPECT_EQ(ReadFile(file), saved);
+    const auto owned = inventory().GetItemById("Gear_SunDial")->item;
+    EXPECT_EQ(owned.use_count(), 3) << "the inventory, the slot and this test";
+    EXPECT_EQ(resources().GetCharacterGears("Gorm").GetEquipment(3), owned);
+
+    int updates = 0;
+    inventory().InventoryUpdatedEvent.Add([&] { ++updates; });
+    inventory().GetItemById("MemoryCore")->setQuantity(1);
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(SaveFileTest, QuittingSavesTheDataAndThePlayTime) {
+    data().playerProfile().SetPlayerName("Wren");
+    world.Run(2.0f);
+    world.Restart();
+    world.Add<GameDataManager>();
+    EXPECT_EQ(data().playerProfile().playerName(), "Wren");
+    EXPECT_NEAR(data().totalPlayTime(), 2.0f, 0.1f);
+
+    const auto external = std::make_shared<GameData>();
+    GameDataManager::LoadExternalGameData(external);
+    EXPECT_NE(&data(), external.get());
+    external->SetTotalPlayTime(60.0f);
+    GameDataManager::LoadExternalGameData(external);
+    EXPECT_EQ(&data(), external.get());
+}
+
+TEST_F(SaveFileTest, ADamagedFileIsSetAsideForFreshData) {
+    FillData();
+    const std::string good = ReadFile(file);
+    const std::vector<char> foreign = *DataSerializer::SerializeBinaryData(ItemEntry("MemoryCore"));
+    for (const std::string& bad : {good.substr(0, good.size() / 2), std::string(), std::string(foreign.begin(), foreign.end())}) {
+        data().playerProfile().SetPlayerName("Wren");
+        WriteFile(file, bad);
+        GameDataManager::Load();
+
+        EXPECT_EQ(world.log.TakeErrors().size(), 1u);
+        EXPECT_THAT(world.log.TakeWarnings(), testing::ElementsAre("Failed to load data at " + file.string()));
+        EXPECT_FALSE(data().playerProfile().IsPlayerNameSet());
+        EXPECT_EQ(ReadFile(world.dataFolder() / "GameData.dat.damaged"), bad);
+        EXPECT_TRUE(DataSerializer::DeserializeBinaryData<GameData>(file));
+    }
+}
+
+TEST_F(SaveFileTest, WhateverStillLoadsAfterAChangedByteIsSafeToUse) {
+    FillData();
+    const std::vector<char> good = *DataSerializer::SerializeBinaryData(data());
+    engine::log::SetPrintedLevel(engine::log::Level::Off);
+    for (std::size_t at = 0; at < good.size(); at += 23) {
+        std::vector<char> bytes = good;
+        bytes[at] ^= at % 2 ? 0x01 : 0xf0;
+        const auto loaded = DataSerializer::DeserializeBinaryData<GameData>(bytes);
+        if (!loaded) continue;
+        EXPECT_THAT(loaded->playerResources().GetAllCharacterEquipments("Gorm"), testing::Each(testing::NotNull()));
+        EXPECT_GE(loaded->playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), 0);
+    }
+    world.log.TakeErrors();
+}
+
+TEST_F(SaveFileTest, AFileThatCannotBeOpenedIsLeftAlone) {
+    FillData();
+    // A link into a drive that is not there fails to open even for a user whom permissions do not stop.
+    const fs::path target = world.dataFolder() / "target";
+    fs::rename(file, world.dataFolder() / "away");
+    fs::create_symlink(target, file);
+    saves = 0;
+
+    GameDataManager::Load();
+    EXPECT_EQ(world.log.TakeErrors().size(), 1u);
+    EXPECT_FALSE(data().playerProfile().IsPlayerNameSet());
+    fs::rename(world.dataFolder() / "away", target);
+    GameDataManager::Reset();
+    GameDataManager::Save();
+    EXPECT_EQ(saves, 0);
+
+    GameDataManager::Load();
+    EXPECT_EQ(data().playerProfile().playerName(), "Wren");
+}
+
+TEST_F(SaveFileTest, AFullDiskKeepsTheLastGoodSave) {
+    FillData();
+    const std::string good = ReadFile(file);
+    data().playerProfile().SetPlayerName("Robin");
+    saves = 0;
+
+    rlimit usual{};
+    getrlimit(RLIMIT_FSIZE, &usual);
+    const rlimit tight{100, usual.rlim_max};
+    const auto handler = std::signal(SIGXFSZ, SIG_IGN);
+    setrlimit(RLIMIT_FSIZE, &tight);
+    GameDataManager::Save();
+    setrlimit(RLIMIT_FSIZE, &usual);
+    std::signal(SIGXFSZ, handler);
+
+    EXPECT_EQ(world.log.TakeErrors().size(), 1u);
+    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(ReadFile(file), good);
+}
+
+}  // namespace
+}  // namespace kestrelfall

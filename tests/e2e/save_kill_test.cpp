@@ -1,0 +1,54 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+
+#include "content/playerdata/game_data_manager.h"
+#include "engine/core/random.h"
+#include "support/test_world.h"
+
+namespace kestrelfall {
+namespace {
+
+/// Each save holds as much experience as it holds cores, so that a mix of two saves would show.
+[[noreturn]] void SaveUntilKilled(int startedPipe) {
+    GameData& data = *GameDataManager::gameData();
+    alarm(60);  // In case the test itself is killed first.
+    for (bool isFirst = true;; isFirst = false) {
+        data.playerProgression().AddExp(1);
+        data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("MemoryCore"), 1);
+        GameDataManager::Save();
+        if (isFirst) close(startedPipe);
+    }
+}
+
+TEST(SaveKillTest, AProcessKilledWhileSavingLeavesAFileThatLoads) {
+    support::TestWorld world;
+    GameDataManager::Load();
+    engine::Random random(1);
+    int lastExp = 0;
+    for (int round = 0; round < 40; ++round) {
+        int started[2];
+        ASSERT_EQ(pipe(started), 0);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) SaveUntilKilled(started[1]);
+
+        close(started[1]);
+        char none = 0;
+        EXPECT_EQ(read(started[0], &none, 1), 0);
+        close(started[0]);
+        usleep(random.Range(0, 5000));  // Not a wait for anything: it picks the moment of the kill.
+        kill(child, SIGKILL);
+        waitpid(child, nullptr, 0);
+
+        GameDataManager::Load();
+        GameData& data = *GameDataManager::gameData();
+        const int exp = data.playerProgression().playerExp();
+        ASSERT_GT(exp, std::exchange(lastExp, exp));
+        ASSERT_EQ(data.playerResources().inventory().GetQuantityById("MemoryCore"), exp);
+    }
+}
+
+}  // namespace
+}  // namespace kestrelfall
