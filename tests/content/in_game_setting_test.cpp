@@ -16,7 +16,8 @@ std::vector<std::string> Rows(const std::filesystem::path& database) {
     std::vector<std::string> rows;
     sqlite3* connection = nullptr;
     sqlite3_open(database.c_str(), &connection);
-    sqlite3_exec(connection, "SELECT id || ' ' || volume || ' ' || graphic FROM InGameSettingData ORDER BY id", collect, &rows, nullptr);
+    sqlite3_exec(connection, "SELECT id || ' ' || volume || ' ' || graphic FROM InGameSettingData ORDER BY id", collect,
+                 &rows, nullptr);
     sqlite3_close(connection);
     return rows;
 }

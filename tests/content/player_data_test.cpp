@@ -28,9 +28,15 @@ TEST(LevelProgressionTest, MapsExperienceToLevels) {
         int exp;
         LevelExpEntry expected;
     } cases[] = {
-        {{0, 100, 150, 200}, 99, {1, 99}},  {{0, 100, 150, 200}, 100, {2, 0}}, {{0, 100, 150, 200}, 449, {3, 199}},
-        {{0, 100, 150, 200}, 700, {5, 50}}, {{0, 100, 0, 50}, 100, {3, 0}},    {{0, 100, 200, 0}, 10000, {3, 9700}},
-        {{}, 500, {1, 500}},                {{100}, 250, {3, 250}},            {{0, 100}, -1, {0, -1}},
+        {{0, 100, 150, 200}, 99, {1, 99}},
+        {{0, 100, 150, 200}, 100, {2, 0}},
+        {{0, 100, 150, 200}, 449, {3, 199}},
+        {{0, 100, 150, 200}, 700, {5, 50}},
+        {{0, 100, 0, 50}, 100, {3, 0}},
+        {{0, 100, 200, 0}, 10000, {3, 9700}},
+        {{}, 500, {1, 500}},
+        {{100}, 250, {3, 250}},
+        {{0, 100}, -1, {0, -1}},
         {{0, 1}, INT_MAX, {INT_MAX, 1}},
     };
     for (const auto& [steps, exp, expected] : cases) {
@@ -109,7 +115,8 @@ TEST_F(PlayerDataTest, LoadoutsTakeOnlyWhatFitsAndLoseWhatIsNoLongerOwned) {
     EXPECT_FALSE(poses.TryEquip(boots));
     EXPECT_TRUE(poses.TryEquip(std::make_shared<EquipmentEntry>("Pose_Tovo_Victory")));
     EXPECT_TRUE(poses.TryEquip(std::make_shared<EquipmentEntry>("Pose_Kovi_Victory")));
-    EXPECT_THAT(Keys(resources().GetAllCharacterEquipments("Tovo")), ElementsAre("Gear_TailwindBoots_0", "Pose_Kovi_Victory_0"));
+    EXPECT_THAT(Keys(resources().GetAllCharacterEquipments("Tovo")),
+                ElementsAre("Gear_TailwindBoots_0", "Pose_Kovi_Victory_0"));
 
     inventory().RemoveItem(*boots);
     EXPECT_THAT(Keys(resources().GetAllCharacterEquipments("Tovo")), ElementsAre("Pose_Kovi_Victory_0"));
@@ -118,7 +125,8 @@ TEST_F(PlayerDataTest, LoadoutsTakeOnlyWhatFitsAndLoseWhatIsNoLongerOwned) {
 TEST_F(PlayerDataTest, SyncsLoadoutsFromWhatThePlayerOwns) {
     const auto talon = Give("Gear_FalconTalon");
     Give("Gear_SunDial");
-    resources().SyncCharacterGearSlotsTable({{"Gorm", {{0, "Gear_FalconTalon"}, {1, "Gear_WardenSigil"}, {7, "Gear_SunDial"}}}});
+    resources().SyncCharacterGearSlotsTable(
+        {{"Gorm", {{0, "Gear_FalconTalon"}, {1, "Gear_WardenSigil"}, {7, "Gear_SunDial"}}}});
     resources().SyncCharacterSkinSlotsTable({{"Gorm", {{0, "Skin_Gorm_Default"}}}});
     resources().SyncCharacterPoseSetTable({{"Gorm", {{EntityPoseType::Undefined, "Pose_Gorm_Victory"}}}});
 
@@ -136,7 +144,8 @@ TEST_F(PlayerDataTest, ASkinIsLockedWithItsCharacterAndTheDefaultIsWornUntilAnot
     EXPECT_TRUE(Rules::IsItemLocked("Skin_Kovi_Ember"));
 
     std::vector<std::string> announced;
-    PlayerCharactersData::PlayerCharacterUpdateEvent().Add([&](const std::string&, const std::string& skinId) { announced.push_back(skinId); });
+    PlayerCharactersData::PlayerCharacterUpdateEvent().Add(
+        [&](const std::string&, const std::string& skinId) { announced.push_back(skinId); });
     data().charactersData().SetPlayerCharacter("Kovi");
     EXPECT_TRUE(Rules::IsEquip("Skin_Kovi_Default", "Kovi"));
     EXPECT_TRUE(Rules::IsEquip("Pose_Kovi_Victory", "Kovi"));
@@ -149,7 +158,8 @@ TEST_F(PlayerDataTest, ASkinIsLockedWithItsCharacterAndTheDefaultIsWornUntilAnot
 }
 
 TEST_F(PlayerDataTest, AnUpgradePaysEverythingOrChangesNothing) {
-    Definition("Gear_SunDial").SetUpgradeInfoTable({{CurrencyEntry(CurrencyType::StandardCurrency, 50), {{"MemoryCore", 2}}}, {}});
+    Definition("Gear_SunDial")
+        .SetUpgradeInfoTable({{CurrencyEntry(CurrencyType::StandardCurrency, 50), {{"MemoryCore", 2}}}, {}});
     const auto dial = Give("Gear_SunDial");
     zelts().setValue(50);
     Give<ItemEntry>("MemoryCore");
@@ -178,8 +188,8 @@ TEST_F(PlayerDataTest, JudgesWhatCanBeBought) {
         bool isInAppPurchase;
         bool isPurchasable;
     } cases[] = {
-        {"MemoryCore", 100, false, true},    {"MemoryCore", 101, false, false}, {"MemoryCore", {}, false, false},
-        {"MemoryCore", {}, true, true},      {"Gear_SunDial", 1, false, false}, {"Gear_StormCoil", 1, false, true},
+        {"MemoryCore", 100, false, true},     {"MemoryCore", 101, false, false}, {"MemoryCore", {}, false, false},
+        {"MemoryCore", {}, true, true},       {"Gear_SunDial", 1, false, false}, {"Gear_StormCoil", 1, false, true},
         {"Skin_Kovi_Ember", 1, false, false}, {"NoSuchItem", 1, false, false},
     };
     for (const auto& [itemId, price, isInAppPurchase, isPurchasable] : cases) {

@@ -77,9 +77,11 @@ TEST_F(ResourcesTest, ItemDefinitionsAreSharedCopiesAndBrokenEntriesWarnEachTime
 
     InventoryResources::inventoryResourcesMap()->itemDefinitionPathLookup["Lost"] = "Nowhere";
     for (const char* id : {"Lost", "Lost", "Unknown", ""}) EXPECT_FALSE(InventoryResources::LoadItemDefinition(id));
-    EXPECT_THAT(world.log.TakeWarnings(),
-                ElementsAre("Failed to load item definition of Lost at Nowhere", "Failed to load item definition of Lost at Nowhere",
-                            "Failed to get item definition path of Unknown. Please setup the inventory resources info lookup."));
+    EXPECT_THAT(
+        world.log.TakeWarnings(),
+        ElementsAre(
+            "Failed to load item definition of Lost at Nowhere", "Failed to load item definition of Lost at Nowhere",
+            "Failed to get item definition path of Unknown. Please setup the inventory resources info lookup."));
 
     const auto* model = GameEntityResources::LoadEntityModelDefinition("Jaro");
     EXPECT_EQ(model->LoadSkinDefinition("MemoryCore", true)->id, "Skin_Jaro_Default");
@@ -119,7 +121,8 @@ TEST_F(ResourcesTest, WithoutAnInfoTheStoredTextsStand) {
     world.AddFile("resources/Inventory/Info/Items/ItemInfo_MemoryCore.xml", "");
 
     EXPECT_EQ(ShopResources::LoadProductInfo(Product("CharacterUnlockItem_Gorm"))->GetFormattedName(), "Agent {0}");
-    EXPECT_EQ(RewardResources::LoadRewardInfo(Reward("CharacterUnlockItem_Gorm"))->GetFormattedDescription(), "{0} joins your roster!");
+    EXPECT_EQ(RewardResources::LoadRewardInfo(Reward("CharacterUnlockItem_Gorm"))->GetFormattedDescription(),
+              "{0} joins your roster!");
     EXPECT_EQ(RewardResources::LoadRewardInfo(Reward("MemoryCore"))->GetFormattedDescription(), "{0} x{1}");
     EXPECT_FALSE(ShopResources::LoadProductInfo(Product("MemoryCore"))->LoadIcon());
 }

@@ -49,13 +49,16 @@ TEST_F(SaveFileTest, WritesEachClassWithItsMembersInOrder) {
     }
 
     const std::pair<const char*, const char*> format[] = {
-        {"GameData", "_totalPlayTime _playerProfile _playerStatistics _playerProgression _playerResources _charactersData"},
+        {"GameData",
+         "_totalPlayTime _playerProfile _playerStatistics _playerProgression _playerResources _charactersData"},
         {"PlayerProfileData", "_playerName _profileIconId"},
         {"PlayerStatisticsData", "_gameMatchRecord"},
         {"PlayerGameMatchRecord", "_matchCount_Win _matchCount_Lose _matchCount_Draw"},
         {"PlayerProgressionData", "_playerExp"},
         {"PlayerCharactersData", "_selectedCharacterId"},
-        {"PlayerResourcesData", "_currencies _inventory _sharedEquipmentSets _characterSkinSlotsTable _characterGearSlotsTable _characterPoseSetTable _claimedExpRewardCount"},
+        {"PlayerResourcesData",
+         "_currencies _inventory _sharedEquipmentSets _characterSkinSlotsTable _characterGearSlotsTable "
+         "_characterPoseSetTable _claimedExpRewardCount"},
         {"CurrencyCollection", "_entries _entryLookup"},
         {"CurrencyEntry", "_currencyType _value"},
         {"Inventory", "_entries _entryLookup"},
@@ -69,7 +72,9 @@ TEST_F(SaveFileTest, WritesEachClassWithItsMembersInOrder) {
         {"EquipmentSet", "_equipments"},
         {"EntityPoseSet", "entityId _equipments EntityEquipmentSet+_equipments EquipmentSet+_equipments"},
         {"EntityEquipmentSlots", "entityId capacity _equipments EquipmentSlots+_equipments"},
-        {"EntityGearSlots", "gearSlotCategories entityId capacity _equipments EntityEquipmentSlots+_equipments EquipmentSlots+_equipments"},
+        {"EntityGearSlots",
+         "gearSlotCategories entityId capacity _equipments EntityEquipmentSlots+_equipments "
+         "EquipmentSlots+_equipments"},
     };
     for (const auto& [name, members] : format) EXPECT_EQ(written[name], members) << name;
 }
@@ -112,7 +117,8 @@ TEST_F(SaveFileTest, ADamagedFileIsSetAsideForFreshData) {
     FillData();
     const std::string good = ReadFile(file);
     const std::vector<char> foreign = *DataSerializer::SerializeBinaryData(ItemEntry("MemoryCore"));
-    for (const std::string& bad : {good.substr(0, good.size() / 2), std::string(), std::string(foreign.begin(), foreign.end())}) {
+    for (const std::string& bad :
+         {good.substr(0, good.size() / 2), std::string(), std::string(foreign.begin(), foreign.end())}) {
         data().playerProfile().SetPlayerName("Wren");
         WriteFile(file, bad);
         GameDataManager::Load();
@@ -137,6 +143,7 @@ TEST_F(SaveFileTest, WhateverStillLoadsAfterAChangedByteIsSafeToUse) {
         EXPECT_THAT(loaded->playerResources().GetAllCharacterEquipments("Gorm"), testing::Each(testing::NotNull()));
         EXPECT_GE(loaded->playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), 0);
     }
+    engine::log::SetPrintedLevel(engine::log::Level::Info);
     world.log.TakeErrors();
 }
 

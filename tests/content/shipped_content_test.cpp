@@ -28,8 +28,9 @@ protected:
 
     static std::vector<std::shared_ptr<ShopProductEntry>> AllProducts() {
         std::vector<std::shared_ptr<ShopProductEntry>> products;
-        for (const auto& catalog : {ShopResources::ShopProductCatalog_Gears(), ShopResources::ShopProductCatalog_Materials(),
-                                    ShopResources::ShopProductCatalog_Characters(), ShopResources::ShopProductCatalog_Currencies()}) {
+        for (const auto& catalog :
+             {ShopResources::ShopProductCatalog_Gears(), ShopResources::ShopProductCatalog_Materials(),
+              ShopResources::ShopProductCatalog_Characters(), ShopResources::ShopProductCatalog_Currencies()}) {
             EXPECT_TRUE(catalog && !catalog->products.empty());
             if (catalog) std::ranges::copy(catalog->products, std::back_inserter(products));
         }
@@ -37,18 +38,21 @@ protected:
     }
 
     static void CheckRequirements(const std::vector<ItemRequirementEntry>& requiredItems) {
-        for (const auto& [itemId, quantity] : requiredItems) EXPECT_TRUE(Items::LoadItemDefinition(itemId) && quantity > 0);
+        for (const auto& [itemId, quantity] : requiredItems)
+            EXPECT_TRUE(Items::LoadItemDefinition(itemId) && quantity > 0);
     }
 
     /// Equipment that is handed out as a plain item can never be equipped.
     static void CheckOffer(const std::shared_ptr<ItemEntry>& item) {
         ASSERT_TRUE(item && Items::LoadItemDefinition(item->id));
-        EXPECT_EQ(Items::LoadItemDefinition(item->id)->isEquipable(), std::dynamic_pointer_cast<EquipmentEntry>(item) != nullptr);
+        EXPECT_EQ(Items::LoadItemDefinition(item->id)->isEquipable(),
+                  std::dynamic_pointer_cast<EquipmentEntry>(item) != nullptr);
     }
 
     /// A modifier on a stat that its target lacks does nothing, silently.
     static void CheckModifiers(const EntityStatsModificationInfo& info, const EntityDefinition& target) {
-        for (const auto& entry : info.statsModifications) EXPECT_TRUE(target.baseStats[entry.statsName]) << target.entityId;
+        for (const auto& entry : info.statsModifications)
+            EXPECT_TRUE(target.baseStats[entry.statsName]) << target.entityId;
     }
 
     static void CheckAbility(const AbilityDefinition& ability, const EntityDefinition& owner) {
@@ -81,7 +85,8 @@ TEST_F(ShippedContentTest, EveryCharacterIsComplete) {
         ASSERT_TRUE(character && model && info);
         EXPECT_THAT(info->name, IsFinishedText());
         EXPECT_THAT(info->description, IsFinishedText());
-        for (const auto& stat : engine::kEnumMembers<EntityStatsName>) EXPECT_TRUE(character->baseStats[stat.value]) << stat.name;
+        for (const auto& stat : engine::kEnumMembers<EntityStatsName>)
+            EXPECT_TRUE(character->baseStats[stat.value]) << stat.name;
 
         EXPECT_EQ(character->abilityDefinitions.size(), 3u);
         for (const auto& ability : character->abilityDefinitions) CheckAbility(*ability, *character);
@@ -93,9 +98,10 @@ TEST_F(ShippedContentTest, EveryCharacterIsComplete) {
         EXPECT_TRUE(skin && skin->IsEquippedByDefault() && skin->isObtainedInitially);
         EXPECT_TRUE(pose && pose->IsEquippedByDefault() && pose->isObtainedInitially);
 
-        for (const auto load : {Art::LoadCharacterCutInSprite, Art::LoadCharacterBannerSprite, Art::LoadCharacterSelectionIcon,
-                                Art::LoadCharacterUnlockProductBannerSprite, Art::LoadEntityInGameProfileImage,
-                                Art::LoadEntityGridViewProfileImage, Art::LoadEntityMatchmakingProfileImage}) {
+        for (const auto load :
+             {Art::LoadCharacterCutInSprite, Art::LoadCharacterBannerSprite, Art::LoadCharacterSelectionIcon,
+              Art::LoadCharacterUnlockProductBannerSprite, Art::LoadEntityInGameProfileImage,
+              Art::LoadEntityGridViewProfileImage, Art::LoadEntityMatchmakingProfileImage}) {
             EXPECT_THAT(load(id), IsPicture());
         }
         EXPECT_TRUE(Art::LoadCharacterUnlockViewStyle(id));
@@ -122,8 +128,10 @@ TEST_F(ShippedContentTest, EveryItemHasItsTextsAndPictures) {
             EXPECT_THAT(Art::LoadItemSelectionBanner(info->selectionBannerPath), IsPicture());
         }
     }
-    for (const auto& iconId : engine::assets::Load<PlayerProfileIconResourcesList>(PlayerProfileIconResourcesList::kPath)->iconIdList) {
-        EXPECT_THAT(engine::assets::Load<engine::Sprite>("GameUI/PlayerProfileIcons/ProfileIcon_" + iconId), IsPicture());
+    for (const auto& iconId :
+         engine::assets::Load<PlayerProfileIconResourcesList>(PlayerProfileIconResourcesList::kPath)->iconIdList) {
+        EXPECT_THAT(engine::assets::Load<engine::Sprite>("GameUI/PlayerProfileIcons/ProfileIcon_" + iconId),
+                    IsPicture());
     }
 }
 
@@ -156,7 +164,9 @@ TEST_F(ShippedContentTest, EveryProductCanBeShownAndPaidFor) {
 
         const ShopProductInfo* info = ShopResources::LoadProductInfo(product);
         ASSERT_TRUE(info);
-        EXPECT_THAT((std::array{info->GetFormattedName(), info->GetFormattedDescription(), info->GetFormattedMessagePurchasePrompt()}), testing::Each(IsFinishedText()));
+        EXPECT_THAT((std::array{info->GetFormattedName(), info->GetFormattedDescription(),
+                                info->GetFormattedMessagePurchasePrompt()}),
+                    testing::Each(IsFinishedText()));
         EXPECT_THAT(info->LoadIcon(), IsPicture());
         const auto category = ShopResources::GetShopProductResourceCategory(product.get());
         if (category == PlayerResourceCategory::Character || category == PlayerResourceCategory::Currency) {
@@ -169,7 +179,8 @@ TEST_F(ShippedContentTest, EveryLevelHasARewardAndEveryItemCanBeHad) {
     std::set<std::string> obtainable;
     const auto table = RewardResources::expRewardTable();
     ASSERT_TRUE(table);
-    EXPECT_EQ(table->GetUnlockLevel(*table->expRewards.back()), PlayerProgressionResources::levelCurve().GetLevel(1'000'000));
+    EXPECT_EQ(table->GetUnlockLevel(*table->expRewards.back()),
+              PlayerProgressionResources::levelCurve().GetLevel(1'000'000));
     for (const auto& entry : table->expRewards) {
         SCOPED_TRACE(table->GetUnlockLevel(*entry));
         EXPECT_FALSE(entry->rewards.empty());
@@ -187,7 +198,8 @@ TEST_F(ShippedContentTest, EveryLevelHasARewardAndEveryItemCanBeHad) {
     }
 
     for (const auto& product : AllProducts()) {
-        if (const auto* item = dynamic_cast<const ShopProductEntry_Item*>(product.get())) obtainable.insert(item->item->id);
+        if (const auto* item = dynamic_cast<const ShopProductEntry_Item*>(product.get()))
+            obtainable.insert(item->item->id);
     }
     for (const auto& [id, path] : Items::inventoryResourcesMap()->itemDefinitionPathLookup) {
         EXPECT_TRUE(obtainable.contains(id) || Items::LoadItemDefinition(id)->isObtainedInitially) << id;
