@@ -7,6 +7,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "engine/net/class_name.h"
 #include "engine/net/token.h"
 
 namespace engine {
@@ -22,10 +23,10 @@ public:
     static constexpr int kUnknown = -1;
     static constexpr int kMaxTokenClasses = 254;
 
-    /// A command (a schema has one), an event or a state, under its `kTypeId` and `kName`.
+    /// A command (a schema has one), an event or a state, under its `kTypeId` (1 to 255).
     template <class T>
     void Add() {
-        Class added{T::kTypeId, T::kName};
+        Class added{T::kTypeId, ClassNameOf<T>()};
         if constexpr (std::derived_from<T, NetworkCommand>) added.makeCommand = Make<NetworkCommand, T>;
         if constexpr (std::derived_from<T, NetworkEvent>) added.makeEvent = Make<NetworkEvent, T>;
         if constexpr (std::derived_from<T, ReplicatedState>) added.makeState = Make<ReplicatedState, T>;

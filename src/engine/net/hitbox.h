@@ -1,0 +1,56 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "engine/core/enum.h"
+#include "engine/net/network.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+
+enum class HitboxShape { Box, Sphere, Capsule };
+ENGINE_ENUM(HitboxShape, Box, Sphere, Capsule)
+
+/// A volume whose past places are remembered, on the server and on clients, so that `Network::RaycastAll` can test a
+/// shot against what its shooter saw. It follows its node (a bone, if need be) and is no collider. While it is
+/// disabled nothing hits it, and it forgets where it was.
+class NetworkHitbox final : public Component {
+public:
+    HitboxShape shape = HitboxShape::Capsule;
+    Vec3 center;          ///< Like the sizes, in its node's space.
+    Vec3 size{1.0f};      ///< Of a box.
+    float radius = 0.5f;  ///< Of a sphere or capsule.
+    float height = 2.0f;  ///< Of a capsule: along Y, with its caps.
+    Ref<Node> body;       ///< The object that a hit counts for; its own node when empty.
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+private:
+    friend class Network;
+
+    struct Pose {
+        Vec3 position;
+        Quat rotation = kNoRotation;
+        Vec3 scale{1.0f};
+    };
+
+    Pose livePose() const;
+    void Record(int frame);
+    void Forget() { _firstFrame.reset(); }
+    std::optional<float> Raycast(const Ray& ray, int frame) const;
+
+    Ref<Network> _network;
+    std::array<Pose, Network::kHistoryFrames> _history;
+    std::optional<int> _firstFrame;
+    int _lastFrame = 0;
+};
+
+struct HitboxHit {
+    NetworkHitbox* hitbox;
+    Node* body;
+    float distance;  ///< Along the ray; 0 when it starts inside.
+};
+
+}  // namespace engine

@@ -1,0 +1,196 @@
+#include "engine/net/transport/udp_transport.h"
+
+#include <enet/enet.h>
+#include <lz4.h>
+
+#include <array>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <utility>
+
+#include "engine/core/log.h"
+
+namespace engine {
+namespace {
+
+using namespace std::chrono_literals;
+using WallClock = std::chrono::steady_clock;
+
+constexpr std::size_t kServerPeers = 64;
+constexpr std::size_t kClientPeers = 4;
+constexpr std::size_t kPeersPerAddress = 32;
+constexpr enet_uint32 kMtu = 1200;
+constexpr int kIpAndUdpHeaderBytes = 28;
+constexpr int kMaxServicesPerPoll = 1024;
+/// ENet reads no more datagrams than this in one call.
+constexpr enet_uint32 kServiceBatch = 256;
+
+/// Silence is judged above the transport. These only free a slot: of a peer that began a handshake and went away,
+/// and of one that has stalled for too long to be worth waiting for.
+constexpr enet_uint32 kHandshakeTimeoutMs = 8'000;
+constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
+constexpr auto kKeepAliveInterval = 250ms;
+
+std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
+                     std::size_t outLimit) {
+    std::array<char, ENET_PROTOCOL_MAXIMUM_MTU> whole;
+    std::size_t size = 0;
+    for (const ENetBuffer& part : std::span(parts, partCount)) {
+        if (part.dataLength > whole.size() - size) return 0;
+        if (part.dataLength > 0) std::memcpy(whole.data() + size, part.data, part.dataLength);
+        size += part.dataLength;
+    }
+    return LZ4_compress_default(whole.data(), reinterpret_cast<char*>(out), static_cast<int>(size),
+                                static_cast<int>(outLimit));
+}
+
+std::size_t Decompress(void*, const enet_uint8* in, std::size_t inSize, enet_uint8* out, std::size_t outLimit) {
+    return std::max(0, LZ4_decompress_safe(reinterpret_cast<const char*>(in), reinterpret_cast<char*>(out),
+                                           static_cast<int>(inSize), static_cast<int>(outLimit)));
+}
+
+ENetAddress ToAddress(const Endpoint& endpoint) { return {ENET_HOST_TO_NET_32(endpoint.address), endpoint.port}; }
+
+void SetTimeout(ENetPeer& peer, enet_uint32 milliseconds) { enet_peer_timeout(&peer, 0, milliseconds, milliseconds); }
+
+class UdpTransport final : public Transport {
+public:
+    explicit UdpTransport(ENetHost& host) : _host(&host, enet_host_destroy), _ids(host.peerCount) {
+        host.mtu = kMtu;
+        host.maximumPacketSize = kMaxDatagram;
+        host.maximumWaitingData = 8 * kMaxDatagram;
+        host.duplicatePeers = kPeersPerAddress;
+        for (ENetPeer& peer : peers()) peer.mtu = kMtu;
+        const ENetCompressor compressor{.context = this, .compress = Compress, .decompress = Decompress};
+        enet_host_compress(&host, &compressor);
+        _keeper = std::jthread([this](std::stop_token stop) { KeepAlive(stop); });
+    }
+
+    ~UdpTransport() override { Flush(); }
+
+    PeerId Connect(const Endpoint& server) override {
+        const std::lock_guard lock(_mutex);
+        const ENetAddress address = ToAddress(server);
+        ENetPeer* peer = enet_host_connect(_host.get(), &address, 1, 0);
+        return peer ? IdOf(*peer) = NextId() : PeerId::None;
+    }
+
+    void Send(PeerId id, Bytes datagram) override {
+        const std::lock_guard lock(_mutex);
+        if (ENetPeer* peer = Find(id)) Send(*peer, datagram);
+    }
+
+    void Close(PeerId id) override {
+        const std::lock_guard lock(_mutex);
+        if (ENetPeer* peer = Find(id)) {
+            enet_peer_disconnect_now(peer, 0);
+            IdOf(*peer) = PeerId::None;
+        }
+    }
+
+    void Poll(TransportListener& listener) override {
+        const std::lock_guard lock(_mutex);
+        _lastPoll = WallClock::now();
+        for (int services = 0; services < kMaxServicesPerPoll; ++services) {
+            const enet_uint32 before = _host->totalReceivedPackets;
+            ENetEvent event;
+            // A failure is no more than one bad datagram, such as an oversized one.
+            const int outcome = enet_host_service(_host.get(), &event, 0);
+            if (outcome > 0) Report(event, listener);
+            if (outcome != 0) continue;
+            if (_host->totalReceivedPackets - before < kServiceBatch) break;
+            services += kServiceBatch / 2;
+        }
+        for (ENetPeer& peer : peers()) {
+            if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) SetTimeout(peer, kHandshakeTimeoutMs);
+        }
+    }
+
+    void Flush() override {
+        const std::lock_guard lock(_mutex);
+        enet_host_flush(_host.get());
+    }
+
+    int port() const override {
+        ENetAddress bound{};
+        enet_socket_get_address(_host->socket, &bound);
+        return bound.port;
+    }
+
+    Traffic traffic() const override {
+        const std::lock_guard lock(_mutex);
+        return {_host->totalSentData + std::int64_t{kIpAndUdpHeaderBytes} * _host->totalSentPackets,
+                _host->totalReceivedData + std::int64_t{kIpAndUdpHeaderBytes} * _host->totalReceivedPackets};
+    }
+
+private:
+    std::span<ENetPeer> peers() const { return {_host->peers, _host->peerCount}; }
+    PeerId& IdOf(const ENetPeer& peer) { return _ids[&peer - _host->peers]; }
+    PeerId NextId() { return PeerId{++_lastId}; }
+
+    ENetPeer* Find(PeerId id) const {
+        const auto found = std::ranges::find(_ids, id);
+        return id == PeerId::None || found == _ids.end() ? nullptr : &peers()[found - _ids.begin()];
+    }
+
+    static void Send(ENetPeer& peer, Bytes datagram) {
+        constexpr enet_uint32 kFlags = ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+        ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), kFlags);
+        if (packet && enet_peer_send(&peer, 0, packet) < 0) enet_packet_destroy(packet);
+    }
+
+    void Report(const ENetEvent& event, TransportListener& listener) {
+        ENetPeer& peer = *event.peer;
+        PeerId& id = IdOf(peer);
+        if (event.type == ENET_EVENT_TYPE_CONNECT) {
+            if (id == PeerId::None) id = NextId();
+            SetTimeout(peer, kConnectedTimeoutMs);
+            // Left to itself, the throttle drops datagrams whenever the round trip rises.
+            enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
+            listener.OnOpened(id, {ENET_NET_TO_HOST_32(peer.address.host), peer.address.port});
+        } else if (event.type == ENET_EVENT_TYPE_RECEIVE) {
+            const std::unique_ptr<ENetPacket, void (*)(ENetPacket*)> packet(event.packet, enet_packet_destroy);
+            listener.OnDatagram(id, {packet->data, packet->dataLength});
+        } else {
+            listener.OnClosed(std::exchange(id, PeerId::None));
+        }
+    }
+
+    void KeepAlive(const std::stop_token& stop) {
+        std::condition_variable_any sleeper;
+        std::unique_lock lock(_mutex);
+        while (!sleeper.wait_for(lock, stop, kKeepAliveInterval, [&] { return stop.stop_requested(); })) {
+            const auto stall = WallClock::now() - _lastPoll;
+            if (stall < kKeepAliveInterval || stall > std::chrono::milliseconds(kConnectedTimeoutMs)) continue;
+            for (ENetPeer& peer : peers()) {
+                if (peer.state == ENET_PEER_STATE_CONNECTED) Send(peer, kKeepAlive);
+            }
+            enet_host_flush(_host.get());
+        }
+    }
+
+    mutable std::recursive_mutex _mutex;  ///< Recursive, because a listener may close a peer inside a poll.
+    std::unique_ptr<ENetHost, void (*)(ENetHost*)> _host;
+    std::vector<PeerId> _ids;  ///< By ENet's slot.
+    std::uint32_t _lastId = 0;
+    WallClock::time_point _lastPoll = WallClock::now();
+    std::jthread _keeper;  ///< Last, so that it ends first.
+};
+
+}  // namespace
+
+std::unique_ptr<Transport> OpenUdpTransport(std::optional<Endpoint> listenAt) {
+    [[maybe_unused]] static const int initialized = enet_initialize();
+    const ENetAddress address = ToAddress(listenAt.value_or(Endpoint()));
+    ENetHost* host = enet_host_create(listenAt ? &address : nullptr, listenAt ? kServerPeers : kClientPeers, 1, 0, 0);
+    if (host) return std::make_unique<UdpTransport>(*host);
+
+    const std::string cause = std::generic_category().message(errno);
+    log::Warning("Cannot open a UDP socket{}: {}", listenAt ? " at " + listenAt->ToString() : "", cause);
+    return nullptr;
+}
+
+}  // namespace engine
