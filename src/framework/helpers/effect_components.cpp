@@ -28,7 +28,9 @@ void AutoDestroyParticleSystem::OnCreate() {
     if (const auto* particles = SetOrOwn(targetParticleSystem, *this)) node().DestroyAfter(particles->duration);
 }
 
-ENGINE_TYPE(ResetParticleSystemOnEnable, engine::Component) { type.Field("target", &ResetParticleSystemOnEnable::target); }
+ENGINE_TYPE(ResetParticleSystemOnEnable, engine::Component) {
+    type.Field("target", &ResetParticleSystemOnEnable::target);
+}
 
 void ResetParticleSystemOnEnable::OnEnable() {
     if (auto* particles = SetOrOwn(target, *this)) particles->Restart();

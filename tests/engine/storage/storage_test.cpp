@@ -92,7 +92,8 @@ TEST_F(StorageTest, CredentialsAreForTheUserAloneAndTheDeviceIdLasts) {
 
     EXPECT_EQ(credentials::Get("Token"), "s3cret");
     EXPECT_THAT(storage::ReadFile(settingsFile), Not(HasSubstr("s3cret")));
-    EXPECT_EQ(fs::status(world.dataFolder() / "credentials.json").permissions(), fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(fs::status(world.dataFolder() / "credentials.json").permissions(),
+              fs::perms::owner_read | fs::perms::owner_write);
     credentials::Delete("Token");
     world.Restart();
     EXPECT_FALSE(credentials::Get("Token"));

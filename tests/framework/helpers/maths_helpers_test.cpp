@@ -19,7 +19,8 @@ protected:
     /// Sees x from -10 to 10 and y from -5 to 5.
     Camera& AddCamera() {
         engine::screen::Resize(2000, 1000);
-        return *world.Spawn(R"({"tag": "MainCamera", "position": [0, 0, -10], "Camera": {"orthographic": true}})").Get<Camera>();
+        return *world.Spawn(R"({"tag": "MainCamera", "position": [0, 0, -10], "Camera": {"orthographic": true}})")
+                    .Get<Camera>();
     }
 };
 
@@ -51,7 +52,7 @@ TEST_F(MathsHelpersTest, AnAimedProjectilePassesThroughItsTarget) {
     using namespace ProjectileTrajectoryHelper;
     const Vec3 from(1, 0, 2), target(-2, 1, 6);
     for (const Vec3& velocity : {CalculateProjectileVelocityWithAngle(50, from, target, 10),
-                                CalculateProjectileVelocityWithSpeed(12, from, target, 10)}) {
+                                 CalculateProjectileVelocityWithSpeed(12, from, target, 10)}) {
         const float time = 5.0f / engine::Length(engine::Flattened(velocity));
         EXPECT_THAT(CalculateProjectilePositionAtTime(time, from, velocity, 10), IsNear(target));
     }
@@ -94,8 +95,8 @@ TEST_F(MathsHelpersTest, AnchorsAndPlacementsFollowTheCamerasPicture) {
         {R"("horizontalAlignment": "Stretch", "verticalAlignment": "Stretch")", {-1, 0, 0}, {16, 10, 4}},
     };
     for (const auto& [fields, position, scale] : cases) {
-        const engine::Node& node = world.Spawn(
-            fmt::format(R"({{"scale": [2, 1, 4], "ObjectPlacementController": {{"margin": [1, 2, 3, 4], {}}}}})", fields));
+        const engine::Node& node = world.Spawn(fmt::format(
+            R"({{"scale": [2, 1, 4], "ObjectPlacementController": {{"margin": [1, 2, 3, 4], {}}}}})", fields));
         EXPECT_THAT(node.position(), IsNear(position)) << fields;
         EXPECT_THAT(node.localScale(), IsNear(scale)) << fields;
     }

@@ -50,12 +50,14 @@ TEST_F(TextureUtilityTest, ThePvrLoaderTrustsNoNumberInItsHeader) {
         return TextureUtility::LoadPVRTexture(bytes, engine::TextureFormat::RGBA32);
     };
     EXPECT_EQ(load(2, 4, 64)->pixels()[1], (engine::Color32{1, 2, 3, 4}));
-    EXPECT_FALSE(load(2, 4, 51) || load(2, 4, 63) || load(2, 0xFFFFFFFF, 64) || load(0x80000000, 4, 64) || load(0, 4, 64));
+    EXPECT_FALSE(load(2, 4, 51) || load(2, 4, 63) || load(2, 0xFFFFFFFF, 64) || load(0x80000000, 4, 64) ||
+                 load(0, 4, 64));
     EXPECT_THAT(world.log.TakeErrors(), testing::SizeIs(5));
 }
 
 TEST_F(TextureUtilityTest, DecodesAnImageFromBase64) {
-    const auto texture = TextureUtility::CreateTextureFromBase64String("iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAAAAADRSSBWAAAAC0lEQVR4nGNgPwEAANkA0NemIjwAAAAASUVORK5CYII=");
+    const auto texture = TextureUtility::CreateTextureFromBase64String(
+        "iVBORw0KGgoAAAANSUhEUgAAAAIAAAABCAAAAADRSSBWAAAAC0lEQVR4nGNgPwEAANkA0NemIjwAAAAASUVORK5CYII=");
     ASSERT_TRUE(texture);
     EXPECT_THAT(Reds(Pixels::Of(*texture)), ElementsAre(7, 200));
     EXPECT_FALSE(TextureUtility::CreateTextureFromBase64String("not*base64"));

@@ -15,7 +15,8 @@ TEST_F(ApplicationInfoTest, VersionsCompareByTheirNumbers) {
         const char *first, *second;
         int order;
     } cases[] = {{"0.9.92", "0.9.100", -1}, {"1.0", "1", 0}, {"1.0.1", "1", 1}, {"2.a.1", "2.1", 0}, {"", "x", 0}};
-    for (const auto& [first, second, order] : cases) EXPECT_EQ(VersionUtility::CompareVersion(first, second), order) << first;
+    for (const auto& [first, second, order] : cases)
+        EXPECT_EQ(VersionUtility::CompareVersion(first, second), order) << first;
 }
 
 TEST_F(ApplicationInfoTest, TheVersionTextAndStoreLinkFollowTheirSettings) {
@@ -27,8 +28,9 @@ TEST_F(ApplicationInfoTest, TheVersionTextAndStoreLinkFollowTheirSettings) {
 
 TEST_F(ApplicationInfoTest, ADictionaryHandsOutAssetsAndTemplatesOfTheRightKind) {
     world.AddFile("resources/Spark.json", R"({"AutoRecycle": {}})");
-    world.AddFile("resources/Table.json",
-                  R"({"$type": "AssetDictionary", "assets": {"spark": "@Spark", "stores": "@Core/StoreSettings", "none": null}})");
+    world.AddFile(
+        "resources/Table.json",
+        R"({"$type": "AssetDictionary", "assets": {"spark": "@Spark", "stores": "@Core/StoreSettings", "none": null}})");
     const auto& table = *engine::assets::Load<AssetDictionary>("Table");
     EXPECT_TRUE(table.TryGetValue<engine::Node>("spark"));
     EXPECT_TRUE(table.TryGetValue<AutoRecycle>("spark"));

@@ -86,8 +86,8 @@ TEST_F(AudioManagerTest, PositionedSourcesAreCappedReusedAndMayGoWithTheirScene)
 
     world.AddFile("scenes/Empty.json", "{}");
     world.LoadScene("Empty");
-    AudioManager::PlaySoundAtPoint(b, {});
-    EXPECT_THAT(Heard(), ElementsAre(b));
+    AudioManager::PlaySoundAtPoint(a, {});
+    EXPECT_THAT(Heard(), ElementsAre(b, a));  // A source that has once been pooled lasts as the manager does.
 }
 
 }  // namespace

@@ -34,8 +34,11 @@ TEST_F(EventInvokersTest, AnInvokerKeepsItsSchedule) {
         SCOPED_TRACE(fields);
         world.Restart();
         times.clear();
-        auto& invoker = *world.Spawn(fmt::format(R"({{"SerializedEventInvoker": {{"enabled": false, "intervalRange": [1, 1], {}}}}})", fields))
-                             .Get<SerializedEventInvoker>();
+        auto& invoker =
+            *world
+                 .Spawn(fmt::format(
+                     R"({{"SerializedEventInvoker": {{"enabled": false, "intervalRange": [1, 1], {}}}}})", fields))
+                 .Get<SerializedEventInvoker>();
         invoker.targetEvent.Add(Note());
         for (const auto& [isOn, seconds] : {std::pair(true, 3.5f), std::pair(false, 0.5f), std::pair(true, 1.5f)}) {
             invoker.setEnabled(isOn);

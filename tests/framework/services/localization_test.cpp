@@ -18,12 +18,13 @@ TEST_F(LocalizationTest, TablesMergeInOrderAndABadOneIsSkipped) {
     const struct {
         const char *key, *language, *text;
     } cases[] = {
-        {"comma", "English", "a,b"}, {"comma", "Elvish", " padded "},      {"quote", "English", "say \"hi\""},
+        {"comma", "English", "a,b"}, {"comma", "Elvish", " padded "},     {"quote", "English", "say \"hi\""},
         {"quote", "Elvish", ""},     {"break", "English", "1\r\n2\r\n3"}, {"break", "Elvish", "break"},
-        {"late", "English", "new"},  {"late", "Elvish", "kept"},           {"late", "Orcish", "late"},
+        {"late", "English", "new"},  {"late", "Elvish", "kept"},          {"late", "Orcish", "late"},
         {"", "English", ""},
     };
-    for (const auto& [key, language, text] : cases) EXPECT_EQ(Localize(key, language), text) << key << " in " << language;
+    for (const auto& [key, language, text] : cases)
+        EXPECT_EQ(Localize(key, language), text) << key << " in " << language;
     EXPECT_THAT(world.log.TakeWarnings(), ElementsAre("The header of first column should be: Key"));
 }
 

@@ -106,8 +106,10 @@ TEST_F(ObjectPoolTest, AutoRecycleCountsEachLifeAnewAndWaitsOutAHiddenParent) {
 }
 
 TEST_F(ObjectPoolTest, ASpawnerReportsThePoseThatWasAskedFor) {
-    auto& spawner = *world.Spawn(R"({"position": [5, 0, 0], "PrefabSpawner": {"prefab": "@Spark", "setParent": true,
-        "parent": ".", "resetPosition": true, "dontSpawnWhenDisabled": true}})").Get<PrefabSpawner>();
+    auto& spawner = *world
+                         .Spawn(R"({"position": [5, 0, 0], "PrefabSpawner": {"prefab": "@Spark", "setParent": true,
+        "parent": ".", "resetPosition": true, "dontSpawnWhenDisabled": true}})")
+                         .Get<PrefabSpawner>();
     std::vector<Vec3> reported;
     spawner.spawnedEvent.Add([&](Node&, Vec3 position, engine::Quat) { reported.push_back(position); });
 
