@@ -86,7 +86,7 @@ void LoadLocalizationData(const engine::TextAsset& dataAsset) {
     const std::vector<Row> rows = ParseCsv(dataAsset.text);
     if (rows.empty() || rows[0].size() < 2) return;
     const Row& header = rows[0];
-    if (header[0] != KeyHeader) return engine::log::Warning("The header of first column should be: {}", KeyHeader);
+    if (header[0] != KeyHeader) return engine::log::Warning("The header of first column should be: Key");
 
     for (const std::string& language : std::span(header).subspan(1)) AddLanguage(language);
     for (const Row& row : std::span(rows).subspan(1)) {
