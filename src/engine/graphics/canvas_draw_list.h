@@ -47,7 +47,7 @@ struct CanvasPaint {
 enum class CanvasSpace {
     Overlay,  ///< Over all cameras. The transform leads to screen pixels.
     Camera,   ///< Over the picture of one camera. The transform leads to the world.
-    World,    ///< Among the transparent things, for each camera that sees its layer. The transform leads to the world.
+    World,    ///< For each camera that sees its layer. The transform leads to the world.
 };
 
 /// One canvas's triangles for one picture, back to front. Both sides of a triangle show.
@@ -64,7 +64,7 @@ public:
     Mat4 transform{1.0f};
     const Camera* camera = nullptr;  ///< For `CanvasSpace::Camera`.
     int layer = 0;                   ///< For `CanvasSpace::World`.
-    bool isDepthTested = true;       ///< For `CanvasSpace::World`: solid things in front of it hide it.
+    bool isDepthTested = true;       ///< For `CanvasSpace::World`: solid things hide it and effects cover it.
     int sortOrder = 0;               ///< Higher draws later; ties go by age, or in the world by distance.
 
     void AddTriangles(const CanvasPaint& paint, std::span<const CanvasVertex> vertices,

@@ -28,9 +28,11 @@ public:
 /// any, the default preset does.
 class SceneLighting : public Component {
 public:
+    static constexpr Vec2 kUsualShadowArea{76.0f, 56.0f};
+
     std::vector<Ref<LightingPreset>> scenarios;
     int currentScenario = 0;
-    Vec2 shadowArea{76.0f, 56.0f};  ///< The ground round the node on which shadows fall; smaller is sharper.
+    Vec2 shadowArea = kUsualShadowArea;  ///< The ground round the node on which shadows fall; smaller is sharper.
 
     /// Does nothing for an index outside the list.
     void LoadScenario(int index);

@@ -1,0 +1,45 @@
+#include <fmt/core.h>
+
+#include "display/display.h"
+#include "display/sound_output.h"
+#include "engine/core/data_error.h"
+#include "engine/scene/engine.h"
+
+namespace {
+
+int RunInWindow(engine::Engine& game) {
+    display::Display window;
+    display::SoundOutput sound;
+    engine::application::OpenUrlEvent().Add(display::OpenInBrowser);
+
+    game.LoadFirstScene();
+    return game.Run([&] { window.PollEvents(); },
+                    [&] {
+                        sound.Update();
+                        if (!window.isPictureDue()) return;
+                        window.Draw();
+                        window.Present();
+                    });
+}
+
+int RunClient(std::span<const char* const> arguments) {
+    engine::Options options = engine::Options::Parse(arguments);
+    if (options.isHelpWanted) {
+        fmt::print("Usage: kestrelfall [options]\n\n{}", engine::Options::Help());
+        return 0;
+    }
+    if (!options.otherArguments.empty()) {
+        throw engine::DataError(fmt::format("{} is no option; --help lists them", options.otherArguments.front()));
+    }
+
+    engine::Engine game(std::move(options));
+    if (!engine::application::isHeadless()) return RunInWindow(game);
+    game.LoadFirstScene();
+    return game.Run();
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    return engine::RunProgram([&] { return RunClient({arguments + 1, arguments + count}); });
+}

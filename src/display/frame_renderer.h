@@ -1,0 +1,38 @@
+#pragma once
+
+#include <vector>
+
+#include "display/canvas_pass.h"
+#include "display/scene_buffers.h"
+#include "display/scene_pass.h"
+#include "display/texture_store.h"
+
+namespace display {
+
+/// Draws one picture: the cameras that have textures, those of the screen, and the overlay canvases.
+class FrameRenderer {
+public:
+    /// Needs a current context.
+    explicit FrameRenderer(const Quality& quality);
+
+    FrameStatistics Draw(glm::ivec2 screenSize);
+
+private:
+    void WarmUp();
+    void CollectCanvases();
+    void DrawCamera(const engine::Camera& camera);
+    void DrawWorldCanvases(const View& view, engine::Vec2 size, bool isDepthTested);
+
+    FrameStatistics _statistics;
+    TextureStore _textures;
+    ScenePass _scene;
+    SceneBuffers _buffers;
+    CanvasPass _canvasPass;
+
+    std::vector<engine::CanvasDrawList> _lists;            ///< Kept for their memory.
+    std::vector<const engine::CanvasDrawList*> _canvases;  ///< In drawing order.
+    std::vector<const engine::CanvasDrawList*> _worldCanvases;
+    std::vector<engine::Camera*> _cameras;
+};
+
+}  // namespace display

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <array>
+
+#include "display/gl.h"
+#include "display/quality.h"
+#include "display/scene_geometry.h"
+#include "display/shadow_map.h"
+
+namespace display {
+
+class TextureStore;
+
+/// What a camera comes to, for drawing.
+struct View {
+    engine::Viewpoint viewpoint;
+    engine::Mat4 worldToClip{1.0f};
+    engine::LayerMask layers;
+};
+
+/// Draws what one camera sees of the renderers.
+class ScenePass {
+public:
+    ScenePass(const Quality& quality, TextureStore& textures, FrameStatistics& statistics);
+
+    /// Starts a view with what the renderers hand in. More may be added to the queue before `Prepare`.
+    engine::DrawQueue& Gather(const View& view);
+    /// Draws the shadows, and so changes the bound framebuffer.
+    void Prepare();
+    /// These draw into the bound framebuffer.
+    void DrawOpaque();
+    void DrawBlended();
+
+private:
+    struct PointLight {
+        engine::Vec4 place;  ///< With 1 / range squared.
+        engine::Vec4 color;
+    };
+
+    const gl::Program& ProgramFor(engine::Surface surface) const { return _programs[static_cast<int>(surface)]; }
+    void SetLighting(const gl::Program& program) const;
+    void ChooseLights();
+    void Use(const engine::DrawState& state, std::span<const PointLight> lights);
+    void DrawQueued(bool isBlended);
+    void DrawScenery(engine::Surface surface);
+
+    TextureStore& _textures;
+    std::array<gl::Program, 4> _programs;  ///< By `Surface`.
+    gl::Texture _groundNoise;
+    SceneGeometry _geometry;
+    ShadowMap _shadows;
+    View _view;
+    std::vector<PointLight> _sceneLights;
+    std::vector<PointLight> _figureLights;  ///< For what moves.
+};
+
+}  // namespace display
