@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include "controls/game_input_extension.h"
 #include "display/display.h"
 #include "display/sound_output.h"
 #include "engine/core/data_error.h"
@@ -11,6 +12,7 @@ int RunInWindow(engine::Engine& game) {
     display::Display window;
     display::SoundOutput sound;
     engine::application::OpenUrlEvent().Add(display::OpenInBrowser);
+    kestrelfall::StandaloneGameInputExtension::Install();
 
     game.LoadFirstScene();
     return game.Run([&] { window.PollEvents(); },
