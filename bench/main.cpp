@@ -32,7 +32,8 @@ int Run(std::span<const char* const> words) {
         return 0;
     }
     const auto found = std::ranges::find(Command::all(), name, &Command::name);
-    if (found == Command::all().end()) throw engine::DataError(fmt::format("{} is no command; --help lists them", name));
+    if (found == Command::all().end())
+        throw engine::DataError(fmt::format("{} is no command; --help lists them", name));
 
     const Command& command = **found;
     const Arguments arguments(command.options, words.subspan(1));

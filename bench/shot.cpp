@@ -10,11 +10,11 @@
 namespace bench {
 namespace {
 
-std::optional<display::Quality> QualityOf(const Arguments& arguments) {
+std::optional<display::Antialiasing> AntialiasingOf(const Arguments& arguments) {
     if (!arguments.Has("--antialiasing")) return std::nullopt;
     const auto antialiasing = engine::ParseEnum<display::Antialiasing>(arguments.Text("--antialiasing"));
     if (!antialiasing) throw engine::DataError("--antialiasing: expected None, Filter or Multisample");
-    return display::Quality{*antialiasing, arguments.Has("--soft-shadows") ? 4 : 1};
+    return antialiasing;
 }
 
 engine::Json Shoot(const Arguments& arguments) {
@@ -24,7 +24,7 @@ engine::Json Shoot(const Arguments& arguments) {
 
     engine::Engine game(arguments.engineOptions);
     if (arguments.Has("--assets")) engine::assets::Mount(arguments.Text("--assets"));
-    display::Display display({.size = {width, height}, .isOffScreen = true, .quality = QualityOf(arguments)});
+    display::Display display({.size = {width, height}, .isOffScreen = true, .antialiasing = AntialiasingOf(arguments)});
     game.LoadFirstScene();
     for (int frame = 0; frame < frames - pictures; ++frame) game.Step();
 
@@ -55,8 +55,7 @@ const Command kShot("shot", "Runs a scene without a window, and draws its last f
                      {"--pictures", "N", "how many of the last ones to draw", "3"},
                      {"--size", "WxH", "pixels", "1280x720"},
                      {"--assets", "DIR", "a further folder laid out like assets/"},
-                     {"--antialiasing", "KIND", "None, Filter or Multisample, and not what suits the driver"},
-                     {"--soft-shadows", "", "with --antialiasing: shadows as on a graphics card"}},
+                     {"--antialiasing", "KIND", "None, Filter or Multisample, and not what suits the driver"}},
                     Shoot);
 
 }  // namespace

@@ -62,13 +62,15 @@ std::optional<Rect> Atlas::FindSvg(const engine::Texture& texture, int width) {
     }
     if (best) return TexelsOf(best->corner, best->size);
 
-    const Vec2 wanted = texture.size() * (static_cast<float>(width) * (isGrowing ? kRoomToGrow : 1.0f) / texture.size().x);
+    const Vec2 wanted =
+        texture.size() * (static_cast<float>(width) * (isGrowing ? kRoomToGrow : 1.0f) / texture.size().x);
     if (std::max(wanted.x, wanted.y) > kLongestSide) return std::nullopt;
     const auto corner = Allocate(glm::ivec2(glm::ceil(wanted)) + 1);
     if (!corner) return std::nullopt;
 
     const Bitmap bitmap = Bitmap::FromSvg(texture, engine::RoundToInt(wanted.x));
-    Write(drawings.emplace_back(Entry{*corner, bitmap.size, texture.revision(), engine::RoundToInt(wanted.x)}), bitmap, 0);
+    Write(drawings.emplace_back(Entry{*corner, bitmap.size, texture.revision(), engine::RoundToInt(wanted.x)}), bitmap,
+          0);
     return TexelsOf(*corner, bitmap.size);
 }
 
@@ -93,7 +95,8 @@ std::optional<Rect> Atlas::FindPixels(const engine::Texture& texture) {
 std::optional<glm::ivec2> Atlas::Allocate(glm::ivec2 size) {
     size += 2;  // A border of one pixel.
     const auto fits = [&](const Shelf& shelf) { return shelf.height >= size.y && shelf.used + size.x <= kSize.x; };
-    auto shelf = std::ranges::find_if(_shelves, [&](const Shelf& each) { return fits(each) && each.height < size.y * 2; });
+    auto shelf =
+        std::ranges::find_if(_shelves, [&](const Shelf& each) { return fits(each) && each.height < size.y * 2; });
     if (shelf == _shelves.end()) {
         const int top = _shelves.empty() ? 0 : _shelves.back().bottom + _shelves.back().height;
         const int height = (size.y + 15) / 16 * 16;
@@ -112,7 +115,8 @@ void Atlas::Write(const Entry& entry, const Bitmap& rows, int firstRow) {
     const int above = firstRow + rows.size.y == entry.size.y ? 1 : 0;
     Bitmap bordered{rows.size + glm::ivec2(2, below + above)};
     for (int row = -below; row < rows.size.y + above; ++row) {
-        const auto line = std::span(rows.pixels).subspan(std::clamp(row, 0, rows.size.y - 1) * rows.size.x, rows.size.x);
+        const auto line =
+            std::span(rows.pixels).subspan(std::clamp(row, 0, rows.size.y - 1) * rows.size.x, rows.size.x);
         bordered.pixels.push_back(line.front());
         bordered.pixels.insert(bordered.pixels.end(), line.begin(), line.end());
         bordered.pixels.push_back(line.back());

@@ -26,13 +26,15 @@ void AppendPremultiplied(std::vector<Color32>& to, std::span<const Color32> pixe
 
 Bitmap Bitmap::FromRows(const engine::Texture& texture, int first, int end) {
     Bitmap bitmap{{texture.width(), end - first}};
-    AppendPremultiplied(bitmap.pixels, texture.pixels().subspan(first * texture.width(), (end - first) * texture.width()));
+    AppendPremultiplied(bitmap.pixels,
+                        texture.pixels().subspan(first * texture.width(), (end - first) * texture.width()));
     return bitmap;
 }
 
 Bitmap Bitmap::FromSvg(const engine::Texture& texture, int width) {
     SDL_RWops* text = SDL_RWFromConstMem(texture.svg().data(), static_cast<int>(texture.svg().size()));
-    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_LoadSizedSVG_RW(text, width, 0), SDL_FreeSurface);
+    const std::unique_ptr<SDL_Surface, void (*)(SDL_Surface*)> surface(IMG_LoadSizedSVG_RW(text, width, 0),
+                                                                       SDL_FreeSurface);
     SDL_RWclose(text);
     if (!surface || surface->w < 1 || surface->h < 1) {
         engine::log::Error("The image {} cannot be drawn: {}", texture.path(), SDL_GetError());
@@ -44,7 +46,8 @@ Bitmap Bitmap::FromSvg(const engine::Texture& texture, int width) {
     Bitmap bitmap{{std::min(surface->w, width), std::clamp(height, 1, surface->h)}};
     for (int row = bitmap.size.y - 1; row >= 0; --row) {
         const void* start = static_cast<const char*>(surface->pixels) + row * surface->pitch;
-        AppendPremultiplied(bitmap.pixels, {static_cast<const Color32*>(start), static_cast<std::size_t>(bitmap.size.x)});
+        AppendPremultiplied(bitmap.pixels,
+                            {static_cast<const Color32*>(start), static_cast<std::size_t>(bitmap.size.x)});
     }
     return bitmap;
 }

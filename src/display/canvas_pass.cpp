@@ -51,9 +51,12 @@ CanvasPass::Footprint CanvasPass::Measure(std::span<const Vertex> vertices, std:
     }
     Footprint footprint{Rect::FromCorners(low, high), Rect::FromCorners({low.z, low.w}, {high.z, high.w}), {}, 0.0f};
 
-    const auto onScreen = [&](const Vertex& at) { return Vec2(at.position) / std::max(at.position.w, 0.1f) * viewportSize / 2.0f; };
+    const auto onScreen = [&](const Vertex& at) {
+        return Vec2(at.position) / std::max(at.position.w, 0.1f) * viewportSize / 2.0f;
+    };
     for (std::size_t first = 0; first + 3 <= indices.size(); first += 3) {
-        const Vertex &a = vertices[indices[first]], &b = vertices[indices[first + 1]], &c = vertices[indices[first + 2]];
+        const Vertex &a = vertices[indices[first]], &b = vertices[indices[first + 1]],
+                     &c = vertices[indices[first + 2]];
         const glm::mat2 pixels(onScreen(b) - onScreen(a), onScreen(c) - onScreen(a));
         if (std::abs(glm::determinant(pixels)) < 1e-3f) continue;
 
@@ -72,7 +75,8 @@ CanvasPass::Placement CanvasPass::Place(const Texture* texture, Vec2 pixelsPerUv
 
     // The lesser stretch counts when they are far apart: such a picture is a bar or a frame, with no detail that way.
     const Vec2 widths{pixelsPerUv.x, pixelsPerUv.y * texture->size().x / texture->size().y};
-    const int width = RoundToInt(std::min({std::max(widths.x, widths.y), 3.0f * std::min(widths.x, widths.y), kWidestSvg}));
+    const int width =
+        RoundToInt(std::min({std::max(widths.x, widths.y), 3.0f * std::min(widths.x, widths.y), kWidestSvg}));
     if (const auto texels = repeats ? std::nullopt : _atlas.Find(*texture, width)) return {_atlas.texture(), *texels};
     return {_textures.Get(*texture, width), kUnitRect};
 }
@@ -84,9 +88,11 @@ std::optional<CanvasPass::Masking> CanvasPass::MaskingOf(const CanvasPaint& pain
     Masking masking{paint.clip.value_or(kEverywhere), kEverywhere, 0.0f, Place(nullptr, {}, false), paint.hsvShift};
     if (!paint.mask) return masking;
     masking.shape = paint.mask->rect;
-    masking.cornerRadius = std::min({paint.mask->cornerRadius, masking.shape.width / 2.0f, masking.shape.height / 2.0f});
+    masking.cornerRadius =
+        std::min({paint.mask->cornerRadius, masking.shape.width / 2.0f, masking.shape.height / 2.0f});
     if (const Sprite* sprite = paint.mask->sprite) {
-        masking.stencil = Place(sprite->texture.get(), masking.shape.size() * footprint.pixelsPerUnit / sprite->uv.size(), false);
+        masking.stencil =
+            Place(sprite->texture.get(), masking.shape.size() * footprint.pixelsPerUnit / sprite->uv.size(), false);
         masking.stencil.texels = Within(masking.stencil.texels, sprite->uv);
     }
     return masking;
@@ -98,7 +104,11 @@ void CanvasPass::Add(const CanvasDrawList& list, const Mat4& toClip, Vec2 viewpo
         const CanvasPaint& paint = piece.paint;
         const auto base = static_cast<std::uint32_t>(_vertices.size());
         for (const CanvasVertex& vertex : list.vertices().subspan(piece.firstVertex, piece.vertexCount)) {
-            _vertices.push_back({matrix * Vec4(vertex.position, 1.0f), vertex.position, vertex.uv, vertex.color, {paint.edge, paint.softness}});
+            _vertices.push_back({matrix * Vec4(vertex.position, 1.0f),
+                                 vertex.position,
+                                 vertex.uv,
+                                 vertex.color,
+                                 {paint.edge, paint.softness}});
         }
         const std::span vertices = std::span(_vertices).subspan(base);
         const std::span indices = list.indices().subspan(piece.firstIndex, piece.indexCount);
@@ -110,7 +120,8 @@ void CanvasPass::Add(const CanvasDrawList& list, const Mat4& toClip, Vec2 viewpo
             continue;
         }
 
-        const Placement placement = Place(paint.texture, footprint.pixelsPerUv, !Encloses(kUnitRect, footprint.uv, 1e-3f));
+        const Placement placement =
+            Place(paint.texture, footprint.pixelsPerUv, !Encloses(kUnitRect, footprint.uv, 1e-3f));
         for (Vertex& vertex : vertices) vertex.uv = placement.texels.min() + vertex.uv * placement.texels.size();
 
         Batch batch{placement.texture, MaskingOf(paint, footprint), static_cast<std::uint32_t>(_indices.size()), 0};

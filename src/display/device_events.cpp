@@ -29,23 +29,37 @@ struct Binding {
 };
 
 /// By place on the keyboard and not by legend, so that W, A, S and D lie together in every layout.
-constexpr Binding kKeys[] = {
-    {SDL_SCANCODE_A, Key::A, 26},           {SDL_SCANCODE_1, Key::Digit1, 9},
-    {SDL_SCANCODE_0, Key::Digit0},          {SDL_SCANCODE_F1, Key::F1, 12},
-    {SDL_SCANCODE_SPACE, Key::Space},       {SDL_SCANCODE_RETURN, Key::Return},
-    {SDL_SCANCODE_KP_ENTER, Key::Return},   {SDL_SCANCODE_ESCAPE, Key::Escape},
-    {SDL_SCANCODE_AC_BACK, Key::Escape},    {SDL_SCANCODE_TAB, Key::Tab},
-    {SDL_SCANCODE_BACKSPACE, Key::Backspace}, {SDL_SCANCODE_DELETE, Key::Delete},
-    {SDL_SCANCODE_HOME, Key::Home},         {SDL_SCANCODE_END, Key::End},
-    {SDL_SCANCODE_PAGEUP, Key::PageUp},     {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
-    {SDL_SCANCODE_LEFT, Key::Left},         {SDL_SCANCODE_RIGHT, Key::Right},
-    {SDL_SCANCODE_UP, Key::Up},             {SDL_SCANCODE_DOWN, Key::Down},
-    {SDL_SCANCODE_MINUS, Key::Minus},       {SDL_SCANCODE_EQUALS, Key::Equals},
-    {SDL_SCANCODE_COMMA, Key::Comma},       {SDL_SCANCODE_PERIOD, Key::Period},
-    {SDL_SCANCODE_GRAVE, Key::BackQuote},   {SDL_SCANCODE_LSHIFT, Key::LeftShift},
-    {SDL_SCANCODE_RSHIFT, Key::RightShift}, {SDL_SCANCODE_LCTRL, Key::LeftControl},
-    {SDL_SCANCODE_RCTRL, Key::RightControl}, {SDL_SCANCODE_LALT, Key::LeftAlt},
-    {SDL_SCANCODE_RALT, Key::RightAlt}};
+constexpr Binding kKeys[] = {{SDL_SCANCODE_A, Key::A, 26},
+                             {SDL_SCANCODE_1, Key::Digit1, 9},
+                             {SDL_SCANCODE_0, Key::Digit0},
+                             {SDL_SCANCODE_F1, Key::F1, 12},
+                             {SDL_SCANCODE_SPACE, Key::Space},
+                             {SDL_SCANCODE_RETURN, Key::Return},
+                             {SDL_SCANCODE_KP_ENTER, Key::Return},
+                             {SDL_SCANCODE_ESCAPE, Key::Escape},
+                             {SDL_SCANCODE_AC_BACK, Key::Escape},
+                             {SDL_SCANCODE_TAB, Key::Tab},
+                             {SDL_SCANCODE_BACKSPACE, Key::Backspace},
+                             {SDL_SCANCODE_DELETE, Key::Delete},
+                             {SDL_SCANCODE_HOME, Key::Home},
+                             {SDL_SCANCODE_END, Key::End},
+                             {SDL_SCANCODE_PAGEUP, Key::PageUp},
+                             {SDL_SCANCODE_PAGEDOWN, Key::PageDown},
+                             {SDL_SCANCODE_LEFT, Key::Left},
+                             {SDL_SCANCODE_RIGHT, Key::Right},
+                             {SDL_SCANCODE_UP, Key::Up},
+                             {SDL_SCANCODE_DOWN, Key::Down},
+                             {SDL_SCANCODE_MINUS, Key::Minus},
+                             {SDL_SCANCODE_EQUALS, Key::Equals},
+                             {SDL_SCANCODE_COMMA, Key::Comma},
+                             {SDL_SCANCODE_PERIOD, Key::Period},
+                             {SDL_SCANCODE_GRAVE, Key::BackQuote},
+                             {SDL_SCANCODE_LSHIFT, Key::LeftShift},
+                             {SDL_SCANCODE_RSHIFT, Key::RightShift},
+                             {SDL_SCANCODE_LCTRL, Key::LeftControl},
+                             {SDL_SCANCODE_RCTRL, Key::RightControl},
+                             {SDL_SCANCODE_LALT, Key::LeftAlt},
+                             {SDL_SCANCODE_RALT, Key::RightAlt}};
 
 constexpr Binding kMouseButtons[] = {
     {SDL_BUTTON_LEFT, Key::MouseLeft}, {SDL_BUTTON_RIGHT, Key::MouseRight}, {SDL_BUTTON_MIDDLE, Key::MouseMiddle}};
@@ -67,7 +81,8 @@ void Report(Key key, bool isDown) { isDown ? devices::PressKey(key) : devices::R
 
 void Report(std::span<const Binding> bindings, int code, bool isDown) {
     for (const auto& [first, key, count] : bindings) {
-        if (code >= first && code < first + count) Report(static_cast<Key>(static_cast<int>(key) + code - first), isDown);
+        if (code >= first && code < first + count)
+            Report(static_cast<Key>(static_cast<int>(key) + code - first), isDown);
     }
 }
 
@@ -151,11 +166,14 @@ void DeviceEvents::OnGamepad(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: SDL_GameControllerOpen(event.cdevice.which); return;
         // SDL has centred its sticks and released its buttons by now.
-        case SDL_CONTROLLERDEVICEREMOVED: return SDL_GameControllerClose(SDL_GameControllerFromInstanceID(event.cdevice.which));
+        case SDL_CONTROLLERDEVICEREMOVED:
+            return SDL_GameControllerClose(SDL_GameControllerFromInstanceID(event.cdevice.which));
         case SDL_CONTROLLERBUTTONDOWN:
-        case SDL_CONTROLLERBUTTONUP: return Report(kPadButtons, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
+        case SDL_CONTROLLERBUTTONUP:
+            return Report(kPadButtons, event.cbutton.button, event.type == SDL_CONTROLLERBUTTONDOWN);
         case SDL_CONTROLLERAXISMOTION:
-            return OnGamepadAxis(event.caxis.axis, std::max(static_cast<float>(event.caxis.value) / SDL_JOYSTICK_AXIS_MAX, -1.0f));
+            return OnGamepadAxis(event.caxis.axis,
+                                 std::max(static_cast<float>(event.caxis.value) / SDL_JOYSTICK_AXIS_MAX, -1.0f));
         default: return;
     }
 }

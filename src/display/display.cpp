@@ -20,7 +20,7 @@ Display::Display(const DisplayOptions& options)
       _window(application::productName(), options.size, options.isOffScreen),
       _events(_window),
       _renderer(std::make_unique<FrameRenderer>(
-          options.quality.value_or(gl::IsSoftware() ? Quality::ForSoftware() : Quality()))) {
+          options.antialiasing.value_or(gl::IsSoftware() ? Antialiasing::Filter : Antialiasing::Multisample))) {
     ReportSize();
 }
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <optional>
 
+#include "display/antialiasing.h"
 #include "display/device_events.h"
 #include "display/frame_statistics.h"
-#include "display/quality.h"
 #include "display/window.h"
 
 namespace engine {
@@ -19,8 +19,8 @@ class FrameRenderer;
 
 struct DisplayOptions {
     glm::ivec2 size{1280, 720};
-    bool isOffScreen = false;        ///< The same pictures with no window, for tests and benchmarks.
-    std::optional<Quality> quality;  ///< Without it, what suits the graphics driver.
+    bool isOffScreen = false;                  ///< The same pictures with no window, for tests and benchmarks.
+    std::optional<Antialiasing> antialiasing;  ///< Without it, what suits the graphics driver.
 };
 
 /// The game's window: it shows the engine's cameras and canvases, and feeds its input. Make it after the engine and

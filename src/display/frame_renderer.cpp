@@ -60,10 +60,8 @@ CanvasDrawList EveryPaint(const Texture& repeating) {
 
 }  // namespace
 
-FrameRenderer::FrameRenderer(const Quality& quality)
-    : _scene(quality, _textures, _statistics),
-      _buffers(quality.antialiasing, _statistics),
-      _canvasPass(_textures, _statistics) {
+FrameRenderer::FrameRenderer(Antialiasing antialiasing)
+    : _scene(_textures, _statistics), _buffers(antialiasing, _statistics), _canvasPass(_textures, _statistics) {
     WarmUp();
 }
 
@@ -102,7 +100,8 @@ void FrameRenderer::CollectCanvases() {
 void FrameRenderer::DrawWorldCanvases(const View& view, Vec2 size, bool isDepthTested) {
     _worldCanvases.clear();
     std::ranges::copy_if(_canvases, std::back_inserter(_worldCanvases), [&](const CanvasDrawList* list) {
-        return list->space == CanvasSpace::World && list->isDepthTested == isDepthTested && view.layers.Contains(list->layer);
+        return list->space == CanvasSpace::World && list->isDepthTested == isDepthTested &&
+               view.layers.Contains(list->layer);
     });
     InsertionSort(_worldCanvases, [&](const CanvasDrawList* list) {
         return std::pair(list->sortOrder, -Distance(Vec3(list->transform[3]), view.viewpoint.position));
@@ -121,7 +120,8 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
 
     _scene.Gather(view);
     _scene.Prepare();
-    _buffers.Begin(size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing);
+    _buffers.Begin(
+        size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing);
     _scene.DrawOpaque();
     DrawWorldCanvases(view, size, true);
     _scene.DrawBlended();
@@ -131,7 +131,8 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
     // Whatever needs no depth comes after the edges were smoothed, which would blur its text.
     DrawWorldCanvases(view, size, false);
     for (const CanvasDrawList* list : _canvases) {
-        if (list->space == CanvasSpace::Camera && list->camera == &camera) _canvasPass.Add(*list, view.worldToClip, size);
+        if (list->space == CanvasSpace::Camera && list->camera == &camera)
+            _canvasPass.Add(*list, view.worldToClip, size);
     }
     _canvasPass.Flush(false);
 }

@@ -13,7 +13,7 @@ namespace display {
 class FrameRenderer {
 public:
     /// Needs a current context.
-    explicit FrameRenderer(const Quality& quality);
+    explicit FrameRenderer(Antialiasing antialiasing);
 
     FrameStatistics Draw(glm::ivec2 screenSize);
 

@@ -13,7 +13,7 @@ void Switch(GLenum capability, bool isOn) { isOn ? glEnable(capability) : glDisa
 
 void AttachShader(GLuint program, GLenum stage, std::string_view source, std::string_view defines) {
     const std::string text = fmt::format(
-        "#version 300 es\nprecision highp float;\nprecision highp sampler2DShadow;\n{}\n{}\n{}",
+        "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp sampler2DShadow;\n{}\n{}\n{}",
         stage == GL_VERTEX_SHADER ? "#define VERTEX\n#define VARYING out" : "#define VARYING in", defines, source);
     const char* start = text.c_str();
     const GLuint shader = glCreateShader(stage);
@@ -58,7 +58,8 @@ Target::Target(glm::ivec2 size, GLenum format) : size(size), texture(MakeTexture
     const bool isDepth = format == GL_DEPTH_COMPONENT16;
     if (isDepth) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, isDepth ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, isDepth ? GL_DEPTH_ATTACHMENT : GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture,
+                           0);
     glDepthMask(GL_TRUE);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -111,7 +112,8 @@ void Program::Set(const char* name, engine::Vec3 value) const {
 void Program::Set(const char* name, engine::Vec4 value) const { Set(name, std::span(&value, 1)); }
 
 void Program::Set(const char* name, std::span<const engine::Vec4> values) const {
-    if (!values.empty()) glUniform4fv(glGetUniformLocation(_name, name), static_cast<GLsizei>(values.size()), &values[0].x);
+    if (!values.empty())
+        glUniform4fv(glGetUniformLocation(_name, name), static_cast<GLsizei>(values.size()), &values[0].x);
 }
 
 void Program::Set(const char* name, const engine::Mat4& value) const {

@@ -21,7 +21,8 @@ public:
         const Vec2 place = share * static_cast<float>(_cells);
         const glm::ivec2 cell = place;
         const auto corner = [&](int x, int y) {
-            return Dot(_slopes[(cell.y + y) % _cells * _cells + (cell.x + x) % _cells], place - Vec2(cell.x + x, cell.y + y));
+            return Dot(_slopes[(cell.y + y) % _cells * _cells + (cell.x + x) % _cells],
+                       place - Vec2(cell.x + x, cell.y + y));
         };
         const Vec2 t = glm::smoothstep(0.0f, 1.0f, place - Vec2(cell));
         return Lerp(Lerp(corner(0, 0), corner(1, 0), t.x), Lerp(corner(0, 1), corner(1, 1), t.x), t.y);

@@ -3,8 +3,8 @@
 #include <list>
 #include <optional>
 
+#include "display/antialiasing.h"
 #include "display/gl.h"
-#include "display/quality.h"
 
 namespace display {
 

@@ -32,7 +32,8 @@ private:
         std::uint32_t count = 0;
         for (const auto& range : ranges) {
             if (!isWanted(range)) continue;
-            if (range.firstIndex != first + count) geometry.Draw(std::exchange(first, range.firstIndex), std::exchange(count, 0));
+            if (range.firstIndex != first + count)
+                geometry.Draw(std::exchange(first, range.firstIndex), std::exchange(count, 0));
             count += range.indexCount;
         }
         geometry.Draw(first, count);

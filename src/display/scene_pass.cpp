@@ -18,16 +18,15 @@ using namespace engine;
 
 Vec3 Rgb(const Color& color) { return {color.r, color.g, color.b}; }
 
-gl::Program SurfaceProgram(const Quality& quality, std::string_view variant) {
-    return {shaders::kSurface, fmt::format("#define {}\n#define MAX_LIGHTS {}\n#define SHADOW_TAPS {}", variant,
-                                           shaders::kMaxPointLights, quality.shadowTaps)};
+gl::Program SurfaceProgram(std::string_view variant) {
+    return {shaders::kSurface, fmt::format("#define {}\n#define MAX_LIGHTS {}", variant, shaders::kMaxPointLights)};
 }
 
 }  // namespace
 
-ScenePass::ScenePass(const Quality& quality, TextureStore& textures, FrameStatistics& statistics)
+ScenePass::ScenePass(TextureStore& textures, FrameStatistics& statistics)
     : _textures(textures),
-      _programs{SurfaceProgram(quality, "LIT"), SurfaceProgram(quality, "TEXTURED"), SurfaceProgram(quality, "GROUND"),
+      _programs{SurfaceProgram("LIT"), SurfaceProgram("TEXTURED"), SurfaceProgram("GROUND"),
                 gl::Program(shaders::kEffect)},
       _groundNoise(MakeGroundNoise()),
       _geometry(statistics) {
@@ -94,7 +93,8 @@ void ScenePass::ChooseLights() {
     const auto colors = shader_globals::GetVectors("_CustomPointLitColorList");
     const auto ranges = shader_globals::GetFloats("_CustomPointLitRangeList");
     const auto intensities = shader_globals::GetFloats("_CustomPointLitIntensityList");
-    const auto stated = static_cast<std::size_t>(std::max(RoundToInt(shader_globals::GetFloat("_CustomPointLitArray")), 0));
+    const auto stated =
+        static_cast<std::size_t>(std::max(RoundToInt(shader_globals::GetFloat("_CustomPointLitArray")), 0));
     const std::size_t count = std::min({stated, places.size(), colors.size(), ranges.size(), intensities.size()});
     _figureLights.clear();
     for (std::size_t index = 0; index < count; ++index) {

@@ -3,7 +3,6 @@
 #include <array>
 
 #include "display/gl.h"
-#include "display/quality.h"
 #include "display/scene_geometry.h"
 #include "display/shadow_map.h"
 
@@ -21,7 +20,7 @@ struct View {
 /// Draws what one camera sees of the renderers.
 class ScenePass {
 public:
-    ScenePass(const Quality& quality, TextureStore& textures, FrameStatistics& statistics);
+    ScenePass(TextureStore& textures, FrameStatistics& statistics);
 
     /// Starts a view with what the renderers hand in. More may be added to the queue before `Prepare`.
     engine::DrawQueue& Gather(const View& view);

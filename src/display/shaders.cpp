@@ -45,7 +45,7 @@ void main() {
     albedo = color.rgb * clearness;
 #ifdef GROUND
     // Shadows are cast by back faces. Sinking the ground a little closes the seam of light where those meet it.
-    shadowPlace = (worldToShadow * vec4(position - toSun * 0.07, 1.0)).xyz;
+    shadowPlace = (worldToShadow * vec4(position - toSun * 0.03, 1.0)).xyz;
     patchChange = (extra.rgb + 0.002) / (color.rgb + 0.002);
     place = position;
     sunFacing = dot(outward, toSun);
@@ -76,14 +76,10 @@ out vec4 result;
 float ramp(float from, float to, float value) { return clamp((value - from) * (1.0 / (to - from)), 0.0, 1.0); }
 
 float sunlight() {
-    vec3 a = vec3(shadowTexel * vec2(0.9, 0.35), 0.0);
-    vec3 b = vec3(shadowTexel * vec2(-0.35, 0.9), 0.0);
-#if SHADOW_TAPS == 1
-    return texture(shadowMap, shadowPlace);
-#else
+    vec3 a = vec3(shadowTexel * vec2(1.2, 0.45), 0.0);
+    vec3 b = vec3(shadowTexel * vec2(-0.45, 1.2), 0.0);
     return (texture(shadowMap, shadowPlace + a) + texture(shadowMap, shadowPlace - a) +
             texture(shadowMap, shadowPlace + b) + texture(shadowMap, shadowPlace - b)) * 0.25;
-#endif
 }
 
 void main() {

@@ -2,8 +2,8 @@
 
 #include <string_view>
 
-/// The GLSL sources, in the form that `gl::Program` takes. They must run on a processor as well as on a graphics card, so
-/// whatever can be worked out for each vertex is, and every texture read in them has been weighed.
+/// The GLSL sources, in the form that `gl::Program` takes. They must run on a processor as well as on a graphics card,
+/// so whatever can be worked out for each vertex is, and every texture read in them has been weighed.
 namespace display::shaders {
 
 inline constexpr int kMaxPointLights = 6;

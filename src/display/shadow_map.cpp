@@ -54,7 +54,9 @@ void ShadowMap::Begin(const gl::Target& target) const {
 
 void ShadowMap::Restore() {
     if (_touched.isEmpty()) return;
-    const auto toTexel = [](Vec3 clip) { return glm::ivec2(glm::clamp(Vec2(clip) * 0.5f + 0.5f, 0.0f, 1.0f) * Vec2(kSize)); };
+    const auto toTexel = [](Vec3 clip) {
+        return glm::ivec2(glm::clamp(Vec2(clip) * 0.5f + 0.5f, 0.0f, 1.0f) * Vec2(kSize));
+    };
     const glm::ivec2 low = glm::max(toTexel(_touched.min) - 1, 0);
     const glm::ivec2 high = glm::min(toTexel(_touched.max) + 2, kSize);
     glDisable(GL_SCISSOR_TEST);

@@ -22,7 +22,8 @@ GLuint TextureStore::Get(const engine::Texture& texture, int svgWidth) {
 
     const bool isSvg = !texture.svg().empty();
     const float widest = kLongestSvgSide * std::min(1.0f, texture.size().x / texture.size().y);
-    svgWidth = isSvg ? std::min(std::max({svgWidth, texture.width(), kSmallestSvgWidth}), engine::CeilToInt(widest)) : 0;
+    svgWidth =
+        isSvg ? std::min(std::max({svgWidth, texture.width(), kSmallestSvgWidth}), engine::CeilToInt(widest)) : 0;
 
     Copy& copy = _copies[texture];
     const bool isSharp = static_cast<float>(svgWidth) <= static_cast<float>(copy.svgWidth) * kSvgSlack;
