@@ -42,4 +42,12 @@ private:
     static void CreatePlayerCharacter(const GameSessionPlayer& sessionPlayer, bool isPlayer);
 };
 
+/// Makes its scene a way through to another, as soon as the change that brought it is over.
+class GoToSceneWhenSettled : public engine::Component {
+public:
+    std::string sceneName;
+
+    void OnFrame() override;
+};
+
 }  // namespace kestrelfall

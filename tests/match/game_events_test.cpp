@@ -1,0 +1,98 @@
+#include "controls/player_input_controller.h"
+#include "match/events/game_event_starters.h"
+#include "match/events/tutorial.h"
+#include "support/test_world.h"
+
+namespace kestrelfall {
+namespace {
+
+std::string journal;
+
+/// Lasts a second.
+class Scripted : public GameEventObject {
+public:
+    bool stopsItself = false;
+
+    engine::Routine Play() override {
+        journal += "<" + node().name;
+        if (stopsItself) GameEventManager::instance()->StopCurrentEvent();
+        co_await engine::Seconds(1.0f);
+    }
+    void OnEventEnded() override { journal += ">"; }
+};
+
+ENGINE_TYPE(Scripted, GameEventObject) { type.Field("stopsItself", &Scripted::stopsItself); }
+
+class GameEventsTest : public support::WorldTest {
+protected:
+    GameEventsTest() {
+        journal.clear();
+        for (const char* name : {"A", "B", "C"}) {
+            world.AddFile(fmt::format("resources/GameEvents/{}.json", name), R"({"Scripted": {}})");
+        }
+        world.AddFile("resources/GameEvents/Once.json",
+                      R"({"Scripted": {"playOneTimeOnly": true, "stopsItself": true}})");
+    }
+
+    GameEventManager& events = world.Add<GameEventManager>();
+};
+
+TEST_F(GameEventsTest, EventsPlayOneAtATimeAcrossScenes) {
+    world.AddFile("scenes/Empty.json", "{}");
+    events.PlayEvent("A");
+    events.PlayEvent("B");
+    events.PlayEvent("A")->node().Destroy();
+    events.PlayEvent("C", {}, true);
+    EXPECT_EQ(events.PlayEvent("Nothing"), nullptr);
+    world.LoadScene("Empty");
+    world.Run(2.0f);
+    EXPECT_EQ(journal, "<A><C><B");
+
+    events.currentEventObject()->node().Destroy();
+    world.Run(0.1f);
+    EXPECT_FALSE(events.isProcessingEvent());
+    EXPECT_TRUE(events.node().children().empty());
+}
+
+TEST_F(GameEventsTest, AStoppedEventMakesWayAndCountsAsPlayed) {
+    for (const char* name : {"A", "Once", "B", "C"}) events.PlayEvent(name);
+    events.StopCurrentEvent();
+    world.Run(1.5f);
+    EXPECT_EQ(journal, "<A<Once<B><C");
+    EXPECT_EQ(events.PlayEvent("Once"), nullptr);
+    GameEventManager::DeleteAllEventRecords();
+    EXPECT_NE(events.PlayEvent("Once"), nullptr);
+}
+
+TEST_F(GameEventsTest, StartersQueueTheirEventsOnceAtTheirMoments) {
+    engine::Node& starters = world.Spawn(R"({
+        "GameEventScheduler": {"scheduleEntries": [["C", "AfterFirstPhysicsStep"], ["B", "AtFirstFrame"], ["A", "AtCreation"]]},
+        "children": {"Later": {"active": false, "GameEventPlayer": {"eventName": "A", "playTime": "AtFirstFrame"}}}})");
+    world.Run(4.0f);
+    EXPECT_EQ(std::exchange(journal, {}), "<A><B><C>");
+    for (int time = 0; time < 2; ++time) {
+        starters.Find("Later")->SetActive(true);
+        world.Run(2.0f);
+    }
+    EXPECT_EQ(journal, "<A>");
+}
+
+TEST_F(GameEventsTest, APageThatGoesLeavesInputWithTheNextOne) {
+    world.AddFile("resources/GameEvents/Page.json",
+                  R"({"TutorialEvent_TutorialView": {"tutorialDefinition": {"$type": "TutorialDefinition"}}})");
+    auto& view = *world.Spawn(R"({"TutorialViewController": {"hasTransitionIn": false, "hasTransitionOut": false}})")
+                      .Get<TutorialViewController>();
+    events.PlayEvent("Page");
+    events.PlayEvent("Page");
+    view.Close();
+    world.Step(5);
+    EXPECT_EQ(view.viewState(), ViewState::Ready);
+    EXPECT_TRUE(PlayerInputController::disableInput());
+
+    events.StopCurrentEvent();
+    world.Step();
+    EXPECT_FALSE(PlayerInputController::disableInput());
+}
+
+}  // namespace
+}  // namespace kestrelfall

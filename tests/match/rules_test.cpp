@@ -1,0 +1,228 @@
+#include "content/resources/reward_entry.h"
+#include "controls/main_camera_controller.h"
+#include "engine/core/data_error.h"
+#include "engine/net/connection.h"
+#include "match/core/backend_link.h"
+#include "match/core/online_link.h"
+#include "match/maps/capture_zone.h"
+#include "match/maps/game_map_object.h"
+#include "match/maps/lightmap_day_night_cycle_switcher.h"
+#include "match/modes/team_modes.h"
+#include "match/results/game_match_reward_notification_listener.h"
+#include "match/results/game_match_statistics.h"
+#include "match/roster/game_observers_manager.h"
+#include "match/small_match.h"
+
+namespace kestrelfall {
+namespace {
+
+using enum GameMatchResultState;
+using support::IsNear;
+using testing::ElementsAre;
+using Term = GameMatchPlayerStatisticTerm;
+
+class RulesTest : public SmallMatchTest {
+protected:
+    static std::vector<GameMatchResultState> TeamResults() {
+        return {mode().matchResult()->GetTeamResultState(1), mode().matchResult()->GetTeamResultState(2)};
+    }
+    static float Statistic(std::string_view id, Term term) {
+        return mode().matchStatistics()->GetPlayerStatistics(id)->FindStatsEntryOfTerm(term)->value;
+    }
+    static GameModeController_TeamMatch& scores() { return dynamic_cast<GameModeController_TeamMatch&>(mode()); }
+
+    CaptureZone& east() const { return *map->Find("East")->Get<CaptureZone>(); }
+    void EnterEast(int fighter) const { fighters[fighter]->node().setPosition(east().node().position()); }
+    void LeaveEast(int fighter) const { fighters[fighter]->node().setPosition({}); }
+};
+
+TEST_F(RulesTest, ADeathmatchEndsAtTheWinScoreAndTheDeadComeBackAtHome) {
+    SpawnZoneMap();
+    Play("TeamDeathmatch_1v1");
+    const int winScore = scores().gameModeDefinition()->winScore;
+    for (int kill = 1; kill <= winScore; ++kill) {
+        ASSERT_TRUE(fighters[1]->ApplyDamage(fighters[0].get(), 1000.4f));
+        world.Run(2.9f);
+        EXPECT_TRUE(fighters[1]->isDestroyed());
+        world.Run(0.2f);
+        EXPECT_EQ(fighters[1]->isDestroyed(), kill == winScore);
+    }
+    EXPECT_THAT(fighters[1]->node().position(), IsNear(engine::Vec3(0, 0, 20)));
+    EXPECT_THAT(TeamResults(), ElementsAre(Win, Lose));
+    EXPECT_EQ(GameSessionManager::currentSession()->playerResultSummary().resultState, Win);
+    EXPECT_THAT(mode().matchStatistics()->orderedTeamPointList, ElementsAre(winScore, 0));
+    EXPECT_EQ(Statistic("p0", Term::Defeats), winScore);
+    EXPECT_EQ(Statistic("p0", Term::DamageDone), 1000 * winScore);
+    EXPECT_EQ(Statistic("p1", Term::Deaths), winScore);
+    EXPECT_FALSE(mode().TrySwitchGameState(GameState::InProgress));
+}
+
+TEST_F(RulesTest, TheBestScoreWinsAndEqualScoresDraw) {
+    SpawnZoneMap();
+    Play("TeamDeathmatch_1v1");
+    world.engine().Step(179.9f);
+    EXPECT_EQ(mode().gameState(), GameState::InProgress);
+    world.Run(0.2f);
+    EXPECT_THAT(TeamResults(), ElementsAre(Draw, Draw));
+
+    const struct {
+        int one, two;
+        std::vector<GameMatchResultState> expected;
+    } cases[] = {{0, 2, {Lose, Win}}, {4, 4, {Draw, Draw}}, {5, 3, {Win, Lose}}};
+    for (const auto& [one, two, expected] : cases) {
+        scores().SetTeamScore(1, one);
+        scores().SetTeamScore(2, two);
+        mode().FinishGame();
+        EXPECT_EQ(TeamResults(), expected);
+    }
+}
+
+TEST_F(RulesTest, ABaseWithASliverLeftStillBeatsAFallenOne) {
+    SpawnBaseMap();
+    Play("TeamBaseDefense_1v1");
+    const auto& bases = *map->Get<GameMapObject_TeamBaseDefense>();
+    EXPECT_FALSE(bases.GetTeamBase(1)->ApplyDamage(fighters[0].get(), 10.0f));
+    bases.GetTeamBase(1)->ApplyDamage(fighters[1].get(), 999.0f);
+    bases.GetTeamBase(2)->ApplyDamage(fighters[0].get(), 1000.0f);
+    world.Step();
+    EXPECT_THAT(mode().matchStatistics()->orderedTeamPointList, ElementsAre(1, 0));
+    EXPECT_THAT(TeamResults(), ElementsAre(Win, Lose));
+}
+
+TEST_F(RulesTest, CapturingIsFasterTogetherFreezesWhenContestedAndStartsOverWhenLeft) {
+    SpawnZoneMap();
+    Play("TeamCaptureZone_2v2");
+    EnterEast(0);
+    world.Run(1.0f);
+    EXPECT_NEAR(east().captureProgress(), 0.2f, 0.01f);
+    EnterEast(1);
+    world.Run(1.0f);
+    EXPECT_NEAR(east().captureProgress(), 0.5f, 0.01f);
+    EnterEast(2);
+    world.Run(1.0f);
+    EXPECT_NEAR(east().captureProgress(), 0.5f, 0.01f);
+
+    LeaveEast(0);
+    fighters[1]->Kill(fighters[2].get());
+    world.Run(4.9f);
+    EXPECT_EQ(east().dominantTeam(), 2);
+    EXPECT_EQ(east().controlTeam(), 0);
+    world.Run(0.2f);
+    EXPECT_EQ(east().controlTeam(), 2);
+
+    mode().FinishGame();
+    EXPECT_NEAR(Statistic("p0", Term::ContributionTime), 2.0f, 0.05f);
+    EXPECT_NEAR(Statistic("p2", Term::ContributionTime), 5.0f, 0.05f);
+    EXPECT_EQ(Statistic("p2", Term::ContributionDefeats), 1.0f);
+}
+
+TEST_F(RulesTest, AHeldZoneScoresUnlessTheOtherTeamHasItToItself) {
+    SpawnZoneMap();
+    Play("TeamCaptureZone_1v1");
+    east().setControlTeam(1);
+    world.Run(3.5f);
+    EXPECT_EQ(scores().GetTeamScore(1), 3);
+    EnterEast(1);
+    world.Run(3.0f);
+    EXPECT_EQ(scores().GetTeamScore(1), 3);
+    LeaveEast(1);
+    world.Run(0.6f);
+    EXPECT_EQ(scores().GetTeamScore(1), 4);
+}
+
+TEST_F(RulesTest, ZonesAreLetteredFromTheLeftOfTheScreen) {
+    engine::Node& rig = world.Spawn("Camera/MainCameraRig");
+    SpawnZoneMap();
+    Play("TeamCaptureZone_1v1");
+    auto& zones = *map->Get<GameMapObject_TeamCaptureZone>();
+    EXPECT_EQ(zones.GetCaptureZoneDisplayLabel(&east()), "B");
+    rig.Get<MainCameraController>()->SetRotation(engine::FromEuler(50, 180, 0));
+    EXPECT_EQ(zones.GetCaptureZoneDisplayLabel(&east()), "A");
+}
+
+TEST_F(RulesTest, AnOnlineStartWaitsForEveryConnectionOrForTheDelay) {
+    engine::NetworkConnection connection;
+    GameSession& session = GameSessionManager::CreateGameSession("Debug", "", "", true, false);
+    session.AddPlayer({.playerId = "human", .connection = connection});
+    session.AddPlayer({.playerId = "bot"});
+    session.AddObserver({.playerId = "watcher", .connection = connection});
+    world.Add<GameObserversManager>();
+    SpawnZoneMap();
+    GameCore::GameManager()->forceStartGameWhenReady = true;
+    GameCore::GameManager()->StartGameMode("Debug", false);
+
+    for (const char* id : {"human", "stranger", "watcher"}) {
+        world.Run(1.0f);
+        EXPECT_FALSE(mode().allowStartGameWhenReady) << id;
+        NetworkNotices::Get().PlayerReadyToStartGameEvent.Raise(id);
+    }
+    EXPECT_TRUE(std::exchange(mode().allowStartGameWhenReady, false));
+    world.engine().Step(40.0f);
+    EXPECT_FALSE(mode().allowStartGameWhenReady) << "the forced start was called off";
+    GameCore::GameManager()->BeginDelayForceStartGame();
+    world.engine().Step(30.0f);
+    EXPECT_TRUE(mode().allowStartGameWhenReady);
+}
+
+TEST_F(RulesTest, AnUnknownModeOrMapEndsTheOfflineScene) {
+    for (const auto& [modeId, mapId] : {std::pair{"Tag", ""}, {"Debug", "Atlantis"}}) {
+        world.Restart();
+        world.Spawn(fmt::format(R"({{"GameManager": {{}}, "GameMapManager": {{}},
+            "GameStarter": {{"gameModeId": "{}", "mapId": "{}"}}}})",
+                                modeId, mapId));
+        EXPECT_THROW(world.Step(), engine::DataError);
+        EXPECT_THAT(world.log.TakeErrors(), ElementsAre(testing::StartsWith("Failed to load game")));
+    }
+}
+
+TEST_F(RulesTest, TheBackendsResourceChangesAreSummedIntoRewards) {
+    struct Backend : MatchBackend {
+        bool IsInEsportLobby() const override { return false; }
+        bool IsKnownResource(const std::string& id) const override { return id != "Mystery"; }
+        std::shared_ptr<RewardEntry> ConvertToReward(const std::string& id, int adjustment) const override {
+            auto reward = std::make_shared<RewardEntry>();
+            reward->quantity = adjustment;
+            return id == "Statistic" ? nullptr : reward;
+        }
+    } backend;
+    using Listener = GameMatchRewardNotificationListener;
+    MatchBackend::Install(backend);
+    Listener::StartListen();
+    backend.ResourceUpdatedEvent.Raise("Zelts", 1000);
+    Listener::StartListen();
+    EXPECT_FALSE(Listener::isNotificationReceived());
+
+    backend.NotificationReceivedEvent.Raise();
+    for (const auto& [id, change] :
+         {std::pair{"Zelts", 50}, {"Mystery", 1}, {"Statistic", 1}, {"Exp", 7}, {"Zelts", -10}}) {
+        backend.ResourceUpdatedEvent.Raise(id, change);
+    }
+    Listener::StopListen();
+    backend.ResourceUpdatedEvent.Raise("Exp", 1000);
+
+    const auto hasQuantity = [](int quantity) {
+        return testing::Pointee(testing::Field(&RewardEntry::quantity, quantity));
+    };
+    EXPECT_TRUE(Listener::isNotificationReceived());
+    EXPECT_THAT(Listener::GetRewards(), ElementsAre(hasQuantity(40), hasQuantity(7)));
+}
+
+TEST_F(RulesTest, EveryStatisticCanBeShown) {
+    for (const auto& [name, term] : engine::kEnumMembers<Term>) {
+        const auto* info = GameMatchStatisticsResources::LoadPlayerStatisticTermInfo(term);
+        ASSERT_TRUE(info) << name;
+        const GameMatchPlayerStatisticsEntry entry{term, 75.0f};
+        EXPECT_EQ(info->GetDisplayValue(entry.GetFormattedValue()), term == Term::ContributionTime ? "1:15" : "75");
+    }
+}
+
+TEST_F(RulesTest, TheLightingFollowsTheLatestEntryThatHasBegun) {
+    auto& switcher = world.Add<LightmapDayNightCycleSwitcher>();
+    switcher.dayTimesLightingScenarioLookupTable = {{18, 2}, {6, 1}, {6, 9}};
+    for (const auto& [hour, scenario] : {std::pair{5, -1}, {6, 1}, {17, 1}, {18, 2}, {23, 2}}) {
+        EXPECT_EQ(switcher.LookupLightingScenarioIndex(hour), scenario) << hour;
+    }
+}
+
+}  // namespace
+}  // namespace kestrelfall
