@@ -42,11 +42,9 @@ engine::Json Shoot(const Arguments& arguments) {
     }
     if (arguments.Has("--screenshot")) display.SaveScreenshot(arguments.Text("--screenshot"));
 
-    return engine::Json::Object{{"draw_calls", statistics.drawCalls},
-                                {"triangles", statistics.triangles},
-                                {"draw_ms_p50", drawing.Percentile(50)},
-                                {"draw_cpu_ms_p50", processor.Percentile(50)},
-                                {"peak_rss_mb", PeakRssMegabytes()}};
+    return engine::Json::Object{{"draw_calls", statistics.drawCalls},          {"triangles", statistics.triangles},
+                                {"draw_ms_p50", drawing.Percentile(50)},       {"draw_ms_max", drawing.Percentile(100)},
+                                {"draw_cpu_ms_p50", processor.Percentile(50)}, {"peak_rss_mb", PeakRssMegabytes()}};
 }
 
 const Command kShot("shot", "Runs a scene without a window, and draws its last frames.",

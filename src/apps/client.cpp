@@ -1,10 +1,14 @@
 #include <fmt/core.h>
 
+#include <utility>
+
 #include "controls/game_input_extension.h"
 #include "display/display.h"
 #include "display/sound_output.h"
 #include "engine/core/data_error.h"
+#include "engine/core/log.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/scenes.h"
 
 namespace {
 
@@ -15,13 +19,15 @@ int RunInWindow(engine::Engine& game) {
     kestrelfall::StandaloneGameInputExtension::Install();
 
     game.LoadFirstScene();
-    return game.Run([&] { window.PollEvents(); },
-                    [&] {
-                        sound.Update();
-                        if (!window.isPictureDue()) return;
-                        window.Draw();
-                        window.Present();
-                    });
+    bool hasDrawn = false;
+    const auto show = [&] {
+        sound.Update();
+        if (!window.isPictureDue()) return;
+        window.Draw();
+        window.Present();
+        if (!std::exchange(hasDrawn, true)) engine::log::Info("Running {}", engine::scenes::activeName());
+    };
+    return game.Run([&] { window.PollEvents(); }, show);
 }
 
 int RunClient(std::span<const char* const> arguments) {

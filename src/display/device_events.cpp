@@ -104,10 +104,7 @@ DeviceEvents::DeviceEvents(const Window& window) : _window(window) {
     devices::InstallClipboard(ReadClipboard, [](const std::string& text) { SDL_SetClipboardText(text.c_str()); });
 }
 
-DeviceEvents::~DeviceEvents() {
-    devices::InstallClipboard({}, {});
-    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
-}
+DeviceEvents::~DeviceEvents() { SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER); }
 
 void DeviceEvents::Poll() {
     OfferScreenKeyboard();

@@ -2,10 +2,8 @@
 
 #include <algorithm>
 #include <glm/ext/matrix_clip_space.hpp>
-#include <tuple>
 
 #include "engine/graphics/camera.h"
-#include "engine/graphics/effect_style.h"
 #include "engine/graphics/lighting.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh.h"
@@ -27,19 +25,27 @@ void InsertionSort(std::vector<T>& items, Key key) {
     }
 }
 
-void AddEverySurface(DrawQueue& queue) {
+void AddEverySurface(DrawQueue& queue, Texture& sample) {
+    const struct {
+        Shading shading;
+        Blending blending;
+        bool isDepthTested;
+        Texture* texture;
+    } surfaces[] = {
+        {Shading::Lit, Blending::Opaque, true},   {Shading::Lit, Blending::Opaque, true, &sample},
+        {Shading::Lit, Blending::Alpha, true},    {Shading::Ground, Blending::Opaque, true},
+        {Shading::Unlit, Blending::Alpha, true},  {Shading::Unlit, Blending::Alpha, true, &sample},
+        {Shading::Unlit, Blending::Alpha, false},
+    };
     Mesh cube;
     cube.box = Vec3(0.5f);
-    for (const auto& shading : kEnumMembers<Shading>) {
-        for (const Blending blending : {Blending::Opaque, Blending::Alpha}) {
-            Material material;
-            material.shading = shading.value;
-            material.blending = blending;
-            for (const bool isDepthTested : {true, false}) {
-                material.isDepthTested = isDepthTested;
-                queue.AddSection(cube.sections().front(), material, Mat4(1.0f), {}, true);
-            }
-        }
+    Material material;
+    for (const auto& surface : surfaces) {
+        material.shading = surface.shading;
+        material.blending = surface.blending;
+        material.isDepthTested = surface.isDepthTested;
+        material.texture = surface.texture;
+        queue.AddSection(cube.sections().front(), material, Mat4(1.0f), {}, true);
     }
 }
 
@@ -67,15 +73,15 @@ FrameRenderer::FrameRenderer(Antialiasing antialiasing)
 
 // Drivers finish compiling a shader only when it first draws in a given state. Better now than in a fight.
 void FrameRenderer::WarmUp() {
-    constexpr glm::ivec2 kSize{16, 16};
-    const Texture sample(4, 4);
+    constexpr glm::ivec2 kSize{24, 20};  // Like most pictures, no power of two: that counts as state.
+    Texture sample(kSize.x, kSize.y);
     const CanvasDrawList paints = EveryPaint(sample);
     const auto drawPaints = [&](bool testsDepth) {
         _canvasPass.Add(paints, Mat4(1.0f), Vec2(1024.0f));
         _canvasPass.Flush(testsDepth);
     };
 
-    AddEverySurface(_scene.Gather({}));
+    AddEverySurface(_scene.Gather({}), sample);
     _scene.Prepare();
     _buffers.Begin(kSize, kNothing);
     _scene.DrawOpaque();

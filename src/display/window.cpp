@@ -21,7 +21,8 @@ Window::Video::Video(bool isOffScreen) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
     SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     // The drivers are named, because SDL left to itself goes off-screen in silence when there is no display.
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, isOffScreen ? "offscreen" : "x11,wayland",
+    const char* drivers = SDL_getenv("WAYLAND_DISPLAY") ? "x11,wayland" : "x11";
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, isOffScreen ? "offscreen" : drivers,
                             isOffScreen ? SDL_HINT_OVERRIDE : SDL_HINT_DEFAULT);
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) Fail("There is no display to open a window on");
 }

@@ -40,10 +40,10 @@ LogWatch::~LogWatch() {
 std::vector<std::string> LogWatch::TakeErrors() { return std::exchange(_errors, {}); }
 std::vector<std::string> LogWatch::TakeWarnings() { return std::exchange(_warnings, {}); }
 
-TestWorld::TestWorld(engine::Options options) { Restart(std::move(options)); }
+TestWorld::TestWorld(engine::Options options, Viewer viewer) : _viewer(viewer) { Restart(std::move(options)); }
 
 void TestWorld::Restart(engine::Options options) {
-    options.isHeadless = true;
+    options.isHeadless = _viewer == Viewer::None;
     options.seed = options.seed.value_or(1);
     if (options.dataFolder.empty()) options.dataFolder = _data.path();
     _engine.emplace(std::move(options));

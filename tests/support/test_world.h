@@ -47,10 +47,13 @@ private:
     engine::log::Listener _listener;
 };
 
-/// A headless engine on the shipped assets, with seed 1 and an empty data folder.
+/// With a viewer the engine is not headless: effects run, and the test may give it a `display::Display`.
+enum class Viewer { None, Present };
+
+/// An engine on the shipped assets, with seed 1 and an empty data folder.
 class TestWorld {
 public:
-    explicit TestWorld(engine::Options options = {});
+    explicit TestWorld(engine::Options options = {}, Viewer viewer = Viewer::None);
 
     /// Shuts the engine down and starts another on the same data folder and added files.
     void Restart(engine::Options options = {});
@@ -80,6 +83,7 @@ public:
     LogWatch log;
 
 private:
+    Viewer _viewer;
     TemporaryFolder _data;
     TemporaryFolder _files;
     int _addedFiles = 0;

@@ -102,7 +102,7 @@ MeshSection MeshSurface::Shade(float creaseDegrees) const {
         const auto edge = [&](int from, int to) { return _corners[triangle[to % 3]] - _corners[triangle[from]]; };
         const Vec3 across = Cross(edge(0, 1), edge(0, 2));
         const float area = Length(across);
-        normals.push_back(area > 0.0f ? across / area : kUp);
+        normals.push_back(area > 0.0f ? across / area : Vec3());
         // Weighting by area keeps a large face flat beside its bevel; by angle, a quad's diagonal does not show.
         for (int at = 0; at < 3; ++at) {
             facesAt[triangle[at]].push_back({normals.back(), area * Angle(edge(at, at + 1), edge(at, at + 2))});
@@ -114,6 +114,7 @@ MeshSection MeshSurface::Shade(float creaseDegrees) const {
     MeshSection section;
     std::vector<std::vector<std::uint32_t>> verticesAt(_corners.size());
     for (std::size_t face = 0; face < _triangles.size(); ++face) {
+        if (normals[face] == Vec3()) continue;  // A taper has closed it.
         for (const std::uint32_t corner : _triangles[face]) {
             Vec3 sum;
             for (const Face& other : facesAt[corner]) {

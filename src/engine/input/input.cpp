@@ -123,7 +123,7 @@ struct State {
 
     bool Apply(const FocusLostReport&) {
         if ((held & changed).any() || std::ranges::any_of(pointers, &Pointer::wasPressed)) return false;
-        for (Pointer& pointer : pointers) pointer.wasCancelled = !std::exchange(pointer.wasReleased, true);
+        for (Pointer& pointer : pointers) pointer.wasCancelled |= !std::exchange(pointer.wasReleased, true);
         changed |= std::exchange(held, {});
         sticks = {};
         return true;

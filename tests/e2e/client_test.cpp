@@ -1,0 +1,79 @@
+#include "engine/scene/assets.h"
+#include "support/process.h"
+#include "support/test_world.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using support::Process;
+using testing::HasSubstr;
+
+/// A copy of the client among assets of the test's own.
+class ClientTest : public testing::Test {
+protected:
+    ClientTest() {
+        fs::copy_file(support::ProgramPath("kestrelfall"), folder.path() / "kestrelfall");
+        fs::copy(engine::assets::ShippedFolder(), folder.path() / "assets", fs::copy_options::recursive);
+        folder.Write("assets/scenes/Empty.json", R"({"children": {"Eye": {"Camera": {}}}})");
+    }
+
+    std::vector<std::string> Client(std::vector<std::string> arguments) const {
+        arguments.insert(arguments.begin(), {folder.path() / "kestrelfall", "--data-dir", folder.path() / "data"});
+        return arguments;
+    }
+
+    const Process::Environment noDisplay{
+        {"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}, {"SDL_VIDEODRIVER", std::nullopt}};
+    support::TemporaryFolder folder;
+};
+
+TEST_F(ClientTest, HelpNeedsNoDisplay) {
+    Process client(Client({"--help"}), noDisplay);
+    EXPECT_EQ(client.Wait(), 0);
+    EXPECT_THAT(client.output(), HasSubstr("--scene NAME"));
+}
+
+TEST_F(ClientTest, BadInputEndsItWithOneMessageThatSaysWhere) {
+    folder.Write("assets/scenes/BadField.json",
+                 R"({"children": {"Rig": {"children": {"Eye": {"Camera": {"zoom": 2}}}}}})");
+    folder.Write("assets/scenes/BadSyntax.json", R"({"children": )");
+    folder.Write("assets/scenes/BadTemplate.json", R"({"children": {"Lamp": {"template": "Lamp"}}})");
+    folder.Write("assets/resources/Lamp.json", R"({"children": {"Bulb": {"Light": {"color": "warm"}}}})");
+    const struct {
+        std::vector<std::string> arguments;
+        std::vector<std::string> named;
+    } cases[] = {
+        {{"--fast"}, {"--fast", "--help"}},
+        {{"Empty"}, {"Empty", "--help"}},
+        {{"--seed", "x"}, {"--seed"}},
+        {{"--scene"}, {"--scene"}},
+        {{"--headless", "--scene", "Nowhere"}, {"Nowhere"}},
+        {{"--headless", "--scene", "Empty", "--set", "Camera.zoom=2"}, {"--set", "zoom"}},
+        {{"--headless", "--scene", "BadField"}, {"BadField.json", "Eye", "zoom"}},
+        {{"--headless", "--scene", "BadSyntax"}, {"BadSyntax.json"}},
+        {{"--headless", "--scene", "BadTemplate"}, {"Lamp.json", "Bulb", "color"}},
+        {{"--scene", "Empty"}, {"no display", "--headless"}},
+    };
+    for (const auto& [arguments, named] : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
+        Process client(Client(arguments), noDisplay);
+        EXPECT_EQ(client.Wait(), 1);
+        EXPECT_EQ(std::ranges::count(client.output(), '\n'), 1) << client.output();
+        for (const std::string& name : named) EXPECT_THAT(client.output(), HasSubstr(name));
+    }
+}
+
+TEST_F(ClientTest, WithoutASoundCardItRunsUntilItIsToldToQuit) {
+    const support::VirtualDisplay server;
+    Process::Environment environment = server.environment();
+    environment["SDL_AUDIODRIVER"] = "none";
+    for (const int signal : {SIGINT, SIGTERM}) {
+        Process client(Client({"--scene", "Empty"}), environment);
+        ASSERT_TRUE(client.WaitForLine("Running")) << client.output();
+        server.FocusWindow("Kestrelfall");
+        client.Signal(signal);
+        EXPECT_EQ(client.Wait(), 0) << client.output();
+    }
+}
+
+}  // namespace
