@@ -2,9 +2,9 @@
 
 #include <fmt/core.h>
 #include <freetype/freetype.h>
-#include <freetype/ftmodapi.h>
 #include <hb-ot.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "engine/core/data_error.h"
@@ -21,6 +21,52 @@ Font& Required(std::string_view path) {
     Font* font = assets::Load<Font>(path);
     if (!font) throw DataError(fmt::format("the font asset {} is missing", path));
     return *font;
+}
+
+/// How much of each pixel a glyph covers, with rows running upwards.
+struct Coverage {
+    const FT_Bitmap& bitmap;
+    int width = static_cast<int>(bitmap.width);
+    int height = static_cast<int>(bitmap.rows);
+
+    float At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return 0.0f;
+        return bitmap.buffer[(height - 1 - y) * bitmap.pitch + x] / 255.0f;
+    }
+
+    /// From the pixel's centre to the outline, if that passes through it.
+    std::optional<Vec2> FindOutline(int x, int y) const {
+        const float covered = At(x, y);
+        const float barest = std::min({At(x - 1, y), At(x + 1, y), At(x, y - 1), At(x, y + 1)});
+        if (covered == 0.0f || (covered == 1.0f && barest > 0.0f)) return std::nullopt;
+        Vec2 inwards;
+        for (const int side : {-1, 0, 1}) {
+            const Vec2 rise(At(x + 1, y + side) - At(x - 1, y + side), At(x + side, y + 1) - At(x + side, y - 1));
+            inwards += rise * (side == 0 ? 2.0f : 1.0f);
+        }
+        return Normalized(inwards) * (0.5f - covered);
+    }
+};
+
+/// For a field that is larger by its reach on every side. FreeType can make such fields too, but so slowly that each
+/// screen of new text would stall the game.
+std::vector<float> SquaredDistancesToOutline(const Coverage& coverage) {
+    constexpr int kReach = Font::kFieldReach;
+    const int width = coverage.width + 2 * kReach;
+    std::vector<float> squared(static_cast<std::size_t>(width) * (coverage.height + 2 * kReach), kReach * kReach);
+    for (int y = 0; y < coverage.height; ++y) {
+        for (int x = 0; x < coverage.width; ++x) {
+            const std::optional<Vec2> outline = coverage.FindOutline(x, y);
+            for (int row = 0; outline && row <= 2 * kReach; ++row) {
+                float* nearest = &squared[(y + row) * width + x];
+                for (int column = 0; column <= 2 * kReach; ++column) {
+                    const Vec2 apart = Vec2(column - kReach, row - kReach) - *outline;
+                    nearest[column] = std::min(nearest[column], LengthSquared(apart));
+                }
+            }
+        }
+    }
+    return squared;
 }
 
 }  // namespace
@@ -42,7 +88,6 @@ struct Font::Face {
             throw DataError(file + " is no font");
         }
         FT_Set_Pixel_Sizes(outlines, 0, kFieldTexelsPerEm);
-        FT_Property_Set(library, "bsdf", "spread", &kFieldReach);
 
         const Owned<hb_blob_t, hb_blob_destroy> bytes(hb_blob_create_from_file(file.c_str()));
         const Owned<hb_face_t, hb_face_destroy> tables(hb_face_create(bytes.get(), 0));
@@ -108,17 +153,19 @@ std::optional<std::uint32_t> Font::FindGlyph(const std::string& glyphName) const
 }
 
 Font::DistanceField Font::Rasterise(std::uint32_t glyph) const {
-    // By way of a bitmap: measured from the outline itself, contours that overlap would leave seams.
-    FT_GlyphSlot slot = face().outlines->glyph;
-    if (FT_Load_Glyph(face().outlines, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0 || slot->bitmap.width == 0 ||
-        FT_Render_Glyph(slot, FT_RENDER_MODE_SDF) != 0) {
-        return {};
-    }
-    DistanceField field{static_cast<int>(slot->bitmap.width), static_cast<int>(slot->bitmap.rows)};
-    field.origin = Vec2(slot->bitmap_left, slot->bitmap_top - field.height);
-    for (int row = field.height - 1; row >= 0; --row) {
-        const std::uint8_t* texels = slot->bitmap.buffer + row * slot->bitmap.pitch;
-        field.texels.insert(field.texels.end(), texels, texels + field.width);
+    if (FT_Load_Glyph(face().outlines, glyph, FT_LOAD_NO_HINTING | FT_LOAD_RENDER) != 0) return {};
+    const FT_GlyphSlotRec& slot = *face().outlines->glyph;
+    if (slot.bitmap.width == 0) return {};
+
+    const Coverage coverage{slot.bitmap};
+    DistanceField field{coverage.width + 2 * kFieldReach, coverage.height + 2 * kFieldReach};
+    field.origin = Vec2(slot.bitmap_left, slot.bitmap_top - coverage.height) - static_cast<float>(kFieldReach);
+    field.texels.reserve(static_cast<std::size_t>(field.width) * field.height);
+    for (int index = 0; const float squared : SquaredDistancesToOutline(coverage)) {
+        const bool isInside = coverage.At(index % field.width - kFieldReach, index / field.width - kFieldReach) >= 0.5f;
+        const float distance = std::sqrt(squared) / kFieldReach * (isInside ? 1.0f : -1.0f);
+        field.texels.push_back(static_cast<std::uint8_t>(128.0f + 127.5f * distance));
+        ++index;
     }
     return field;
 }

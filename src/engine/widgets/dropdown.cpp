@@ -12,6 +12,7 @@ ENGINE_TYPE(Dropdown, Selectable) {
     type.Field("caption", &Dropdown::caption);
     type.Field("list", &Dropdown::list);
     type.Field("itemTemplate", &Dropdown::itemTemplate);
+    type.Field("maxListHeight", &Dropdown::maxListHeight);
     type.Field("onValueChanged", &Dropdown::onValueChanged);
 }
 
@@ -55,7 +56,7 @@ void Dropdown::OnFrame() {
 
 void Dropdown::OnClick() { isOpen() ? Close() : Open(); }
 
-bool Dropdown::isOpen() const { return list && list->activeSelf(); }
+bool Dropdown::isOpen() const { return list && list->node().activeSelf(); }
 
 void Dropdown::Open() {
     if (!list || !itemTemplate) return;
@@ -71,12 +72,23 @@ void Dropdown::Open() {
         item.node().SetActive(true);
         _items.emplace_back(item.node());
     }
-    list->SetActive(true);
+    list->node().SetActive(true);
+    PlaceList();
     Select();
 }
 
+void Dropdown::PlaceList() {
+    Widget::UpdateLayouts();
+    const float height = std::min(itemTemplate->widget().parent()->rect().height, maxListHeight);
+    const Vec3 lowestPoint = node().TransformPoint({0.0f, widget().rect().y - height, 0.0f});
+    const float side = widget().WorldToScreen(lowestPoint).y < 0.0f ? 1.0f : 0.0f;
+    list->setAnchor({{0.0f, side}, {1.0f, side}});
+    list->setPivot({0.5f, 1.0f - side});
+    list->setSize({0.0f, height});
+}
+
 void Dropdown::Close() {
-    if (list) list->SetActive(false);
+    if (list) list->node().SetActive(false);
     for (const Ref<Node>& item : std::exchange(_items, {})) {
         if (!item) continue;
         item->SetActive(false);

@@ -11,12 +11,14 @@ namespace engine {
 class Button;
 class Text;
 
-/// One choice out of a list that opens on a click, and closes on a choice or on a press elsewhere.
+/// One choice out of a list that opens on a click (upwards, if there is no room below), and closes on a choice or on a
+/// press elsewhere.
 class Dropdown : public Selectable {
 public:
     Ref<Text> caption;
-    Ref<Node> list;            ///< An inactive branch below this node, with a canvas of its own to lie on top.
+    Ref<Widget> list;          ///< An inactive branch below this node, with a canvas of its own to lie on top.
     Ref<Button> itemTemplate;  ///< An inactive node in the list, with a text; each option gets a copy beside it.
+    float maxListHeight = 288.0f;
     BoundEvent<int> onValueChanged;
 
     Dropdown() { DisablePressFeedback(); }
@@ -41,6 +43,7 @@ private:
     void OnClick() override;
     bool isOpen() const;
     void Open();
+    void PlaceList();
     void Close();
     int Clamped(int value) const;
     void ShowCaption();

@@ -171,12 +171,13 @@ TEST_F(ControlsTest, ADropdownOpensOverLaterWidgetsAndClosesOnAChoiceOrAPressEls
     Click(world, "Large");
     EXPECT_EQ(dropdown.value(), 1);
     EXPECT_EQ(dropdown.caption->text(), "Large");
-    EXPECT_FALSE(dropdown.list->activeSelf());
+    EXPECT_FALSE(dropdown.list->node().activeSelf());
 
+    dropdown.widget().setOffset({0, -300});
     Click(world, "Size");
-    EXPECT_TRUE(dropdown.list->activeSelf());
+    EXPECT_THAT(ScreenPoint(FindWidget("Large")), IsNear(Vec2(640, 124)));
     Finger(world).Press(Vec2(10, 10)).Release();
-    EXPECT_FALSE(dropdown.list->activeSelf());
+    EXPECT_FALSE(dropdown.list->node().activeSelf());
     EXPECT_THAT(clicks, testing::IsEmpty());
 }
 

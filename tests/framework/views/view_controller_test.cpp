@@ -78,6 +78,26 @@ TEST_F(ViewTest, EachTransitionLeadsFromItsStartPoseToTheAuthoredOneAndOut) {
     }
 }
 
+TEST_F(ViewTest, AClipOrAStateKeepsTheViewTransitioningUntilItHasPlayed) {
+    world.AddFile("resources/Second.json", R"({"$type": "AnimationClip", "length": 1})");
+    for (
+        const char* components : {
+            R"(, "AnimationPlayer": {},
+                "AnimationViewTransition": {"viewAnimation": ".", "viewReadyClip": "@Second", "viewClosedClip": "@Second"})",
+            R"(, "Animator": {"graph": {"layers": {"Base": {"states": {"In": {"clip": "@Second"}, "Out": {"clip": "@Second"}}}}}},
+                "AnimatorViewTransition": {"animator": ".", "readyStateName": "In", "closeStateName": "Out"})"}) {
+        SCOPED_TRACE(components);
+        UIViewController& view = Make("", components);
+        for (const auto change : {&ViewController::Show, &ViewController::Close}) {
+            (view.*change)();
+            world.Run(0.9f);
+            EXPECT_TRUE(view.isLocked());
+            world.Run(0.2f);
+            EXPECT_FALSE(view.isLocked());
+        }
+    }
+}
+
 TEST_F(ViewTest, OnlyAnInterruptibleViewTurnsBackAndThatFromWhereItIs) {
     UIViewController& stubborn = Make("", kFade);
     stubborn.Show();
