@@ -37,7 +37,7 @@ float Coverage(EffectLook look, Vec2 at) {
         case EffectLook::Disc: return Inside(radius - 1.0f);
         case EffectLook::Ring: return Inside(std::abs(radius - 0.92f) - 0.08f);
         case EffectLook::Shockwave: return Inside(radius - 1.0f) * Squared(InverseLerp(0.45f, 0.95f, radius));
-        case EffectLook::Spark: return Inside(side.x - 0.5f * (1.0f - Squared(at.y)) * (1.0f + 0.5f * at.y));
+        case EffectLook::Spark: return Inside(side.x - 0.3f * (1.0f - Squared(at.y)) * (1.0f + 0.5f * at.y));
         case EffectLook::Star: return Inside((std::pow(side.x, 0.55f) + std::pow(side.y, 0.55f) - 1.0f) * 0.5f);
         case EffectLook::Smoke: return Clamp01(-SmokeDistance(at) * 12.0f);
         case EffectLook::Square: return Inside(std::max(side.x, side.y) - 1.0f);
