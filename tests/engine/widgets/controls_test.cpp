@@ -17,6 +17,10 @@ using testing::ElementsAre;
 
 class ControlsTest : public WorldTest {
 protected:
+    ControlsTest() {
+        world.AddFile("resources/Button.json", R"({"Widget": {"size": [220, 64]}, "Image": {}, "Button": {}})");
+    }
+
     Node& Show(const std::string& children) {
         Node& canvas = world.Spawn(R"({"Canvas": {}, "children": {)" + children + "}}");
         canvas.ForEachInChildren<Button>([this](Button& button) {
@@ -48,7 +52,7 @@ TEST_F(ControlsTest, TheTopmostHitWinsUnlessAGroupOrMaskSaysOtherwise) {
          {"Ok"}},
     };
     for (const auto& [cover, expected] : cases) {
-        Node& canvas = Show(R"("Ok": {"template": "art/ui/Button"}, "Cover": )" + std::string(cover));
+        Node& canvas = Show(R"("Ok": {"template": "Button"}, "Cover": )" + std::string(cover));
         Click(world, "Ok");
         EXPECT_EQ(std::exchange(clicks, {}), expected) << cover;
         canvas.DestroyNow();
@@ -56,7 +60,7 @@ TEST_F(ControlsTest, TheTopmostHitWinsUnlessAGroupOrMaskSaysOtherwise) {
 }
 
 TEST_F(ControlsTest, APressIsNoClickIfItEndsElsewhereLosesFocusOrItsButton) {
-    Show(R"("Ok": {"template": "art/ui/Button"})");
+    Show(R"("Ok": {"template": "Button"})");
     Button& button = *FindWidget("Ok").Get<Button>();
     Drag(world, button.node(), {300, 0});
 
@@ -74,7 +78,7 @@ TEST_F(ControlsTest, APressIsNoClickIfItEndsElsewhereLosesFocusOrItsButton) {
 
 TEST_F(ControlsTest, OneFingerKeepsASliderWhileAnotherClicks) {
     Show(R"("Volume": {"template": "art/ui/Slider", "Widget": {"size": [228, 64]}, "Slider": {"maxValue": 10}},
-            "Ok": {"template": "art/ui/Button", "Widget": {"anchor": "Top"}})");
+            "Ok": {"template": "Button", "Widget": {"anchor": "Top"}})");
     Slider& slider = *FindWidget("Volume").Get<Slider>();
     std::vector<float> values;
     slider.onValueChanged.Add([&](float value) { values.push_back(value); });
@@ -105,7 +109,7 @@ TEST_F(ControlsTest, AGroupKeepsExactlyOneToggleOn) {
 
 TEST_F(ControlsTest, AListTakesADragFromItsButtonCoastsAndSpringsBack) {
     Show(R"("List": {"template": "art/ui/ScrollView", "Widget": {"size": 300}, "children": {"Content": {"children": {
-              "First": {"template": "art/ui/Button", "Widget": {"size": 200}}, "Rest": {"Widget": {"size": 992}}}}}})");
+              "First": {"template": "Button", "Widget": {"size": 200}}, "Rest": {"Widget": {"size": 992}}}}}})");
     ScrollView& list = *FindWidget("List").Get<ScrollView>();
     Drag(world, FindWidget("First"), {0, 4});
     EXPECT_EQ(clicks.size(), 1u);
@@ -165,7 +169,7 @@ TEST_F(ControlsTest, AFieldEditsWholeCharactersWithinItsLimit) {
 
 TEST_F(ControlsTest, ADropdownOpensOverLaterWidgetsAndClosesOnAChoiceOrAPressElsewhere) {
     Show(R"("Size": {"template": "art/ui/Dropdown", "Dropdown": {"options": ["Small", "Large"]}},
-            "Below": {"template": "art/ui/Button", "Widget": {"offset": [0, -130]}})");
+            "Below": {"template": "Button", "Widget": {"offset": [0, -130]}})");
     Dropdown& dropdown = *FindWidget("Size").Get<Dropdown>();
     Click(world, "Size");
     Click(world, "Large");
