@@ -16,6 +16,7 @@ function(library name)
 endfunction()
 
 library(bullet PACKAGES bullet-float64)  # In single precision, normals of large boxes come out askew.
+library(crypto PACKAGES libcrypto)
 library(csv LINK csv)
 library(curl PACKAGES libcurl)
 library(enet PACKAGES libenet liblz4)

@@ -87,7 +87,7 @@ protected:
 template <class E>
 class NetworkEventListener {
 public:
-    virtual void OnEvent(const E&) {}
+    virtual void OnEvent(const E&) = 0;
 
 protected:
     ~NetworkEventListener() = default;

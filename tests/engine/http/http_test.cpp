@@ -1,0 +1,139 @@
+#include "engine/http/http.h"
+
+#include <httplib.h>
+
+#include <future>
+
+#include "support/test_world.h"
+#include "support/wait.h"
+
+namespace engine::http {
+namespace {
+
+using testing::HasSubstr;
+
+class HttpTest : public support::WorldTest {
+protected:
+    HttpTest() {
+        const auto echo = [](const httplib::Request& request, httplib::Response& response) {
+            response.status = 418;
+            response.body = fmt::format("{}|{}|{}|{}", request.method, request.get_header_value("Content-Type"),
+                                        request.get_header_value("Authorization"), request.body);
+        };
+        _server.Get("/echo", echo).Post("/echo", echo).Put("/echo", echo);
+        _server.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            _released.wait();
+            response.body = "at last";
+        });
+        _server.set_keep_alive_max_count(1);
+        url = fmt::format("http://127.0.0.1:{}", _server.bind_to_any_port("127.0.0.1"));
+        _thread = std::jthread([this] { _server.listen_after_bind(); });
+        EXPECT_TRUE(support::WaitFor([this] { return _server.is_running(); }, [] {}));
+    }
+
+    ~HttpTest() override {
+        Release();
+        _server.stop();
+    }
+
+    void Release() { _release = {}; }
+
+    Response Await(const Call& call) {
+        EXPECT_TRUE(support::WaitFor([&] { return !call.isPending(); }, [&] { world.Step(); }));
+        return call.response();
+    }
+
+    std::string url;
+
+private:
+    std::promise<void> _release;
+    std::shared_future<void> _released = _release.get_future();
+    httplib::Server _server;
+    std::jthread _thread;
+};
+
+TEST_F(HttpTest, CarriesMethodHeadersAndBodyAndGivesBackAnyStatus) {
+    const Field fields[] = {{"room name", "a&b=é"}, {"empty", ""}};
+    const std::pair<Request, std::string> cases[] = {
+        {{.url = url + "/echo", .headers = {{"Authorization", "Bearer x"}}}, "GET||Bearer x|"},
+        {Request::PostForm(url + "/echo", fields),
+         "POST|application/x-www-form-urlencoded||room%20name=a%26b%3D%C3%A9&empty="},
+        {Request::PostJson(url + "/echo", std::string(100'000, '1')),
+         "POST|application/json||" + std::string(100'000, '1')},
+        {{"PUT", url + "/echo", {{"Content-Type", "x"}}}, "PUT|x||"},
+    };
+    for (const auto& [request, echoed] : cases) {
+        const Response response = Await(Send(request));
+        EXPECT_EQ(response.status, 418);
+        EXPECT_EQ(response.body, echoed);
+        EXPECT_EQ(response.serverAddress, "127.0.0.1");
+    }
+}
+
+TEST_F(HttpTest, ASlowAnswerHoldsUpNeitherFramesNorOtherRequests) {
+    std::thread::id completedOn;
+    const Call slow =
+        Send({.url = url + "/slow"}, nullptr, [&](const Response&) { completedOn = std::this_thread::get_id(); });
+    EXPECT_EQ(Await(Send({.url = url + "/echo"})).status, 418);
+    EXPECT_TRUE(slow.isPending());
+
+    Release();
+    EXPECT_EQ(Await(slow).body, "at last");
+    EXPECT_EQ(completedOn, std::this_thread::get_id());
+}
+
+TEST_F(HttpTest, AFailureIsStatusZeroWithATextInALaterFrame) {
+    const std::pair<Request, std::string> cases[] = {
+        {{.url = "http://127.0.0.1:1/"}, "connect"},
+        {{.url = url + "/slow", .timeout = 0.05f}, "timed out"},
+        {{.url = "file:///etc/passwd"}, "not supported"},
+        {{.url = url + "/echo", .headers = {{"Authorization", "secret\r\nHost: elsewhere"}}}, "control character"},
+    };
+    for (const auto& [request, cause] : cases) {
+        const Call call = Send(request);
+        EXPECT_TRUE(call.isPending());
+        const Response response = Await(call);
+        EXPECT_EQ(response.status, 0);
+        EXPECT_THAT(response.error, testing::AllOf(HasSubstr(cause), testing::Not(HasSubstr("secret"))));
+    }
+}
+
+TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
+    const auto fail = [](const Response&) { ADD_FAILURE(); };
+    Send({.url = url + "/echo"}, nullptr, fail).Cancel();
+    Call orphan;
+    {
+        const Tracked owner;
+        orphan = Send({.url = url + "/echo"}, &owner, fail);
+    }
+    EXPECT_EQ(Await(orphan).status, 418);
+
+    Send({.url = url + "/slow"}, nullptr, fail);
+    world.Restart();
+    Release();
+    EXPECT_EQ(Await(Send({.url = url + "/echo"})).status, 418);
+}
+
+TEST_F(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
+    const std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    const std::unique_ptr<X509, void (*)(X509*)> certificate(X509_new(), X509_free);
+    X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -60);
+    X509_gmtime_adj(X509_getm_notAfter(certificate.get()), 3600);
+    X509_NAME* name = X509_get_subject_name(certificate.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1,
+                               0);
+    X509_set_issuer_name(certificate.get(), name);
+    X509_set_pubkey(certificate.get(), key.get());
+    X509_sign(certificate.get(), key.get(), EVP_sha256());
+
+    httplib::SSLServer impostor(certificate.get(), key.get());
+    const int port = impostor.bind_to_any_port("127.0.0.1");
+    const std::jthread thread([&] { impostor.listen_after_bind(); });
+    const Response response = Await(Send({.url = fmt::format("https://localhost:{}/", port)}));
+    impostor.stop();
+    EXPECT_EQ(response.status, 0);
+    EXPECT_THAT(response.error, HasSubstr("certificate"));
+}
+
+}  // namespace
+}  // namespace engine::http

@@ -1,0 +1,221 @@
+#include <enet/enet.h>
+
+#include "engine/net/protocol/link.h"
+#include "engine/net/yard.h"
+#include "support/wait.h"
+
+namespace yard {
+namespace {
+
+using Datagram = std::vector<std::uint8_t>;
+
+/// Sits under an honest client's layer, and can send what that layer never would.
+class Tap final : public Transport {
+public:
+    explicit Tap(std::unique_ptr<Transport> inner) : _inner(std::move(inner)) {}
+
+    void Inject(Bytes datagram) { _inner->Send(_peer, datagram); }
+    std::vector<Datagram> sent;
+
+    PeerId Connect(const Endpoint& server) override { return _peer = _inner->Connect(server); }
+    void Send(PeerId, Bytes datagram) override { Inject(sent.emplace_back(datagram.begin(), datagram.end())); }
+    void Close(PeerId peer) override { _inner->Close(peer); }
+    void Poll(TransportListener& listener) override { _inner->Poll(listener); }
+    void Flush() override { _inner->Flush(); }
+    int port() const override { return _inner->port(); }
+    Traffic traffic() const override { return _inner->traffic(); }
+
+private:
+    std::unique_ptr<Transport> _inner;
+    PeerId _peer = PeerId::None;
+};
+
+class BadInputTest : public YardTest {
+protected:
+    void Begin() {
+        StartServer();
+        ann = &Join("ann");
+        Spawn().entity()->AssignControl(ConnectionOf("ann"));
+        ASSERT_TRUE(net.RunUntil([&] { return ann->walker(1); }));
+        ann->walker(1)->move = kRight;
+    }
+
+    Player& JoinTapped() {
+        Player& eve = AddPlayer();
+        eve.layer->environment.openTransport = [this, open = eve.layer->environment.openTransport](auto listenAt) {
+            auto made = std::make_unique<Tap>(open(listenAt));
+            tap = made.get();
+            return made;
+        };
+        eve.layer->StartClient({});
+        eve.layer->Connect({.port = static_cast<std::uint16_t>(server->layer->port())}, MakeNote("eve"));
+        EXPECT_TRUE(net.RunUntil([&] { return eve.walker(1); }));
+        server->diary.clear();
+        return eve;
+    }
+
+    void ExpectAnnUndisturbed() {
+        server->Send(-1, GlobalEventTargets::Others);
+        net.Step(10);
+        ASSERT_TRUE(ann->layer->isConnected());
+        EXPECT_THAT(ann->shouts, Contains(-1));
+        EXPECT_EQ(ann->walker(1)->corrections, 0);
+        EXPECT_NEAR(server->walker(1)->node().position().x, ann->walker(1)->queued, 8);
+    }
+
+    Player* ann = nullptr;
+    Tap* tap = nullptr;
+};
+
+TEST(PacketTest, ReadsAreBoundedAndFailForGood) {
+    PacketWriter packet;
+    const std::size_t block = packet.BeginBlock();
+    packet.WriteString(std::string(20'000, 'x'));
+    packet.EndBlock(block);
+    packet.WriteCount(3);
+    packet.WriteQuat(FromEuler(10, 20, 30));
+    for (const std::size_t size :
+         {std::size_t{0}, std::size_t{2}, packet.size() - 17, packet.size() - 1, packet.size()}) {
+        PacketReader reader(packet.bytes().first(size));
+        const std::size_t textSize = PacketReader(reader.ReadBlock()).ReadString().size();
+        const int count = reader.ReadCount();
+        const bool isWhole = reader.ReadQuat() == FromEuler(10, 20, 30) && textSize == 20'000 && count == 3;
+        EXPECT_EQ(reader.isOk(), size == packet.size());
+        EXPECT_EQ(isWhole, reader.isOk());
+    }
+
+    for (const int count : {-1, 2001, PacketReader::kMaxCount + 1}) {
+        packet.Clear();
+        packet.WriteInt(count);
+        packet.WriteBytes(Datagram(2000));
+        PacketReader reader(packet.bytes());
+        EXPECT_EQ(reader.ReadCount(count == 2001 ? 5000 : PacketReader::kMaxCount), 0);
+        EXPECT_FALSE(reader.isOk());
+    }
+}
+
+TEST(PacketTest, AMalformedTokenCountsAsNoneAndSpoilsNothingAfterIt) {
+    NetworkSchema schema;
+    schema.AddToken<Note>();
+    const Datagram tokens[] = {{1, 2, 9, 'a'}, {1, 3, 1, 'a', 'b'}, {2, 2, 1, 'a'}, {0}};
+    for (Datagram bytes : tokens) {
+        bytes.push_back(42);
+        PacketReader reader(bytes);
+        EXPECT_EQ(schema.ReadToken(reader), nullptr);
+        EXPECT_EQ(reader.ReadByte(), 42);
+    }
+}
+
+TEST_F(BadInputTest, AMalformedDatagramEndsThatConnectionAlone) {
+    Begin();
+    // A header is: tick, acknowledged tick, first missing chunk, held chunks, chunk count. Eve's next chunk is 2.
+    const Datagram datagrams[] = {
+        {},
+        {100, 0, 0},
+        Datagram(3000, 0xff),
+        {100, 0, 90, 0, 0},                                              // Acknowledges what was never sent.
+        {100, 0, 0, 0, 1, 100, 1, 0},                                    // A chunk far beyond the window.
+        {100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f},                       // A message of megabytes.
+        {100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1},  // One that only a server sends.
+        {100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2},
+        {100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1},  // An event that is cut short.
+    };
+    for (const Datagram& datagram : datagrams) {
+        JoinTapped();
+        tap->Inject(datagram);
+        net.Step(2);
+        EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << testing::PrintToString(datagram);
+    }
+    ExpectAnnUndisturbed();
+}
+
+TEST_F(BadInputTest, ReplaysDoNothingAndCommandsCountOnlyFromTheController) {
+    Begin();
+    Player& eve = JoinTapped();
+    Walker& hers = Spawn();
+    hers.entity()->AssignControl(ConnectionOf("eve"));
+    net.Step(10);
+    eve.walker(2)->move = kUp;
+    eve.Send(1, GlobalEventTargets::OnlyServer);
+    eve.Send(2, GlobalEventTargets::OnlyServer, EventReliability::Unreliable);
+    net.Step(20);
+    eve.walker(2)->move.reset();
+    for (const Datagram& datagram : tap->sent) tap->Inject(datagram);
+    net.Step(10);
+    EXPECT_THAT(server->shouts, ElementsAre(1, 2));
+    EXPECT_EQ(hers.node().position(), Vec3(0, 20, 0));
+
+    // The very number that the server waits for next from ann, in her epoch.
+    PacketWriter forged;
+    for (const int number : {5000, 0, 0, 0, 0, 0, 1}) forged.WriteNumber(number);
+    const std::size_t block = forged.BeginBlock();
+    for (const int number : {1, Stride::kTypeId, ann->walker(1)->queued + 1, 0}) forged.WriteNumber(number);
+    properties::WriteAll(forged, StrideInput{0, Vec3(1000, 0, 0)});
+    forged.EndBlock(block);
+    forged.WriteNumber(0);
+    net.Freeze(*eve.layer);
+    tap->Inject(forged.bytes());
+    ExpectAnnUndisturbed();
+    EXPECT_THAT(server->diary, IsEmpty());
+}
+
+TEST_F(BadInputTest, AFloodOfRelayedEventsCostsOnlyItsSenderTheConnection) {
+    Begin();
+    Player& eve = JoinTapped();
+    for (int frame = 0; frame < 600 && server->diary.empty(); ++frame) {
+        for (const auto reliability : {EventReliability::ReliableOrdered, EventReliability::Unreliable}) {
+            eve.Send(1, GlobalEventTargets::Others, reliability, std::string(2000, 'x'));
+        }
+        net.Step();
+    }
+    EXPECT_THAT(server->diary, ElementsAre("Disconnected eve Error -"));
+    EXPECT_LT(ann->shouts.size(), 15);
+    ExpectAnnUndisturbed();
+}
+
+TEST_F(BadInputTest, IdleHandshakesKeepNobodyOut) {
+    Begin();
+    const auto idler = net.wires(std::nullopt);
+    for (int count = 0; count < 200; ++count)
+        idler->Connect({.port = static_cast<std::uint16_t>(server->layer->port())});
+    Join("bob");
+    ExpectAnnUndisturbed();
+}
+
+TEST_F(BadInputTest, OverRealUdpStrangersDatagramsDisturbNobody) {
+    usesUdp = true;
+    Begin();
+    const ENetSocket stranger = enet_socket_create(ENET_SOCKET_TYPE_DATAGRAM);
+    const ENetAddress address{ENET_HOST_TO_NET_32(Endpoint::kLoopback),
+                              static_cast<enet_uint16>(server->layer->port())};
+    Random random(1);
+    for (int round = 0; round < 60; ++round) {
+        for (const std::size_t size : {0, 1, 3, 48, 300, 1200, 4097, 20'000}) {
+            Datagram junk(size);
+            for (std::size_t index = 0; index < std::min<std::size_t>(size, 300); ++index) junk[index] = random.Next();
+            // Half of them get past the first check, as from a peer that is not connected yet.
+            if (size > 2 && round % 2 == 0) junk[0] |= 0x0f, junk[1] = 0xff;
+            const ENetBuffer buffer{junk.data(), junk.size()};
+            enet_socket_send(stranger, &address, &buffer, 1);
+        }
+        net.Step();
+    }
+    enet_socket_destroy(stranger);
+    ExpectAnnUndisturbed();
+    Join("bob");
+}
+
+TEST_F(BadInputTest, OverRealUdpABusyMainThreadIsNotSilence) {
+    usesUdp = true;
+    Begin();
+    net.Freeze(*ann->layer);
+    net.Step(3 * 60);
+    const std::int64_t before = ann->layer->traffic().sentBytes;
+    ASSERT_TRUE(support::WaitFor([&] { return ann->layer->traffic().sentBytes > before; }, [] {}));
+    net.Step(3 * 60);
+    net.Thaw(*ann->layer);
+    ExpectAnnUndisturbed();
+}
+
+}  // namespace
+}  // namespace yard
