@@ -127,9 +127,9 @@ NetworkGameModeState
     EXPECT_EQ(schema.ClassName(NetworkPlayerCommandInput::kTypeId), "");
 
     EXPECT_EQ(schema.PrefabId("Observer"), 15);
-    EXPECT_EQ(schema.SceneKey("NetworkGameScene"), 8);
-    EXPECT_EQ(schema.SceneName(14), "Lighting_Night");
-    EXPECT_EQ(schema.SceneKey("Elsewhere"), -1);
+    EXPECT_EQ(schema.GetSceneIndex("NetworkGameScene"), 8);
+    EXPECT_EQ(schema.GetSceneName(14), "Lighting_Night");
+    EXPECT_EQ(schema.GetSceneIndex("Elsewhere"), -1);
 }
 
 TEST_F(SchemaTest, TheServerHearsAndRelaysOnlyWhatAClientMaySay) {

@@ -57,8 +57,8 @@ int NetworkSchema::TypeId(std::string_view className) const { return IdOf(_class
 std::string_view NetworkSchema::ClassName(int typeId) const { return NameOf(_classes, typeId); }
 int NetworkSchema::PrefabId(std::string_view name) const { return IdOf(_prefabs, name); }
 std::string NetworkSchema::PrefabName(int id) const { return NameOf(_prefabs, id); }
-int NetworkSchema::SceneKey(std::string_view name) const { return IdOf(_scenes, name); }
-std::string NetworkSchema::SceneName(int key) const { return NameOf(_scenes, key); }
+int NetworkSchema::GetSceneIndex(std::string_view name) const { return IdOf(_scenes, name); }
+std::string NetworkSchema::GetSceneName(int key) const { return NameOf(_scenes, key); }
 
 std::unique_ptr<NetworkEvent> NetworkSchema::MakeEvent(int typeId) const {
     const Class* found = FindById(_classes, typeId);

@@ -44,8 +44,8 @@ public:
     std::string_view ClassName(int typeId) const;
     int PrefabId(std::string_view name) const;
     std::string PrefabName(int id) const;
-    int SceneKey(std::string_view name) const;
-    std::string SceneName(int key) const;
+    int GetSceneIndex(std::string_view name) const;
+    std::string GetSceneName(int key) const;
 
     /// Null when the id names no class of that kind.
     std::unique_ptr<NetworkEvent> MakeEvent(int typeId) const;

@@ -188,7 +188,7 @@ void Client::HandleUnreliable(Link& link, Bytes event) {
 
 void Client::HandleLoadScene(PacketReader& packet) {
     const int serial = packet.ReadNumber();
-    std::string name = _network.schema().SceneName(packet.ReadNumber());
+    std::string name = _network.schema().GetSceneName(packet.ReadNumber());
     TokenPtr token = ReadToken(packet);
     if (!packet.isOk() || name.empty()) return packet.Fail();
     _heldScene = {std::move(name), std::move(token), serial};

@@ -191,7 +191,7 @@ void Server::AfterMessages() {
 // Scenes and entities
 
 void Server::LoadScene(const std::string& name, TokenPtr token) {
-    const int key = _network.schema().SceneKey(name);
+    const int key = _network.schema().GetSceneIndex(name);
     if (key == NetworkSchema::kUnknown) throw NetworkException(fmt::format("\"{}\" is not a network scene", name));
     std::shared_ptr<SceneLoad> load = _network.environment.loadScene(name);
     if (!load) throw DataError(fmt::format("There is no scene \"{}\"", name));
