@@ -31,7 +31,8 @@ void AbilityAction_TriggerSkill::Execute() {
 }
 
 void AbilityAction_TriggerSkill::UpdateLookDirectionWhenTrigger() {
-    if (!lookAtTargetWhenTrigger || !movementController) return;
+    // A keyframe may come after a cancel, or on an onlooker's copy, and then nothing would release the lock.
+    if (!lookAtTargetWhenTrigger || !movementController || !isStarted()) return;
     if (const engine::Node* target = GetCurrentTarget())
         movementController->LockLookDirection(LevelDirectionTo(*target));
 }
