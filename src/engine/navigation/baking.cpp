@@ -1,0 +1,270 @@
+#include "engine/navigation/baking.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <Recast.h>
+
+#include <algorithm>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "engine/core/data_error.h"
+#include "engine/physics/collider.h"
+#include "engine/physics/physics.h"
+#include "engine/scene/node.h"
+
+namespace engine::baking {
+namespace {
+
+using physics::ColliderMesh;
+
+constexpr float kCellHeight = 0.05f;
+constexpr float kLeastIslandArea = 1.0f;
+constexpr float kLongestEdge = 12.0f;
+constexpr float kOutlineErrorInCells = 1.0f;
+constexpr float kLinkSpacing = 2.0f;
+/// How far beside the mesh a link may end.
+constexpr float kLinkReach = 0.3f;
+constexpr unsigned short kPassable = 1;
+
+void Require(bool succeeded, std::string_view step) {
+    if (!succeeded) throw DataError(fmt::format("The navigation mesh could not be baked: {} failed", step));
+}
+
+struct Bounds {
+    Vec3 min{kInfinity};
+    Vec3 max{-kInfinity};
+
+    void Include(const ColliderMesh& mesh) {
+        for (const Vec3& vertex : mesh.vertices) {
+            min = glm::min(min, vertex);
+            max = glm::max(max, vertex);
+        }
+    }
+};
+
+/// A convex mesh as the planes of its faces.
+class Solid {
+public:
+    explicit Solid(const ColliderMesh& mesh) {
+        for (std::size_t i = 0; i < mesh.indices.size(); i += 3) {
+            const Vec3 a = mesh.vertices[mesh.indices[i]];
+            const Vec3 normal = Cross(mesh.vertices[mesh.indices[i + 1]] - a, mesh.vertices[mesh.indices[i + 2]] - a);
+            _planes.emplace_back(normal, Dot(normal, a));
+        }
+    }
+
+    bool Contains(Vec3 point) const {
+        return std::ranges::all_of(_planes, [point](Vec4 plane) { return Dot(Vec3(plane), point) <= plane.w; });
+    }
+
+private:
+    std::vector<Vec4> _planes;
+};
+
+/// A way down from a ledge, and back up if it is low and sheer.
+struct Link {
+    Vec3 top;
+    Vec3 bottom;
+    bool isTwoWay = false;
+};
+
+class Baker {
+public:
+    Baker(const AgentType& agent, LayerMask layers, float cellSize)
+        : _agent(agent), _layers(layers), _cellSize(cellSize), _scenery(physics::StaticMeshes(layers)) {}
+
+    std::unique_ptr<dtNavMesh> Bake() {
+        if (_scenery.empty()) return nullptr;
+        Rasterise();
+        for (const ColliderMesh& mesh : _scenery) MarkInside(mesh);
+        BuildPolygons();
+        return _polygons.npolys > 0 ? Assemble(FindLinks()) : nullptr;
+    }
+
+private:
+    int Cells(float length) const { return RoundToInt(length / _cellSize); }
+    static int Levels(float height) { return RoundToInt(height / kCellHeight); }
+
+    void Rasterise() {
+        Bounds bounds;
+        for (const ColliderMesh& mesh : _scenery) bounds.Include(mesh);
+        bounds.max.y += _agent.height;
+        rcHeightfield field;
+        Require(rcCreateHeightfield(&_context, field, Cells(bounds.max.x - bounds.min.x),
+                                    Cells(bounds.max.z - bounds.min.z), &bounds.min.x, &bounds.max.x, _cellSize,
+                                    kCellHeight),
+                "making room");
+
+        const int height = Levels(_agent.height);
+        const int step = Levels(_agent.stepHeight);
+        for (const ColliderMesh& mesh : _scenery) {
+            std::vector<unsigned char> areas(mesh.indices.size() / 3, RC_NULL_AREA);
+            const float* vertices = &mesh.vertices.front().x;
+            const auto vertexCount = static_cast<int>(mesh.vertices.size());
+            const auto count = static_cast<int>(areas.size());
+            rcMarkWalkableTriangles(&_context, _agent.slopeLimit, vertices, vertexCount, mesh.indices.data(), count,
+                                    areas.data());
+            Require(rcRasterizeTriangles(&_context, vertices, vertexCount, mesh.indices.data(), areas.data(), count,
+                                         field, step),
+                    "rasterising");
+        }
+        rcFilterLowHangingWalkableObstacles(&_context, step, field);
+        rcFilterWalkableLowHeightSpans(&_context, height, field);
+        Require(rcBuildCompactHeightfield(&_context, height, step, field, *_floor), "finding the floor");
+    }
+
+    /// Only surfaces are rasterised, so the floor goes on inside anything that is taller than the agent.
+    void MarkInside(const ColliderMesh& mesh) {
+        const Solid solid(mesh);
+        Bounds bounds;
+        bounds.Include(mesh);
+        const Vec3 origin = glm::make_vec3(_floor->bmin);
+        const int endX = std::min(Cells(bounds.max.x - origin.x), _floor->width);
+        const int endZ = std::min(Cells(bounds.max.z - origin.z), _floor->height);
+        for (int z = Cells(bounds.min.z - origin.z); z < endZ; ++z) {
+            for (int x = Cells(bounds.min.x - origin.x); x < endX; ++x) {
+                const rcCompactCell& cell = _floor->cells[x + z * _floor->width];
+                for (unsigned i = cell.index; i < cell.index + cell.count; ++i) {
+                    const Vec3 knee =
+                        origin + Vec3(x + 0.5f, _floor->spans[i].y, z + 0.5f) * cellScale() + kUp * _agent.stepHeight;
+                    if (knee.y < bounds.max.y && solid.Contains(knee)) _floor->areas[i] = RC_NULL_AREA;
+                }
+            }
+        }
+    }
+
+    void BuildPolygons() {
+        // Rasterising has already thickened every wall by up to a cell.
+        Require(rcErodeWalkableArea(&_context, std::max(Cells(_agent.radius) - 1, 1), *_floor), "eroding");
+        const int leastArea = RoundToInt(kLeastIslandArea / (_cellSize * _cellSize));
+        Require(rcBuildDistanceField(&_context, *_floor) &&
+                    rcBuildRegions(&_context, *_floor, 0, leastArea, 10 * leastArea),
+                "partitioning");
+        rcContourSet outlines;
+        Require(rcBuildContours(&_context, *_floor, kOutlineErrorInCells, Cells(kLongestEdge), outlines), "outlining");
+        if (outlines.nconts == 0) return;
+        Require(rcBuildPolyMesh(&_context, outlines, DT_VERTS_PER_POLYGON, _polygons), "making polygons");
+        Require(rcBuildPolyMeshDetail(&_context, _polygons, *_floor, 10 * _cellSize, 3 * kCellHeight, *_heights),
+                "sampling heights");
+        std::fill_n(_polygons.flags, _polygons.npolys, kPassable);
+        std::fill_n(_polygons.areas, _polygons.npolys, kGround);
+    }
+
+    Vec3 cellScale() const { return {_cellSize, kCellHeight, _cellSize}; }
+    Vec3 Vertex(int index) const {
+        const unsigned short* cell = &_polygons.verts[3 * index];
+        return glm::make_vec3(_polygons.bmin) + Vec3(cell[0], cell[1], cell[2]) * cellScale();
+    }
+
+    std::vector<Link> FindLinks() const {
+        std::vector<Link> links;
+        const int stride = _polygons.nvp;
+        for (int polygon = 0; polygon < _polygons.npolys; ++polygon) {
+            const unsigned short* corners = &_polygons.polys[2 * stride * polygon];
+            const unsigned short* neighbours = corners + stride;
+            const auto count = std::find(corners, neighbours, RC_MESH_NULL_IDX) - corners;
+            for (int i = 0; i < count; ++i) {
+                if (neighbours[i] != RC_MESH_NULL_IDX) continue;
+                AddLinksAlong(Vertex(corners[i]), Vertex(corners[(i + 1) % count]), links);
+            }
+        }
+        return links;
+    }
+
+    void AddLinksAlong(Vec3 from, Vec3 to, std::vector<Link>& links) const {
+        const Vec3 outwards = Normalized(Cross(to - from, kUp));
+        const int count = RoundToInt(Distance(from, to) / kLinkSpacing);
+        for (int i = 0; i < count; ++i) {
+            if (const auto link = LinkFrom(Lerp(from, to, (i + 0.5f) / count), outwards)) links.push_back(*link);
+        }
+    }
+
+    std::optional<Link> LinkFrom(Vec3 top, Vec3 outwards) const {
+        const auto cast = [this](Vec3 origin, float radius, Vec3 direction, float length) {
+            return physics::SphereCast(origin, radius, direction, length, _layers, Triggers::Ignore);
+        };
+        const float span = 2.0f * _agent.radius + kLinkReach;
+        const float girth = 0.5f * _agent.radius;
+        const Vec3 waist = top + kUp * (_agent.stepHeight + girth);
+        if (cast(waist, girth, outwards, span)) return std::nullopt;
+
+        const auto landing = cast(waist + outwards * span, 0.0f, -kUp, waist.y - top.y + _agent.dropHeight);
+        const float drop = landing ? top.y - landing->point.y : 0.0f;
+        if (drop <= _agent.stepHeight) return std::nullopt;
+
+        constexpr float kMostLean = 0.01f;
+        constexpr float kLeastSquareness = 0.9f;
+        const auto face = cast(landing->point + kUp * kCellHeight, 0.0f, -outwards, span);
+        const bool isSheer = face && _agent.jumpLayers.Contains(face->collider->node().layer()) &&
+                             std::abs(face->normal.y) < kMostLean && Dot(face->normal, outwards) > kLeastSquareness;
+        // The mesh floats up to a level above the surface, so the height is measured anew.
+        const auto rim = cast(waist, 0.0f, -kUp, _agent.height);
+        return Link{top, landing->point, isSheer && rim && rim->point.y - landing->point.y <= _agent.jumpHeight};
+    }
+
+    std::unique_ptr<dtNavMesh> Assemble(const std::vector<Link>& links) const {
+        std::vector<Vec3> ends;
+        std::vector<unsigned char> directions;
+        for (const Link& link : links) {
+            ends.insert(ends.end(), {link.top, link.bottom});
+            directions.push_back(link.isTwoWay ? DT_OFFMESH_CON_BIDIR : 0);
+        }
+        const std::vector<float> reaches(links.size(), kLinkReach);
+        const std::vector<unsigned short> flags(links.size(), kPassable);
+        const std::vector<unsigned char> areas(links.size(), kLink);
+
+        dtNavMeshCreateParams parameters{.verts = _polygons.verts,
+                                         .vertCount = _polygons.nverts,
+                                         .polys = _polygons.polys,
+                                         .polyFlags = _polygons.flags,
+                                         .polyAreas = _polygons.areas,
+                                         .polyCount = _polygons.npolys,
+                                         .nvp = _polygons.nvp,
+                                         .detailMeshes = _heights->meshes,
+                                         .detailVerts = _heights->verts,
+                                         .detailVertsCount = _heights->nverts,
+                                         .detailTris = _heights->tris,
+                                         .detailTriCount = _heights->ntris,
+                                         .offMeshConVerts = ends.empty() ? nullptr : &ends.front().x,
+                                         .offMeshConRad = reaches.data(),
+                                         .offMeshConFlags = flags.data(),
+                                         .offMeshConAreas = areas.data(),
+                                         .offMeshConDir = directions.data(),
+                                         .offMeshConCount = static_cast<int>(links.size()),
+                                         .walkableHeight = _agent.height,
+                                         .walkableRadius = _agent.radius,
+                                         .walkableClimb = _agent.stepHeight,
+                                         .cs = _cellSize,
+                                         .ch = kCellHeight,
+                                         .buildBvTree = true};
+        rcVcopy(parameters.bmin, _polygons.bmin);
+        rcVcopy(parameters.bmax, _polygons.bmax);
+
+        unsigned char* data = nullptr;
+        int size = 0;
+        Require(dtCreateNavMeshData(&parameters, &data, &size), "packing");
+        auto mesh = std::make_unique<dtNavMesh>();
+        Require(dtStatusSucceed(mesh->init(data, size, DT_TILE_FREE_DATA)), "linking");
+        return mesh;
+    }
+
+    AgentType _agent;
+    LayerMask _layers;
+    float _cellSize;
+    std::vector<ColliderMesh> _scenery;
+
+    rcContext _context{false};
+    std::unique_ptr<rcCompactHeightfield, decltype(&rcFreeCompactHeightfield)> _floor{rcAllocCompactHeightfield(),
+                                                                                      rcFreeCompactHeightfield};
+    rcPolyMesh _polygons;
+    std::unique_ptr<rcPolyMeshDetail, decltype(&rcFreePolyMeshDetail)> _heights{rcAllocPolyMeshDetail(),
+                                                                                rcFreePolyMeshDetail};
+};
+
+}  // namespace
+
+std::unique_ptr<dtNavMesh> Bake(const AgentType& agent, LayerMask layers, float cellSize) {
+    return Baker(agent, layers, cellSize).Bake();
+}
+
+}  // namespace engine::baking
