@@ -2,6 +2,7 @@
 
 #include "engine/core/global.h"
 #include "engine/core/registry.h"
+#include "engine/scene/node.h"
 
 namespace engine {
 namespace {
@@ -25,6 +26,7 @@ ENGINE_TYPE(LightingPreset, Asset) {
 
 ENGINE_TYPE(SceneLighting, Component) {
     type.Field("scenarios", &SceneLighting::scenarios);
+    type.Field("scenarioNodes", &SceneLighting::scenarioNodes);
     type.Field("currentScenario", &SceneLighting::currentScenario);
     type.Field("shadowArea", &SceneLighting::shadowArea);
     type.Method("LoadScenario", &SceneLighting::LoadScenario);
@@ -37,7 +39,11 @@ ENGINE_TYPE(Light, Component) {
 }
 
 void SceneLighting::LoadScenario(int index) {
-    if (index >= 0 && index < std::ssize(scenarios)) currentScenario = index;
+    if (index < 0 || index >= std::ssize(scenarios)) return;
+    currentScenario = index;
+    for (int scenario = 0; scenario < std::ssize(scenarioNodes); ++scenario) {
+        if (scenarioNodes[scenario]) scenarioNodes[scenario]->SetActive(scenario == index);
+    }
 }
 
 const SceneLighting* SceneLighting::active() { return lightings->empty() ? nullptr : lightings->back(); }

@@ -31,6 +31,7 @@ public:
     static constexpr Vec2 kUsualShadowArea{76.0f, 56.0f};
 
     std::vector<Ref<LightingPreset>> scenarios;
+    std::vector<Ref<Node>> scenarioNodes;  ///< By scenario: a branch that is active only then, such as fireflies.
     int currentScenario = 0;
     Vec2 shadowArea = kUsualShadowArea;  ///< The ground round the node on which shadows fall; smaller is sharper.
 
