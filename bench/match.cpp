@@ -1,0 +1,250 @@
+#include <algorithm>
+#include <bit>
+
+#include "command.h"
+#include "content/resources/character_id.h"
+#include "engine/core/data_error.h"
+#include "engine/core/log.h"
+#include "engine/scene/engine.h"
+#include "entities/core/game_character.h"
+#include "entities/motion/player_controller.h"
+#include "match/core/game_core.h"
+#include "match/core/game_manager.h"
+#include "match/core/game_scenes.h"
+#include "match/maps/capture_zone.h"
+#include "match/maps/game_map_manager.h"
+#include "match/maps/game_map_object.h"
+#include "match/modes/game_mode_controller.h"
+#include "match/results/game_match_statistics.h"
+#include "match/roster/game_players_manager.h"
+#include "match/session/game_session_manager.h"
+#include "measure.h"
+
+namespace bench {
+namespace {
+
+using namespace kestrelfall;
+using engine::Engine;
+using engine::Json;
+
+/// Far beyond any mode's time limit.
+constexpr int kMostFrames = 600 * Engine::kFramesPerSecond;
+/// A bot that has not got this far has not moved.
+constexpr float kStuckRadius = 0.5f;
+
+/// Frame times by the microsecond. Keeping each one would show in the memory figure.
+class FrameTimes {
+public:
+    void Add(std::chrono::nanoseconds time) {
+        ++_counts[std::min<std::size_t>(std::chrono::ceil<std::chrono::microseconds>(time).count(),
+                                        _counts.size() - 1)];
+        ++_total;
+    }
+
+    std::int64_t frames() const { return _total; }
+    double PercentileMilliseconds(int percent) const {
+        std::size_t microseconds = 0;
+        for (std::int64_t seen = _counts[0]; seen * 100 < _total * percent;) seen += _counts[++microseconds];
+        return static_cast<double>(microseconds) / 1000.0;
+    }
+
+private:
+    std::vector<int> _counts = std::vector<int>(50'000);
+    std::int64_t _total = 0;
+};
+
+struct CharacterTally {
+    int played = 0;
+    int won = 0;
+    std::array<int, 3> uses{};
+};
+
+/// The sums over all matches.
+struct Tally {
+    int finished = 0;
+    int errors = 0;
+    std::array<int, 2> wins{};
+    int draws = 0;
+    int kills = 0;
+    int captures = 0;
+    int fewestKills = std::numeric_limits<int>::max();
+    int fewestCaptures = std::numeric_limits<int>::max();
+    int longestStuckFrames = 0;
+    std::uint64_t digest = 14695981039346656037u;
+    FrameTimes frameTimes;
+    engine::OrderedMap<std::string, CharacterTally> characters;
+
+    void Digest(float value) { digest = (digest ^ std::bit_cast<std::uint32_t>(value)) * 1099511628211u; }
+};
+
+/// Plays the simulation scene, whose engine is running, with a bot in every seat.
+class Match : public engine::Tracked {
+public:
+    Match(Engine& engine, Tally& tally) : _engine(engine), _tally(tally) {}
+
+    void Play() {
+        _engine.LoadFirstScene();
+        SeatBots();
+        GameManager& game = *GameCore::GameManager();
+        GameCore::PlayersManager()->PlayerCharacterRegisteredEvent.Add(this, &Match::Follow);
+        GameCore::MapManager()->MapLoadedEvent.Add(this, &Match::CountCaptures);
+        for (int frame = 0; frame < kMostFrames && game.gameState() != GameState::Finished; ++frame) {
+            const auto start = std::chrono::steady_clock::now();
+            _engine.Step();
+            _tally.frameTimes.Add(std::chrono::steady_clock::now() - start);
+            for (Bot& bot : _bots) Observe(bot);
+        }
+        Record(*GameSessionManager::currentSession());
+    }
+
+private:
+    struct Bot {
+        engine::Ref<PlayerController> controller;
+        engine::Vec3 anchor;
+        int stuckFrames = 0;
+    };
+
+    static void SeatBots() {
+        GameSession& session = *GameSessionManager::currentSession();
+        std::vector<GameSessionPlayer> players = session.players();
+        if (players.empty()) throw engine::DataError("Bots play only the modes that have teams");
+        for (GameSessionPlayer& player : players)
+            player = GameSessionBotPlayerGenerator::CreateBotPlayer(player.teamId);
+        session.SetPlayerList(std::move(players));
+    }
+
+    void Follow(GameEntity& character) {
+        PlayerController& controller = *character.node().Get<PlayerController>();
+        _bots.push_back({controller});
+        character.DeathEvent.Add(this, [this] { ++_kills; });
+
+        auto& uses =
+            _tally.characters[GameSessionManager::currentSession()->GetPlayer(character.id())->characterId].uses;
+        CharacterActionController& actions = *controller.actionController;
+        actions.ActionStartedEvent.Add(this, [&uses, &actions](const AbilityAction& action) {
+            ++uses.at(actions.GetEquippedActionIndex(action));
+        });
+    }
+
+    void CountCaptures() {
+        const auto* map = GameMapManager::CurrentMap<GameMapObject_TeamCaptureZone>();
+        if (!map ||
+            !GameSessionManager::currentSession()->gameModeDefinition.As<GameModeDefinition_TeamCaptureZone>()) {
+            return;
+        }
+        for (const auto& zone : map->captureZones) zone->ControlTeamChangedEvent.Add(this, [this] { ++_captures; });
+    }
+
+    /// Standing still on purpose, or being stunned, stops the count but does not restart it.
+    void Observe(Bot& bot) {
+        const PlayerController& controller = *bot.controller;
+        const engine::Vec3 position = controller.node().position();
+        for (const float value : {position.x, position.y, position.z, controller.character->hp()}) _tally.Digest(value);
+
+        if (controller.character->isDestroyed() || engine::Distance(position, bot.anchor) > kStuckRadius) {
+            bot.anchor = position;
+            bot.stuckFrames = 0;
+        } else if (controller.movementDirection() != engine::Vec3() && controller.movementController->canControl) {
+            _tally.longestStuckFrames = std::max(_tally.longestStuckFrames, ++bot.stuckFrames);
+        }
+    }
+
+    void Record(const GameSession& session) {
+        _tally.kills += _kills;
+        _tally.captures += _captures;
+        _tally.fewestKills = std::min(_tally.fewestKills, _kills);
+        _tally.fewestCaptures = std::min(_tally.fewestCaptures, _captures);
+
+        const auto& result = session.matchResult();
+        const auto& statistics = session.matchStatistics();
+        if (!result || !statistics || statistics->playerStatisticsList.size() != session.players().size()) return;
+        const auto hasWon = [&](int team) { return result->GetTeamResultState(team) == GameMatchResultState::Win; };
+        ++_tally.finished;
+        ++(hasWon(1) ? _tally.wins[0] : hasWon(2) ? _tally.wins[1] : _tally.draws);
+        for (const GameSessionPlayer& player : session.players()) {
+            CharacterTally& character = _tally.characters[player.characterId];
+            ++character.played;
+            character.won += hasWon(player.teamId);
+        }
+    }
+
+    Engine& _engine;
+    Tally& _tally;
+    std::vector<Bot> _bots;
+    int _kills = 0;
+    int _captures = 0;
+};
+
+engine::Options OptionsFor(const Arguments& arguments) {
+    const std::string mode = arguments.Text("--mode");
+    if (mode.empty()) throw engine::DataError("--mode is needed, such as TeamCaptureZone_3v3");
+    const GameMapId usualMap =
+        mode.starts_with("TeamBaseDefense") ? GameMapId::PrototypeMap_Forest_1 : GameMapId::Map_Forest_CaptureZone_1;
+    const std::string map = arguments.Has("--map") ? arguments.Text("--map") : std::string(engine::EnumName(usualMap));
+
+    engine::Options options = arguments.engineOptions;
+    options.isHeadless = true;
+    options.isServer = arguments.Has("--server");
+    options.scene = GameScenes::GameClient_Simulation;
+    options.settings.push_back("SimulationGameSceneController.gameModeId=" + mode);
+    options.settings.push_back("SimulationGameSceneController.mapId=" + map);
+    return options;
+}
+
+Json Report(const Tally& tally, int matches, double cpuSeconds) {
+    const auto seconds = [](std::int64_t frames) {
+        return std::round(100.0 * frames / Engine::kFramesPerSecond) / 100;
+    };
+    Json characters;
+    for (const auto& [name, character] : tally.characters) {
+        const auto [attack, ultimate, skill] = character.uses;
+        characters.Set(name, Json::Object{{"played", character.played},
+                                          {"won", character.won},
+                                          {"uses", Json::Array{attack, ultimate, skill}}});
+    }
+    return Json::Object{{"matches", matches},
+                        {"finished", tally.finished},
+                        {"errors", tally.errors},
+                        {"sim_seconds", seconds(tally.frameTimes.frames())},
+                        {"cpu_seconds", cpuSeconds},
+                        {"frame_ms_p99", tally.frameTimes.PercentileMilliseconds(99)},
+                        {"peak_rss_mb", PeakRssMegabytes()},
+                        {"wins", Json::Array{tally.wins[0], tally.wins[1]}},
+                        {"draws", tally.draws},
+                        {"kills", tally.kills},
+                        {"captures", tally.captures},
+                        {"fewest_kills", tally.fewestKills},
+                        {"fewest_captures", tally.fewestCaptures},
+                        {"longest_stuck_seconds", seconds(tally.longestStuckFrames)},
+                        {"digest", fmt::format("{:016x}", tally.digest)},
+                        {"characters", characters}};
+}
+
+Json PlayMatches(const Arguments& arguments) {
+    const int count = arguments.Integer("--count", 1);
+    engine::Options options = OptionsFor(arguments);
+
+    Tally tally;
+    for (const auto& character : engine::kEnumMembers<CharacterId>) tally.characters[std::string(character.name)] = {};
+    engine::log::SetPrintedLevel(engine::log::Level::Warning);
+    const engine::log::Listener errorCounter(
+        [&](engine::log::Level level, std::string_view) { tally.errors += level == engine::log::Level::Error; });
+
+    // Each match has an engine and a seed of its own, so that any one of them can be played again alone.
+    const double start = ProcessorMilliseconds();
+    for (int match = 0; match < count; ++match, ++*options.seed) {
+        Engine engine(options);
+        Match(engine, tally).Play();
+    }
+    return Report(tally, count, std::round(ProcessorMilliseconds() - start) / 1000.0);
+}
+
+const Command kCommand("match", "Plays whole matches with a bot in every seat, headless and unpaced.",
+                       {{"--mode", "ID", "the game mode"},
+                        {"--map", "ID", "another map than the mode's own"},
+                        {"--count", "N", "how many matches; each takes the next seed", "1"},
+                        {"--server", "", "leave out what only a client loads"}},
+                       PlayMatches);
+
+}  // namespace
+}  // namespace bench
