@@ -91,7 +91,9 @@ BattleMessageObject* BattleMessageUIManager::CreateMessageObject(std::shared_ptr
     return &created;
 }
 
-void BattleMessageUIManager::DisposeMessageObject(BattleMessageObject& messageObject) { messageObject.node().Destroy(); }
+void BattleMessageUIManager::DisposeMessageObject(BattleMessageObject& messageObject) {
+    messageObject.node().Destroy();
+}
 
 // Listeners
 

@@ -113,7 +113,8 @@ void MinimapObject_CaptureZone::OnMapLoaded() {
 }
 
 void MinimapObject_CaptureZone::UpdateZoneIndicatorLabel() {
-    if (ZoneMap() && indicator()) indicator()->SetDisplayLabel(ZoneMap()->GetCaptureZoneDisplayLabel(captureZone.get()));
+    if (ZoneMap() && indicator())
+        indicator()->SetDisplayLabel(ZoneMap()->GetCaptureZoneDisplayLabel(captureZone.get()));
 }
 
 }  // namespace kestrelfall
