@@ -9,6 +9,7 @@
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "entities/presentation/entity_model.h"
+#include "entities/presentation/entity_riding_mode.h"
 #include "support/test_world.h"
 
 namespace kestrelfall {
@@ -96,6 +97,20 @@ TEST_F(ShippedModelsTest, EveryPoseIsAStateOfItsCharactersDisplayModels) {
             EXPECT_TRUE(animator.CurrentState().IsName(pose->animatorStateName));
             EXPECT_EQ(animator.CurrentState().length, data->clip->length);
         }
+    }
+}
+
+TEST_F(ShippedModelsTest, AServerRidesAndAnimatesWithoutTheFigure) {
+    engine::Options server;
+    server.isServer = true;
+    world.Restart(server);
+    for (const auto* skin : Shipped<EquipmentDefinition_Skin>(EquipmentType::Skin)) {
+        SCOPED_TRACE(skin->id);
+        EntityModel& model = Spawn(*skin, EntityModelType::InGame);
+        if (auto* riding = model.node().Get<EntityRidingModeModelController>()) riding->setInRidingMode(true);
+        world.Run(0.1f);
+        EXPECT_EQ(model.node().Find("Figure"), nullptr);
+        EXPECT_GT(model.animator->CurrentState().normalizedTime, 0.0f);
     }
 }
 
