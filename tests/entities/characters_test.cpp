@@ -58,12 +58,27 @@ struct Strike {
     const char* character;
     Slot slot;
     float distance;
-    float damage;
+    int hits;
     StatusEffectType status = Undefined;
     bool pushes = false;
-    float mpCost = 0.0f;
-    int taps = 1;
 };
+
+constexpr bool kPushes = true;
+
+/// From the definition, so that tuning a number breaks no test.
+float DamageOf(const AbilityDefinition& ability, int hits) {
+    int damage = 0;
+    for (int hit = 0; hit < hits; ++hit) {
+        if (const auto* combo = dynamic_cast<const AbilityDefinition_MeleeAttack*>(&ability)) {
+            damage += combo->hitboxDamageStatsList.at(hit).damage;
+        } else if (const auto* gun = dynamic_cast<const AbilityDefinition_Projectile*>(&ability)) {
+            damage += gun->projectileDamageStats.damage;
+        } else {
+            damage += dynamic_cast<const IHasDamageStats&>(ability).damageStats().damage;
+        }
+    }
+    return static_cast<float>(damage);
+}
 
 using StrikeTest = CharacterTable<Strike>;
 
@@ -74,20 +89,22 @@ TEST_P(StrikeTest, ATapHitsTheOpponentSparesTheAllyAndEnds) {
     GameCharacter& opponent = AddCharacter("Tovo", spot, 2);
     GameCharacter& ally = AddCharacter("Jaro", spot + Vec3(0.6f, 0.0f, 0.8f) * 0.9f);
     GameCharacter& character = AddCharacter(strike.character);
+    const AbilityDefinition& ability = *AbilityOf(character, strike.slot).abilityDefinition;
+    const bool isCombo = dynamic_cast<const AbilityDefinition_MeleeAttack*>(&ability) != nullptr;
     StatusEffectType status = Undefined;
     opponent.statusEffectController->EffectAddedEvent.Add(
         &match, [&](StatusEffectObject& effect) { status = effect.effectType(); });
 
     Tap(character, strike.slot);
-    EXPECT_EQ(character.mpMax() - character.mp(), strike.mpCost);
+    EXPECT_EQ(character.mp() < character.mpMax(), strike.slot == kSkill);
     EXPECT_EQ(character.isUltimateChargeCompleted(), strike.slot != kUltimate);
-    for (int tap = 1; tap < strike.taps; ++tap) {
+    for (int tap = 1; isCombo && tap < strike.hits; ++tap) {
         world.Run(0.18f);
         Tap(character, strike.slot);
     }
     world.Run(2.0f);
 
-    EXPECT_EQ(Lost(opponent), strike.damage);
+    EXPECT_EQ(Lost(opponent), DamageOf(ability, strike.hits));
     EXPECT_EQ(status, strike.status);
     EXPECT_EQ(engine::Distance(opponent.node().position(), spot) > 0.15f, strike.pushes);
     EXPECT_EQ(Lost(ally) + Lost(character), 0.0f);
@@ -95,40 +112,28 @@ TEST_P(StrikeTest, ATapHitsTheOpponentSparesTheAllyAndEnds) {
 }
 
 const Strike kStrikes[] = {
-    {"TovoShot", "Tovo", kAttack, 9.0f, 92},
-    {"TovoShell", "Tovo", kUltimate, 8.0f, 280, Stun, true},
-    {"SerelArrows", "Serel", kAttack, 11.0f, 2 * 76},
-    {"SerelArrowsAtTheirWidest", "Serel", kAttack, 6.5f, 2 * 76},
-    {"SerelBeam", "Serel", kUltimate, 12.0f, 5 * 95},
-    {"SerelFrost", "Serel", kSkill, 11.0f, 150, Slow, false, 55.0f},
-    {.name = "KoviCombo",
-     .character = "Kovi",
-     .slot = kAttack,
-     .distance = 2.4f,
-     .damage = 80 + 80 + 140,
-     .pushes = true,
-     .taps = 3},
-    {"KoviBlink", "Kovi", kUltimate, 8.0f, 340, Undefined, true},
-    {"JaroSpreadUpClose", "Jaro", kAttack, 2.0f, 5 * 42},
-    {"JaroSpreadFarOff", "Jaro", kAttack, 6.3f, 42},
-    {"JaroVolley", "Jaro", kUltimate, 9.5f, 12 * 50, Slow},
-    {"VessaBeam", "Vessa", kAttack, 6.0f, 3 * 44},
-    {"VessaField", "Vessa", kUltimate, 6.0f, 220, Bound},
-    {.name = "GormSwings",
-     .character = "Gorm",
-     .slot = kAttack,
-     .distance = 3.0f,
-     .damage = 135 + 175,
-     .pushes = true,
-     .taps = 2},
-    {"GormSlam", "Gorm", kUltimate, 4.5f, 240, Stun, true},
+    {"TovoShot", "Tovo", kAttack, 9.0f, 1},
+    {"TovoShell", "Tovo", kUltimate, 8.0f, 1, Stun, kPushes},
+    {"SerelArrows", "Serel", kAttack, 11.0f, 2},
+    {"SerelArrowsAtTheirWidest", "Serel", kAttack, 6.5f, 2},
+    {"SerelBeam", "Serel", kUltimate, 12.0f, 5},
+    {"SerelFrost", "Serel", kSkill, 11.0f, 1, Slow},
+    {"KoviCombo", "Kovi", kAttack, 2.4f, 3, Undefined, kPushes},
+    {"KoviBlink", "Kovi", kUltimate, 8.0f, 1, Undefined, kPushes},
+    {"JaroSpreadUpClose", "Jaro", kAttack, 2.0f, 5},
+    {"JaroSpreadFarOff", "Jaro", kAttack, 6.3f, 1},
+    {"JaroVolley", "Jaro", kUltimate, 9.5f, 12, Slow},
+    {"VessaBeam", "Vessa", kAttack, 6.0f, 3},
+    {"VessaField", "Vessa", kUltimate, 6.0f, 1, Bound},
+    {"GormSwings", "Gorm", kAttack, 3.0f, 2, Undefined, kPushes},
+    {"GormSlam", "Gorm", kUltimate, 4.5f, 1, Stun, kPushes},
 };
 INSTANTIATE_TEST_SUITE_P(, StrikeTest, testing::ValuesIn(kStrikes), kCaseName);
 
 struct Toggle {
     const char* name;
-    float speed;  ///< Of the usual.
-    float damageTaken = 1.0f;
+    bool hastens = false;
+    bool shields = false;
     bool hides = false;
 };
 
@@ -142,8 +147,8 @@ TEST_P(ToggleTest, CostsMpAndActsUntilTheSecondPress) {
     Tap(character, kSkill);
     world.Run(1.0f);
     EXPECT_LT(character.mp(), 0.75f * character.mpMax());
-    EXPECT_FLOAT_EQ(character.speedMultiplier(), usualSpeed * toggle.speed);
-    EXPECT_FLOAT_EQ(character.damageMultiplier(), toggle.damageTaken);
+    EXPECT_EQ(character.speedMultiplier() > usualSpeed, toggle.hastens);
+    EXPECT_EQ(character.damageMultiplier() < 1.0f, toggle.shields);
     EXPECT_EQ(character.isInvisible, toggle.hides);
 
     Tap(character, kSkill);
@@ -154,13 +159,16 @@ TEST_P(ToggleTest, CostsMpAndActsUntilTheSecondPress) {
     ExpectAtRest(character);
 }
 
-const Toggle kToggles[] = {{"Kovi", 1.2f, 1.0f, true}, {"Jaro", 1.6f}, {"Vessa", 1.55f}, {"Gorm", 0.9f, 0.5f}};
+const Toggle kToggles[] = {{.name = "Kovi", .hastens = true, .hides = true},
+                           {.name = "Jaro", .hastens = true},
+                           {.name = "Vessa", .hastens = true},
+                           {.name = "Gorm", .shields = true}};
 INSTANTIATE_TEST_SUITE_P(, ToggleTest, testing::ValuesIn(kToggles), kCaseName);
 
 TEST_F(CharacterTest, TovoDashesAFewStepsEvenOnATap) {
     GameCharacter& tovo = AddCharacter("Tovo");
     Tap(tovo, kSkill);
-    EXPECT_EQ(tovo.mp(), 55.0f);
+    EXPECT_LT(tovo.mp(), tovo.mpMax());
     world.Run(1.0f);
     EXPECT_GT(tovo.node().position().z, 2.0f);
     ExpectAtRest(tovo);
@@ -172,13 +180,14 @@ TEST_F(CharacterTest, VessaBowlsOverWhomSheMeetsOnlyInSpeedMode) {
     world.Run(1.0f);  // The ram has to outlast its first sweep.
     GameCharacter& opponent = AddCharacter("Tovo", {0, 0, 1.2f}, 2);
     world.Run(0.6f);
-    EXPECT_EQ(Lost(opponent), 90.0f);
+    const float lost = Lost(opponent);
+    EXPECT_GT(lost, 0.0f);
     EXPECT_GT(opponent.node().position().z, 2.5f);
 
     Tap(vessa, kSkill);
     opponent.node().setPosition({0, 0, 1.2f});
     world.Run(2.0f);
-    EXPECT_EQ(Lost(opponent), 90.0f);
+    EXPECT_EQ(Lost(opponent), lost);
 }
 
 TEST_F(CharacterTest, RingsAndShotsShowTheirSideEvenWhenPooled) {
@@ -221,9 +230,7 @@ TEST_P(EveryCharacterTest, AStunCutsAnAttackShort) {
 
 TEST_P(EveryCharacterTest, DiesInMidAbilityAndComesBackInvulnerableWithItsGear) {
     const float bareHp = AddCharacter(GetParam().name, {50, 0, 0}).hpMax();
-    auto gear = std::make_shared<EquipmentEntry>();
-    gear->id = "Gear_IronbarkPlate";
-    gear->level = 1;
+    const auto gear = std::make_shared<EquipmentEntry>("Gear_IronbarkPlate");
     GameCharacter& character = AddCharacter(GetParam().name, {}, 1, {gear});
     GameCharacter& opponent = AddCharacter("Gorm", {0, 0, 2}, 2);
     const float gearedHp = character.hpMax();
