@@ -99,10 +99,14 @@ protected:
         const Vec3 move = character.center() - centerBefore;
         if (!glm::all(glm::lessThan(glm::abs(feet), kYardReach))) return "left the yard";
         if (feet.y < -0.05f) return "sank into the floor";
-        if (engine::physics::Raycast(centerBefore, move, engine::Length(move), solid, engine::Triggers::Ignore)) {
-            return "went through a wall";
-        }
-        return {};
+
+        // A frame's step and its blink are two moves, and the line that joins them may cut a corner.
+        constexpr float kMostCornerCut = 0.3f;
+        const float length = engine::Length(move);
+        const auto in = engine::physics::Raycast(centerBefore, move, length, solid, engine::Triggers::Ignore);
+        if (!in) return {};
+        const auto out = engine::physics::Raycast(character.center(), -move, length, solid, engine::Triggers::Ignore);
+        return out && engine::Distance(in->point, out->point) < kMostCornerCut ? "" : "went through a wall";
     }
 
     static bool IsAtRest(const GameCharacter& character) {
