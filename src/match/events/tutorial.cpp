@@ -6,6 +6,9 @@
 #include "engine/storage/settings.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
+#include "entities/abilities/ability_action.h"
+#include "entities/core/game_character.h"
+#include "entities/motion/character_action_controller.h"
 #include "framework/views/game_scene_manager.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
@@ -121,6 +124,24 @@ engine::Routine TutorialEvent_Completion::Play() {
     if (manager && manager->isGameModeLoaded()) manager->gameModeController()->TrySwitchGameState(GameState::Finished);
     co_await engine::Seconds(exitDelay);
     if (manager) manager->Exit(std::string(GameScenes::GameClient_MainMenu));
+}
+
+ENGINE_TYPE(TutorialAbilityLesson, engine::Component) {
+    type.Field("actionIndex", &TutorialAbilityLesson::actionIndex);
+    type.Field("usedEvent", &TutorialAbilityLesson::usedEvent);
+}
+
+void TutorialAbilityLesson::OnFrame() {
+    const GamePlayersManager* players = GameCore::PlayersManager();
+    auto* character = dynamic_cast<GameCharacter*>(players ? players->playerControlledCharacter() : nullptr);
+    const auto* actions = character ? character->node().Get<CharacterActionController>() : nullptr;
+    const AbilityAction* action = actions ? actions->GetEquippedAction(actionIndex) : nullptr;
+    if (!action) return;
+
+    const bool wasInUse = std::exchange(_wasInUse, action->isStarted());
+    if (_wasInUse) return;
+    if (actions->IsUltimateAbilityAction(*action)) character->setUltimateCharge(character->ultimateChargeMax());
+    if (wasInUse) usedEvent.Raise();
 }
 
 }  // namespace kestrelfall

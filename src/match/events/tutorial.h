@@ -78,4 +78,17 @@ public:
     engine::Routine Play() override;
 };
 
+/// While enabled, it tells when the player has used one ability. If that is the ultimate, it keeps it charged, so that
+/// a miss costs no wait.
+class TutorialAbilityLesson : public engine::Component {
+public:
+    int actionIndex = 0;
+    engine::BoundEvent<> usedEvent;  ///< When the ability has ended.
+
+    void OnFrame() override;
+
+private:
+    bool _wasInUse = false;
+};
+
 }  // namespace kestrelfall
