@@ -48,6 +48,7 @@ GameSessionPlayer LocalPlayer() {
         player.characterId = data->charactersData().selectedCharacterId();
         player.equipments = data->playerResources().GetAllCharacterEquipments(player.characterId);
     }
+    if (player.playerName.empty()) player.playerName = player.playerId;  // Nobody has asked for a name yet.
     return player;
 }
 

@@ -1,0 +1,154 @@
+#include "content/resources/game_ui_resources.h"
+#include "engine/graphics/sprite.h"
+#include "engine/widgets/image.h"
+#include "entities/abilities/ability_action.h"
+#include "entities/presentation/entity_invisibility_controller.h"
+#include "match/maps/energy_meter_controller.h"
+#include "ui/hud/battle_messages.h"
+#include "ui/hud/entity_overhead_ui_panel.h"
+#include "ui/hud/entity_status_popup_controller.h"
+#include "ui/hud/hud_test.h"
+#include "ui/hud/minimap/minimap_icon.h"
+#include "ui/hud/minimap/minimap_object.h"
+
+namespace kestrelfall {
+namespace {
+
+class FightFeedbackTest : public HudTest {
+protected:
+    static EntityOverheadUIPanelController& PanelOf(std::string_view id) {
+        return *Character(id).node().GetInChildren<EntityOverheadUIPanelController>(engine::Search::IncludeInactive);
+    }
+    BattleMessageUIManager& feed() { return At<BattleMessageUIManager>(panels(), "KillFeed"); }
+
+    /// "attacker>target", or nothing.
+    std::string ShownKill() {
+        if (!feed().currentMessageObject()) return {};
+        return TextAt("KillFeed/**/Attacker/**/Name") + '>' + TextAt("KillFeed/**/Target/**/Name");
+    }
+};
+
+TEST_F(FightFeedbackTest, OverheadPanelsShowSideNameAndBars) {
+    Play(kDeathmatch);
+    const struct {
+        const char* id;
+        const char* panel;
+        bool isMarked;
+    } cases[] = {{"Kovi", "Teammate", true}, {"Gorm", "Teammate", false}, {"Tovo", "Opponent", false}};
+    for (const auto& [id, panel, isMarked] : cases) {
+        SCOPED_TRACE(id);
+        Character(id).setHp(100.2f);
+        world.Step();
+        EXPECT_THAT(PanelOf(id).node().name, testing::EndsWith(panel));
+        EXPECT_EQ(PanelOf(id).textDisplayName->text(), id);
+        EXPECT_EQ(PanelOf(id).hpMeter->textCurrentValue->text(), "101");
+        const engine::Node* pointer = PanelOf(id).node().Find("Pointer");
+        EXPECT_EQ(pointer && pointer->activeInHierarchy(), isMarked);
+    }
+}
+
+TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
+    Play(kDeathmatch, "Tovo");
+    int warnings = 0;
+    PanelOf("Tovo").mpInsufficientEvent.Add([&] { ++warnings; });
+    GameCharacter& tovo = Character("Tovo");
+    auto& dash = At<AbilityAction>(tovo.node(), "Skill");
+    tovo.setMp(0.0f);
+    EXPECT_FALSE(dash.TryExecute());
+    tovo.setMp(tovo.mpMax());
+    EXPECT_TRUE(dash.TryExecute());
+    EXPECT_EQ(warnings, 1);
+}
+
+TEST_F(FightFeedbackTest, OnlyAnInvisibleEnemyLosesItsPanelAndIcon) {
+    Play(kDeathmatch);
+    for (const auto& [id, isEnemy] : {std::pair("Kovi2", true), {"Kovi", false}}) {
+        const MinimapIcon& icon = *Character(id).node().GetInChildren<MinimapObject>()->icon();
+        for (const bool isInvisible : {true, false}) {
+            SCOPED_TRACE(fmt::format("{} invisible {}", id, isInvisible));
+            Character(id).node().Get<EntityInvisibilityController>()->setIsInvisible(isInvisible);
+            world.Step();
+            EXPECT_NE(PanelOf(id).node().activeInHierarchy(), isEnemy && isInvisible);
+            EXPECT_NE(icon.node().activeInHierarchy(), isEnemy && isInvisible);
+        }
+    }
+}
+
+TEST_F(FightFeedbackTest, AHurtPopsUpItsRoundedDamageNearTheVictimAndGoes) {
+    Play(kDeathmatch);
+    Character("Tovo").Hurt(12.5f);
+    Character("Tovo").Hurt(13.5f);
+    std::vector<std::string> numbers;
+    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
+        numbers.push_back(popup->textLabel->text());
+        EXPECT_THAT(popup->node().position(), support::IsNear(Character("Tovo").center(), 1.0f));
+    }
+    EXPECT_THAT(numbers, testing::UnorderedElementsAre("12", "14"));
+    world.Run(1.0f);
+    EXPECT_EQ(engine::FindInScenes<EntityPopupLabel>(), nullptr);
+}
+
+TEST_F(FightFeedbackTest, KillsByCharactersAreShownOneAtATimeUntilTheFinish) {
+    Play(kBases);
+    Character("Kovi2").Kill(&At<GameEntity>(*map, "West"));
+    EXPECT_EQ(ShownKill(), "");
+
+    Character("Tovo").Kill(&Character("Gorm"));
+    Character("Gorm").Kill(&Character("Tovo"));
+    Character("Kovi").Kill(&Character("Tovo"));
+    EXPECT_EQ(ShownKill(), "Gorm>Tovo");
+    EXPECT_NE(panels().Find("KillFeed/**/Attacker/ProfileOwn"), nullptr);
+    EXPECT_EQ(At<engine::Image>(panels(), "KillFeed/**/Target/**/Portrait").sprite,
+              GameUIResources::LoadEntityInGameProfileImage("Tovo"));
+
+    const float duration = feed().currentMessageObject()->displayDuration;
+    world.Run(duration);
+    EXPECT_EQ(ShownKill(), "Gorm>Tovo");
+    world.Run(0.6f);
+    EXPECT_EQ(ShownKill(), "Tovo>Gorm");
+    EXPECT_EQ(feed().node().children().size(), 1);
+
+    mode().FinishGame();
+    world.Run(duration + 0.6f);
+    EXPECT_EQ(ShownKill(), "Tovo>Gorm");
+    EXPECT_TRUE(feed().currentMessageObject()->IsCompleted());
+}
+
+TEST_F(FightFeedbackTest, TheCountdownRunsFromOwnDeathToRespawnOrTheFinish) {
+    Play(kZones);
+    Character("Gorm").Kill();
+    world.Step(2);
+    EXPECT_FALSE(IsShown("Respawn"));
+
+    GameCore::PlayersManager()->defaultCharacterRespawnDelay = 1.0f;
+    Character("Kovi").Kill();
+    world.Run(0.25f);
+    EXPECT_TRUE(IsShown("Respawn"));
+    EXPECT_EQ(TextAt("Respawn/**/Time"), "0.7");
+    world.Run(1.2f);
+    EXPECT_FALSE(IsShown("Respawn"));
+
+    Character("Kovi").Kill();
+    world.Step(2);
+    EXPECT_TRUE(IsShown("Respawn"));
+    mode().FinishGame();
+    world.Run(0.4f);
+    EXPECT_FALSE(IsShown("Respawn"));
+}
+
+TEST_F(FightFeedbackTest, TheCutInFollowsTheControlledCharacterAndClosesItself) {
+    Play(kZones);
+    GameCore::PlayersManager()->SetPlayerControlledCharacter(&Character("Gorm"));
+    Character("Kovi").OnUltimateUnleashed();
+    EXPECT_FALSE(IsShown("CutIn"));
+
+    Character("Gorm").OnUltimateUnleashed();
+    EXPECT_TRUE(IsShown("CutIn"));
+    EXPECT_EQ(At<engine::Image>(panels(), "CutIn/**/Portrait").sprite,
+              GameUIResources::LoadCharacterCutInSprite("Gorm"));
+    world.Run(1.5f);
+    EXPECT_FALSE(IsShown("CutIn"));
+}
+
+}  // namespace
+}  // namespace kestrelfall
