@@ -54,8 +54,10 @@ TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
     GameCharacter& tovo = Character("Tovo");
     auto& dash = At<AbilityAction>(tovo.node(), "Skill");
     tovo.setMp(0.0f);
+    world.Step();
     EXPECT_FALSE(dash.TryExecute());
     tovo.setMp(tovo.mpMax());
+    world.Step();
     EXPECT_TRUE(dash.TryExecute());
     EXPECT_EQ(warnings, 1);
 }

@@ -68,12 +68,16 @@ MinimapIcon* MinimapObject_Entity::LoadMinimapIconPrefab() {
     return iconPrefabs ? iconPrefabs->GetTeamIconPrefab(side) : nullptr;
 }
 
-ENGINE_TYPE(MinimapObject_Player, MinimapObject_Entity) {}
+ENGINE_TYPE(MinimapObject_Player, MinimapObject_Entity) {
+    type.Field("mainPlayerSortingOrder", &MinimapObject_Player::mainPlayerSortingOrder);
+}
 
 MinimapIcon* MinimapObject_Player::LoadMinimapIconPrefab() {
     const auto* icons = iconPrefabs.As<MinimapIconPrefabs_Player>();
     _isCurrentSessionPlayer = icons && hud::IsLocalPlayer(*entity);
-    return _isCurrentSessionPlayer ? icons->mainPlayerIconPrefab.get() : MinimapObject_Entity::LoadMinimapIconPrefab();
+    if (!_isCurrentSessionPlayer) return MinimapObject_Entity::LoadMinimapIconPrefab();
+    sortingOrder = mainPlayerSortingOrder.value_or(sortingOrder);
+    return icons->mainPlayerIconPrefab.get();
 }
 
 void MinimapObject_Player::OnRegistered() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
@@ -53,6 +55,8 @@ protected:
 /// The local player's character has an icon of its own, and the minimap follows it.
 class MinimapObject_Player : public MinimapObject_Entity {
 public:
+    std::optional<int> mainPlayerSortingOrder;  ///< Replaces `sortingOrder` for that one, so that no crowd hides it.
+
     bool isCurrentSessionPlayer() const { return _isCurrentSessionPlayer; }
 
 private:
