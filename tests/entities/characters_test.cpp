@@ -207,6 +207,22 @@ TEST_F(CharacterTest, RingsAndShotsShowTheirSideEvenWhenPooled) {
     }
 }
 
+// Online, an onlooker's copy runs no ability: it is only told the ids of the animation states.
+TEST_F(CharacterTest, AStateIdAloneShowsABeamAndLeavesNoLock) {
+    constexpr int kUltimateStateId = 20;
+    GameCharacter& serel = AddCharacter("Serel");
+    AddCharacter("Tovo", {5, 0, 0}, 2);
+    const engine::Node& beam = *serel.node().Find("Ultimate/Beam");
+    serel.animationController->enableStateUpdate = false;
+
+    serel.animationController->ChangeState(kUltimateStateId, 0);
+    ASSERT_TRUE(world.RunUntil([&] { return beam.activeSelf(); }, 1.0f));
+    serel.animationController->ChangeState(0, 0);
+    world.Step(2);
+    EXPECT_FALSE(beam.activeSelf());
+    ExpectAtRest(serel);
+}
+
 struct Named {
     const char* name;
 };
