@@ -133,6 +133,18 @@ TEST_F(MapsTest, ZonesShowOnlyWhereTheyScore) {
     }
 }
 
+TEST_F(MapsTest, ZoneWearsItsHoldersColourAlone) {
+    StartAgainstBots("TeamCaptureZone_1v1", "Map_Forest_CaptureZone_1");
+    CaptureZone& zone = *engine::FindInScenes<CaptureZone>();
+    const std::string claims[] = {"Neutral", "Own", "Opponent"};
+    for (const int team : {0, 2, 1, 2}) {
+        zone.setControlTeam(team);
+        for (const std::string& claim : claims) {
+            EXPECT_EQ(zone.node().Find("Look/Holder/" + claim)->activeInHierarchy(), claim == claims[team]) << claim;
+        }
+    }
+}
+
 TEST_F(MapsTest, PlayerWinsBaseDefenceByDestroyingTheBase) {
     StartAgainstBots("TeamBaseDefense_1v1", "PrototypeMap_Forest_1");
     // The opponent stays at home, so that the outcome does not hang on how the characters are tuned.
