@@ -14,7 +14,10 @@ using support::IsNear;
 
 class CameraRigTest : public support::WorldTest {
 protected:
-    CameraRigTest() { rig.SetTarget(&target); }
+    CameraRigTest() {
+        rig.offset = {};
+        rig.SetTarget(&target);
+    }
 
     /// The point that the rig is heading to look at, from that distance.
     Vec3 Focus(float distance) { return rig.GetTargetFollowPosition() - rig.node().forward() * distance; }
