@@ -6,7 +6,7 @@ namespace engine {
 
 /// A size of walker. Each has a mesh of its own.
 struct AgentType {
-    float radius = 0.5f;  ///< The distance that its paths keep from walls and edges.
+    float radius = 0.5f;  ///< The distance that its paths keep from walls.
     float height = 1.8f;
     float stepHeight = 0.3f;                  ///< The highest ledge that it walks onto.
     float slopeLimit = 45.0f;                 ///< Degrees.

@@ -77,6 +77,7 @@ public:
         if (_scenery.empty()) return nullptr;
         Rasterise();
         for (const ColliderMesh& mesh : _scenery) MarkInside(mesh);
+        KeepDistanceFromWalls();
         BuildPolygons();
         return _polygons.npolys > 0 ? Assemble(FindLinks()) : nullptr;
     }
@@ -119,23 +120,46 @@ private:
         Bounds bounds;
         bounds.Include(mesh);
         const Vec3 origin = glm::make_vec3(_floor->bmin);
-        const int endX = std::min(Cells(bounds.max.x - origin.x), _floor->width);
-        const int endZ = std::min(Cells(bounds.max.z - origin.z), _floor->height);
-        for (int z = Cells(bounds.min.z - origin.z); z < endZ; ++z) {
-            for (int x = Cells(bounds.min.x - origin.x); x < endX; ++x) {
+        ForEachFloorSpan({Cells(bounds.min.x - origin.x), Cells(bounds.min.z - origin.z)},
+                         {Cells(bounds.max.x - origin.x), Cells(bounds.max.z - origin.z)},
+                         [&](unsigned span, Vec3 foot) {
+                             const Vec3 knee = foot + kUp * _agent.stepHeight;
+                             if (knee.y < bounds.max.y && solid.Contains(knee)) _floor->areas[span] = RC_NULL_AREA;
+                         });
+    }
+
+    /// Whole cells are too coarse to tell a gap that the agent just fits from one that it just does not. So they wear
+    /// the floor away by a cell too little, and the colliders themselves decide about the rim that is left.
+    void KeepDistanceFromWalls() {
+        constexpr int kRimDistance = 2;  // In half cells.
+        Require(rcErodeWalkableArea(&_context, std::max(Cells(_agent.radius) - 1, 1), *_floor) &&
+                    rcBuildDistanceField(&_context, *_floor),
+                "eroding");
+        const Vec3 toWaist = kUp * (_agent.stepHeight + _agent.radius);
+        ForEachFloorSpan({0, 0}, {_floor->width, _floor->height}, [&](unsigned span, Vec3 foot) {
+            if (_floor->dist[span] > kRimDistance) return;
+            Collider* wall[1];
+            if (physics::OverlapSphere(foot + toWaist, _agent.radius, wall, _layers, Triggers::Ignore).empty()) return;
+            _floor->areas[span] = RC_NULL_AREA;
+        });
+    }
+
+    /// The walkable ones in a rectangle of cells, each with its middle.
+    template <class Visit>
+    void ForEachFloorSpan(glm::ivec2 begin, glm::ivec2 end, Visit visit) const {
+        const Vec3 origin = glm::make_vec3(_floor->bmin);
+        for (int z = begin.y; z < std::min(end.y, _floor->height); ++z) {
+            for (int x = begin.x; x < std::min(end.x, _floor->width); ++x) {
                 const rcCompactCell& cell = _floor->cells[x + z * _floor->width];
-                for (unsigned i = cell.index; i < cell.index + cell.count; ++i) {
-                    const Vec3 knee =
-                        origin + Vec3(x + 0.5f, _floor->spans[i].y, z + 0.5f) * cellScale() + kUp * _agent.stepHeight;
-                    if (knee.y < bounds.max.y && solid.Contains(knee)) _floor->areas[i] = RC_NULL_AREA;
+                for (unsigned span = cell.index; span < cell.index + cell.count; ++span) {
+                    if (_floor->areas[span] == RC_NULL_AREA) continue;
+                    visit(span, origin + Vec3(x + 0.5f, _floor->spans[span].y, z + 0.5f) * cellScale());
                 }
             }
         }
     }
 
     void BuildPolygons() {
-        // Rasterising has already thickened every wall by up to a cell.
-        Require(rcErodeWalkableArea(&_context, std::max(Cells(_agent.radius) - 1, 1), *_floor), "eroding");
         const int leastArea = RoundToInt(kLeastIslandArea / (_cellSize * _cellSize));
         Require(rcBuildDistanceField(&_context, *_floor) &&
                     rcBuildRegions(&_context, *_floor, 0, leastArea, 10 * leastArea),

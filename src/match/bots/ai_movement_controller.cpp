@@ -1,6 +1,7 @@
 #include "match/bots/ai_movement_controller.h"
 
 #include "controls/main_camera_controller.h"
+#include "engine/core/random.h"
 #include "engine/navigation/navigation.h"
 #include "entities/motion/character_motor.h"
 #include "entities/motion/player_controller.h"
@@ -39,6 +40,7 @@ float AIMovementController::GetNavMeshAgentRadius() const { return navMeshAgent-
 // Following the path
 
 void AIMovementController::MovementInputInitialize() {
+    CheckBlocked();
     _movementAxisInput = {};
     const float tolerance = owner->aiBasicData().distanceToRecalculatePath;
     if (!_movingTarget || IsWithinDistance(_movingTarget->position(), _lastTargetPosition, tolerance)) return;
@@ -69,12 +71,31 @@ void AIMovementController::CheckCorner() {
     Start(ResetAgent());
 }
 
+/// Paths know nothing of characters, so planning again would not get a bot past one who stands squarely in its way.
+void AIMovementController::CheckBlocked() {
+    constexpr float kLeastSpeed = 0.5f;
+    constexpr float kPatience = 0.5f;
+    constexpr float kSidestepTime = 0.25f;
+    constexpr float kSidestepDegrees = 100.0f;
+
+    const float interval = owner->behaviourTreeUpdateInterval();
+    const Vec3 position = owner->node().position();
+    const bool stoodStill = IsWithinDistance(position, std::exchange(_lastPosition, position), kLeastSpeed * interval);
+    const bool triedToMove = _movementAxisInput != engine::Vec2() && _motor->canControl;
+    _blockedTime = triedToMove && stoodStill ? _blockedTime + interval : 0.0f;
+    if (_blockedTime < kPatience) return;
+    _blockedTime = 0.0f;
+    _sidestep = {kSidestepTime};
+    _sidestepDegrees = engine::Random::game().Value() < 0.5f ? kSidestepDegrees : -kSidestepDegrees;
+}
+
 /// The stick is read relative to the camera, so this undoes the camera's yaw.
 engine::Vec2 AIMovementController::AxisTowards(Vec3 corner) const {
     const MainCameraController* rig = MainCameraController::instance();
-    const float yaw = rig ? engine::ToEuler(rig->node().rotation()).y * engine::kDegToRad : 0.0f;
+    const float yaw = rig ? engine::ToEuler(rig->node().rotation()).y : 0.0f;
+    const float swerve = _sidestep.isRunning() ? _sidestepDegrees : 0.0f;
     const Vec3 way = corner - owner->node().position();
-    const float angle = yaw + std::atan2(way.z, way.x);
+    const float angle = (yaw + swerve) * engine::kDegToRad + std::atan2(way.z, way.x);
     return {std::cos(angle), std::sin(angle)};
 }
 

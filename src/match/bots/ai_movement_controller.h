@@ -59,9 +59,11 @@ public:
     float GetNavMeshAgentRadius() const;
 
     void OnEnable() override;
+    void OnFrame() override { _sidestep.CountFrame(); }
 
 private:
     void CheckCorner();
+    void CheckBlocked();
     void DropCorners(std::size_t count);
     engine::Vec2 AxisTowards(engine::Vec3 corner) const;
     void OnAIJumped();
@@ -75,6 +77,11 @@ private:
     engine::Ref<engine::Node> _movingTarget;
     engine::Vec3 _lastTargetPosition;
     engine::Vec2 _movementAxisInput;
+
+    engine::Vec3 _lastPosition;  ///< At the start of the last pass.
+    float _blockedTime = 0.0f;
+    float _sidestepDegrees = 0.0f;
+    Cooldown _sidestep;
 };
 
 }  // namespace kestrelfall

@@ -32,6 +32,7 @@ ENGINE_TYPE(CaptureZone, engine::Component) {
     type.Field("stats", &CaptureZone::stats);
     type.Field("zoneTrigger", &CaptureZone::zoneTrigger);
     type.Field("canUpdate", &CaptureZone::canUpdate);
+    type.Field("_controlTeam", &CaptureZone::_controlTeam);
 }
 
 void CaptureZone::OnCreate() {

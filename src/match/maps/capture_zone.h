@@ -72,6 +72,8 @@ protected:
     virtual void UpdateCaptureProgress();
 
 private:
+    ENGINE_FRIEND(CaptureZone);
+
     void OnZoneEntered(CollisionMessageRelay& sender, engine::Collider& other);
     void OnZoneLeft(CollisionMessageRelay& sender, engine::Collider& other);
     void UpdateDominantTeam();

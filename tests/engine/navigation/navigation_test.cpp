@@ -11,7 +11,7 @@ using support::IsNear;
 constexpr int kLarge = 0;
 constexpr int kSmall = 1;
 
-/// A floor of 20 by 20 with whatever the test puts on it.
+/// A square floor with whatever the test puts on it.
 class NavigationTest : public support::WorldTest {
 protected:
     void AddBox(Vec3 foot, Vec3 size) {
@@ -20,8 +20,8 @@ protected:
                         foot.x, foot.y + size.y / 2, foot.z, size.x, size.y, size.z));
     }
 
-    void Bake() {
-        AddBox({0, -1, 0}, {20, 1, 20});
+    void Bake(float floorSize = 20) {
+        AddBox({0, -1, 0}, {floorSize, 1, floorSize});
         surface = world.Add<NavMeshSurface>();
         world.Step();
     }
@@ -61,13 +61,23 @@ TEST_F(NavigationTest, PathsGoRoundSolidsAndNeverEndInsideThem) {
     EXPECT_FALSE(agent.NearestPoint({14, 0, 0}, 4));
 }
 
-TEST_F(NavigationTest, OnlyTheSmallAgentFitsANarrowGap) {
-    AddBox({0, 0, 5.2f}, {4, 4, 9.6f});
-    AddBox({0, 0, -5.2f}, {4, 4, 9.6f});
-    Bake();
-
-    EXPECT_TRUE(Reaches({-8, 0, 3}, {8, 0, 3}, kSmall));
-    EXPECT_NEAR(Path({-8, 0, 3}, {8, 0, 3}, kLarge).back().x, -2.5f, 0.3f);
+TEST_F(NavigationTest, AGapIsOpenToThoseWhoFitItWhereverItLiesOnTheGrid) {
+    const struct {
+        float width;
+        bool fitsSmall;
+        bool fitsLarge;
+    } gaps[] = {{0.58f, false, false}, {0.78f, true, false}, {1.4f, true, true}};
+    for (const auto& [width, fitsSmall, fitsLarge] : gaps) {
+        for (const float middle : {0.0f, 0.025f, 0.05f, 0.075f, 0.1f, 0.125f}) {
+            SCOPED_TRACE(fmt::format("{} wide at {}", width, middle));
+            world.Restart();
+            for (const float side : {-1.0f, 1.0f}) AddBox({0, 0, middle + side * (2 + width / 2)}, {3, 4, 4});
+            Bake(8);
+            EXPECT_EQ(Reaches({-3, 0, 2}, {3, 0, 2}, kSmall), fitsSmall);
+            EXPECT_EQ(Reaches({-3, 0, 2}, {3, 0, 2}, kLarge), fitsLarge);
+            EXPECT_THAT(Path({-3, 0, 2}, {3, 0, 2}), testing::Not(testing::IsEmpty())) << "It goes as far as it can.";
+        }
+    }
 }
 
 TEST_F(NavigationTest, LedgesAreHoppedAndDroppedFromByTheirHeight) {
