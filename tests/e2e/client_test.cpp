@@ -1,4 +1,5 @@
 #include "engine/scene/assets.h"
+#include "engine/storage/key_value_file.h"
 #include "support/process.h"
 #include "support/test_world.h"
 
@@ -72,6 +73,31 @@ TEST_F(ClientTest, WithoutASoundCardItRunsUntilItIsToldToQuit) {
         ASSERT_TRUE(client.WaitForLine("Running")) << client.output();
         server.FocusWindow("Kestrelfall");
         client.Signal(signal);
+        EXPECT_EQ(client.Wait(), 0) << client.output();
+    }
+}
+
+TEST_F(ClientTest, ASettingSurvivesARestartOfTheProgram) {
+    folder.Write("assets/scenes/Switch.json", R"({"children": {"Menu": {"Canvas": {}, "children": {"Sync": {
+        "template": "art/ui/Toggle",
+        "Toggle": {"onValueChanged": {"call": "UpdateSettings"}},
+        "GameSettingsBinder_Toggle": {"settingsField": "EnableCloudSync", "setter": {"call": "isOn"}}
+    }}}}})");
+    const auto stored = [&] {
+        const engine::storage::KeyValueFile file(folder.path() / "data/settings.json");
+        const int* flag = std::get_if<int>(file.Find("EnableCloudSync"));
+        return flag ? *flag : -1;
+    };
+
+    // It starts off, so the second run's click turns it off only if that run has found it on.
+    const support::VirtualDisplay server;
+    for (const int afterClick : {1, 0}) {
+        Process client(Client({"--scene", "Switch"}), server.environment());
+        ASSERT_TRUE(client.WaitForLine("Running")) << client.output();
+        server.FocusWindow("Kestrelfall");
+        server.Click(640, 360);
+        ASSERT_TRUE(support::WaitUntil([&] { return stored() == afterClick; })) << client.output();
+        client.Signal();
         EXPECT_EQ(client.Wait(), 0) << client.output();
     }
 }
