@@ -17,6 +17,9 @@ namespace {
 
 using physics::ColliderMesh;
 
+/// Baking a tile at a time keeps the memory that it needs small, whatever the size of the map.
+constexpr int kTileCells = 128;
+constexpr int kMostPolygonsInTile = 4096;
 constexpr float kCellHeight = 0.05f;
 constexpr float kLeastIslandArea = 1.0f;
 constexpr float kLongestEdge = 12.0f;
@@ -68,18 +71,25 @@ struct Link {
     bool isTwoWay = false;
 };
 
-class Baker {
-public:
-    Baker(const AgentType& agent, LayerMask layers, float cellSize)
-        : _agent(agent), _layers(layers), _cellSize(cellSize), _scenery(physics::StaticMeshes(layers)) {}
+struct Job {
+    AgentType agent;
+    LayerMask layers;
+    float cellSize = 0.0f;
+    std::vector<ColliderMesh> scenery;
+    Bounds bounds;
+};
 
-    std::unique_ptr<dtNavMesh> Bake() {
-        if (_scenery.empty()) return nullptr;
+class TileBaker {
+public:
+    TileBaker(const Job& job, glm::ivec2 tile)
+        : _job(job), _agent(job.agent), _cellSize(job.cellSize), _tile(tile), _border(Cells(job.agent.radius) + 3) {}
+
+    void AddTo(dtNavMesh& navMesh) {
         Rasterise();
-        for (const ColliderMesh& mesh : _scenery) MarkInside(mesh);
+        for (const ColliderMesh& mesh : _job.scenery) MarkInside(mesh);
         KeepDistanceFromWalls();
         BuildPolygons();
-        return _polygons.npolys > 0 ? Assemble(FindLinks()) : nullptr;
+        if (_polygons.npolys > 0) Assemble(FindLinks(), navMesh);
     }
 
 private:
@@ -87,18 +97,17 @@ private:
     static int Levels(float height) { return RoundToInt(height / kCellHeight); }
 
     void Rasterise() {
-        Bounds bounds;
-        for (const ColliderMesh& mesh : _scenery) bounds.Include(mesh);
-        bounds.max.y += _agent.height;
+        const int side = kTileCells + 2 * _border;
+        const glm::ivec2 firstCell = _tile * kTileCells - _border;
+        const Vec3 min = _job.bounds.min + Vec3(firstCell.x, 0, firstCell.y) * _cellSize;
+        const Vec3 max(min.x + side * _cellSize, _job.bounds.max.y + _agent.height, min.z + side * _cellSize);
         rcHeightfield field;
-        Require(rcCreateHeightfield(&_context, field, Cells(bounds.max.x - bounds.min.x),
-                                    Cells(bounds.max.z - bounds.min.z), &bounds.min.x, &bounds.max.x, _cellSize,
-                                    kCellHeight),
+        Require(rcCreateHeightfield(&_context, field, side, side, &min.x, &max.x, _cellSize, kCellHeight),
                 "making room");
 
         const int height = Levels(_agent.height);
         const int step = Levels(_agent.stepHeight);
-        for (const ColliderMesh& mesh : _scenery) {
+        for (const ColliderMesh& mesh : _job.scenery) {
             std::vector<unsigned char> areas(mesh.indices.size() / 3, RC_NULL_AREA);
             const float* vertices = &mesh.vertices.front().x;
             const auto vertexCount = static_cast<int>(mesh.vertices.size());
@@ -139,7 +148,8 @@ private:
         ForEachFloorSpan({0, 0}, {_floor->width, _floor->height}, [&](unsigned span, Vec3 foot) {
             if (_floor->dist[span] > kRimDistance) return;
             Collider* wall[1];
-            if (physics::OverlapSphere(foot + toWaist, _agent.radius, wall, _layers, Triggers::Ignore).empty()) return;
+            if (physics::OverlapSphere(foot + toWaist, _agent.radius, wall, _job.layers, Triggers::Ignore).empty())
+                return;
             _floor->areas[span] = RC_NULL_AREA;
         });
     }
@@ -148,8 +158,8 @@ private:
     template <class Visit>
     void ForEachFloorSpan(glm::ivec2 begin, glm::ivec2 end, Visit visit) const {
         const Vec3 origin = glm::make_vec3(_floor->bmin);
-        for (int z = begin.y; z < std::min(end.y, _floor->height); ++z) {
-            for (int x = begin.x; x < std::min(end.x, _floor->width); ++x) {
+        for (int z = std::max(begin.y, 0); z < std::min(end.y, _floor->height); ++z) {
+            for (int x = std::max(begin.x, 0); x < std::min(end.x, _floor->width); ++x) {
                 const rcCompactCell& cell = _floor->cells[x + z * _floor->width];
                 for (unsigned span = cell.index; span < cell.index + cell.count; ++span) {
                     if (_floor->areas[span] == RC_NULL_AREA) continue;
@@ -162,7 +172,7 @@ private:
     void BuildPolygons() {
         const int leastArea = RoundToInt(kLeastIslandArea / (_cellSize * _cellSize));
         Require(rcBuildDistanceField(&_context, *_floor) &&
-                    rcBuildRegions(&_context, *_floor, 0, leastArea, 10 * leastArea),
+                    rcBuildRegions(&_context, *_floor, _border, leastArea, 10 * leastArea),
                 "partitioning");
         rcContourSet outlines;
         Require(rcBuildContours(&_context, *_floor, kOutlineErrorInCells, Cells(kLongestEdge), outlines), "outlining");
@@ -205,7 +215,7 @@ private:
 
     std::optional<Link> LinkFrom(Vec3 top, Vec3 outwards) const {
         const auto cast = [this](Vec3 origin, float radius, Vec3 direction, float length) {
-            return physics::SphereCast(origin, radius, direction, length, _layers, Triggers::Ignore);
+            return physics::SphereCast(origin, radius, direction, length, _job.layers, Triggers::Ignore);
         };
         const float span = 2.0f * _agent.radius + kLinkReach;
         const float girth = 0.5f * _agent.radius;
@@ -226,7 +236,7 @@ private:
         return Link{top, landing->point, isSheer && rim && rim->point.y - landing->point.y <= _agent.jumpHeight};
     }
 
-    std::unique_ptr<dtNavMesh> Assemble(const std::vector<Link>& links) const {
+    void Assemble(const std::vector<Link>& links, dtNavMesh& navMesh) const {
         std::vector<Vec3> ends;
         std::vector<unsigned char> directions;
         for (const Link& link : links) {
@@ -255,6 +265,8 @@ private:
                                          .offMeshConAreas = areas.data(),
                                          .offMeshConDir = directions.data(),
                                          .offMeshConCount = static_cast<int>(links.size()),
+                                         .tileX = _tile.x,
+                                         .tileY = _tile.y,
                                          .walkableHeight = _agent.height,
                                          .walkableRadius = _agent.radius,
                                          .walkableClimb = _agent.stepHeight,
@@ -267,15 +279,14 @@ private:
         unsigned char* data = nullptr;
         int size = 0;
         Require(dtCreateNavMeshData(&parameters, &data, &size), "packing");
-        auto mesh = std::make_unique<dtNavMesh>();
-        Require(dtStatusSucceed(mesh->init(data, size, DT_TILE_FREE_DATA)), "linking");
-        return mesh;
+        Require(dtStatusSucceed(navMesh.addTile(data, size, DT_TILE_FREE_DATA, 0, nullptr)), "linking");
     }
 
-    AgentType _agent;
-    LayerMask _layers;
+    const Job& _job;
+    const AgentType& _agent;
     float _cellSize;
-    std::vector<ColliderMesh> _scenery;
+    glm::ivec2 _tile;
+    int _border;  ///< Cells of the neighbouring tiles that can bear on this one.
 
     rcContext _context{false};
     std::unique_ptr<rcCompactHeightfield, decltype(&rcFreeCompactHeightfield)> _floor{rcAllocCompactHeightfield(),
@@ -288,7 +299,21 @@ private:
 }  // namespace
 
 std::unique_ptr<dtNavMesh> Bake(const AgentType& agent, LayerMask layers, float cellSize) {
-    return Baker(agent, layers, cellSize).Bake();
+    Job job{agent, layers, cellSize, physics::StaticMeshes(layers)};
+    if (job.scenery.empty()) return nullptr;
+    for (const ColliderMesh& mesh : job.scenery) job.bounds.Include(mesh);
+
+    const float tileSize = kTileCells * cellSize;
+    const Vec3 origin = job.bounds.min;
+    const glm::ivec3 tiles = glm::ceil((job.bounds.max - origin) / tileSize);
+    const dtNavMeshParams layout{
+        {origin.x, origin.y, origin.z}, tileSize, tileSize, tiles.x * tiles.z, kMostPolygonsInTile};
+    auto navMesh = std::make_unique<dtNavMesh>();
+    Require(dtStatusSucceed(navMesh->init(&layout)), "laying out so large a map");
+    for (int z = 0; z < tiles.z; ++z) {
+        for (int x = 0; x < tiles.x; ++x) TileBaker(job, {x, z}).AddTo(*navMesh);
+    }
+    return navMesh;
 }
 
 }  // namespace engine::baking

@@ -12,7 +12,7 @@ namespace engine::baking {
 
 enum Area : unsigned char { kGround, kLink };
 
-/// Null when nothing is walkable.
+/// Null without any scenery.
 std::unique_ptr<dtNavMesh> Bake(const AgentType& agent, LayerMask layers, float cellSize);
 
 }  // namespace engine::baking

@@ -31,7 +31,7 @@ private:
     class Query;
 
     AgentType _agent;
-    std::unique_ptr<Query> _query;  ///< Null when nothing is walkable.
+    std::unique_ptr<Query> _query;  ///< Null without any scenery.
 };
 
 }  // namespace engine

@@ -73,7 +73,7 @@ void AIMovementController::CheckCorner() {
 
 /// Paths know nothing of characters, so planning again would not get a bot past one who stands squarely in its way.
 void AIMovementController::CheckBlocked() {
-    constexpr float kLeastSpeed = 0.5f;
+    constexpr float kLeastSpeed = 1.5f;
     constexpr float kPatience = 0.5f;
     constexpr float kSidestepTime = 0.25f;
     constexpr float kSidestepDegrees = 100.0f;
