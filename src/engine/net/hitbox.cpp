@@ -89,9 +89,16 @@ void NetworkHitbox::Record(int frame) {
     _firstFrame = std::max(*_firstFrame, frame - Network::kHistoryFrames + 1);
 }
 
+NetworkHitbox::Pose NetworkHitbox::PoseAt(int frame) const {
+    return _firstFrame ? _history[Clamp(frame, *_firstFrame, _lastFrame) % Network::kHistoryFrames] : livePose();
+}
+
+Vec3 NetworkHitbox::DisplacementAt(int frame) const {
+    return frame > _lastFrame ? Vec3() : PoseAt(frame).position - livePose().position;
+}
+
 std::optional<float> NetworkHitbox::Raycast(const Ray& ray, int frame) const {
-    const Pose pose =
-        _firstFrame ? _history[Clamp(frame, *_firstFrame, _lastFrame) % Network::kHistoryFrames] : livePose();
+    const Pose pose = PoseAt(frame);
     const Quat toLocal = Inverse(pose.rotation);
     const Ray local{toLocal * (ray.origin - pose.position), toLocal * ray.direction};
     const float scaledRadius = radius * std::max(pose.scale.x, pose.scale.z);

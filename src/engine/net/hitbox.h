@@ -24,6 +24,9 @@ public:
     float height = 2.0f;  ///< Of a capsule: along Y, with its caps.
     Ref<Node> body;       ///< The object that a hit counts for; its own node when empty.
 
+    /// From where it is now to where it was at that server frame. Zero for a frame that has not been recorded yet.
+    Vec3 DisplacementAt(int frame) const;
+
     void OnEnable() override;
     void OnDisable() override;
 
@@ -37,6 +40,7 @@ private:
     };
 
     Pose livePose() const;
+    Pose PoseAt(int frame) const;
     void Record(int frame);
     void Forget() { _firstFrame.reset(); }
     std::optional<float> Raycast(const Ray& ray, int frame) const;

@@ -81,23 +81,27 @@ void AbilityAction_Projectile::Fire(int fireFrame, float fireTime, std::optional
     Vec3 direction = projectileWeapon->node().forward();
 
     if (const Node* target = GetCurrentTarget()) {
-        if (lockLookDirectionWhenFire) position = AfterFacing(*target, position);
-        direction = CalculateFireDirectionToTarget(*target, position);
+        // Online the shot flies in the shooter's past, so that is where the server must aim it too.
+        const auto positionAt = execution().pastPositionGetter;
+        const Vec3 seenAt = positionAt ? positionAt(*target, fireFrame) : target->position();
+        if (lockLookDirectionWhenFire) position = AfterFacing(seenAt, position);
+        direction = CalculateFireDirectionToTarget(*target, seenAt, position);
     } else if (isAimingPreviously()) {
         direction = aimingController ? CalculateAimPoint().aimDirection() : previousAimingDirection();
     }
     projectileWeapon->TryFire(position, direction, fireFrame, fireTime, customFireId);
 }
 
-Vec3 AbilityAction_Projectile::AfterFacing(const Node& target, Vec3 point) const {
+Vec3 AbilityAction_Projectile::AfterFacing(Vec3 targetPosition, Vec3 point) const {
     // About the vertical, which the shortest rotation need not be for a target straight behind.
-    const float turn = engine::SignedAngle(body().forward(), LevelDirectionTo(target), engine::kUp);
     const Vec3 pivot = body().position();
+    const float turn = engine::SignedAngle(body().forward(), engine::Flattened(targetPosition - pivot), engine::kUp);
     return pivot + engine::AngleAxis(turn, engine::kUp) * (point - pivot);
 }
 
-Vec3 AbilityAction_Projectile::CalculateFireDirectionToTarget(const Node& target, Vec3 firePosition) const {
-    const Vec3 direction = target.position() - firePosition;
+Vec3 AbilityAction_Projectile::CalculateFireDirectionToTarget(const Node&, Vec3 targetPosition,
+                                                              Vec3 firePosition) const {
+    const Vec3 direction = targetPosition - firePosition;
     return shouldCancelFireDirectionY ? engine::Flattened(direction) : direction;
 }
 
@@ -124,12 +128,14 @@ void AbilityAction_Projectile::OnActionEnded() {
     if (lockLookDirectionWhenFire && movementController) movementController->UnlockLookDirection();
 }
 
-Vec3 AbilityAction_HorizontalProjectile::CalculateFireDirectionToTarget(const Node& target, Vec3 firePosition) const {
+Vec3 AbilityAction_HorizontalProjectile::CalculateFireDirectionToTarget(const Node& target, Vec3 targetPosition,
+                                                                        Vec3 firePosition) const {
     const auto heightOf = [this](const Node& node) {
         const auto* standing = node.Get<GameEntity>();
         return standing ? standing->GetAnchorPosition(positionAnchor).y : node.position().y;
     };
-    const Vec3 direction = AbilityAction_Projectile::CalculateFireDirectionToTarget(target, firePosition);
+    const Vec3 direction =
+        AbilityAction_Projectile::CalculateFireDirectionToTarget(target, targetPosition, firePosition);
     const bool isLevel = std::abs(heightOf(target) - heightOf(body())) <= verticalDisplacementTolerance;
     return isLevel ? engine::Flattened(direction) : direction;
 }

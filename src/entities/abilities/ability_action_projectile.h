@@ -34,13 +34,14 @@ protected:
     void OnAbilityDefinitionLoaded() override;
     void OnActionEnded() override;
     /// Not normalised.
-    virtual engine::Vec3 CalculateFireDirectionToTarget(const engine::Node& target, engine::Vec3 firePosition) const;
+    virtual engine::Vec3 CalculateFireDirectionToTarget(const engine::Node& target, engine::Vec3 targetPosition,
+                                                        engine::Vec3 firePosition) const;
 
 private:
     void FireFromAnimation(std::optional<int> customFireId);
     void Fire(int fireFrame, float fireTime, std::optional<int> customFireId);
     /// Where a point on the character will be once it faces the target.
-    engine::Vec3 AfterFacing(const engine::Node& target, engine::Vec3 point) const;
+    engine::Vec3 AfterFacing(engine::Vec3 targetPosition, engine::Vec3 point) const;
     void UpdateLookDirectionWhenFire();
 
     // The input's date and the clock's reading at `Execute`. Online the two differ by the input's way to the server.
@@ -57,7 +58,8 @@ public:
     float verticalDisplacementTolerance = 0.1f;
 
 protected:
-    engine::Vec3 CalculateFireDirectionToTarget(const engine::Node& target, engine::Vec3 firePosition) const override;
+    engine::Vec3 CalculateFireDirectionToTarget(const engine::Node& target, engine::Vec3 targetPosition,
+                                                engine::Vec3 firePosition) const override;
 };
 
 }  // namespace kestrelfall

@@ -43,6 +43,7 @@ void AbilityAction_TriggerSkill_Blink::ExecuteBlink() {
 }
 
 void AbilityAction_TriggerSkill_Blink::BlinkToTarget() {
+    if (entity && !entity->isOwner && !entity->hasControl) return;  // An onlooker is told where it has gone.
     const Vec3 start = body().position();
     const engine::Node* target = GetCurrentTarget();
     const Vec3 way = target ? target->position() - start : body().forward() * forwardDistanceWhenNoTarget;

@@ -80,7 +80,10 @@ void EntityHitboxBinder::OnHitboxHitTarget(EntityHitbox& hitbox, GameEntity& tar
     // owner refuses all damage, and must show the same blow.
     const bool canHurt = target.CalculateDamage(attacker, hit.damage, hit.breakDefense, hit.damageLevel) > 0.0f;
     const bool wasApplied = target.ApplyDamage(attacker, hit);
-    if (target.movementController) target.movementController->AddForce(CalculateHitboxHitForce(hitbox, canHurt));
+    // The owner's push reaches the other copies, which would otherwise be pushed twice.
+    if (target.isOwner && target.movementController) {
+        target.movementController->AddForce(CalculateHitboxHitForce(hitbox, canHurt));
+    }
     if (wasApplied) RequestStatusEffects(stats, target);
     hitbox.SpawnEffect(target.node().position(), /*wasBlocked=*/!canHurt && !target.isDestroyed());
     PostHitTargetEvent.Raise(hitbox, target);

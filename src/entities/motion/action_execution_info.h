@@ -2,6 +2,12 @@
 
 #include <functional>
 
+#include "engine/core/maths.h"
+
+namespace engine {
+class Node;
+}
+
 namespace kestrelfall {
 
 /// The circumstances of one control step, as abilities must see them. Online they are those of the player's command,
@@ -14,6 +20,8 @@ struct ActionExecutionInfo {
     /// The clock that the frame and time above belong to. Capture no more than two words, or each step allocates.
     std::function<int()> currentFrameGetter;
     std::function<float()> currentTimeGetter;
+    /// Where a node stood at a frame of that clock. Null where the player always sees the present.
+    engine::Vec3 (*pastPositionGetter)(const engine::Node& target, int frame) = nullptr;
 };
 
 }  // namespace kestrelfall

@@ -119,6 +119,10 @@ void GameSession::SetPlayerList(std::vector<GameSessionPlayer> players) {
     SessionPlayerListUpdatedEvent.Raise();
 }
 
+void GameSession::SetPlayerEquipments(std::string_view playerId, EquipmentList equipments) {
+    if (const int index = GetPlayerIndex(playerId); index >= 0) _players[index].equipments = std::move(equipments);
+}
+
 void GameSession::AddObserver(GameSessionObserver observer) {
     if (!GetObserver(observer.playerId)) _observers.push_back(std::move(observer));
 }

@@ -62,6 +62,8 @@ public:
     bool RemovePlayer(std::string_view playerId);
     void RemoveAllPlayers();
     void SetPlayerList(std::vector<GameSessionPlayer> players);
+    /// Does nothing for an unknown player.
+    void SetPlayerEquipments(std::string_view playerId, EquipmentList equipments);
     void AddObserver(GameSessionObserver observer);
     bool RemoveObserver(std::string_view observerId);
     void RemoveAllObservers() { _observers.clear(); }
