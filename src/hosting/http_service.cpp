@@ -10,6 +10,7 @@ namespace kestrelfall {
 namespace {
 
 constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+constexpr std::size_t kMaxAuthorizationBytes = 128;
 constexpr int kPatienceSeconds = 2;
 
 // The library's own choice lets a second process listen on the same port and take half of the requests.
@@ -54,5 +55,18 @@ HttpService::HttpService(const std::string& address, const std::function<void(ht
 }
 
 HttpService::~HttpService() { _server->stop(); }
+
+std::string BearerTokenOf(const httplib::Request& request) {
+    constexpr std::string_view kScheme = "Bearer ";
+    const std::string header = request.get_header_value("Authorization");
+    return header.starts_with(kScheme) && header.size() <= kMaxAuthorizationBytes ? header.substr(kScheme.size()) : "";
+}
+
+bool IsSameSecret(std::string_view first, std::string_view second) {
+    if (first.size() != second.size()) return false;
+    int difference = 0;
+    for (std::size_t index = 0; index < first.size(); ++index) difference |= first[index] ^ second[index];
+    return difference == 0;
+}
 
 }  // namespace kestrelfall

@@ -3,11 +3,14 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <thread>
 
 namespace httplib {
 class Server;
-}
+struct Request;
+struct Response;
+}  // namespace httplib
 
 namespace kestrelfall {
 
@@ -27,5 +30,10 @@ private:
     std::string _address;
     std::jthread _thread;
 };
+
+/// From the header "Authorization"; empty when there is none.
+std::string BearerTokenOf(const httplib::Request& request);
+/// Takes the same time wherever the two differ.
+bool IsSameSecret(std::string_view first, std::string_view second);
 
 }  // namespace kestrelfall

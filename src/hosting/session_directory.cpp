@@ -22,23 +22,7 @@ enum Status {
 
 constexpr std::size_t kMaxEntries = 1024;
 constexpr std::size_t kMaxNameBytes = 128;
-constexpr std::size_t kMaxKeyBytes = 128;
 constexpr std::size_t kMaxTokenDigits = 8192;
-
-/// Empty when there is none.
-std::string KeyOf(const httplib::Request& request) {
-    constexpr std::string_view kScheme = "Bearer ";
-    const std::string header = request.get_header_value("Authorization");
-    return header.starts_with(kScheme) && header.size() <= kMaxKeyBytes ? header.substr(kScheme.size()) : "";
-}
-
-/// Takes the same time wherever the two differ.
-bool IsSameKey(std::string_view first, std::string_view second) {
-    if (first.size() != second.size()) return false;
-    int difference = 0;
-    for (std::size_t index = 0; index < first.size(); ++index) difference |= first[index] ^ second[index];
-    return difference == 0;
-}
 
 /// A name that JSON cannot carry would spoil the list for everybody.
 bool IsUsableName(const std::string& name) {
@@ -78,7 +62,7 @@ void SessionDirectory::Remove(const std::string& name) {
 }
 
 int SessionDirectory::Publish(const httplib::Request& request, httplib::Response&) {
-    const std::string key = KeyOf(request);
+    const std::string key = BearerTokenOf(request);
     if (key.empty()) return Unauthorized;
     const std::string name = request.get_param_value("name");
     const Json body = Json::Parse(request.body);
@@ -88,7 +72,7 @@ int SessionDirectory::Publish(const httplib::Request& request, httplib::Response
 
     const auto existing = _entries.find(name);
     if (existing == _entries.end() && _entries.size() == kMaxEntries) return Full;
-    if (existing != _entries.end() && !IsSameKey(existing->second.key, key)) return Conflict;
+    if (existing != _entries.end() && !IsSameSecret(existing->second.key, key)) return Conflict;
 
     const bool isLocal = request.remote_addr.starts_with("127.") || request.remote_addr == request.local_addr;
     _entries[name] = {key, isLocal ? "" : request.remote_addr, static_cast<int>(port), token, _now()};
@@ -98,7 +82,7 @@ int SessionDirectory::Publish(const httplib::Request& request, httplib::Response
 int SessionDirectory::Withdraw(const httplib::Request& request, httplib::Response&) {
     const auto existing = _entries.find(request.get_param_value("name"));
     if (existing == _entries.end()) return NotFound;
-    if (!IsSameKey(existing->second.key, KeyOf(request))) return Forbidden;
+    if (!IsSameSecret(existing->second.key, BearerTokenOf(request))) return Forbidden;
     _entries.erase(existing);
     return Ok;
 }

@@ -8,11 +8,6 @@
 
 #include "hosting/http_service.h"
 
-namespace httplib {
-struct Request;
-struct Response;
-}  // namespace httplib
-
 namespace kestrelfall {
 
 /// Tells clients where the server of a room is. It sees no match traffic and no password.

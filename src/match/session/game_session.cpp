@@ -114,6 +114,10 @@ void GameSession::RemoveAllPlayers() {
     if (!std::exchange(_players, {}).empty()) SessionPlayerRemovedEvent.Raise();
 }
 
+void GameSession::SetPlayerTeam(std::string_view playerId, int teamId) {
+    if (GameSessionPlayer* player = FindById(_players, playerId)) player->teamId = teamId;
+}
+
 void GameSession::SetPlayerList(std::vector<GameSessionPlayer> players) {
     _players = std::move(players);
     SessionPlayerListUpdatedEvent.Raise();

@@ -61,6 +61,7 @@ public:
     bool AddPlayer(GameSessionPlayer player);
     bool RemovePlayer(std::string_view playerId);
     void RemoveAllPlayers();
+    void SetPlayerTeam(std::string_view playerId, int teamId);
     void SetPlayerList(std::vector<GameSessionPlayer> players);
     /// Does nothing for an unknown player.
     void SetPlayerEquipments(std::string_view playerId, EquipmentList equipments);

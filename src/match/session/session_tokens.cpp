@@ -60,6 +60,17 @@ const EquipmentEntry* NetworkPlayerConnectionToken::GetEquipmentOfType(Equipment
     return nullptr;
 }
 
+ENGINE_TYPE(NetworkPlayerConnectionToken) {
+    type.Field("playerId", &NetworkPlayerConnectionToken::playerId);
+    type.Field("playerName", &NetworkPlayerConnectionToken::playerName);
+    type.Field("characterDefinitionId", &NetworkPlayerConnectionToken::characterDefinitionId);
+    type.Field("roomPassword", &NetworkPlayerConnectionToken::roomPassword);
+    type.Field("token", &NetworkPlayerConnectionToken::token);
+    type.Field("useCustomTeamId", &NetworkPlayerConnectionToken::useCustomTeamId);
+    type.Field("customTeamId", &NetworkPlayerConnectionToken::customTeamId);
+    type.Field("equipments", &NetworkPlayerConnectionToken::equipments);
+}
+
 void NetworkPlayerConnectionToken::Write(engine::PacketWriter& packet) {
     for (const auto* text : {&playerId, &playerName, &characterDefinitionId, &roomPassword, &token})
         packet.WriteString(*text);

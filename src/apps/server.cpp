@@ -1,0 +1,44 @@
+#include <fmt/core.h>
+
+#include "engine/core/data_error.h"
+#include "engine/scene/engine.h"
+#include "netmatch/server/command_line_handler.h"
+
+namespace {
+
+constexpr std::string_view kHelp = R"(Usage: kestrelfall-server [options]
+Hosts one match for a room agent, which also ends it. `kestrelfall-host --room FILE` is such an agent.
+The agent's bearer token comes from the environment variable KESTRELFALL_AGENT_TOKEN.
+
+  -roomName=NAME          the room, and the name that the session directory lists
+  -roomPassword=TEXT      what clients must know (default: nothing)
+  -ip=HOST[:PORT]         the room agent (default localhost)
+  -pingInterval=SECONDS   the time between two pings of the agent (default 1)
+  -esportMode             no bots, and time for observers to join
+  -nodebuglog             write no log
+)";
+
+int RunServer(std::span<const char* const> arguments) {
+    engine::Options options = engine::Options::Parse(arguments);
+    if (options.isHelpWanted) {
+        fmt::print("{}{}", kHelp, engine::Options::Help());
+        return 0;
+    }
+    for (const std::string& argument : options.otherArguments) {
+        if (kestrelfall::CommandLineHandler::IsKnown(argument)) continue;
+        // Without its value, which may be a password.
+        throw engine::DataError(
+            fmt::format("{} is no option; --help lists them", argument.substr(0, argument.find('='))));
+    }
+
+    options.isServer = options.isHeadless = true;
+    engine::Engine server(std::move(options));
+    server.LoadFirstScene();
+    return server.Run();
+}
+
+}  // namespace
+
+int main(int count, char** arguments) {
+    return engine::RunProgram([&] { return RunServer({arguments + 1, arguments + count}); });
+}
