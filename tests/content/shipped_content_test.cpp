@@ -6,9 +6,18 @@
 #include "content/resources/inventory_resources.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
+#include "engine/animation/animation_clip.h"
 #include "engine/graphics/sprite.h"
 #include "engine/scene/assets.h"
+#include "engine/scene/scenes.h"
+#include "entities/core/game_character.h"
+#include "entities/presentation/entity_model.h"
+#include "match/maps/game_map_manager.h"
+#include "match/modes/game_mode_controller.h"
+#include "match/modes/game_mode_definition.h"
 #include "support/test_world.h"
+#include "ui/hud/battle_messages.h"
+#include "ui/hud/game_mode_hud_controller.h"
 
 // Every id that the shipped content names leads to something, with its texts and its pictures.
 namespace kestrelfall {
@@ -20,6 +29,11 @@ using Items = InventoryResources;
 
 MATCHER(IsFinishedText, "") { return !arg.empty() && arg.find_first_of("{}") == arg.npos; }
 MATCHER(IsPicture, "") { return arg && arg->size().x > 0.0f; }
+
+template <class Component>
+bool Carries(const engine::Node* prefab) {
+    return prefab && prefab->Get<Component>();
+}
 
 class ShippedContentTest : public support::WorldTest {
 protected:
@@ -88,6 +102,8 @@ TEST_F(ShippedContentTest, EveryCharacterIsComplete) {
         for (const auto& stat : engine::kEnumMembers<EntityStatsName>)
             EXPECT_TRUE(character->baseStats[stat.value]) << stat.name;
 
+        EXPECT_TRUE(Carries<GameCharacter>(Entities::LoadEntityPrefab(id)));
+        EXPECT_TRUE(character->aiCharacterData);
         EXPECT_EQ(character->abilityDefinitions.size(), 3u);
         for (const auto& ability : character->abilityDefinitions) CheckAbility(*ability, *character);
 
@@ -127,12 +143,43 @@ TEST_F(ShippedContentTest, EveryItemHasItsTextsAndPictures) {
             EXPECT_THAT(owned->compatibleEntityIds, testing::ElementsAre(owned->characterId));
             EXPECT_THAT(Art::LoadItemSelectionBanner(info->selectionBannerPath), IsPicture());
         }
+        if (const auto* skin = dynamic_cast<const EquipmentDefinition_Skin*>(item)) {
+            EXPECT_TRUE(Carries<EntityModel>(skin->LoadModelPrefab(EntityModelType::InGame)));
+            EXPECT_TRUE(Carries<EntityModel>(skin->LoadModelPrefab(EntityModelType::Display)));
+        }
+        if (const auto* pose = dynamic_cast<const EquipmentDefinition_Pose*>(item)) {
+            EXPECT_TRUE(pose->LoadAnimationData() && pose->LoadAnimationData()->clip);
+        }
     }
     for (const auto& iconId :
          engine::assets::Load<PlayerProfileIconResourcesList>(PlayerProfileIconResourcesList::kPath)->iconIdList) {
         EXPECT_THAT(engine::assets::Load<engine::Sprite>("GameUI/PlayerProfileIcons/ProfileIcon_" + iconId),
                     IsPicture());
     }
+}
+
+TEST_F(ShippedContentTest, EveryModeAndMapHasItsTemplatesAndItsShareOfTheHud) {
+    for (const auto& [id, value] : engine::kEnumMembers<GameModeId>) {
+        SCOPED_TRACE(id);
+        const GameModeDefinition* mode = GameModeResources::LoadGameModeDefinition(id);
+        ASSERT_TRUE(mode && mode->gameModeControllerPrefab);
+        EXPECT_EQ(mode->gameModeId, id);
+        if (value == GameModeId::Debug) continue;
+        EXPECT_TRUE(Carries<GameModeHUDController>(Art::LoadGameModeHUDPrefab(mode->relativeHUDPrefabPath)));
+        const std::string& panel = mode->relativeResultPanelPrefabPath;
+        EXPECT_TRUE(panel.empty() || Art::LoadGameMatchResultPanelPrefab(panel));
+    }
+    const auto maps =
+        engine::assets::LoadAll<GameMapDefinition>(GameMapResources::GameMapDefinitionDirectoryInResources);
+    EXPECT_FALSE(maps.empty());
+    for (const GameMapDefinition* map : maps) {
+        SCOPED_TRACE(map->id);
+        EXPECT_TRUE(engine::ParseEnum<GameMapId>(map->id));
+        EXPECT_EQ(GameMapResources::LoadGameMapDefinition(map->id), map);
+        EXPECT_TRUE(engine::scenes::Exists(map->sceneName));
+        EXPECT_THAT(Art::LoadMinimapImageSprite(map->id), IsPicture());
+    }
+    EXPECT_TRUE(Carries<BattleMessageObject>(Art::LoadBattleMessagePrefab(BattleMessageType::CharacterDestroyed)));
 }
 
 TEST_F(ShippedContentTest, EveryGearWorksAtEveryLevelAndAfterARespawn) {

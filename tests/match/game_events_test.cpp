@@ -12,13 +12,17 @@ std::string journal;
 class Scripted : public GameEventObject {
 public:
     bool stopsItself = false;
+    bool stopsAtItsEnd = false;
 
     engine::Routine Play() override {
         journal += "<" + node().name;
         if (stopsItself) GameEventManager::instance()->StopCurrentEvent();
         co_await engine::Seconds(1.0f);
     }
-    void OnEventEnded() override { journal += ">"; }
+    void OnEventEnded() override {
+        journal += ">";
+        if (stopsAtItsEnd) GameEventManager::instance()->StopCurrentEvent();
+    }
 };
 
 ENGINE_TYPE(Scripted, GameEventObject) { type.Field("stopsItself", &Scripted::stopsItself); }
@@ -62,6 +66,13 @@ TEST_F(GameEventsTest, AStoppedEventMakesWayAndCountsAsPlayed) {
     EXPECT_EQ(events.PlayEvent("Once"), nullptr);
     GameEventManager::DeleteAllEventRecords();
     EXPECT_NE(events.PlayEvent("Once"), nullptr);
+}
+
+TEST_F(GameEventsTest, AnEventThatStopsAsItEndsDoesNotTakeTheNextOneWithIt) {
+    events.PlayEvent("A", [](GameEventObject& event) { dynamic_cast<Scripted&>(event).stopsAtItsEnd = true; });
+    events.PlayEvent("B");
+    world.Run(2.5f);
+    EXPECT_EQ(journal, "<A><B>");
 }
 
 TEST_F(GameEventsTest, StartersQueueTheirEventsOnceAtTheirMoments) {

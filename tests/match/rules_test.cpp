@@ -1,10 +1,15 @@
+#include <climits>
+
 #include "content/resources/reward_entry.h"
 #include "controls/main_camera_controller.h"
 #include "engine/core/data_error.h"
 #include "engine/net/connection.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
 #include "match/core/backend_link.h"
 #include "match/core/online_link.h"
 #include "match/maps/capture_zone.h"
+#include "match/maps/energy_meter_controller.h"
 #include "match/maps/game_map_object.h"
 #include "match/maps/lightmap_day_night_cycle_switcher.h"
 #include "match/modes/team_modes.h"
@@ -149,7 +154,11 @@ TEST_F(RulesTest, AnOnlineStartWaitsForEveryConnectionOrForTheDelay) {
     world.Add<GameObserversManager>();
     SpawnZoneMap();
     GameCore::GameManager()->forceStartGameWhenReady = true;
-    GameCore::GameManager()->StartGameMode("Debug", false);
+    // The shipped modes would attach themselves to a network, which is not running here.
+    world.AddFile("resources/BareMode.json", R"({"GameModeController": {}})");
+    world.AddFile("resources/GameMode/Data/GameModeDefinition_Bare.json",
+                  R"({"$type": "GameModeDefinition", "gameModeControllerPrefab": "@BareMode"})");
+    GameCore::GameManager()->StartGameMode("Bare", false);
 
     for (const char* id : {"human", "stranger", "watcher"}) {
         world.Run(1.0f);
@@ -194,17 +203,17 @@ TEST_F(RulesTest, TheBackendsResourceChangesAreSummedIntoRewards) {
 
     backend.NotificationReceivedEvent.Raise();
     for (const auto& [id, change] :
-         {std::pair{"Zelts", 50}, {"Mystery", 1}, {"Statistic", 1}, {"Exp", 7}, {"Zelts", -10}}) {
+         {std::pair{"Zelts", 50}, {"Mystery", 1}, {"Statistic", 1}, {"Exp", 7}, {"Zelts", -10}, {"Exp", INT_MAX}}) {
         backend.ResourceUpdatedEvent.Raise(id, change);
     }
     Listener::StopListen();
-    backend.ResourceUpdatedEvent.Raise("Exp", 1000);
+    backend.ResourceUpdatedEvent.Raise("Zelts", 1000);
 
     const auto hasQuantity = [](int quantity) {
         return testing::Pointee(testing::Field(&RewardEntry::quantity, quantity));
     };
     EXPECT_TRUE(Listener::isNotificationReceived());
-    EXPECT_THAT(Listener::GetRewards(), ElementsAre(hasQuantity(40), hasQuantity(7)));
+    EXPECT_THAT(Listener::GetRewards(), ElementsAre(hasQuantity(40), hasQuantity(INT_MAX)));
 }
 
 TEST_F(RulesTest, EveryStatisticCanBeShown) {
@@ -213,6 +222,24 @@ TEST_F(RulesTest, EveryStatisticCanBeShown) {
         ASSERT_TRUE(info) << name;
         const GameMatchPlayerStatisticsEntry entry{term, 75.0f};
         EXPECT_EQ(info->GetDisplayValue(entry.GetFormattedValue()), term == Term::ContributionTime ? "1:15" : "75");
+    }
+}
+
+TEST_F(RulesTest, AMeterFollowsItsGetters) {
+    auto& meter = world.Add<EnergyMeterController>();
+    meter.meterCurrentRatio = world.Add<engine::Image>();
+    meter.textCurrentPercent = world.Add<engine::Text>();
+    meter.textCurrentValue = world.Add<engine::Text>();
+    const struct {
+        float value, max, fill;
+        const char *percent, *number;
+    } cases[] = {{1, 8, 0.125f, "12%", "1"}, {1.5f, 4, 0.375f, "38%", "1.5"}, {5, 0, 0, "0%", "5"}};
+    for (const auto& row : cases) {
+        meter.Initialize([&row] { return row.value; }, [&row] { return row.max; });
+        world.Step();
+        EXPECT_EQ(meter.meterCurrentRatio->fillAmount, row.fill);
+        EXPECT_EQ(meter.textCurrentPercent->text(), row.percent);
+        EXPECT_EQ(meter.textCurrentValue->text(), row.number);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "content/resources/equipment_definition.h"
 #include "engine/net/connection.h"
 #include "engine/net/packet.h"
 #include "match/core/game_manager.h"
@@ -148,6 +149,38 @@ TEST_F(SessionTest, TeamsAreNumberedFromTheLocalPlayers) {
     for (const auto& [team, own, count, expected] : cases) {
         EXPECT_EQ(GameSessionManager::GetRelativeEntityTeam(team, own, count), expected) << team << " seen by " << own;
     }
+}
+
+TEST_F(SessionTest, TheSimulationSeatsThePlayerFirstAndNumbersItsBotsBySeat) {
+    world.Spawn(R"({"SimulationGameSceneController": {"gameModeId": "TeamDeathmatch_2v2"}})");
+    std::string roster;
+    for (const auto& player : session().players())
+        roster += fmt::format("{}={}@{} ", player.playerId, player.playerName, player.teamId);
+    EXPECT_EQ(roster, "Player=@1 Bot 2=Bot 2@1 Bot 3=Bot 3@2 Bot 4=Bot 4@2 ");
+    EXPECT_EQ(session().state(), GameSessionState::Started);
+}
+
+TEST_F(SessionTest, ARequestToJoinTravelsInItsFixedOrder) {
+    engine::PacketWriter expected, written;
+    for (const char* text : {"id", "name", "Gorm", "password", "token"}) expected.WriteString(text);
+    expected.WriteBool(true);
+    expected.WriteInt(2);
+    expected.WriteCount(2);
+    for (const auto& [id, level] : {std::pair{"Gear_SunDial", 3}, {"Skin_Gorm_Magma", 1}}) {
+        expected.WriteString(id);
+        expected.WriteInt(level);
+    }
+
+    NetworkPlayerConnectionToken token;
+    engine::PacketReader reader(expected.bytes());
+    token.Read(reader);
+    EXPECT_THAT(
+        (std::array{token.playerId, token.playerName, token.characterDefinitionId, token.roomPassword, token.token}),
+        ElementsAre("id", "name", "Gorm", "password", "token"));
+    EXPECT_EQ(token.requestedTeam(), 2);
+    EXPECT_EQ(token.GetEquipmentOfType(EquipmentType::Skin), token.equipments.at(1).get());
+    token.Write(written);
+    EXPECT_TRUE(std::ranges::equal(written.bytes(), expected.bytes()));
 }
 
 TEST_F(SessionTest, AClientsCopyComesFromTheTokenWithoutAnySecret) {

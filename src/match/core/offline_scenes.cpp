@@ -44,11 +44,11 @@ GameSessionPlayer LocalPlayer() {
                              .characterId = std::string(PlayerCharactersData::DefaultPlayerCharacterId),
                              .playerType = GameSessionPlayerType::Human};
     if (GameData* data = GameDataManager::gameData()) {
-        player.playerName = data->playerProfile().playerName();
+        const PlayerProfileData& profile = data->playerProfile();
+        player.playerName = profile.IsPlayerNameSet() ? profile.playerName() : player.playerId;
         player.characterId = data->charactersData().selectedCharacterId();
         player.equipments = data->playerResources().GetAllCharacterEquipments(player.characterId);
     }
-    if (player.playerName.empty()) player.playerName = player.playerId;  // Nobody has asked for a name yet.
     return player;
 }
 

@@ -70,7 +70,7 @@ engine::Routine GameEventManager::ProcessEvents(int run) {
         if (run != _run) co_return;
 
         if (event) event->OnEventEnded();
-        ReleaseCurrentEvent();
+        if (_currentEventObject == event) ReleaseCurrentEvent();  // Its ending may have put the next one on already.
     }
     if (run == _run) _isProcessingEvent = false;
 }

@@ -50,9 +50,9 @@ void EnergyMeterController::OnLateFrame() {
     if (textCurrentPercent && std::exchange(_shownPercent, percent) != percent) {
         textCurrentPercent->setText(engine::text::Format(percentTextFormat, percent));
     }
-    if (textCurrentValue && std::exchange(_shownValue, currentValue()) != _currentValue) {
-        textCurrentValue->setText(engine::text::ToString(_currentValue));
-    }
+    if (!textCurrentValue) return;
+    const float value = currentValue();
+    if (std::exchange(_shownValue, value) != value) textCurrentValue->setText(engine::text::ToString(value));
 }
 
 }  // namespace kestrelfall

@@ -2,6 +2,7 @@
 
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
+#include "content/playerdata/saturate.h"
 #include "engine/core/global.h"
 #include "engine/core/ordered_map.h"
 #include "match/core/backend_link.h"
@@ -12,7 +13,9 @@ namespace {
 struct Gathered : engine::Tracked {
     void OnResourcesUpdated(const std::string& resourceId, int adjustment) {
         const MatchBackend* backend = MatchBackend::current();
-        if (backend && backend->IsKnownResource(resourceId)) rewardResourcesTable[resourceId] += adjustment;
+        if (!backend || !backend->IsKnownResource(resourceId)) return;
+        int& sum = rewardResourcesTable[resourceId];
+        sum = SaturatingAdd(sum, adjustment);
     }
     void OnNotificationReceived() { isNotificationReceived = true; }
 
