@@ -2,6 +2,7 @@
 
 #include "content/playerdata/item_entry.h"
 #include "content/resources/entity_definition.h"
+#include "engine/animation/animator.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/arena.h"
@@ -117,6 +118,7 @@ const Strike kStrikes[] = {
     {"SerelArrows", "Serel", kAttack, 11.0f, 2},
     {"SerelArrowsAtTheirWidest", "Serel", kAttack, 6.5f, 2},
     {"SerelBeam", "Serel", kUltimate, 12.0f, 5},
+    {"SerelBeamPointBlank", "Serel", kUltimate, 0.9f, 5},
     {"SerelFrost", "Serel", kSkill, 11.0f, 1, Slow},
     {"KoviCombo", "Kovi", kAttack, 2.4f, 3, Undefined, kPushes},
     {"KoviBlink", "Kovi", kUltimate, 8.0f, 1, Undefined, kPushes},
@@ -124,6 +126,7 @@ const Strike kStrikes[] = {
     {"JaroSpreadFarOff", "Jaro", kAttack, 6.3f, 1},
     {"JaroVolley", "Jaro", kUltimate, 9.5f, 12, Slow},
     {"VessaBeam", "Vessa", kAttack, 6.0f, 3},
+    {"VessaBeamPointBlank", "Vessa", kAttack, 0.9f, 3},
     {"VessaField", "Vessa", kUltimate, 6.0f, 1, Bound},
     {"GormSwings", "Gorm", kAttack, 3.0f, 2, Undefined, kPushes},
     {"GormSlam", "Gorm", kUltimate, 4.5f, 1, Stun, kPushes},
@@ -188,6 +191,41 @@ TEST_F(CharacterTest, VessaBowlsOverWhomSheMeetsOnlyInSpeedMode) {
     opponent.node().setPosition({0, 0, 1.2f});
     world.Run(2.0f);
     EXPECT_EQ(Lost(opponent), lost);
+}
+
+TEST_F(CharacterTest, GormKeepsHisShieldUpThroughASwingUntilHisWardEnds) {
+    GameCharacter& gorm = AddCharacter("Gorm");
+    const auto isShieldUp = [&] { return gorm.animationController->animator()->CurrentState(2).IsName("Up"); };
+    for (const Slot slot : {kSkill, kAttack}) {
+        Tap(gorm, slot);
+        world.Run(1.0f);
+        EXPECT_TRUE(isShieldUp());
+    }
+    Tap(gorm, kSkill);
+    world.Run(0.2f);
+    EXPECT_FALSE(isShieldUp());
+}
+
+TEST_F(CharacterTest, AWallStopsTheBeamOfWhoeverLeansOnIt) {
+    Place("Arena/Wall", {0, 0, 0.44f});
+    const GameCharacter& opponent = AddCharacter("Tovo", {0, 0, 4}, 2);
+    for (const auto& [id, slot] : {std::pair{"Serel", kUltimate}, {"Vessa", kAttack}}) {
+        GameCharacter& character = AddCharacter(id);
+        Tap(character, slot);
+        world.Run(2.0f);
+        EXPECT_EQ(Lost(opponent), 0.0f) << id;
+        character.node().Destroy();
+    }
+}
+
+TEST_F(CharacterTest, ASwingLungesUnlessTheCharacterIsBound) {
+    GameCharacter& kovi = AddCharacter("Kovi");
+    kovi.statusEffectController->TryAdd(Bound, 0.8f);
+    for (const bool isBound : {true, false}) {
+        Tap(kovi, kAttack);
+        world.Run(1.0f);
+        EXPECT_EQ(kovi.bottom().z < 0.1f, isBound);
+    }
 }
 
 TEST_F(CharacterTest, RingsAndShotsShowTheirSideEvenWhenPooled) {

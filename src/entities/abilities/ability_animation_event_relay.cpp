@@ -5,6 +5,7 @@
 #include "entities/abilities/ability_action.h"
 #include "entities/abilities/ability_animator.h"
 #include "entities/core/game_character.h"
+#include "entities/core/status_effect_controller.h"
 #include "entities/motion/character_action_controller.h"
 #include "entities/motion/entity_targeting_controller.h"
 #include "entities/presentation/entity_animation_controller.h"
@@ -25,6 +26,11 @@ float GapToTarget(const GameEntity* entity) {
     const GameEntity* opponent = target->Get<GameEntity>();
     const float distance = engine::Length(engine::Flattened(target->position() - character->node().position()));
     return distance - character->radius - (opponent ? opponent->radius : 0.0f);
+}
+
+bool IsBound(const GameEntity* entity) {
+    return entity && entity->statusEffectController &&
+           entity->statusEffectController->HasEffect(StatusEffectType::Bound);
 }
 
 }  // namespace
@@ -67,7 +73,9 @@ ENGINE_TYPE(AbilityAnimationEventRelay_MeleeAttack, engine::Component) {
 void AbilityAnimationEventRelay_MeleeAttack::SetRelativePursueForce(const AnimationEvent& animationEvent) {
     EntityAnimationController* controller =
         animationEventRelay ? animationEventRelay->animationController.get() : nullptr;
-    if (controller && GapToTarget(controller->entity()) >= animationEvent.floatParameter) {
+    // Swings are free, so their lunges would carry a bound character at half its running speed.
+    if (!controller || IsBound(controller->entity())) return;
+    if (GapToTarget(controller->entity()) >= animationEvent.floatParameter) {
         controller->SetRelativeForce(animationEvent.stringParameter);
     }
 }

@@ -35,7 +35,8 @@ class AbilityAnimationEventRelay_MeleeAttack : public engine::Component {
 public:
     engine::Ref<EntityAnimationEventRelay> animationEventRelay;
 
-    /// Lunges by the event's string ("x,y,z"), unless the gap to the target is already below the event's float.
+    /// Lunges by the event's string ("x,y,z"), unless the character is bound, or the gap to the target is already
+    /// below the event's float.
     void SetRelativePursueForce(const engine::AnimationEvent& animationEvent);
 };
 

@@ -86,9 +86,7 @@ Vec3 Laser::ProcessRaycastAgainstObstacle(Vec3 start, Vec3 end) const {
 
 Vec3 Laser::ProcessRaycastAgainstEntity(Vec3 start, Vec3 end) {
     const engine::Ray beam{start, engine::Normalized(end - start)};
-    _raycastHits.resize(enableRaycastAll ? std::max(raycastHitResultsBuffer, 0) : 1);
-    const auto hits = engine::physics::SphereCastAll(start, entityRaycastRadius, beam.direction,
-                                                     engine::Distance(start, end), _raycastHits, hitableEntityLayers);
+    const auto hits = Sweep(beam, engine::Distance(start, end));
     // Decided once: all that one sweep crosses is damaged together.
     const bool isDamaging = IsDamageDue();
     for (const engine::RaycastHit& hit : hits) {
@@ -100,6 +98,23 @@ Vec3 Laser::ProcessRaycastAgainstEntity(Vec3 start, Vec3 end) {
         if (blockLaserOnHitEntity) return beam.At(hit.distance);
     }
     return end;
+}
+
+std::span<const engine::RaycastHit> Laser::Sweep(const engine::Ray& beam, float length) {
+    _raycastHits.resize(enableRaycastAll ? std::max(raycastHitResultsBuffer, 0) : 1);
+    const std::span<engine::RaycastHit> hits(_raycastHits);
+    std::size_t count = 0;
+    if (enableRaycastAll) {
+        // A cast skips what it starts in, and so would miss whoever stands right at the muzzle.
+        _collidersAtStart.resize(hits.size());
+        for (Collider* collider :
+             engine::physics::OverlapSphere(beam.origin, entityRaycastRadius, _collidersAtStart, hitableEntityLayers)) {
+            if (collider->node().Get<GameEntity>()) hits[count++] = {.collider = collider, .point = beam.origin};
+        }
+    }
+    const auto crossed = engine::physics::SphereCastAll(beam.origin, entityRaycastRadius, beam.direction, length,
+                                                        hits.subspan(count), hitableEntityLayers);
+    return hits.first(count + crossed.size());
 }
 
 bool Laser::ProcessHit(Collider& collider) const {

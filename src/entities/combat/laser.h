@@ -50,11 +50,14 @@ private:
     /// Each answers where the beam now ends.
     engine::Vec3 ProcessRaycastAgainstObstacle(engine::Vec3 start, engine::Vec3 end) const;
     engine::Vec3 ProcessRaycastAgainstEntity(engine::Vec3 start, engine::Vec3 end);
+    /// What lies in the beam, nearest first. Good until the next sweep.
+    std::span<const engine::RaycastHit> Sweep(const engine::Ray& beam, float length);
     /// False for what the beam passes through.
     bool ProcessHit(engine::Collider& collider) const;
     bool IsDamageDue() const;
 
     std::vector<engine::RaycastHit> _raycastHits;
+    std::vector<engine::Collider*> _collidersAtStart;
     engine::Vec3 _startPosition{};
     engine::Vec3 _endPosition{};
     double _lastDamageTriggerTime = 0.0;
