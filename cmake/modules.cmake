@@ -23,6 +23,16 @@ function(module_closure result)
     set(${result} ${folders} PARENT_SCOPE)
 endfunction()
 
+# border(<name> USES <folders> NEVER <pattern>): stops the configuration when those folders come to use one that matches.
+function(border name)
+    cmake_parse_arguments(ARG "" "NEVER" "USES" ${ARGN})
+    module_closure(folders ${ARG_USES})
+    list(FILTER folders INCLUDE REGEX "${ARG_NEVER}")
+    if(folders)
+        message(FATAL_ERROR "${name} must not use ${folders} (see docs/architecture.md)")
+    endif()
+endfunction()
+
 # module(<folder> [USES <folders>] [LIBRARIES <names>] [FUZZED])
 function(module folder)
     cmake_parse_arguments(ARG "FUZZED" "" "USES;LIBRARIES" ${ARGN})

@@ -8,6 +8,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/quit_signals.h"
 #include "engine/scene/scenes.h"
 
 namespace {
@@ -40,6 +41,7 @@ int RunClient(std::span<const char* const> arguments) {
         throw engine::DataError(fmt::format("{} is no option; --help lists them", options.otherArguments.front()));
     }
 
+    engine::quit_signals::Catch();
     engine::Engine game(std::move(options));
     if (!engine::application::isHeadless()) return RunInWindow(game);
     game.LoadFirstScene();

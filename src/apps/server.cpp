@@ -2,6 +2,7 @@
 
 #include "engine/core/data_error.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/quit_signals.h"
 #include "netmatch/server/command_line_handler.h"
 
 namespace {
@@ -32,6 +33,7 @@ int RunServer(std::span<const char* const> arguments) {
     }
 
     options.isServer = options.isHeadless = true;
+    engine::quit_signals::Catch();
     engine::Engine server(std::move(options));
     server.LoadFirstScene();
     return server.Run();

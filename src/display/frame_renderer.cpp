@@ -39,6 +39,7 @@ void AddEverySurface(DrawQueue& queue, Texture& sample) {
     };
     Mesh cube;
     cube.box = Vec3(0.5f);
+    queue.BeginRenderer(0, cube.bounds());  // By these the shadow map knows what to wipe for the next picture.
     Material material;
     for (const auto& surface : surfaces) {
         material.shading = surface.shading;

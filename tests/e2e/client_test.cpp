@@ -1,4 +1,9 @@
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "engine/scene/assets.h"
+#include "engine/storage/files.h"
 #include "engine/storage/key_value_file.h"
 #include "support/process.h"
 #include "support/test_world.h"
@@ -40,6 +45,7 @@ TEST_F(ClientTest, BadInputEndsItWithOneMessageThatSaysWhere) {
     folder.Write("assets/scenes/BadSyntax.json", R"({"children": )");
     folder.Write("assets/scenes/BadTemplate.json", R"({"children": {"Lamp": {"template": "Lamp"}}})");
     folder.Write("assets/resources/Lamp.json", R"({"children": {"Bulb": {"Light": {"color": "warm"}}}})");
+    folder.Write("assets/scenes/Unwired.json", R"({"children": {"Brain": {"BehaviourTreeOwner": {}}}})");
     const struct {
         std::vector<std::string> arguments;
         std::vector<std::string> named;
@@ -53,6 +59,7 @@ TEST_F(ClientTest, BadInputEndsItWithOneMessageThatSaysWhere) {
         {{"--headless", "--scene", "BadField"}, {"BadField.json", "Eye", "zoom"}},
         {{"--headless", "--scene", "BadSyntax"}, {"BadSyntax.json"}},
         {{"--headless", "--scene", "BadTemplate"}, {"Lamp.json", "Bulb", "color"}},
+        {{"--headless", "--scene", "Unwired"}, {"Brain", "tree"}},
         {{"--scene", "Empty"}, {"no display", "--headless"}},
     };
     for (const auto& [arguments, named] : cases) {
@@ -75,6 +82,23 @@ TEST_F(ClientTest, WithoutASoundCardItRunsUntilItIsToldToQuit) {
         client.Signal(signal);
         EXPECT_EQ(client.Wait(), 0) << client.output();
     }
+}
+
+TEST_F(ClientTest, ASignalWhileItIsStillLoadingQuitsInOrder) {
+    // The first file that it reads is a pipe, so it stays in the middle of loading until the test has fed that.
+    const fs::path project = folder.path() / "assets/project.json";
+    const std::string text = engine::storage::ReadFile(project);
+    fs::remove(project);
+    ASSERT_EQ(mkfifo(project.c_str(), 0600), 0);
+
+    Process client(Client({"--headless"}), noDisplay);
+    int pipe = -1;
+    ASSERT_TRUE(support::WaitUntil([&] { return (pipe = open(project.c_str(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    EXPECT_EQ(write(pipe, text.data(), text.size()), std::ssize(text));
+    client.Signal(SIGTERM);
+    close(pipe);
+    EXPECT_EQ(client.Wait(), 0) << client.output();
+    EXPECT_THAT(client.output(), testing::Not(HasSubstr("error")));
 }
 
 TEST_F(ClientTest, ASettingSurvivesARestartOfTheProgram) {

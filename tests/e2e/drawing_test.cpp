@@ -61,6 +61,19 @@ TEST_P(DrawingTest, ShadowsFollowWhatMovesAndStayWithWhatDoesNot) {
     EXPECT_THAT(GroundAt(0, 2), Shows(1, 0, 1));
 }
 
+TEST_P(DrawingTest, ABareSceneHasNoShadow) {
+    yard.DestroyNow();
+    world.Spawn(R"({"children": {
+        "Camera": {"tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
+                   "Camera": {"orthographic": true, "orthographicSize": 2}},
+        "Ground": {"MeshRenderer": {"mesh": {"disc": 20}, "castsShadows": false}}}})");
+    Draw();
+    for (float x = -1.0f; x <= 1.0f; x += 0.25f) {
+        for (float z = -1.0f; z <= 1.0f; z += 0.25f)
+            ASSERT_THAT(GroundAt(x, z), support::IsNear(GroundAt(2, 0), 0.03f));
+    }
+}
+
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
     world.AddFile("art/Green.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#0f0"/></svg>)");
     world.AddFile("art/Red.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)");

@@ -35,7 +35,7 @@ std::uint32_t TakeSlot() {
 
 constinit detail::HandleSlot* detail::handleSlots = firstSlots;
 
-void detail::ThrowEmptyRef() { throw std::logic_error("An empty Ref was used"); }
+void detail::ThrowEmptyRef() { throw std::logic_error("a reference that it needs is not set, or its target has gone"); }
 
 Handle::Handle(const Tracked* target) {
     if (!target || !target->isAlive()) return;

@@ -63,6 +63,9 @@ struct Scheduler {
 };
 Global<Scheduler> scheduler;
 
+/// The task whose code is running; the innermost, when one has started another.
+constinit const Task* executing = nullptr;
+
 void Report(const std::exception_ptr& error) {
     try {
         std::rethrow_exception(error);
@@ -101,7 +104,9 @@ void Task::Poll(ResumePoint point) {
 
 void Task::Run() {
     isExecuting = true;
+    const Task* outer = std::exchange(executing, this);
     innermost.resume();
+    executing = outer;
     isExecuting = false;
     if (isAlive() && !root._coroutine.done()) return;
 
@@ -121,6 +126,8 @@ void RoutineHandle::Stop() const {
 }
 
 bool Wait::IsOver() const {
+    // A routine that has been stopped from inside must not slip through a wait that has nothing to wait for.
+    if (executing && !executing->isAlive()) return false;
     return Clock::frame() >= earliestFrame && Clock::preciseTime() + kTimeTolerance >= time &&
            Clock::preciseRealTime() + kTimeTolerance >= realTime && !other && (!condition || condition());
 }

@@ -31,7 +31,7 @@ void Component::DestroyComponent() { World::Get().DestroyLater(*this); }
 void Component::CreateIfDue() {
     if (_stage != Stage::Dormant || _isBeingDestroyed || !_node->activeInHierarchy()) return;
     _stage = Stage::Creating;
-    OnCreate();
+    World::Call(*this, &Component::OnCreate);
     _stage = Stage::Created;
 }
 
@@ -42,10 +42,10 @@ void Component::Reconcile() {
     _isRunning = shouldRun;
     if (shouldRun) {
         World::Get().Enlist(*this);
-        OnEnable();
+        World::Call(*this, &Component::OnEnable);
     } else {
         World::Get().Delist(*this);
-        OnDisable();
+        World::Call(*this, &Component::OnDisable);
     }
 }
 

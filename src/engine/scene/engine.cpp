@@ -12,6 +12,7 @@
 #include "engine/core/random.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/overrides.h"
+#include "engine/scene/quit_signals.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/world.h"
 
@@ -20,8 +21,6 @@ namespace {
 
 /// After a stall, no more frames than this are run to catch up; the rest of the time is let go.
 constexpr int kMaxCatchUpFrames = 8;
-
-volatile std::sig_atomic_t isSignalled = 0;
 
 std::vector<void (*)()>& SystemsOf(Phase phase) {
     static std::array<std::vector<void (*)()>, static_cast<int>(Phase::Layout) + 1> systems;
@@ -101,10 +100,8 @@ int Engine::Run(const std::function<void()>& beforeFrames, const std::function<v
     using WallClock = std::chrono::steady_clock;
     constexpr auto kFrame = WallClock::duration(std::chrono::seconds(1)) / kFramesPerSecond;
 
-    isSignalled = 0;
-    for (const int signal : {SIGINT, SIGTERM}) std::signal(signal, [](int) { isSignalled = 1; });
-
-    for (auto due = WallClock::now(); !isSignalled && !application::quitStatus();) {
+    quit_signals::Catch();
+    for (auto due = WallClock::now(); !quit_signals::hasArrived() && !application::quitStatus();) {
         std::this_thread::sleep_until(due);
         const auto behind = 1 + (WallClock::now() - due) / kFrame;
         due += behind * kFrame;

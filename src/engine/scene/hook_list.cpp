@@ -1,5 +1,7 @@
 #include "engine/scene/hook_list.h"
 
+#include "engine/scene/world.h"
+
 namespace engine {
 
 void HookList::Add(Component& component) {
@@ -26,7 +28,7 @@ void HookList::Run() {
     }
     for (auto& [order, group] : _groups) {
         for (std::size_t slot = 0; slot < group.due; ++slot) {
-            if (Component* member = group.members[slot]) (member->*_hook)();
+            if (Component* member = group.members[slot]) World::Call(*member, _hook);
         }
     }
 }

@@ -6,7 +6,10 @@
 
 #include "engine/core/data_error.h"
 #include "engine/core/global.h"
+#include "engine/core/registry.h"
 #include "engine/core/text.h"
+#include "engine/scene/asset.h"
+#include "engine/scene/component.h"
 
 namespace engine::overrides {
 namespace {
@@ -82,6 +85,9 @@ void Add(std::string_view setting) {
 
         Override entry{std::string(setting), FindType(names[0]), {names.begin() + 1, names.end()}};
         if (!entry.type) throw DataError(fmt::format("there is no type \"{}\"", names[0]));
+        if (!entry.type->Is(TypeOf<Component>()) && !entry.type->Is(TypeOf<Asset>())) {
+            throw DataError(fmt::format("{} is no component or asset; start from the one that holds it", names[0]));
+        }
         const Type* leaf = entry.type;
         for (const std::string& step : entry.steps) leaf = &TypeAfter(*leaf, step);
         entry.value = ParseValue(setting.substr(equals + 1), *leaf);

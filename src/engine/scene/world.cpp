@@ -4,12 +4,23 @@
 #include <stdexcept>
 
 #include "engine/core/global.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 namespace engine {
 namespace {
 
 Global<World> world;
+
+/// A broken contract that already names its node.
+class HookError : public std::logic_error {
+    using std::logic_error::logic_error;
+};
+
+std::string Placed(const Component& component, const std::exception& error) {
+    const Type* type = FindType(typeid(component));
+    return fmt::format("node \"{}\", {}: {}", component.node().path(), type ? type->name : "a component", error.what());
+}
 
 void CopyFields(const Node& original, Node& copy, Copier& copier) {
     for (int index = 0; index < copy.components().size(); ++index) {
@@ -39,6 +50,19 @@ World::World() {
 World::~World() = default;
 
 World& World::Get() { return *world; }
+
+void World::Call(Component& component, void (Component::*hook)()) {
+    try {
+        (component.*hook)();
+    } catch (const std::exception& error) {
+        if (!world->_isShuttingDown) {
+            if (typeid(error) == typeid(std::logic_error)) throw HookError(Placed(component, error));
+            throw;
+        }
+        // The others must still get to save. When an earlier error is ending the program, this is only its echo.
+        log::Write(std::uncaught_exceptions() > 0 ? log::Level::Debug : log::Level::Error, Placed(component, error));
+    }
+}
 
 Node& World::AddScene(std::string name) {
     Node& scene = *_scenes.emplace_back(std::make_unique<Node>(std::move(name)));
@@ -102,8 +126,13 @@ void World::CopyStructure(const Node& original, Node& copy, Copier& copier) {
 Node& World::Copy(const Node& original, Node* parent) {
     auto copy = std::make_unique<Node>(original.name);
     Copier copier;
-    CopyStructure(original, *copy, copier);
-    CopyFields(original, *copy, copier);
+    try {
+        CopyStructure(original, *copy, copier);
+        CopyFields(original, *copy, copier);
+    } catch (...) {
+        ExpireBranch(*copy);  // Its components are in the class index already.
+        throw;
+    }
     Node& placed = ParentOrActiveScene(parent).AddChild(std::move(copy));
     placed.MarkMoved();
     return placed;
@@ -122,6 +151,21 @@ void World::ExpireBranch(Node& node) {
     for (Node& child : node.children()) ExpireBranch(child);
 }
 
+bool World::RunDestroyHooks(Node& node) {
+    const std::size_t first = _pending.size();
+    CollectBranch(node);
+    bool hasRunAny = false;
+    for (std::size_t index = first, end = _pending.size(); index < end; ++index) {
+        Component& component = *_pending[index];
+        if (std::exchange(component._isBeingDestroyed, true) || component._stage == Component::Stage::Dormant) continue;
+        component.Reconcile();
+        Call(component, &Component::OnDestroy);
+        hasRunAny = true;
+    }
+    _pending.resize(first);
+    return hasRunAny;
+}
+
 void World::DestroyNow(Node& node) {
     if (node._isBeingDestroyed) return;
 
@@ -129,17 +173,7 @@ void World::DestroyNow(Node& node) {
     node._isBeingDestroyed = true;
     RefreshActivity(node);
 
-    const std::size_t first = _pending.size();
-    CollectBranch(node);
-    for (std::size_t index = first, end = _pending.size(); index < end; ++index) {
-        Component& component = *_pending[index];
-        if (!std::exchange(component._isBeingDestroyed, true) && component._stage != Component::Stage::Dormant) {
-            component.Reconcile();
-            component.OnDestroy();
-        }
-    }
-    _pending.resize(first);
-
+    while (RunDestroyHooks(node)) continue;  // A hook may move yet more into the branch.
     ExpireBranch(node);
     if (node._parent) _destroyed.push_back(node.Detach());
 }
@@ -147,7 +181,7 @@ void World::DestroyNow(Node& node) {
 void World::DestroyNow(Component& component) {
     if (std::exchange(component._isBeingDestroyed, true)) return;
     component.Reconcile();
-    if (component._stage != Component::Stage::Dormant) component.OnDestroy();
+    if (component._stage != Component::Stage::Dormant) Call(component, &Component::OnDestroy);
     Retire(component);
     _destroyed.push_back(Extract(component.node()._components, component));
 }
@@ -171,6 +205,10 @@ void World::Sweep() {
         if (auto* component = dynamic_cast<Component*>(doomed)) DestroyNow(*component);
     }
     _doomed.clear();
+    for (const auto& destroyed : _destroyed) {
+        // Whoever still held a pointer may have added to it since.
+        if (auto* node = dynamic_cast<Node*>(destroyed.get())) ExpireBranch(*node);
+    }
     _destroyed.clear();
 }
 
@@ -192,18 +230,21 @@ void World::JoinFrameLists(Component& component) {
 }
 
 void World::RunFirstFrameHooks() {
+    std::size_t waiting = 0;
     for (std::size_t index = 0; index < _awaitingFirstFrame.size(); ++index) {  // Hooks may queue more.
         Component* component = _awaitingFirstFrame[index].get();
         if (!component) continue;
-        if (component->_isRunning && !component->node().isDoomed()) {
+        if (!component->_isRunning) {
+            component->_stage = Component::Stage::Created;
+        } else if (component->node().isDoomed()) {
+            _awaitingFirstFrame[waiting++] = component;  // It may yet be moved out of the doomed branch.
+        } else {
             component->_stage = Component::Stage::Started;
             JoinFrameLists(*component);
-            component->OnFirstFrame();
-        } else {
-            component->_stage = Component::Stage::Created;
+            Call(*component, &Component::OnFirstFrame);
         }
     }
-    _awaitingFirstFrame.clear();
+    _awaitingFirstFrame.resize(waiting);
 }
 
 void World::AddToClassIndex(Component& component) {
@@ -245,8 +286,10 @@ void World::Pause(bool isPaused) {
 }
 
 void World::ShutDown() {
+    _isShuttingDown = true;
     for (Component* component : FindAllActive(detail::IsA<Component>)) {
-        if (component->isAlive() && component->_stage >= Component::Stage::Created) component->OnQuit();
+        if (component->isAlive() && component->_stage >= Component::Stage::Created)
+            Call(*component, &Component::OnQuit);
     }
     // The hooks may create nodes as they go; those land in this last scene and never come to life.
     AddScene("");

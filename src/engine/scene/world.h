@@ -18,6 +18,9 @@ public:
     ~World();
     static World& Get();
 
+    /// Runs one hook. A broken contract leaves it with the node's name added; at shutdown nothing leaves it.
+    static void Call(Component& component, void (Component::*hook)());
+
     // The hidden nodes that stand above the top level.
     Node& templates() { return _templates; }
     Node& kept() { return _kept; }
@@ -60,6 +63,8 @@ public:
 private:
     void SpreadActivity(Node& node);
     void CollectBranch(Node& node);
+    /// False when every component of the branch had been told already.
+    bool RunDestroyHooks(Node& node);
     void ExpireBranch(Node& node);
     void Retire(Component& component);
     void JoinFrameLists(Component& component);
@@ -83,6 +88,7 @@ private:
 
     std::vector<Handle> _doomed;
     std::vector<std::unique_ptr<Tracked>> _destroyed;
+    bool _isShuttingDown = false;
 };
 
 }  // namespace engine

@@ -18,7 +18,8 @@ public:
 
     virtual void Initialize() = 0;
     virtual void OnExecute() { _executing = true; }
-    virtual void OnQuit();
+    /// The task is no longer the current one. The engine calls it too, when the program quits.
+    void OnQuit() override;
 
 protected:
     bool hasPath() const;

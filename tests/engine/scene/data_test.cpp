@@ -196,7 +196,8 @@ TEST_F(DataTest, SettingsOverrideEveryObjectOfTheType) {
     EXPECT_EQ(lamp.label(), "12");
     EXPECT_EQ(lamp.recipe->portions, 7);
 
-    for (const char* setting : {"Lantern.power=1", "Lamp.powr=1", "Lamp.power=much", "Lamp.power", "Lamp=1"}) {
+    for (const char* setting :
+         {"Lantern.power=1", "Lamp.powr=1", "Lamp.power=much", "Lamp.power", "Lamp=1", "Tuning.gain=2"}) {
         EXPECT_THAT([&] { world.Restart({.settings = {setting}}); }, ThrowsMessage<DataError>(HasSubstr(setting)));
     }
 }

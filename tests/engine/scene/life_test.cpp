@@ -48,6 +48,43 @@ protected:
     static Probe& AddProbe(const char* name, Node* parent = nullptr) { return Node::Create(name, parent).Add<Probe>(); }
 };
 
+/// Writes into the journal from a phase of the frame, once a test asks for that.
+Global<bool> notesPhases;
+
+template <Phase kPhase>
+void NotePhase() {
+    if (*notesPhases) journal += fmt::format(" {}", static_cast<int>(kPhase));
+}
+
+template <Phase... kPhases>
+const FrameSystem kPhaseProbes[] = {{kPhases, NotePhase<kPhases>}...};
+
+TEST_F(LifeTest, TheFrameKeepsItsOrderAndItsTime) {
+    using enum Phase;
+    std::ignore = kPhaseProbes<DeviceInput, PointerEvents, HttpCompletions, NetworkReceive, Physics, NetworkTick,
+                               Tweens, Animation, Effects, Layout>;
+    *notesPhases = true;
+    world.AddFile("scenes/Yard.json", R"({"children": {"Y": {"Probe": {}}}})");
+    const auto note = [](Wait wait, const char* name) -> Routine {
+        co_await std::move(wait);
+        journal += name;
+    };
+    Probe& probe = AddProbe("A");
+    probe.Start(note(EndOfFrame(), " End"));
+    probe.Start(note(NextFrame(), " Routine"));
+    probe.Start(note(PhysicsStep(), " Stepped"));
+    probe.onHook = [&](std::string_view hook) {
+        EXPECT_EQ(std::pair(Clock::frame(), Clock::time()), std::pair(1, 0.25f)) << hook;
+        if (hook != "Frame") return;
+        scenes::Load("Yard", LoadMode::Additive);
+        probe.node().Destroy();
+    };
+    Journal();
+    world.engine().Step(0.25f);
+    EXPECT_EQ(Journal(),
+              " 0 1 2 3 A.First 4 Stepped A.Frame 5 Routine 6 7 A.Late 8 9 End A.Disable A.Destroy Y.Create Y.Enable");
+}
+
 TEST_F(LifeTest, ASceneComesToLifeInWaves) {
     world.AddFile("scenes/Yard.json", R"({"children": {
         "A": {"Probe": {}}, "Off": {"active": false, "Probe": {}}, "B": {"Probe": {"enabled": false}}, "C": {"Probe": {}}}})");
@@ -67,6 +104,35 @@ TEST_F(LifeTest, NobodyGetsAFrameHookBeforeItsFirstFrame) {
     world.Step();
     EXPECT_EQ(Journal(),
               " A.First B.Create B.Enable B.First A.Frame C.Create C.Enable B.Frame C.First A.Late B.Late C.Late");
+}
+
+TEST_F(LifeTest, ACopyComesToLifeInsideTheCallThatFirstMakesItActive) {
+    Node& dormant = world.Spawn(R"({"name": "A", "active": false, "Probe": {}})");
+    Instantiate(dormant).Destroy();
+    world.Step();
+    EXPECT_EQ(Journal(), "");
+    for (const bool isActive : {true, false, true}) dormant.SetActive(isActive);
+    Instantiate(dormant);
+    EXPECT_EQ(Journal(), " A.Create A.Enable A.Disable A.Enable A.Create A.Enable");
+}
+
+TEST_F(LifeTest, LookUpsGoByInterfaceAndPassOverInactiveBranches) {
+    struct Handle {
+        virtual ~Handle() = default;
+    };
+    struct Knob : Component, Handle {};
+    Node& top = Node::Create("Top");
+    Node& off = Node::Create("Off", &top);
+    Handle* hidden = &off.Add<Knob>();
+    Handle* older = &Node::Create("Older").Add<Knob>();
+    Knob& disabled = Node::Create("Disabled", &top).Add<Knob>();
+    disabled.setEnabled(false);
+    off.SetActive(false);
+
+    EXPECT_EQ(top.GetInChildren<Handle>(), &disabled);
+    EXPECT_EQ(top.GetInChildren<Handle>(Search::IncludeInactive), hidden);
+    EXPECT_EQ(Node::Create("Leaf", &off).GetInParents<Handle>(), hidden);
+    EXPECT_THAT(FindAllInScenes<Handle>(), testing::ElementsAre(older, &disabled));
 }
 
 TEST_F(LifeTest, FrameOrderGoesBeforeAge) {
@@ -115,6 +181,50 @@ TEST_F(LifeTest, AHandlerMayDestroyItsOwnNode) {
     }
 }
 
+TEST_F(LifeTest, ANewcomerThatLeavesADoomedBranchStillGetsItsFrames) {
+    Node& doomed = Node::Create("Doomed");
+    doomed.Destroy();
+    Node& rescued = AddProbe("B", &doomed).node();
+    timers::After(nullptr, 0.0f, [&] { rescued.SetParent(nullptr); });
+    Journal();
+    world.Step();
+    EXPECT_EQ(Journal(), " B.First B.Late");
+}
+
+TEST_F(LifeTest, WhatJoinsADyingOrDeadBranchGoesWithIt) {
+    Probe& dying = AddProbe("A");
+    Node& movedIn = AddProbe("B").node();
+    dying.onHook = [&](std::string_view hook) {
+        if (hook == "Destroy") movedIn.SetParent(&dying.node());
+    };
+    Journal();
+    dying.node().DestroyNow();
+    dying.node().Add<Probe>();
+    AddProbe("C", &dying.node());
+    world.Step();
+    EXPECT_EQ(Journal(), " A.Disable A.Destroy B.Disable B.Destroy");
+    EXPECT_EQ(FindInScenes<Probe>(), nullptr);
+}
+
+TEST_F(LifeTest, ACopyThatFailsLeavesNothingBehind) {
+    struct Unregistered : Component {};
+    Node& original = AddProbe("A").node();
+    original.Add<Unregistered>();
+    EXPECT_THROW(Instantiate(original), std::logic_error);
+    EXPECT_EQ(FindAllInScenes<Probe>().size(), 1u);
+}
+
+TEST_F(LifeTest, ABrokenHookNamesItsNodeAndDoesNotHoldUpTheShutdown) {
+    AddProbe("A", &Node::Create("Shelf")).onHook = [](std::string_view) { Ref<Node>()->Destroy(); };
+    AddProbe("B");
+    EXPECT_THAT([&] { world.Step(); },
+                testing::ThrowsMessage<std::logic_error>(testing::StartsWith(R"(node "Shelf/A", Probe: )")));
+    Journal();
+    world.Restart();
+    EXPECT_EQ(Journal(), " A.Quit B.Quit A.Disable B.Disable A.Destroy B.Destroy");
+    EXPECT_EQ(world.log.TakeErrors().size(), 3u);
+}
+
 TEST_F(LifeTest, DestructionCanWaitOrTakeOneComponent) {
     const Ref<Probe> probe = AddProbe("A");
     const Ref<Node> node = probe->node();
@@ -133,6 +243,7 @@ TEST_F(LifeTest, SceneChangesSpareKeptNodesAndCanBeHeld) {
     world.AddFile("scenes/Shed.json", R"({"template": "Yard", "children": {"Y": {"name": "S"}}})");
     const Ref<Probe> old = AddProbe("Old");
     const Ref<Probe> kept = AddProbe("Kept", &old->node());
+    const RoutineHandle routine = kept->Start([]() -> Routine { co_await Seconds(100.0f); }());
     kept->node().KeepAcrossScenes();
 
     const auto load = scenes::LoadAsync("Yard");
@@ -144,7 +255,7 @@ TEST_F(LifeTest, SceneChangesSpareKeptNodesAndCanBeHeld) {
 
     load->allowActivation = true;
     world.Step();
-    EXPECT_TRUE(load->isDone && kept && !old);
+    EXPECT_TRUE(load->isDone && kept && routine && !old);
     EXPECT_EQ(scenes::activeName(), "Yard");
     EXPECT_EQ(FindAllInScenes<Probe>().back()->node().name, "S");
 

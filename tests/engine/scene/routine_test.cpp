@@ -95,6 +95,17 @@ TEST_F(RoutineTest, ARoutineThatEndsItselfRunsOnToItsNextWait) {
     EXPECT_THAT(frames, ElementsAre(0, 2, 4));
 }
 
+TEST_F(RoutineTest, AStoppedRoutineDoesNotPassAWaitThatIsAlreadyOver) {
+    const auto closeAndFade = [](Ref<Component> self, std::vector<int>* frames) -> Routine {
+        self->node().SetActive(false);
+        co_await self->Start([]() -> Routine { co_await NextFrame(); }());  // Refused, so there is nothing to wait for.
+        frames->push_back(Clock::frame());
+    };
+    owner.Start(closeAndFade(owner, &frames));
+    world.Step(2);
+    EXPECT_THAT(frames, ElementsAre());
+}
+
 TEST_F(RoutineTest, AnErrorEndsThatRoutineAlone) {
     owner.Start(Note(NextFrame));
     owner.Start(After(Do([] { throw std::runtime_error("out of tea"); })));
