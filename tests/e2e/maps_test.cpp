@@ -100,8 +100,8 @@ TEST_F(MapsTest, EachIsClosedAndHasWhatItsModesNeedEquallyFarFromBothTeams) {
         for (int seat = 0; seat < 3; ++seat) {
             for (const Vec3& goal : goals) {
                 EXPECT_THAT(goals, testing::Contains(support::IsNear(-goal)));
-                EXPECT_NEAR(WayLength(SpawnPoint(*map, 1, seat), goal), WayLength(SpawnPoint(*map, 2, seat), -goal),
-                            1.0f);
+                const float way = WayLength(SpawnPoint(*map, 1, seat), goal);
+                EXPECT_NEAR(WayLength(SpawnPoint(*map, 2, seat), -goal), way, 1.0f + 0.02f * way);
             }
         }
     }

@@ -38,11 +38,14 @@ public:
         return spot.polygon && isInBox ? std::optional(spot) : std::nullopt;
     }
 
-    void Connect(const Spot& start, Spot end, std::vector<Vec3>& corners) const {
+    void Connect(const Spot& start, const Spot& end, std::vector<Vec3>& corners) {
         std::array<dtPolyRef, kMostPolygons> corridor;
         int length = 0;
-        _query.findPath(start.polygon, end.polygon, &start.point.x, &end.point.x, &_filter, corridor.data(), &length,
-                        kMostPolygons);
+        // The plain search measures between the middles of edges, which makes for detours among large polygons.
+        _query.initSlicedFindPath(start.polygon, end.polygon, &start.point.x, &end.point.x, &_filter,
+                                  DT_FINDPATH_ANY_ANGLE);
+        _query.updateSlicedFindPath(std::numeric_limits<int>::max(), nullptr);
+        _query.finalizeSlicedFindPath(corridor.data(), &length, kMostPolygons);
         if (length == 0) return;
 
         // Detour moves an end that lies outside the corridor to the rim of its last polygon.

@@ -23,8 +23,8 @@ public:
     /// would never leave it.
     bool CanStartFrom(Vec3 point) const;
 
-    /// Replaces `corners` with those of the shortest way, the start included. A target off the mesh gives none; the
-    /// way to one that cannot be reached ends as near to it as possible.
+    /// Replaces `corners` with those of nearly the shortest way, the start included. A target off the mesh gives none;
+    /// the way to one that cannot be reached ends as near to it as possible.
     void FindPath(Vec3 start, Vec3 target, std::vector<Vec3>& corners) const;
 
 private:
