@@ -28,5 +28,7 @@ private:
 double PeakRssMegabytes();
 /// Over all its threads.
 double ProcessorMilliseconds();
+/// Of the calling thread alone.
+double ThreadMilliseconds();
 
 }  // namespace bench

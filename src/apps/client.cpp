@@ -20,13 +20,15 @@ int RunInWindow(engine::Engine& game) {
     kestrelfall::StandaloneGameInputExtension::Install();
 
     game.LoadFirstScene();
-    bool hasDrawn = false;
+    std::string shownScene;
     const auto show = [&] {
         sound.Update();
         if (!window.isPictureDue()) return;
         window.Draw();
         window.Present();
-        if (!std::exchange(hasDrawn, true)) engine::log::Info("Running {}", engine::scenes::activeName());
+        if (shownScene == engine::scenes::activeName()) return;
+        shownScene = engine::scenes::activeName();
+        engine::log::Info("Running {}", shownScene);
     };
     return game.Run([&] { window.PollEvents(); }, show);
 }

@@ -25,6 +25,7 @@ ENGINE_TYPE(AbilityAction_TriggerSkill_Blink, AbilityAction_TriggerSkill) {
 }
 
 void AbilityAction_TriggerSkill::Execute() {
+    _isAimedByHand = isAimingPreviously();
     TriggerAnimation();
     SetActionAsStarted(false);
     UpdateLookDirectionWhenTrigger();
@@ -32,7 +33,7 @@ void AbilityAction_TriggerSkill::Execute() {
 
 void AbilityAction_TriggerSkill::UpdateLookDirectionWhenTrigger() {
     // A keyframe may come after a cancel, or on an onlooker's copy, and then nothing would release the lock.
-    if (!lookAtTargetWhenTrigger || !movementController || !isStarted()) return;
+    if (!lookAtTargetWhenTrigger || !movementController || !isStarted() || _isAimedByHand) return;
     if (const engine::Node* target = GetCurrentTarget())
         movementController->LockLookDirection(LevelDirectionTo(*target));
 }

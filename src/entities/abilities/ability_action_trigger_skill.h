@@ -13,7 +13,11 @@ public:
 
     bool CanExecute() const override { return !isStarted() && AbilityAction::CanExecute(); }
     void Execute() override;
+    /// Turns to the automatic target, unless the player aimed this use by hand.
     void UpdateLookDirectionWhenTrigger();
+
+private:
+    bool _isAimedByHand = false;
 };
 
 /// Teleports to the target, or straight ahead.

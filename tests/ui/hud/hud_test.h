@@ -28,8 +28,9 @@ protected:
         match = world.Spawn("Match/Match");
         PlayerSessionManager::CreatePlayerSession(localPlayerId);
         GameSession& session = GameSessionManager::CreateGameSession(modeId, "", "", true, false);
-        for (int seat = 0; const char* id : {"Tovo", "Kovi2", "Kovi", "Gorm"}) {
-            session.AddPlayer({.playerId = id, .characterId = std::string(id, 4), .teamId = 1 + seat++ / 2});
+        for (int seat = 0; const std::string& id : cast) {
+            const std::string characterId = id.substr(0, id.find_first_of("0123456789"));
+            session.AddPlayer({.playerId = id, .characterId = characterId, .teamId = 1 + seat++ / 2});
         }
         GameCore::GameManager()->StartGameMode(modeId, true);
         world.Step();
@@ -88,6 +89,8 @@ protected:
         return At<ViewController>(panels(), panel).viewState() != ViewState::Closed;
     }
 
+    /// Player ids by seat: a character's name, with a number to tell two of a kind apart.
+    std::array<std::string, 4> cast{"Tovo", "Kovi2", "Kovi", "Gorm"};
     engine::Ref<engine::Node> match;
     engine::Ref<engine::Node> map;
 };
