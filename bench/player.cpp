@@ -18,6 +18,7 @@
 //   connected      it has a connection, and perhaps a seat
 //   refused        reason; it then ends, as after "failed"
 //   disconnected   reason: the server's, or else the transport's
+//   ready          it has the map and all characters, and has told the server so
 //   started        once the game is in progress and its character is there: team, character, position, score
 //   score          at each change: score
 //   kill           victim, attacker
@@ -121,6 +122,8 @@ private:
     }
 
     engine::Routine FollowTheGame() {
+        co_await engine::Until([] { return gameState() != GameState::Pending || (CurrentMode() && CurrentMode()->isReadyToStartGame()); });
+        Report("ready");
         co_await engine::Until(
             [] { return gameState() != GameState::Pending && (PlayerScript::self() || OwnTeam() == 0); });
         OnStarted();

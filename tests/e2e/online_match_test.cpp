@@ -1,0 +1,280 @@
+#include "support/online_match.h"
+
+#include "engine/core/data_error.h"
+#include "hosting/room_agent.h"
+#include "hosting/session_directory.h"
+#include "support/test_world.h"
+
+namespace {
+
+using engine::Json;
+using support::OnlineMatch;
+using support::Process;
+using support::RoomPlan;
+using support::ScriptedClient;
+using support::Seat;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::Not;
+
+class OnlineMatchTest : public testing::Test {
+protected:
+    OnlineMatch& Host(RoomPlan plan, const support::Words& hostArguments = {}) {
+        return match.emplace(folder.path(), std::move(plan), hostArguments);
+    }
+
+    /// From `Startup` to the exit, with fighters in the first places of both teams.
+    void PlayThrough(const RoomPlan& plan, float roundTripMs = 0.0f, float lossPercent = 0.0f) {
+        Host(plan);
+        match->Join(Seat::Listed(1, 0, {"fight"}, "Serel").Impair(roundTripMs, roundTripMs / 10, lossPercent));
+        match->Join(Seat::Listed(2, 0, {"fight"}, "Gorm").Impair(roundTripMs, roundTripMs / 10, lossPercent));
+        match->WaitFor("status Busy");
+        const Json results = match->WaitForResults();
+        EXPECT_EQ(results["TeamA"]["TeamInfo"].items().size(), 1u) << "Bots are not posted";
+        EXPECT_EQ(results["TeamB"]["TeamInfo"].items().at(0)["AccountId"].AsString(), "201");
+
+        for (ScriptedClient& client : match->clients()) {
+            const Json finished = client.WaitFor("finished");
+            EXPECT_GT(finished["results"].AsInt(), 0) << "The server has run its commands";
+            double damage = 0.0;
+            for (const auto& [id, player] : finished["players"].members()) damage += player["Damage"].AsDouble();
+            EXPECT_GT(damage, 0.0) << finished.Dump();
+            EXPECT_EQ(client.process.Wait(), 0) << client.process.output();
+        }
+        ExpectOrderlyEnd(results);
+        EXPECT_THAT(match->host.output(), HasSubstr(": status Startup"));
+    }
+
+    void ExpectOrderlyEnd(const Json& results) {
+        match->WaitFor("status Finished");
+        match->WaitFor("exit");
+        EXPECT_EQ(match->host.Wait(), 0) << match->host.output();
+        EXPECT_NE(kill(match->serverId(), 0), 0) << "The server is still there";
+        EXPECT_THAT(match->Disagreements(results), IsEmpty());
+        EXPECT_THAT(match->Complaints(), IsEmpty());
+    }
+
+    struct Rejection {
+        std::string what;
+        Seat seat;
+        std::string report;
+        std::string reason;
+    };
+
+    /// They all try at once.
+    void ExpectRejected(const std::vector<Rejection>& cases) {
+        std::vector<ScriptedClient*> clients;
+        for (const Rejection& rejection : cases) clients.push_back(&match->Join(rejection.seat));
+        for (auto client = clients.begin(); const auto& [what, seat, report, reason] : cases) {
+            EXPECT_EQ((*client++)->WaitFor(report)["reason"].AsString(), reason) << what;
+        }
+    }
+
+    static Seat Stranger(std::string id, std::string token = "secret-guess") {
+        return {.id = std::move(id), .token = std::move(token), .password = RoomPlan::kPassword};
+    }
+
+    support::TemporaryFolder folder;
+    std::optional<OnlineMatch> match;
+};
+
+TEST_F(OnlineMatchTest, CaptureZoneEndsAtTheWinScoreOnABadNetwork) {
+    PlayThrough({.mode = "TeamCaptureZone_3v3",
+                 .listedInTeam2 = 1,
+                 .seconds = 60,
+                 .settings = {"GameModeDefinition_TeamMatch.winScore=12"}},
+                250.0f, 20.0f);
+}
+
+TEST_F(OnlineMatchTest, DeathmatchRunsCleanUnderTheSanitizers) {
+    const auto programs = support::ProgramPath("../../sanitize/bin");
+    ASSERT_TRUE(exists(programs / "kestrelfall-server")) << "Build the preset \"sanitize\" first, as ./check does";
+    PlayThrough({.mode = "TeamDeathmatch_2v2",
+                 .listedInTeam2 = 1,
+                 .seconds = 40,
+                 .settings = {"GameModeDefinition_TeamMatch.winScore=1"},
+                 .programs = programs});
+}
+
+TEST_F(OnlineMatchTest, BaseDefenseEndsAtTheTimeLimit) {
+    PlayThrough({.mode = "TeamBaseDefense_3v3", .map = "PrototypeMap_Forest_1", .listedInTeam2 = 1, .seconds = 20});
+}
+
+TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
+    Host({.mode = "TeamCaptureZone_1v1", .listedInTeam2 = 1, .seconds = 170});
+    ScriptedClient& onlooker = match->Join(Seat::Listed(1, 0));
+    ScriptedClient& victim = match->Join(Seat::Listed(2, 0, {}, "Vessa"));
+    const Json before = victim.WaitFor("started");
+    victim.process.Signal(SIGKILL);
+
+    // Neither client touches its controls, so only a bot can have gone and taken a zone.
+    const auto scoreOfTeam2 = [](const Json& report) { return report["score"].items().at(1).AsInt(); };
+    while (scoreOfTeam2(onlooker.WaitFor("score")) < 2) {
+    }
+
+    ExpectRejected({{"the dropped player's id", Stranger("201"), "refused", "AuthenticationFailure"}});
+    const Json after = match->Join(Seat::Listed(2, 0, {}, "Kovi")).WaitFor("started");
+    EXPECT_EQ(after["character"].AsString(), "Character_Vessa");
+    EXPECT_EQ(after["team"].AsInt(), 2);
+    EXPECT_NE(after["position"].Dump(), before["position"].Dump());
+    EXPECT_GE(scoreOfTeam2(after), 2);
+    EXPECT_THAT(match->Complaints(), IsEmpty());
+}
+
+TEST_F(OnlineMatchTest, ClientsLeaveTheMatchOfAKilledServer) {
+    Host({.listedInTeam2 = 1, .seconds = 170});
+    for (const int team : {1, 2}) match->Join(Seat::Listed(team, 0, {"fight"}));
+    match->clients().front().WaitFor("kill");
+    kill(match->serverId(), SIGKILL);
+
+    for (ScriptedClient& client : match->clients()) {
+        EXPECT_EQ(client.WaitFor("disconnected")["reason"].AsString(), "Timeout");
+        EXPECT_EQ(client.WaitFor("left")["scene"].AsString(), "GameClient_Online");
+        EXPECT_EQ(client.process.Wait(), 0);
+    }
+    EXPECT_EQ(match->WaitFor("closed"), ": its server has died");
+    EXPECT_EQ(match->host.Wait(), 1);
+    EXPECT_THAT(match->Complaints(), IsEmpty());
+}
+
+TEST_F(OnlineMatchTest, TheHostEndsAServerWhosePingsStop) {
+    Host({}, {"--ping-timeout=8"});
+    kill(match->serverId(), SIGSTOP);
+    EXPECT_EQ(match->WaitFor("closed"), ": its server's pings have stopped");
+    EXPECT_NE(kill(match->serverId(), 0), 0);
+}
+
+TEST_F(OnlineMatchTest, ResultsArriveWhenTheAgentListensAgain) {
+    using kestrelfall::RoomAgent;
+    const RoomPlan plan{.mode = "TeamDeathmatch_3v3", .seconds = 4};
+    folder.Write("room.json", plan.ToJson().Dump());
+    const kestrelfall::SessionDirectory directory("127.0.0.1:0");
+    std::optional<RoomAgent> agent;
+    const auto listen = [&](int port) {
+        try {
+            agent.emplace([](const auto&, const auto&) {}, port);
+        } catch (const engine::DataError&) {
+            return false;  // Some connection has borrowed the port for a moment.
+        }
+        agent->Open(kestrelfall::HostedRoom::Load(folder.path() / "room.json"), "secret-agent");
+        return true;
+    };
+    const auto report = [&] { return agent->ReportOf(RoomPlan::kName); };
+    ASSERT_TRUE(listen(0));
+    const std::string address = agent->address();
+
+    support::Words command = plan.ServerArguments();
+    command.insert(command.begin(), {plan.programs / "kestrelfall-server", fmt::format("-roomName={}", RoomPlan::kName),
+                                     "-ip=" + address, "--directory=" + directory.address()});
+    Process server(command, {{"KESTRELFALL_AGENT_TOKEN", "secret-agent"}});
+    ASSERT_TRUE(server.WaitForLine("current status changed to Ready")) << server.output();
+    ScriptedClient client(Seat::Listed(1, 0, {"fight", "hold"}), directory.address(), plan.programs);
+    ASSERT_TRUE(server.WaitForLine("current status changed to Busy")) << server.output();
+
+    agent.reset();
+    client.process.Signal(SIGUSR1);
+    const Json finished = client.WaitFor("finished");
+    ASSERT_EQ(client.process.Wait(), 0);
+    for (int attempt = 0; attempt < 3; ++attempt) ASSERT_TRUE(server.WaitForLine("Failed sending result"));
+    EXPECT_THAT(server.output(), Not(HasSubstr("changed to Finished")));
+
+    ASSERT_TRUE(support::WaitUntil([&] { return listen(std::stoi(address.substr(address.find(':') + 1))); }));
+    ASSERT_TRUE(support::WaitUntil([&] { return report().wantsExit; })) << server.output();
+    EXPECT_EQ(report().status, "Finished");
+    EXPECT_THAT(support::Disagreements(report().results, finished), IsEmpty());
+    EXPECT_THAT(support::Complaints(server.output()), IsEmpty());
+}
+
+TEST_F(OnlineMatchTest, AnEsportMatchWaitsForItsObserverWhoThenWatches) {
+    Host({.mode = "TeamCaptureZone_3v3_Esport",
+          .listedInTeam1 = 3,
+          .listedInTeam2 = 3,
+          .seconds = 15,
+          .isEsport = true,
+          .settings = {"HeadlessManager.observersPendingDuration=1",
+                       "GameModeDefinition_TeamCaptureZone_Esport.maxObserverCount=1"}});
+    Seat observerSeat = Stranger("900");
+    observerSeat.scripts = {"observe", "hold"};
+    ScriptedClient& observer = match->Join(observerSeat);
+    observer.WaitFor("connected");
+
+    std::vector<ScriptedClient*> players;
+    for (int index = 0; index < 6; ++index) {
+        Seat seat = Seat::Listed(1 + index % 2, index / 2, {"fight"});
+        seat.team = 1 + index % 2;
+        players.push_back(&match->Join(seat));
+    }
+    for (ScriptedClient* player : players) player->WaitFor("ready");
+
+    // This takes the server long enough to have started, if it were going to.
+    Seat secondObserver = Stranger("901");
+    secondObserver.team = 0;
+    ExpectRejected({{"one observer too many", secondObserver, "refused", "SessionFull"}});
+    for (ScriptedClient* player : players) EXPECT_THAT(player->Reports("started"), IsEmpty());
+
+    observer.process.Signal(SIGUSR1);
+    EXPECT_EQ(observer.WaitFor("watching")["team"].AsInt(), 2);
+    const Json finished = observer.WaitFor("finished");
+    EXPECT_EQ(finished["outcome"].AsInt(), 0);
+    EXPECT_EQ(finished["players"].members().size(), 6u);
+    for (ScriptedClient* player : players) player->WaitFor("finished");
+    ExpectOrderlyEnd(match->WaitForResults());
+}
+
+TEST_F(OnlineMatchTest, UnwelcomeClientsLearnWhyAndTheMatchGoesOn) {
+    Host({.mode = "TeamDeathmatch_2v2", .listedInTeam2 = 1, .seconds = 3});
+    ExpectRejected({{"an unlisted token, before the list is there", Stranger("101"), "disconnected", "InvalidPlayer"}});
+    ScriptedClient& first = match->Join(Seat::Listed(1, 0, {"hold", "stay"}));
+    first.WaitFor("connected");
+
+    // One seat is left, so whoever got it would start the match.
+    Seat wrongPassword = Seat::Listed(2, 0);
+    wrongPassword.password = "secret-guess";
+    Seat impostor = Stranger("201");
+    impostor.team = 0;
+    ExpectRejected({
+        {"a wrong password", wrongPassword, "refused", "AuthenticationFailure"},
+        {"an unlisted token", Stranger("300"), "disconnected", "InvalidPlayer"},
+        {"a listed token with another's id", Stranger("201", first.seat.token), "disconnected", "InvalidPlayer"},
+        {"an observer with a player's id", impostor, "disconnected", "InvalidPlayer"},
+        {"a connected player's id", Stranger("101"), "refused", "DuplicateEntity"},
+        {"a bot's id", Stranger("Bot_1", ""), "refused", "AuthenticationFailure"},
+        {"an unknown character", Seat::Listed(2, 0, {}, "../Dask"), "refused", "AuthenticationFailure"},
+    });
+    EXPECT_THAT(match->host.output(), Not(HasSubstr("status Busy")));
+
+    ScriptedClient& second = match->Join(Seat::Listed(2, 0));
+    match->WaitFor("status Busy");
+    ExpectRejected({{"a match that has started", Stranger("300"), "refused", "GameStarted"}});
+
+    first.process.Signal(SIGUSR1);
+    const Json results = match->WaitForResults();
+    for (ScriptedClient* player : {&first, &second}) player->WaitFor("finished");
+    EXPECT_EQ(second.process.Wait(), 0);
+    ExpectRejected({{"a match that is over", second.seat, "refused", "GameFinished"}});
+    first.process.Signal();
+    ExpectOrderlyEnd(results);
+}
+
+TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
+    folder.Write("torn.json", R"({"name": "A", "password": "secret-torn)");
+    folder.Write("shared.json", R"({"name": "A", "mode": "M", "map": "M", "teamA": [[1, "secret-1"], [2, "secret-1"]]})");
+    const struct {
+        const char* program;
+        std::string argument;
+        const char* named;
+    } cases[] = {
+        {"kestrelfall-host", "--room=nowhere.json", "nowhere.json"},
+        {"kestrelfall-host", "--room=" + (folder.path() / "torn.json").string(), "torn.json"},
+        {"kestrelfall-host", "--room=" + (folder.path() / "shared.json").string(), "account 2"},
+        {"kestrelfall-server", "-roompassword=secret-typo", "-roompassword"},
+    };
+    for (const auto& [program, argument, named] : cases) {
+        Process process({support::ProgramPath(program), argument});
+        EXPECT_EQ(process.Wait(), 1);
+        EXPECT_EQ(std::ranges::count(process.output(), '\n'), 1);
+        EXPECT_THAT(process.output(), testing::AllOf(HasSubstr(named), Not(HasSubstr(support::kSecretMark))));
+    }
+}
+
+}  // namespace

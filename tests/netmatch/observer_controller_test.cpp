@@ -1,0 +1,76 @@
+#include "netmatch/observer_controller.h"
+
+#include "controls/main_camera_controller.h"
+#include "engine/input/devices.h"
+#include "match/small_match.h"
+#include "support/idle_backend.h"
+
+namespace kestrelfall {
+namespace {
+
+using engine::Key;
+using engine::Vec3;
+
+class ObserverControllerTest : public SmallMatchTest {
+protected:
+    struct Backend : support::IdleBackend {
+        bool isObserver = true;
+        bool IsLoggedInAsObserver() const override { return isObserver; }
+    };
+
+    ObserverControllerTest() {
+        world.Spawn(R"({"ObserverController": {"empty": "Anchor"}, "EnvironmentQuerySystem": {"capturePoints": ["A", "B"]},
+            "children": {"Anchor": {}, "A": {"CapturePoint": {}}, "B": {"CapturePoint": {}}}})");
+        SpawnZoneMap();
+        Play("TeamCaptureZone_3v3");
+    }
+
+    void Tap(Key key) {
+        engine::devices::PressKey(key);
+        engine::devices::ReleaseKey(key);
+        world.Step(2);
+    }
+
+    Backend backend;
+    MainCameraController& rig = *world.Spawn("Camera/MainCameraRig").Get<MainCameraController>();
+};
+
+TEST_F(ObserverControllerTest, KeysChooseWhatTheCameraFollows) {
+    EXPECT_TRUE(rig.target && rig.target->Get<GameEntity>()) << "It starts on somebody";
+    Tap(Key::Digit4);
+    EXPECT_EQ(rig.target, &fighters[3]->node());
+    for (const auto& [key, zone] : {std::pair(Key::Digit9, "A"), {Key::Digit7, "B"}, {Key::Digit8, "B"}}) {
+        Tap(key);
+        EXPECT_EQ(rig.target->name, zone);
+    }
+    backend.isObserver = false;
+    Tap(Key::Digit1);
+    EXPECT_EQ(rig.target->name, "B");
+}
+
+TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {
+    Tap(Key::Digit2);
+    for (int step = 0; step < 5; ++step) Tap(Key::E);
+    Tap(Key::F);
+    EXPECT_THAT(rig.node().position(), support::IsNear(Vec3(0, 90, 0)));
+    EXPECT_THAT(rig.node().forward(), support::IsNear(-engine::kUp));
+    Tap(Key::F);
+    EXPECT_EQ(rig.target, &fighters[1]->node());
+    EXPECT_EQ(rig.distance, -40.0f);
+    EXPECT_LT(engine::Angle(rig.node().rotation(), rig.defaultRotation), 0.1f);
+}
+
+TEST_F(ObserverControllerTest, ADragSlidesTheViewAgainstTheMouseFromWhereItWas) {
+    Tap(Key::Digit1);
+    engine::devices::MoveMouse({100, 100});
+    engine::devices::PressKey(Key::MouseLeft);
+    world.Step();
+    engine::devices::MoveMouse({130, 100});
+    world.Step(2);
+    EXPECT_EQ(rig.target->name, "Anchor");
+    EXPECT_EQ(rig.target->position(), fighters[0]->node().position());
+    EXPECT_THAT(rig.targetOffset, support::IsNear(Vec3(-1, 0, 0)));
+}
+
+}  // namespace
+}  // namespace kestrelfall
