@@ -122,7 +122,8 @@ private:
     }
 
     engine::Routine FollowTheGame() {
-        co_await engine::Until([] { return gameState() != GameState::Pending || (CurrentMode() && CurrentMode()->isReadyToStartGame()); });
+        co_await engine::Until(
+            [] { return gameState() != GameState::Pending || (CurrentMode() && CurrentMode()->isReadyToStartGame()); });
         Report("ready");
         co_await engine::Until(
             [] { return gameState() != GameState::Pending && (PlayerScript::self() || OwnTeam() == 0); });

@@ -258,7 +258,8 @@ TEST_F(OnlineMatchTest, UnwelcomeClientsLearnWhyAndTheMatchGoesOn) {
 
 TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
     folder.Write("torn.json", R"({"name": "A", "password": "secret-torn)");
-    folder.Write("shared.json", R"({"name": "A", "mode": "M", "map": "M", "teamA": [[1, "secret-1"], [2, "secret-1"]]})");
+    folder.Write("shared.json",
+                 R"({"name": "A", "mode": "M", "map": "M", "teamA": [[1, "secret-1"], [2, "secret-1"]]})");
     const struct {
         const char* program;
         std::string argument;

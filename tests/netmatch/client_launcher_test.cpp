@@ -155,8 +155,8 @@ TEST_F(ClientLauncherTest, MatchmakingFailsOrTimesOutAndALateAnswerJoinsNothing)
     launcher.node().DestroyNow();
     net.Step();
     backend.onMatchmade(kMatch);
-    EXPECT_THAT(events,
-                ElementsAre("asked", "Failed to check match info.", "asked", "CreateLobby_Failure", "asked", "timeout"));
+    EXPECT_THAT(events, ElementsAre("asked", "Failed to check match info.", "asked", "CreateLobby_Failure", "asked",
+                                    "timeout"));
 }
 
 TEST_F(ClientLauncherTest, AnInvitationMayComeBeforeOrAfterTheStart) {
@@ -177,7 +177,9 @@ TEST_F(ClientLauncherTest, ARejoinNeedsAMatchThatExistsAndLoadsItsSceneAfterTheD
     doorman->info->isSessionStarted = doorman->info->isGameSceneLoaded = true;
     server.LoadScene("NetworkGameScene");
     int loads = 0;
-    engine::network().environment.loadScene = [&](const auto&) { return ++loads, std::make_shared<engine::SceneLoad>(); };
+    engine::network().environment.loadScene = [&](const auto&) {
+        return ++loads, std::make_shared<engine::SceneLoad>();
+    };
     net.Step(4 * 60);  // A retry would be allowed by now.
 
     Start(launcher);
@@ -234,7 +236,8 @@ TEST_F(ClientLauncherTest, TheJoinScreenSaysWhyAndLetsThePlayerTryAgain) {
     doorman->refusal.reset();
     screen.Retry();
     ASSERT_TRUE(WaitFor([&] { return screen.title->text() == "Waiting"; }));
-    server.connections().at(0)->Disconnect(std::make_shared<NetworkPlayerDisconnectToken>(DisconnectReason::InvalidPlayer));
+    server.connections().at(0)->Disconnect(
+        std::make_shared<NetworkPlayerDisconnectToken>(DisconnectReason::InvalidPlayer));
     ASSERT_TRUE(WaitFor(offersRetry));
     EXPECT_EQ(screen.message->text(), "You are not on this match's list of players.");
 }

@@ -77,7 +77,8 @@ class DedicatedServerTest : public support::WorldTest {
 protected:
     void Boot(Words arguments, Words settings = {}) {
         setenv(HeadlessManager::kAgentTokenVariable, "key", 1);
-        world.Restart({.isServer = true, .directory = directory.address(), .settings = settings, .otherArguments = arguments});
+        world.Restart(
+            {.isServer = true, .directory = directory.address(), .settings = settings, .otherArguments = arguments});
         engine::network().environment.openTransport = net.wires;
         engine::network().environment.loadScene = [](const auto&) { return std::make_shared<engine::SceneLoad>(); };
         world.LoadScene("GameServer_Preloading");
@@ -132,7 +133,8 @@ protected:
 };
 
 TEST_F(DedicatedServerTest, AValueIsTakenWholeAndNeverForAKeyOrASwitch) {
-    Boot({"-roomPassword=a=b -roomName=c -esportMode", "-roomName=blue=2", "-roomName=red", "-ip=", "-pingInterval=-3"});
+    Boot(
+        {"-roomPassword=a=b -roomName=c -esportMode", "-roomName=blue=2", "-roomName=red", "-ip=", "-pingInterval=-3"});
     const HeadlessManager& conductor = *HeadlessManager::instance();
     EXPECT_EQ(conductor.roomPassword, "a=b -roomName=c -esportMode");
     EXPECT_EQ(conductor.roomName, "blue=2");
@@ -206,13 +208,15 @@ TEST_F(DedicatedServerTest, AMatchThatDoesNotStartIsGivenUp) {
         bool fillsWithBots;
         const char* fate;
         const char* error;
-    } cases[] = {{false, "MatchStartTimeout", "Match start timeout."}, {true, "GameStartTimeout", "Game start timeout."}};
+    } cases[] = {{false, "MatchStartTimeout", "Match start timeout."},
+                 {true, "GameStartTimeout", "Game start timeout."}};
     for (const auto& [fillsWithBots, fate, error] : cases) {
         SCOPED_TRACE(fate);
         room = fate;
-        Open("TeamDeathmatch_2v2", {fmt::format("GameServerLauncher.fillBotPlayersOnMatchStartTimeout={}", fillsWithBots),
-                                    "GameServerLauncher.multiplayerMatchStartTimeoutDuration=3",
-                                    "GameServerLauncher.gameStartTimeoutDuration=1"});
+        Open("TeamDeathmatch_2v2",
+             {fmt::format("GameServerLauncher.fillBotPlayersOnMatchStartTimeout={}", fillsWithBots),
+              "GameServerLauncher.multiplayerMatchStartTimeoutDuration=3",
+              "GameServerLauncher.gameStartTimeoutDuration=1"});
         const Guest& first = Join("1");
         net.Step(2 * 60);
         EXPECT_EQ(Join("2").fate, "connected");  // It does not restart the countdown.

@@ -19,7 +19,8 @@ protected:
     };
 
     ObserverControllerTest() {
-        world.Spawn(R"({"ObserverController": {"empty": "Anchor"}, "EnvironmentQuerySystem": {"capturePoints": ["A", "B"]},
+        world.Spawn(
+            R"({"ObserverController": {"empty": "Anchor"}, "EnvironmentQuerySystem": {"capturePoints": ["A", "B"]},
             "children": {"Anchor": {}, "A": {"CapturePoint": {}}, "B": {"CapturePoint": {}}}})");
         SpawnZoneMap();
         Play("TeamCaptureZone_3v3");

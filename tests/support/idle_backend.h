@@ -10,7 +10,9 @@ public:
     IdleBackend() { Install(*this); }
 
     bool IsKnownResource(const std::string&) const override { return false; }
-    std::shared_ptr<kestrelfall::RewardEntry> ConvertToReward(const std::string&, int) const override { return nullptr; }
+    std::shared_ptr<kestrelfall::RewardEntry> ConvertToReward(const std::string&, int) const override {
+        return nullptr;
+    }
 
     void ListenToPartyLobby() override {}
     void CheckMatchInfo(OnMatch, std::function<void()>) override {}
