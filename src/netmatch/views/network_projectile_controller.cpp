@@ -13,8 +13,14 @@
 #include "match/core/game_time_manager.h"
 
 namespace kestrelfall {
+namespace {
 
 using engine::Vec3;
+
+/// How much faster than its speed a projectile is drawn on its way to a stop that has already happened.
+constexpr float kHurry = 1.5f;
+
+}  // namespace
 
 ENGINE_TYPE(NetworkProjectileController, engine::Component) {
     using Self = NetworkProjectileController;
@@ -49,6 +55,7 @@ void NetworkProjectileController::IgnoreHitboxes(const Hitboxes& ignored) {
 void NetworkProjectileController::OnDisable() {
     _isInitialized = false;
     _hitboxesToIgnore.clear();
+    _pendingStop.reset();
 }
 
 bool NetworkProjectileController::isFlying() const {
@@ -66,12 +73,15 @@ void NetworkProjectileController::OnFrame() {
     const bool isOver = projectile->autoDestroy && NetworkTime::frameCount() > _killFrame;
     const int frame = isOver ? _killFrame : NetworkTime::frameCount();
     if (projectile->damageTrigger && !projectile->damageTrigger->ignoreCollisions) {
-        while (_currentFrame < frame && isFlying()) ResolveCollisions(_currentFrame++);
+        while (_currentFrame < frame && isFlying() && !_pendingStop) ResolveCollisions(_currentFrame++);
     }
-    if (!isFlying()) return;
-    if (!isOver) return Follow(GetPositionAtFrame(frame));
-    projectile->SetPosition(GetPositionAtFrame(frame));
-    projectile->Kill();
+    if (isOver && isFlying() && !_pendingStop) EndAt(GetPositionAtFrame(frame));
+
+    if (_pendingStop) {
+        Hurry();
+    } else if (isFlying()) {
+        Follow(GetPositionAtFrame(frame));
+    }
 }
 
 void NetworkProjectileController::Follow(Vec3 simulatedPosition) {
@@ -103,8 +113,8 @@ bool NetworkProjectileController::CastRay(const engine::Ray& ray, float length, 
     for (const auto [hitbox, body, distance] : engine::network().RaycastAll(ray, frame)) {
         if (distance >= length) break;
         if (PassesThrough(*hitbox, *body)) continue;
-        // Where the body is now, so that a blast finds it; and not at its feet.
-        OnHit(*body, {body->position().x, ray.At(distance).y, body->position().z});
+        // The same spot of the body where that is now, so that a blast finds it and pushes it the right way.
+        OnHit(*body, ray.At(distance) - hitbox->DisplacementAt(frame));
         return true;
     }
     return false;
@@ -116,11 +126,39 @@ bool NetworkProjectileController::PassesThrough(engine::NetworkHitbox& hitbox, c
     return collider && projectile->damageTrigger && !projectile->damageTrigger->ValidateTarget(*collider);
 }
 
+// Stopping
+
 void NetworkProjectileController::OnHit(engine::Node& hitObject, Vec3 hitPosition) {
-    auto* collider = hitObject.Get<engine::Collider>();
-    if (!collider) return;
-    projectile->SetPosition(hitPosition);
-    projectile->TriggerHit(*collider);
+    if (auto* collider = hitObject.Get<engine::Collider>()) StopAt({hitPosition, collider});
+}
+
+void NetworkProjectileController::EndAt(Vec3 position) { StopAt({position}); }
+
+// An onlooker often hears of a shot and of its end together, and would never see it fly.
+void NetworkProjectileController::StopAt(const Stop& stop) {
+    if (engine::network().isClient() && IsShortOf(stop.position)) {
+        _pendingStop = stop;
+        return;
+    }
+    _pendingStop.reset();
+    projectile->SetPosition(stop.position);
+    stop.collider ? projectile->TriggerHit(*stop.collider) : projectile->Kill();
+}
+
+float NetworkProjectileController::hurriedStep() const {
+    return projectile->stats.speed * kHurry * engine::Clock::deltaTime();
+}
+
+bool NetworkProjectileController::IsShortOf(Vec3 position) const {
+    const Vec3 way = position - projectile->node().position();
+    return glm::dot(way, engine::Normalized(projectile->velocity)) > hurriedStep();
+}
+
+void NetworkProjectileController::Hurry() {
+    const Stop stop = *_pendingStop;
+    if (!IsShortOf(stop.position)) return StopAt(stop);
+    projectile->lookAtDirection = engine::Normalized(stop.position - projectile->node().position());
+    projectile->SetPosition(projectile->node().position() + projectile->lookAtDirection * hurriedStep());
 }
 
 }  // namespace kestrelfall

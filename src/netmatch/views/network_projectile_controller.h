@@ -1,6 +1,6 @@
 #pragma once
 
-#include <span>
+#include <optional>
 #include <vector>
 
 #include "engine/core/maths.h"
@@ -8,8 +8,9 @@
 #include "engine/scene/layers.h"
 
 namespace engine {
+class Collider;
 class NetworkHitbox;
-}
+}  // namespace engine
 
 namespace kestrelfall {
 
@@ -41,16 +42,30 @@ public:
     void ResolveCollisions(int frame);
     void OnHit(engine::Node& hitObject, engine::Vec3 hitPosition);
 
+    /// Where the server says that it ended.
+    void EndAt(engine::Vec3 position);
+
     void OnEnable() override { IgnoreHitboxes(hitboxes); }
     void OnFrame() override;
     void OnDisable() override;
 
 private:
+    /// Where the flight stops, and what it hits there; with nothing to hit, it is simply over.
+    struct Stop {
+        engine::Vec3 position;
+        engine::Ref<engine::Collider> collider;
+    };
+
     bool isFlying() const;
     /// True if it hit something.
     bool CastRay(const engine::Ray& ray, float length, int frame);
     bool PassesThrough(engine::NetworkHitbox& hitbox, const engine::Node& body) const;
     void Follow(engine::Vec3 simulatedPosition);
+    void StopAt(const Stop& stop);
+    /// True when what is drawn still has a way to go to there.
+    bool IsShortOf(engine::Vec3 position) const;
+    float hurriedStep() const;
+    void Hurry();
 
     bool _isInitialized = false;
     int _spawnFrame = 0;
@@ -60,6 +75,7 @@ private:
     float _localElapsedTime = 0.0f;
     float _currentPositionInterpolationSpeed = 0.0f;
     Hitboxes _hitboxesToIgnore;
+    std::optional<Stop> _pendingStop;
 };
 
 }  // namespace kestrelfall

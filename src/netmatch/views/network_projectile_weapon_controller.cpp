@@ -149,6 +149,8 @@ void Controller::DestroyProjectile(int projectileId, Vec3 position) const {
 }
 
 void Controller::DestroyProjectile(Projectile& projectile, Vec3 position) {
+    auto* flight = projectile.node().Get<NetworkProjectileController>();
+    if (flight && flight->isInitialized()) return flight->EndAt(position);
     projectile.SetPosition(position);
     projectile.Kill();
 }
