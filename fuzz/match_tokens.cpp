@@ -35,6 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace kestrelfall;
     CheckAll<NetworkPlayerConnectionToken, NetworkPlayerDisconnectToken, NetworkConnectionRefusedToken,
              NetworkGameEntitySetupToken, NetworkPlayerCharacterSetupToken, NetworkGameSessionInfoToken,
-             NetworkGameModeSetupToken, NetworkGameResultSummaryToken, NetworkGameModeSetupToken_TeamMatch>({data, size});
+             NetworkGameModeSetupToken, NetworkGameResultSummaryToken, NetworkGameModeSetupToken_TeamMatch>(
+        {data, size});
     return 0;
 }

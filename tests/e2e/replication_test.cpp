@@ -6,11 +6,11 @@
 #include "engine/scene/assets.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/combat/damage_trigger.h"
-#include "entities/combat/projectile.h"
-#include "entities/combat/projectile_weapon.h"
+#include "entities/combat/laser.h"
 #include "entities/core/status_effect_controller.h"
 #include "entities/motion/character_action_controller.h"
-#include "entities/motion/character_motor.h"
+#include "entities/motion/character_movement_controller.h"
+#include "entities/presentation/entity_animation_controller.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/prefab_spawner.h"
 #include "match/core/game_manager.h"
@@ -76,8 +76,8 @@ void Face(LockstepMatch& match, int target, float distance) {
 
 struct Ability {
     LockstepMatch::Slot slot;
-    float distance;     ///< To the victim; 0 for an ability that hurts nobody.
-    const char* sign;   ///< What shows it: "@" and a template that is spawned, or a node of the character that comes on.
+    float distance;    ///< To the victim; 0 for an ability that hurts nobody.
+    const char* sign;  ///< What shows it: "@" and a template that is spawned, or a node of the character that comes on.
     StatusEffectType status = StatusEffectType::Undefined;
 };
 
@@ -115,8 +115,8 @@ TEST_P(OnlineKitTest, EachAbilityWorksFromAClientAndEveryClientSeesIt) {
         match.Run(1.0f);
         EXPECT_EQ(match.server().Do([] { return Character(kActor).mp() < Character(kActor).mpMax(); }),
                   ability.slot == kSkill);
-        const bool isToggledOn =
-            match.server().Do([] { return Character(kActor).actionController->GetEquippedAction(kSkill)->isStarted(); });
+        const bool isToggledOn = match.server().Do(
+            [] { return Character(kActor).actionController->GetEquippedAction(kSkill)->isStarted(); });
         if (isToggledOn) match.Press(kActor, kSkill);
         match.Run(3.0f);
         match.watch = {};
@@ -179,7 +179,8 @@ TEST(ReplicationTest, AKnockBackMovesAClientAsFarAsItMovesABodyOfTheServers) {
         Face(match, kVictim, distance);
         float seen = 0.0f;
         match.watch = [&] {
-            const float before = std::exchange(seen, engine::Distance(PositionOn(match.client(kVictim), kVictim), start));
+            const float before =
+                std::exchange(seen, engine::Distance(PositionOn(match.client(kVictim), kVictim), start));
             EXPECT_GE(seen, before - 0.02f) << "It was pushed, and then taken back";
         };
         match.Press(kActor, slot);
@@ -291,6 +292,101 @@ TEST(ReplicationTest, ABlinkIsNotTakenBackWhileTheServerCatchesUp) {
     match.Press(kActor, kUltimate);
     match.Run(2.0f);
     EXPECT_GT(travelled, 5.0f);
+}
+
+// The state id goes back to what it was within one packet.
+TEST(ReplicationTest, AnOnlookerSeesEachOfSeveralBeamsInARow) {
+    LockstepMatch match(Duel("Vessa", {.delayMs = 50}));
+    Face(match, kVictim, 15.0f);
+    int seen = 0;
+    bool wasOn = false;
+    match.watch = [&] {
+        const bool isOn = match.client(kOnlooker).Do([] { return IsShowing("Attack/Beam"); });
+        seen += !std::exchange(wasOn, isOn) && isOn;
+    };
+    const auto isOver = [] { return Character(kActor).animationController->GetCurrentState(1) == 0; };
+    constexpr int kBeams = 6;
+    for (int beam = 0; beam < kBeams; ++beam) {
+        match.Press(kActor, kAttack, {}, 0.0f);
+        ASSERT_TRUE(match.RunUntil([&] { return match.client(kActor).Do(isOver); }));
+    }
+    match.Run(1.0f);
+    EXPECT_EQ(seen, kBeams);
+}
+
+/// What every peer must agree on once nobody does anything.
+struct Condition {
+    float hp;
+    float speed;
+    bool isInvisible;
+    int statusEffects;
+    int animationStates[2];
+    bool isBeaming;
+
+    bool operator==(const Condition&) const = default;
+    friend void PrintTo(const Condition& c, std::ostream* out) {
+        *out << fmt::format("hp {} speed {} invisible {} effects {} states {} {} beaming {}", c.hp, c.speed,
+                            c.isInvisible, c.statusEffects, c.animationStates[0], c.animationStates[1], c.isBeaming);
+    }
+};
+
+Condition ConditionOf(GameCharacter& character) {
+    const EntityAnimationController& animation = *character.animationController;
+    return {character.hp(),
+            character.speedMultiplier(),
+            character.isInvisible,
+            static_cast<int>(character.statusEffectController->createdEffectObjects().size()),
+            {animation.GetCurrentState(0), animation.GetCurrentState(1)},
+            character.node().GetInChildren<Laser>() != nullptr};
+}
+
+bool IsFree(GameCharacter& character) {
+    const auto& movement = *character.movementController.As<CharacterMovementController>();
+    return movement.canControl && movement.canRotate && movement.lockedLookDirection() == Vec3() &&
+           character.actionController->canControl && !character.isInvulnerable &&
+           std::ranges::none_of(character.actionController->equippedActions,
+                                [](const auto& action) { return action->isStarted(); });
+}
+
+TEST(ReplicationTest, AfterABrawlOnABadLinkAllAgreeAndNobodyIsStuck) {
+    LockstepMatch match({.mode = "TeamCaptureZone_3v3",
+                         .map = "Map_Forest_CaptureZone_1",
+                         .seats = {{"Tovo", 1}, {"Serel", 2}, {"Kovi", 1}, {"Jaro", 2}, {"Vessa", 1}, {"Gorm", 2}},
+                         .link = {.delayMs = 90, .jitterMs = 40, .lossPercent = 10}});
+    engine::Random random(1);
+    for (int round = 0; round < 2; ++round) {
+        match.server().Do([] {
+            for (int seat = 0; seat < 6; ++seat) {
+                Character(seat).autoRegenHp = false;
+                Character(seat).setUltimateCharge(Character(seat).ultimateChargeMax());
+            }
+        });
+        const auto anyWay = [&] {
+            return engine::AngleAxis(random.Range(0.0f, 360.0f), engine::kUp) * engine::kForward;
+        };
+        for (int seat = 0; seat < 6; ++seat)
+            match.Place(seat, engine::AngleAxis(60.0f * seat, engine::kUp) * Vec3(0, 0.5f, 2.5f));
+        for (int press = 0; press < 120; ++press) {
+            const int seat = random.Range(0, 6);
+            match.Steer(seat, anyWay() * 0.4f - engine::Normalized(PositionOn(match.server(), seat)) * 0.5f);
+            const std::array slots{kAttack, kAttack, kAttack, kUltimate, kSkill};
+            match.Press(seat, slots[random.Range(0, 5)], press % 4 == 0 ? anyWay() : Vec3(), 0.02f);
+        }
+        for (int seat = 0; seat < 6; ++seat) match.Steer(seat, {});
+        match.Run(10.0f);  // The toggles run out of mp.
+
+        for (int seat = 0; seat < 6; ++seat) {
+            SCOPED_TRACE(fmt::format("Round {}, seat {}", round, seat));
+            const auto condition = [seat] { return ConditionOf(Character(seat)); };
+            const auto isFree = [seat] { return IsFree(Character(seat)); };
+            EXPECT_TRUE(match.server().Do(isFree));
+            EXPECT_TRUE(match.client(seat).Do(isFree));
+            for (LockstepProcess& peer : match.peers()) {
+                EXPECT_EQ(peer.Do(condition), match.server().Do(condition));
+                EXPECT_THAT(PositionOn(peer, seat), IsNear(PositionOn(match.server(), seat), 0.05f));
+            }
+        }
+    }
 }
 
 TEST(ReplicationTest, AForgedKillScoreOrFinishChangesNothing) {

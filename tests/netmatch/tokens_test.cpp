@@ -83,7 +83,8 @@ TEST_F(MatchTokenTest, ACharactersTokenTellsHowItIsWhenWrittenAndNoPartOfItPasse
 }
 
 TEST_F(MatchTokenTest, AModesTokenTellsTheStateAndScoresOfTheMomentOfWriting) {
-    auto& mode = dynamic_cast<GameModeController_TeamMatch&>(*GameModeResources::InstantiateGameMode("TeamDeathmatch_3v3"));
+    auto& mode =
+        dynamic_cast<GameModeController_TeamMatch&>(*GameModeResources::InstantiateGameMode("TeamDeathmatch_3v3"));
     const auto token = std::make_shared<NetworkGameModeSetupToken_TeamMatch>(mode);
     mode.endTime = 190.0f;
     mode.setGameState(GameState::InProgress);

@@ -71,8 +71,13 @@ TEST_F(ViewTest, AReadyReportCountsOnlyForItsSender) {
     NetworkNotices::Get().PlayerReadyToStartGameEvent.Add(&ann, [&](const std::string& id) { ready.push_back(id); });
 
     auto& listener = world.Add<NetworkGameModeEventListener>();
-    for (const auto& [sender, id] : {std::pair{&ann, "bob"}, {&ann, "eye"}, {&eye, "ann"}, {&stranger, "bob"},
-                                     {&ann, "nobody"}, {&ann, "ann"}, {&eye, "eye"}}) {
+    for (const auto& [sender, id] : {std::pair{&ann, "bob"},
+                                     {&ann, "eye"},
+                                     {&eye, "ann"},
+                                     {&stranger, "bob"},
+                                     {&ann, "nobody"},
+                                     {&ann, "ann"},
+                                     {&eye, "eye"}}) {
         NetworkPlayerReadyToStartGameEvent event;
         event.raisedBy = sender;
         event.playerId = id;
@@ -113,7 +118,8 @@ TEST_F(NetworkGunTest, AnAnnouncementTurnsThePredictionOntoTheServersPathAndAdds
     gun->StartFire_Network(10, engine::kUp, engine::kNoRotation, frame, false);
     gun->DestroyProjectile(41, {});
     world.Step(5);
-    gun->networkProjectileEventListener->ProjectileWeaponFireEvent.Raise(10, engine::kUp, engine::FromEuler(0, 90, 0), frame);
+    gun->networkProjectileEventListener->ProjectileWeaponFireEvent.Raise(10, engine::kUp, engine::FromEuler(0, 90, 0),
+                                                                         frame);
     EXPECT_THAT(LiveIds(), ElementsAre(40, 42, 43));
 
     world.Step(25);
