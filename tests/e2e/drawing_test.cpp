@@ -61,19 +61,6 @@ TEST_P(DrawingTest, ShadowsFollowWhatMovesAndStayWithWhatDoesNot) {
     EXPECT_THAT(GroundAt(0, 2), Shows(1, 0, 1));
 }
 
-TEST_P(DrawingTest, ABareSceneHasNoShadow) {
-    yard.DestroyNow();
-    world.Spawn(R"({"children": {
-        "Camera": {"tag": "MainCamera", "position": [0, 20, 0], "rotation": [90, 0, 0],
-                   "Camera": {"orthographic": true, "orthographicSize": 2}},
-        "Ground": {"MeshRenderer": {"mesh": {"disc": 20}, "castsShadows": false}}}})");
-    Draw();
-    for (float x = -1.0f; x <= 1.0f; x += 0.25f) {
-        for (float z = -1.0f; z <= 1.0f; z += 0.25f)
-            ASSERT_THAT(GroundAt(x, z), support::IsNear(GroundAt(2, 0), 0.03f));
-    }
-}
-
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
     world.AddFile("art/Green.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#0f0"/></svg>)");
     world.AddFile("art/Red.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)");
@@ -208,6 +195,23 @@ TEST_P(DrawingTest, ACameraDrawsIntoATextureThatAWidgetShows) {
     canvas.Destroy();
     Draw();
     EXPECT_THAT(GroundAt(0, 3), Shows(1, 0, 1)) << "a camera whose texture has gone must not take over the screen";
+}
+
+// Without scenery or a sun of its own, nothing makes the renderer wipe all that its warm-up drew.
+TEST(BareSceneTest, HasNoShadow) {
+    support::TestWorld world({}, support::Viewer::Present);
+    display::Display display({.size = {320, 200}, .isOffScreen = true});
+    world.Spawn(R"({"children": {
+        "Camera": {"position": [0, 20, 0], "rotation": [90, 0, 0], "Camera": {"orthographic": true, "orthographicSize": 2}},
+        "Ground": {"position": [0, -1, 0], "MeshRenderer": {"mesh": {"disc": 20}, "castsShadows": false}}}})");
+    world.Step();
+    display.Draw();
+    const auto picture = display.Capture();
+    for (float x = 10; x < 320; x += 10) {
+        for (float y = 10; y < 200; y += 10) {
+            ASSERT_THAT(RgbAt(*picture, Vec2(x, y)), support::IsNear(RgbAt(*picture, Vec2(5)), 0.03f));
+        }
+    }
 }
 
 }  // namespace
