@@ -177,6 +177,10 @@ TEST(ReplicationTest, AKnockBackMovesAClientAsFarAsItMovesABodyOfTheServers) {
         ASSERT_GT(once, 0.2f);
 
         Face(match, kVictim, distance);
+        match.client(kVictim).Do([] {
+            auto& movement = *Character(kVictim).movementController.As<CharacterMovementController>();
+            movement.AttemptAddForceEvent.Add([] { engine::log::Error("Pushed by its own copy of the blow"); });
+        });
         float seen = 0.0f;
         match.watch = [&] {
             const float before =
@@ -304,7 +308,7 @@ TEST(ReplicationTest, AnOnlookerSeesEachOfSeveralBeamsInARow) {
         const bool isOn = match.client(kOnlooker).Do([] { return IsShowing("Attack/Beam"); });
         seen += !std::exchange(wasOn, isOn) && isOn;
     };
-    const auto isOver = [] { return Character(kActor).animationController->GetCurrentState(1) == 0; };
+    const auto isOver = [] { return !Character(kActor).actionController->GetEquippedAction(kAttack)->isStarted(); };
     constexpr int kBeams = 6;
     for (int beam = 0; beam < kBeams; ++beam) {
         match.Press(kActor, kAttack, {}, 0.0f);
