@@ -50,8 +50,11 @@ public:
         Draw();
     }
 
-    /// Skips the walk from the spawn point. Nothing is drawn meanwhile, so first uses fall into the measured frames.
+    /// Skips the walk from the spawn point. Only the HUD's arrival is drawn, so each effect is first shown while
+    /// measuring.
     void Join() {
+        for (int frame = 0; frame < Engine::kFramesPerSecond; ++frame) Step();
+        Draw();
         player()->node().Get<PlayerController>()->ActivateAIController();
         StepUntil([] { return player()->hpRatio() < 1.0f; }, "Nobody attacks the local player");
         for (GameCharacter* character : engine::FindAllInScenes<GameCharacter>())

@@ -1,5 +1,6 @@
 #include <fmt/core.h>
 
+#include <string>
 #include <utility>
 
 #include "controls/game_input_extension.h"
