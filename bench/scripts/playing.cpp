@@ -18,14 +18,14 @@ bool NowAndThen(float seconds) { return Random::game().Value() < Clock::deltaTim
 
 /// Runs all over the map, and uses its skill: for Tovo, the dash.
 class Run : public PlayerScript {
+    static Vec3 Anywhere() { return {Random::game().Range(-24.0f, 24.0f), 0.0f, Random::game().Range(-16.0f, 16.0f)}; }
+
     void Play(GameEntity&) override {
-        if (WalkTo(_goal) || NowAndThen(4.0f)) {
-            _goal = {Random::game().Range(-24.0f, 24.0f), 0.0f, Random::game().Range(-16.0f, 16.0f)};
-        }
+        if (WalkTo(_goal) || NowAndThen(4.0f)) _goal = Anywhere();
         if (NowAndThen(2.0f)) Tap(Skill);
     }
 
-    Vec3 _goal;
+    Vec3 _goal = Anywhere();
 };
 
 /// Hunts the nearest opponent, and circles it with all three abilities.

@@ -100,6 +100,15 @@ TEST_F(OnlineMatchTest, BaseDefenseEndsAtTheTimeLimit) {
     PlayThrough({.mode = "TeamBaseDefense_3v3", .map = "PrototypeMap_Forest_1", .listedInTeam2 = 1, .seconds = 20});
 }
 
+TEST_F(OnlineMatchTest, APlayerWhoLingersCannotKeepTheServerOpen) {
+    Host({.seconds = 1, .settings = {"GameServerLauncher.forceEndSessionDelayOnGameFinished=5"}});
+    ScriptedClient& client = match->Join(Seat::Listed(1, 0, {"stay"}));
+    client.WaitFor("finished");
+    client.WaitFor("disconnected");
+    EXPECT_EQ(client.WaitFor("left")["scene"].AsString(), "GameClient_Online");
+    ExpectOrderlyEnd(match->WaitForResults());
+}
+
 TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
     Host({.mode = "TeamCaptureZone_1v1", .listedInTeam2 = 1, .seconds = 170});
     ScriptedClient& onlooker = match->Join(Seat::Listed(1, 0));

@@ -3,6 +3,7 @@
 #include "match/session/game_session_manager.h"
 #include "netmatch/game_client_launcher.h"
 #include "netmatch/game_network_resources.h"
+#include "netmatch/room_client.h"
 #include "netmatch/tokens/network_token_registry.h"
 #include "support/idle_backend.h"
 #include "support/test_network.h"
@@ -240,6 +241,15 @@ TEST_F(ClientLauncherTest, TheJoinScreenSaysWhyAndLetsThePlayerTryAgain) {
         std::make_shared<NetworkPlayerDisconnectToken>(DisconnectReason::InvalidPlayer));
     ASSERT_TRUE(WaitFor(offersRetry));
     EXPECT_EQ(screen.message->text(), "You are not on this match's list of players.");
+}
+
+TEST_F(ClientLauncherTest, TheOlderClientGivesUpOnARoomThatIsNotListed) {
+    auto& client = world.Add<ClientSide>();
+    client.Connect("Elsewhere", kMatch.password);
+    ASSERT_TRUE(WaitFor([] { return !engine::network().sessions().empty(); }));
+    client.Start(client.ConnectToRoom());
+    EXPECT_TRUE(net.RunUntil([] { return !engine::network().isRunning(); }));
+    EXPECT_THAT(world.log.lines(), testing::Contains("Can't find room Elsewhere"));
 }
 
 TEST(ConnectionMessagesTest, EveryReasonHasItsText) {

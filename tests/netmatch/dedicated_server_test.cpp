@@ -4,6 +4,7 @@
 #include "hosting/session_directory.h"
 #include "match/results/game_match_statistics.h"
 #include "match/session/game_session_manager.h"
+#include "netmatch/server/custom_network_start_controller.h"
 #include "netmatch/server/game_server_launcher.h"
 #include "netmatch/server/headless_api_call.h"
 #include "netmatch/server/headless_manager.h"
@@ -226,6 +227,23 @@ TEST_F(DedicatedServerTest, AMatchThatDoesNotStartIsGivenUp) {
         EXPECT_TRUE(WaitFor([] { return !engine::network().isRunning(); }));
         EXPECT_THAT(agent.requests(), testing::Contains("/exit roomName=" + room + " key"));
     }
+}
+
+TEST_F(DedicatedServerTest, ADeveloperStartsItWithNoAgentAndServerObjectsExistOnlyThen) {
+    world.Restart({.directory = directory.address()});
+    engine::network().environment.openTransport = net.wires;
+    const engine::Ref tooEarly = &world.Spawn(R"({"ServerSceneObject": {}})");
+    world.Spawn("Network/Listeners");
+    world.Spawn(R"({"children": {"Launcher": {"active": false, "GameServerLauncher": {}}},
+        "CustomNetworkStartController": {"startAutomatically": true, "serverLauncher": "Launcher",
+            "gameSessionInfoToken": {"gameModeId": "TeamDeathmatch_2v2", "roomName": "r"}}})");
+    ASSERT_TRUE(WaitFor([] { return engine::network().currentSession() != nullptr; }));
+    EXPECT_EQ(Join("1").fate, "connected");
+    EXPECT_THAT(Seats(), ElementsAre("1:1"));
+
+    EXPECT_FALSE(tooEarly);
+    const engine::Node& object = world.Spawn(R"({"template": "Network/Observer", "ServerSceneObject": {"attachOnLoad": true}})");
+    EXPECT_TRUE(object.Get<engine::NetworkEntity>()->isOwner());
 }
 
 TEST_F(DedicatedServerTest, ResultsNameOnlyHumansAndARejectionFailsAfterAPause) {
