@@ -242,7 +242,8 @@ TEST_F(DedicatedServerTest, ADeveloperStartsItWithNoAgentAndServerObjectsExistOn
     EXPECT_THAT(Seats(), ElementsAre("1:1"));
 
     EXPECT_FALSE(tooEarly);
-    const engine::Node& object = world.Spawn(R"({"template": "Network/Observer", "ServerSceneObject": {"attachOnLoad": true}})");
+    const engine::Node& object =
+        world.Spawn(R"({"template": "Network/Observer", "ServerSceneObject": {"attachOnLoad": true}})");
     EXPECT_TRUE(object.Get<engine::NetworkEntity>()->isOwner());
 }
 
