@@ -72,6 +72,8 @@ public:
 
     std::span<const Item> items() const { return _items; }
     std::span<const DrawVertex> vertices() const { return _vertices; }
+    void ReserveVertices(std::size_t count) { _vertices.reserve(count); }
+    std::vector<DrawVertex> TakeVertices() && { return std::move(_vertices); }
     std::span<const std::uint32_t> indices() const { return _indices; }
 
 private:

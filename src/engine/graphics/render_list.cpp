@@ -5,6 +5,7 @@
 #include <tuple>
 
 #include "engine/core/global.h"
+#include "engine/graphics/mesh.h"
 #include "engine/graphics/mesh_renderer.h"
 #include "engine/scene/node.h"
 
@@ -59,7 +60,16 @@ void RenderList::Remove(Renderer& renderer) {
 }
 
 Scenery RenderList::BuildScenery() {
+    // Many megabytes: growing into them, or copying them, would be much of a map's loading time.
+    std::size_t vertexCount = 0;
+    for (const Entry& entry : _entries) {
+        const MeshRenderer* mesh = entry.mesh;
+        if (!mesh || !mesh->_mesh || mesh->_mobility == MeshRenderer::Mobility::Moving) continue;
+        for (const MeshSection& section : mesh->_mesh->sections()) vertexCount += section.vertices.size();
+    }
     DrawQueue queue;
+    queue.ReserveVertices(vertexCount);
+
     std::map<ChunkKey, std::vector<Triangle>> cells;
     for (auto& [renderer, mesh, mergedBounds] : _entries) {
         if (!mesh || mesh->_mobility == MeshRenderer::Mobility::Moving) continue;
@@ -84,7 +94,7 @@ Scenery RenderList::BuildScenery() {
     }
 
     Scenery scenery;
-    scenery.vertices.assign(queue.vertices().begin(), queue.vertices().end());
+    scenery.vertices = std::move(queue).TakeVertices();
     for (auto& [key, triangles] : cells) AddChunk(scenery, key, triangles);
     _isSceneryStale = false;
     return scenery;
