@@ -26,6 +26,26 @@ void Create(Forger& server, int id, bool hasControl) {
     server.Say(message.bytes());
 }
 
+/// An update of one of the two characters, and a result for the one that the client controls.
+void FrameUpdate(PacketWriter& payload, Bytes bytes) {
+    const std::vector<std::uint8_t> padded = Padded(bytes);
+    PacketReader reader(padded);
+    payload.WriteNumber(1 + reader.ReadByte() % 2);
+    std::size_t block = payload.BeginBlock();
+    payload.WriteNumber(reader.ReadByte() % 64);  // Which properties follow.
+    payload.WriteBytes(reader.ReadBytes(48));
+    payload.EndBlock(block);
+    payload.WriteNumber(0);
+
+    payload.WriteNumber(2);
+    block = payload.BeginBlock();
+    const int answered = reader.ReadByte() % 8;
+    for (const int number : {1, answered + reader.ReadByte() % 2, answered}) payload.WriteNumber(number);
+    payload.WriteBytes(reader.rest());
+    payload.EndBlock(block);
+    payload.WriteNumber(0);
+}
+
 void Run(FuzzedDataProvider& input) {
     Stage stage;
     Forger server(stage, true);
@@ -33,14 +53,14 @@ void Run(FuzzedDataProvider& input) {
     client.Connect(kServerEndpoint, nullptr);
     server.Step(1);
 
-    if (!input.ConsumeBool()) {
+    if (input.ConsumeIntegral<std::uint8_t>() % 8 != 1) {
         server.Say(Message::Accepted, {3, 0, 0});
         Create(server, 1, false);
         Create(server, 2, true);
         server.Step(3);
         Require(client.FindEntity(2) != nullptr);
     }
-    server.Play(input);
+    server.Play(input, FrameUpdate);
 }
 
 }  // namespace

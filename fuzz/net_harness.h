@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "engine/core/log.h"
+#include "engine/core/random.h"
 #include "engine/core/registry.h"
 #include "engine/net/network.h"
 #include "engine/net/protocol/link.h"
@@ -25,6 +26,13 @@ inline constexpr Endpoint kServerEndpoint{.port = 7000};
 
 inline void Require(bool holds) {
     if (!holds) std::abort();
+}
+
+/// With enough zeros behind for any record.
+inline std::vector<std::uint8_t> Padded(Bytes bytes) {
+    std::vector<std::uint8_t> padded(bytes.begin(), bytes.end());
+    padded.resize(bytes.size() + 128);
+    return padded;
 }
 
 /// Texts, a list and nesting, like the game's own tokens.
@@ -103,6 +111,9 @@ public:
         return {layer, listener};
     }
 
+    /// The one under attack.
+    Network& firstLayer() const { return *_layers.front(); }
+
     void Step() {
         for (const auto& layer : _layers) {
             layer->Receive();
@@ -120,6 +131,9 @@ private:
 /// Keeps up a sound channel, so that the input can reach what lies behind the channel too.
 class Forger : TransportListener {
 public:
+    /// Makes a payload about entities out of any bytes.
+    using Frame = void (*)(PacketWriter& payload, Bytes bytes);
+
     Forger(Stage& stage, bool asServer)
         : _stage(stage), _transport(stage.wires(asServer ? std::optional(kServerEndpoint) : std::nullopt)) {
         if (!asServer) _peer = _transport->Connect(kServerEndpoint);
@@ -141,49 +155,99 @@ public:
         }
     }
 
-    /// Each move is a kind, and bytes up to a backslash that is not doubled.
-    void Play(FuzzedDataProvider& input) {
-        for (int moves = 0; moves < 24 && input.remaining_bytes() > 0; ++moves) {
+    /// Each move is a kind, and bytes up to a backslash that is not doubled. Anything malformed ends the connection and
+    /// wastes the moves after it, so most kinds put a sound frame around their bytes.
+    void Play(FuzzedDataProvider& input, Frame frameEntities) {
+        for (int moves = 0; moves < 24 && input.remaining_bytes() > 0 && !_isHungUp; ++moves) {
             const std::string text = input.ConsumeRandomLengthString();
-            const Bytes move(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-            const Bytes bytes = move.subspan(std::min<std::size_t>(1, move.size()));
-            switch (move.empty() ? 0 : move[0] % 5) {
+            PacketReader move({reinterpret_cast<const std::uint8_t*>(text.data()), text.size()});
+            const int kind = move.ReadByte() % 12;
+            const Bytes bytes = move.rest();
+            PacketWriter framed;
+            switch (kind) {
                 case 0: Step(2); break;
-                case 1: Say(bytes); break;
+                case 1: _transport->Send(_peer, bytes); break;
                 case 2: Step(1, bytes); break;
-                case 3: _transport->Send(_peer, bytes); break;
-                case 4: Step(1, WithCommand(bytes).bytes()); break;
+                case 3: Say(bytes); break;
+                case 4:
+                case 5:
+                    framed.WriteByte(1 + move.ReadByte() % static_cast<int>(Message::Destroy));
+                    framed.WriteBytes(Padded(move.rest()));
+                    Say(framed.bytes());
+                    break;
+                case 6:
+                case 7:
+                    framed.WriteByte(static_cast<std::uint8_t>(Message::Event));
+                    if (WriteEvent(framed, bytes)) Say(framed.bytes());
+                    break;
+                case 8: SayUnreliably(bytes); break;
+                default: frameEntities(framed, bytes); Step(1, framed.bytes());
             }
         }
         Step(3);
     }
 
 private:
-    /// A payload with one command for entity 2, whose number, frame and input are the bytes, cut or padded to size.
-    static PacketWriter WithCommand(Bytes bytes) {
-        PacketWriter command;
-        NetworkPlayerCommand().WriteInput(command);
-        std::vector<std::uint8_t> block{1, NetworkPlayerCommand::kTypeId};
-        block.insert(block.end(), bytes.begin(), bytes.end());
-        block.resize(4 + command.size());
+    /// The bytes choose a class of event and its targets, and then are its properties.
+    bool WriteEvent(PacketWriter& packet, Bytes bytes) const {
+        Network& victim = _stage.firstLayer();
+        const Network::Scope scope(victim);
+        const std::vector<std::uint8_t> padded = Padded(bytes);
+        PacketReader reader(padded);
+        const auto event = victim.schema().MakeEvent(2 + reader.ReadByte() % 22);
+        const int targets = reader.ReadByte() % 16;
 
+        const Bytes body = reader.rest();
+        if (event->senderRule() == EventSender::EntityOwner) reader.ReadNumber();
+        event->Read(reader);
+        packet.WriteByte(static_cast<std::uint8_t>(event->typeId()));
+        packet.WriteByte(static_cast<std::uint8_t>(targets));
+        packet.WriteBytes(body.first(body.size() - reader.rest().size()));
+        return reader.isOk();
+    }
+
+    void SayUnreliably(Bytes bytes) {
         PacketWriter payload;
+        payload.WriteNumber(0);  // The payloads of both ends start with two parts, which may be empty.
         payload.WriteNumber(0);
-        payload.WriteNumber(2);
-        payload.WriteBlock(block);
-        payload.WriteNumber(0);
-        return payload;
+        const std::size_t block = payload.BeginBlock();
+        const bool isSound = WriteEvent(payload, bytes);
+        payload.EndBlock(block);
+        if (isSound) Step(1, payload.bytes());
     }
 
     void OnOpened(PeerId peer, const Endpoint&) override { _peer = peer; }
     void OnDatagram(PeerId, Bytes datagram) override { _channel.Receive(datagram, _tick); }
-    void OnClosed(PeerId) override {}
+    void OnClosed(PeerId) override { _isHungUp = true; }
 
     Stage& _stage;
     std::unique_ptr<Transport> _transport;
     PeerId _peer = PeerId::None;
     protocol::Channel _channel{64 * 1024};
     int _tick = 0;
+    bool _isHungUp = false;
 };
 
 }  // namespace fuzz
+
+// Each input builds whole layers and frees them. With the usual quarantine, most of the time goes on fresh pages.
+extern "C" const char* __asan_default_options() { return "quarantine_size_mb=16:malloc_context_size=8"; }
+
+extern "C" std::size_t LLVMFuzzerMutate(std::uint8_t* data, std::size_t size, std::size_t maxSize);
+
+// Changing a few bytes seldom makes a new move, so half of the mutations put some in front, mostly of small numbers.
+extern "C" std::size_t LLVMFuzzerCustomMutator(std::uint8_t* data, std::size_t size, std::size_t maxSize,
+                                               unsigned seed) {
+    engine::Random random(seed);
+    std::vector<std::uint8_t> moves;
+    for (int count = random.Range(-4, 5); count > 0; --count) {
+        for (int index = 0, length = random.Range(3, 80); index < length; ++index) {
+            moves.push_back(random.Range(0, index < 3 || random.Value() < 0.2f ? 256 : 3));
+        }
+        moves.insert(moves.end(), {'\\', 0});
+    }
+    if (moves.empty() || size + moves.size() > maxSize) return LLVMFuzzerMutate(data, size, maxSize);
+    std::memmove(data + moves.size(), data, size);
+    std::ranges::copy(moves, data);
+    return size + moves.size();
+}

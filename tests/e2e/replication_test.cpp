@@ -22,6 +22,7 @@
 #include "match/session/game_session_manager.h"
 #include "netmatch/tokens/game_mode_tokens.h"
 #include "netmatch/views/network_entity_event_listener.h"
+#include "netmatch/views/network_player_view.h"
 #include "netschema/player_command.h"
 #include "support/test_world.h"
 
@@ -391,6 +392,38 @@ TEST(ReplicationTest, AfterABrawlOnABadLinkAllAgreeAndNobodyIsStuck) {
             }
         }
     }
+}
+
+TEST(ReplicationTest, CommandsWithHugeNumbersStopNobodyElse) {
+    using Input = NetworkPlayerCommandInput;
+    LockstepMatch match(Duel("Tovo"));
+    match.client(kActor).Do([] { Character(kActor).node().Get<NetworkPlayerView>()->setEnabled(false); });
+    const Vec3 start = PositionOn(match.server(), kActor);
+    for (const auto field :
+         {&Input::movementDirection, &Input::aimingDirection, &Input::lockedLookDirection, &Input::inputForce}) {
+        for (const float size : {1e9f, 1e19f, 3e38f}) {
+            SCOPED_TRACE(size);
+            int frame = 0;
+            match.watch = [&] {
+                match.client(kActor).Do([field, size, button = ++frame % 2 == 0 ? 4 : 3] {
+                    NetworkPlayerCommand command;
+                    command.Input = {.buttonState_Action1 = button,
+                                     .canRotate = true,
+                                     .canControlMovement = true,
+                                     .canControlAction = true,
+                                     .playerMp = size};
+                    command.Input.*field = Vec3(size);
+                    Character(kActor).node().Get<engine::NetworkEntity>()->QueueInput(command);
+                });
+            };
+            match.Run(1.0f);
+            for (LockstepProcess* peer : {&match.server(), &match.client(kVictim)}) {
+                ASSERT_TRUE(engine::IsFinite(PositionOn(*peer, kActor)));
+                ASSERT_TRUE(peer->Do(GameCore::IsGameInProgress));
+            }
+        }
+    }
+    EXPECT_GT(engine::Distance(PositionOn(match.server(), kActor), start), 1.0f) << "the commands did not run";
 }
 
 TEST(ReplicationTest, AForgedKillScoreOrFinishChangesNothing) {

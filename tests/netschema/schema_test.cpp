@@ -26,12 +26,14 @@ class Ear<Base, First, Rest...> : public Ear<Base, Rest...> {
 template <class Base, class... Events>
 Ear<Base, Events...> EarFor(EventList<Events...>);
 
-class GlobalEar : public decltype(EarFor<NetworkGlobalListenerBase>(GlobalEvents())){
-                      void ConnectRequest(const Endpoint& client, const TokenPtr&) override{network().Accept(client);
-}  // namespace kestrelfall
-}
-;
-class EntityEar : public decltype(EarFor<NetworkEntityListenerBase<INetworkObjectState>>(EntityEvents())){};
+using GlobalEarBase = decltype(EarFor<NetworkGlobalListenerBase>(GlobalEvents()));
+using EntityEarBase = decltype(EarFor<NetworkEntityListenerBase<INetworkObjectState>>(EntityEvents()));
+
+class GlobalEar : public GlobalEarBase {
+    void ConnectRequest(const Endpoint& client, const TokenPtr&) override { network().Accept(client); }
+};
+
+class EntityEar : public EntityEarBase {};
 ENGINE_TYPE(EntityEar, NetworkEntityListener) {}
 
 namespace {

@@ -104,8 +104,8 @@ void GameModeHUDController_TeamCaptureZone::SortCaptureZoneIndicators() {
     auto* map = GameMapManager::CurrentMap<GameMapObject_TeamCaptureZone>();
     if (!map) return;
 
-    auto sorted =
-        _captureZoneIndicators;  // A copy: a map that has not sorted its zones yet does so now, and calls back.
+    // A copy: a map that has not sorted its zones yet does so now, and calls back.
+    auto sorted = _captureZoneIndicators;
     std::ranges::stable_sort(sorted, {}, [&](auto& each) { return map->GetCaptureZoneSortOrder(each->captureZone()); });
     for (int index = 0; const auto& indicator : sorted) {
         indicator->node().setSiblingIndex(index++);

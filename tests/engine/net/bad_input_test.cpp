@@ -1,6 +1,8 @@
 #include <enet/enet.h>
+#include <lz4.h>
 
 #include "engine/net/protocol/link.h"
+#include "engine/net/transport/udp_transport.h"
 #include "engine/net/yard.h"
 #include "support/wait.h"
 
@@ -203,6 +205,70 @@ TEST_F(BadInputTest, OverRealUdpStrangersDatagramsDisturbNobody) {
     enet_socket_destroy(stranger);
     ExpectAnnUndisturbed();
     Join("bob");
+}
+
+/// A transport, and a bare ENet peer that has finished the handshake with it.
+class UdpTransportTest : public testing::Test, protected TransportListener {
+protected:
+    void SetUp() override {
+        const auto decompress = [](void*, const enet_uint8* in, std::size_t size, enet_uint8* out, std::size_t limit) {
+            return std::size_t(LZ4_decompress_safe(reinterpret_cast<const char*>(in), reinterpret_cast<char*>(out),
+                                                   int(size), int(limit)));
+        };
+        const ENetCompressor compressor{.context = this, .decompress = decompress};
+        enet_host_compress(eve.get(), &compressor);
+        const ENetAddress address{ENET_HOST_TO_NET_32(Endpoint::kLoopback), static_cast<enet_uint16>(server->port())};
+        peer = enet_host_connect(eve.get(), &address, 1, 0);
+        const auto step = [&] {
+            ENetEvent event;
+            enet_host_service(eve.get(), &event, 0);
+            server->Poll(*this);
+        };
+        ASSERT_TRUE(support::WaitFor([&] { return isOpen; }, step));
+    }
+
+    void Queue(enet_uint32 flags, Bytes bytes = Transport::kKeepAlive) {
+        enet_peer_send(peer, 0, enet_packet_create(bytes.data(), bytes.size(), flags));
+    }
+
+    /// Sends all that is queued in one burst, and answers how many packets have come through.
+    int Burst() {
+        for (int datagram = 0; datagram < 100; ++datagram) enet_host_flush(eve.get());
+        for (int poll = 0; poll < 5; ++poll) server->Poll(*this);
+        return std::exchange(heard, 0);
+    }
+
+    void OnOpened(PeerId, const Endpoint&) override { isOpen = true; }
+    void OnDatagram(PeerId, Bytes) override { ++heard; }
+    void OnClosed(PeerId) override {}
+
+    std::unique_ptr<Transport> server = OpenUdpTransport(Endpoint());
+    std::unique_ptr<ENetHost, void (*)(ENetHost*)> eve{enet_host_create(nullptr, 1, 1, 0, 0), enet_host_destroy};
+    ENetPeer* peer = nullptr;
+    bool isOpen = false;
+    int heard = 0;
+};
+
+TEST_F(UdpTransportTest, APeerCannotPileUpPacketsInsideENet) {
+    for (int count = 0; count < 2000; ++count) Queue(ENET_PACKET_FLAG_UNSEQUENCED);
+    EXPECT_THAT(Burst(), testing::AllOf(testing::Gt(0), testing::Lt(500)));
+
+    // These are held back for a reliable one, which comes last.
+    peer->channels->outgoingReliableSequenceNumber = 1;
+    for (int count = 0; count < 2000; ++count) Queue(0);
+    peer->channels->outgoingReliableSequenceNumber = 0;
+    Queue(ENET_PACKET_FLAG_RELIABLE);
+    EXPECT_LT(Burst(), 500);
+}
+
+TEST_F(UdpTransportTest, TakesTheLargestDatagramButNotInCountlessFragments) {
+    Queue(ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT, Datagram(Transport::kMaxDatagram));
+    EXPECT_EQ(Burst(), 1);
+
+    const enet_uint32 mtu = std::exchange(peer->mtu, 32);  // Leaves four bytes for each fragment.
+    Queue(ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT, Datagram(1000));
+    peer->mtu = mtu;
+    EXPECT_EQ(Burst(), 0);
 }
 
 TEST_F(BadInputTest, OverRealUdpABusyMainThreadIsNotSilence) {

@@ -27,6 +27,10 @@ constexpr int kIpAndUdpHeaderBytes = 28;
 constexpr int kMaxServicesPerPoll = 1024;
 /// ENet reads no more datagrams than this in one call.
 constexpr enet_uint32 kServiceBatch = 256;
+/// A peer with more commands than this waiting inside ENet is not listened to. An honest one comes near it only
+/// after this process has stalled, and then loses a few datagrams.
+constexpr std::size_t kMaxBacklog = 256;
+constexpr std::size_t kMaxFragments = 2 * Transport::kMaxDatagram / ENET_PROTOCOL_MINIMUM_MTU;
 
 /// Silence is judged above the transport. These only free a slot: of a peer that began a handshake and went away,
 /// and of one that has stalled for too long to be worth waiting for.
@@ -52,6 +56,66 @@ std::size_t Decompress(void*, const enet_uint8* in, std::size_t inSize, enet_uin
                                            static_cast<int>(inSize), static_cast<int>(outLimit)));
 }
 
+/// ENet has no limit on the number of commands that it keeps for a peer, only on their bytes. It searches the lists
+/// for each new one, and reads nobody's datagrams until it has handed over what is ready.
+bool HasBacklog(ENetPeer& peer) {
+    std::size_t waiting = enet_list_size(&peer.dispatchedCommands) + enet_list_size(&peer.acknowledgements);
+    for (ENetChannel& channel : std::span(peer.channels, peer.channelCount)) {
+        waiting += enet_list_size(&channel.incomingReliableCommands);
+        waiting += enet_list_size(&channel.incomingUnreliableCommands);
+    }
+    return waiting > kMaxBacklog;
+}
+
+/// Of the data behind a command.
+std::size_t DataLengthOf(const ENetProtocol& command) {
+    switch (command.header.command & ENET_PROTOCOL_COMMAND_MASK) {
+        case ENET_PROTOCOL_COMMAND_SEND_RELIABLE: return ENET_NET_TO_HOST_16(command.sendReliable.dataLength);
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE: return ENET_NET_TO_HOST_16(command.sendUnreliable.dataLength);
+        case ENET_PROTOCOL_COMMAND_SEND_UNSEQUENCED: return ENET_NET_TO_HOST_16(command.sendUnsequenced.dataLength);
+        case ENET_PROTOCOL_COMMAND_SEND_FRAGMENT:
+        case ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT:
+            return ENET_NET_TO_HOST_16(command.sendFragment.dataLength);
+        default: return 0;
+    }
+}
+
+/// False for more commands than ENet ever puts in a datagram, and for a packet that claims to come in so many
+/// fragments that it would be costly to keep track of them.
+bool AreModest(Bytes commands) {
+    for (int count = 0; !commands.empty(); ++count) {
+        ENetProtocol command;
+        std::memset(&command, 0, sizeof command);
+        std::memcpy(&command, commands.data(), std::min(commands.size(), sizeof command));
+        const int kind = command.header.command & ENET_PROTOCOL_COMMAND_MASK;
+        if (count == ENET_PROTOCOL_MAXIMUM_PACKET_COMMANDS || kind >= ENET_PROTOCOL_COMMAND_COUNT) return false;
+        const bool isFragment =
+            kind == ENET_PROTOCOL_COMMAND_SEND_FRAGMENT || kind == ENET_PROTOCOL_COMMAND_SEND_UNRELIABLE_FRAGMENT;
+        if (isFragment && ENET_NET_TO_HOST_32(command.sendFragment.fragmentCount) > kMaxFragments) return false;
+        const std::size_t size = enet_protocol_command_size(command.header.command) + DataLengthOf(command);
+        commands = commands.subspan(std::min(size, commands.size()));
+    }
+    return true;
+}
+
+/// Sees each datagram before ENet does, and answers 1 to have it dropped. Without this, anyone who has finished the
+/// handshake can stall the process for seconds with a hundred datagrams.
+int Screen(ENetHost* host, ENetEvent*) {
+    const Bytes datagram(host->receivedData, host->receivedDataLength);
+    if (datagram.size() < sizeof(ENetProtocolHeader)) return 1;
+    const unsigned header = datagram[0] << 8 | datagram[1];
+    const std::size_t slot = header & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+    if (slot < host->peerCount && HasBacklog(host->peers[slot])) return 1;
+
+    const bool hasTime = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME;
+    Bytes commands = datagram.subspan(hasTime ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime));
+    std::array<enet_uint8, ENET_PROTOCOL_MAXIMUM_MTU> plain;
+    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
+        commands = {plain.data(), Decompress(nullptr, commands.data(), commands.size(), plain.data(), plain.size())};
+    }
+    return AreModest(commands) ? 0 : 1;
+}
+
 ENetAddress ToAddress(const Endpoint& endpoint) { return {ENET_HOST_TO_NET_32(endpoint.address), endpoint.port}; }
 
 void SetTimeout(ENetPeer& peer, enet_uint32 milliseconds) { enet_peer_timeout(&peer, 0, milliseconds, milliseconds); }
@@ -63,6 +127,7 @@ public:
         host.maximumPacketSize = kMaxDatagram;
         host.maximumWaitingData = 8 * kMaxDatagram;
         host.duplicatePeers = kPeersPerAddress;
+        host.intercept = Screen;
         for (ENetPeer& peer : peers()) peer.mtu = kMtu;
         const ENetCompressor compressor{.context = this, .compress = Compress, .decompress = Decompress};
         enet_host_compress(&host, &compressor);
