@@ -250,6 +250,26 @@ TEST(ReplicationTest, AShotThatItsShooterSeesHitARunnerHitsOnTheServer) {
     }
 }
 
+// The muzzle is then inside whatever the shooter leans on, and a cast skips the collider in which it starts.
+TEST(ReplicationTest, AShotAtArmsLengthHitsAFoeButDoesNotPassAWall) {
+    constexpr Vec3 kWall{-6.0f, 0.0f, -8.0f};
+    LockstepMatch match(Duel("Tovo", kSlowLink));
+    Face(match, kVictim, 0.9f);
+    match.Press(kActor, kAttack);
+    match.Run(1.0f);
+    const float lost = LostOn(match.server(), kVictim);
+    EXPECT_GT(lost, 0.0f);
+
+    match.Place(kActor, kWall - engine::kForward * 2.0f);
+    match.Place(kVictim, kWall + engine::kForward * 2.5f);
+    match.Steer(kActor, engine::kForward);
+    match.Run(1.0f);
+    ASSERT_LT(PositionOn(match.server(), kActor).z, kWall.z);
+    match.Press(kActor, kAttack, engine::kForward);
+    match.Run(1.0f);
+    EXPECT_EQ(LostOn(match.server(), kVictim), lost);
+}
+
 /// Counts the server's results, and those that were more than a centimetre from the prediction. It leaves out those
 /// next to another character, whom a client sees in the past and so cannot bump into as the server does.
 class CorrectionCounter : public engine::NetworkEntityListener {
@@ -299,7 +319,7 @@ TEST(ReplicationTest, ABlinkIsNotTakenBackWhileTheServerCatchesUp) {
     EXPECT_GT(travelled, 5.0f);
 }
 
-// The state id goes back to what it was within one packet.
+// As fast as a bot can fire them, so that the state id may go and come back between two packets.
 TEST(ReplicationTest, AnOnlookerSeesEachOfSeveralBeamsInARow) {
     LockstepMatch match(Duel("Vessa", {.delayMs = 50}));
     Face(match, kVictim, 15.0f);
@@ -312,8 +332,8 @@ TEST(ReplicationTest, AnOnlookerSeesEachOfSeveralBeamsInARow) {
     const auto isOver = [] { return !Character(kActor).actionController->GetEquippedAction(kAttack)->isStarted(); };
     constexpr int kBeams = 6;
     for (int beam = 0; beam < kBeams; ++beam) {
-        match.Press(kActor, kAttack, {}, 0.0f);
-        ASSERT_TRUE(match.RunUntil([&] { return match.client(kActor).Do(isOver); }));
+        match.server().Do([] { Character(kActor).actionController->GetEquippedAction(kAttack)->Execute(); });
+        ASSERT_TRUE(match.RunUntil([&] { return match.server().Do(isOver); }));
     }
     match.Run(1.0f);
     EXPECT_EQ(seen, kBeams);
