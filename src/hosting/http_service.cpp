@@ -9,9 +9,61 @@
 namespace kestrelfall {
 namespace {
 
-constexpr std::size_t kMaxRequestBytes = 64 * 1024;
+constexpr std::size_t kMaxBodyBytes = 64 * 1024;
+constexpr std::size_t kMaxHeadBytes = 16 * 1024;
 constexpr std::size_t kMaxAuthorizationBytes = 128;
 constexpr int kPatienceSeconds = 2;
+constexpr std::chrono::seconds kMaxRequestTime{10};
+constexpr int kUnsupportedMediaType = 415;
+
+/// Fails once a request has taken too many bytes or too long. The library's own limit covers only a body whose length
+/// is declared, and its patience starts anew with each byte.
+class RationedStream final : public httplib::Stream {
+public:
+    explicit RationedStream(Stream& inner) : _inner(inner) {}
+
+    ssize_t read(char* into, std::size_t size) override {
+        if (_bytesRead > kMaxHeadBytes + kMaxBodyBytes || std::chrono::steady_clock::now() > _deadline) return -1;
+        const ssize_t count = _inner.read(into, size);
+        if (count > 0) _bytesRead += count;
+        return count;
+    }
+
+    ssize_t write(const char* from, std::size_t size) override { return _inner.write(from, size); }
+    bool is_readable() const override { return _inner.is_readable(); }
+    bool is_writable() const override { return _inner.is_writable(); }
+    void get_remote_ip_and_port(std::string& ip, int& port) const override { _inner.get_remote_ip_and_port(ip, port); }
+    void get_local_ip_and_port(std::string& ip, int& port) const override { _inner.get_local_ip_and_port(ip, port); }
+    socket_t socket() const override { return _inner.socket(); }
+
+private:
+    Stream& _inner;
+    std::size_t _bytesRead = 0;
+    const std::chrono::steady_clock::time_point _deadline = std::chrono::steady_clock::now() + kMaxRequestTime;
+};
+
+/// Serves one request on each connection, because a connection holds one of a few threads for as long as it is open.
+class RationedServer final : public httplib::Server {
+    bool process_and_close_socket(socket_t socket) override {
+        const auto serve = [this](httplib::Stream& stream) {
+            RationedStream rationed(stream);
+            bool isClosed = false;
+            return process_request(rationed, true, isClosed, nullptr);
+        };
+        const bool isServed =
+            httplib::detail::process_client_socket(socket, kPatienceSeconds, 0, kPatienceSeconds, 0, serve);
+        shutdown(socket, SHUT_RDWR);
+        close(socket);
+        return isServed;
+    }
+};
+
+// A compressed body could unfold to any size.
+httplib::Server::HandlerResponse RefuseCompressed(const httplib::Request& request, httplib::Response& response) {
+    if (!request.has_header("Content-Encoding")) return httplib::Server::HandlerResponse::Unhandled;
+    response.status = kUnsupportedMediaType;
+    return httplib::Server::HandlerResponse::Handled;
+}
 
 // The library's own choice lets a second process listen on the same port and take half of the requests.
 void AllowOnlyRestarts(socket_t socket) {
@@ -22,7 +74,7 @@ void AllowOnlyRestarts(socket_t socket) {
 }  // namespace
 
 HttpService::HttpService(const std::string& address, const std::function<void(httplib::Server&)>& addRoutes)
-    : _server(std::make_unique<httplib::Server>()) {
+    : _server(std::make_unique<RationedServer>()) {
     const std::vector<std::string_view> parts = engine::text::Split(address, ':');
     int port = parts.size() == 2 ? engine::text::ParseInt(parts[1]).value_or(-1) : -1;
     if (port < 0 || port > 0xffff || parts[0].empty()) {
@@ -32,11 +84,8 @@ HttpService::HttpService(const std::string& address, const std::function<void(ht
     _server->set_address_family(AF_INET);  // The match itself has no IPv6.
     _server->set_socket_options(AllowOnlyRestarts);
     _server->set_tcp_nodelay(true);
-    _server->set_payload_max_length(kMaxRequestBytes);
-    // A connection holds one of a few threads for as long as it is open.
-    _server->set_keep_alive_max_count(1);
-    _server->set_keep_alive_timeout(kPatienceSeconds);
-    _server->set_read_timeout(kPatienceSeconds);
+    _server->set_payload_max_length(kMaxBodyBytes);
+    _server->set_pre_routing_handler(RefuseCompressed);
     addRoutes(*_server);
 
     const std::string host(parts[0]);

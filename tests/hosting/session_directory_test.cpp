@@ -4,6 +4,7 @@
 #include <httplib.h>
 
 #include <atomic>
+#include <csignal>
 
 #include "engine/core/data_error.h"
 
@@ -56,6 +57,28 @@ TEST_F(SessionDirectoryTest, BadRequestsPublishNothing) {
         EXPECT_EQ(Put("room", "key", body), 400) << body;
     }
     EXPECT_EQ(client.Get("/sessions")->body, R"({"sessions":[]})");
+}
+
+TEST_F(SessionDirectoryTest, ARequestCannotGetAroundTheSizeLimit) {
+    std::signal(SIGPIPE, SIG_IGN);  // The directory hangs up on it half way.
+    const std::string entry = R"({"port": 7, "token": "0a"})";
+    const std::string padded = entry + std::string(200'000, ' ');
+    const auto inChunks = [&](std::size_t, httplib::DataSink& sink) {
+        sink.write(padded.data(), padded.size());
+        sink.done();
+        return true;
+    };
+    client.Put("/session?name=room", Bearer("key"), inChunks, "application/json");
+    EXPECT_EQ(Find(), 404);
+
+    httplib::Headers headers = Bearer("key");
+    for (int count = 0; count < 200; ++count) headers.emplace("Padding", std::string(1000, 'x'));
+    client.Put("/session?name=room", headers, entry, "application/json");
+    EXPECT_EQ(Find(), 404);
+
+    client.set_compress(true);
+    client.Put("/session?name=room", Bearer("key"), padded, "application/json");
+    EXPECT_EQ(Find(), 404);
 }
 
 TEST_F(SessionDirectoryTest, AnAddressThatIsTakenOrMalformedIsAnError) {
