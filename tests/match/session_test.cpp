@@ -152,7 +152,8 @@ TEST_F(SessionTest, TeamsAreNumberedFromTheLocalPlayers) {
 }
 
 TEST_F(SessionTest, TheSimulationSeatsThePlayerFirstAndNumbersItsBotsBySeat) {
-    world.Spawn(R"({"SimulationGameSceneController": {"gameModeId": "TeamDeathmatch_2v2"}})");
+    world.Spawn(R"({"SimulationGameSceneController": {"gameModeId": "TeamDeathmatch_2v2", "characterId": "Gorm"}})");
+    EXPECT_EQ(session().players()[0].characterId, "Gorm");
     std::string roster;
     for (const auto& player : session().players())
         roster += fmt::format("{}={}@{} ", player.playerId, player.playerName, player.teamId);

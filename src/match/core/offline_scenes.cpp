@@ -2,6 +2,7 @@
 
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
+#include "content/resources/character_id.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "entities/core/game_entity_spawner.h"
@@ -39,14 +40,15 @@ void LoadMapOrFail(const std::string& mapId) {
     if (!manager.currentMapDefinition()) throw engine::DataError(fmt::format("There is no map \"{}\"", mapId));
 }
 
-GameSessionPlayer LocalPlayer() {
+GameSessionPlayer LocalPlayer(const std::string& chosenCharacterId) {
     GameSessionPlayer player{.playerId = PlayerSessionManager::currentSession()->playerId,
                              .characterId = std::string(PlayerCharactersData::DefaultPlayerCharacterId),
                              .playerType = GameSessionPlayerType::Human};
+    if (!chosenCharacterId.empty()) player.characterId = chosenCharacterId;
     if (GameData* data = GameDataManager::gameData()) {
         const PlayerProfileData& profile = data->playerProfile();
         player.playerName = profile.IsPlayerNameSet() ? profile.playerName() : player.playerId;
-        player.characterId = data->charactersData().selectedCharacterId();
+        if (chosenCharacterId.empty()) player.characterId = data->charactersData().selectedCharacterId();
         player.equipments = data->playerResources().GetAllCharacterEquipments(player.characterId);
     }
     return player;
@@ -84,6 +86,7 @@ ENGINE_TYPE(SimulationGameSceneController, engine::Component) {
     type.Field("gameModeId", &SimulationGameSceneController::gameModeId);
     type.Field("shouldLoadMap", &SimulationGameSceneController::shouldLoadMap);
     type.Field("mapId", &SimulationGameSceneController::mapId);
+    type.Field("characterId", &SimulationGameSceneController::characterId);
 }
 
 std::string SimulationGameSceneController::GetRandomCharacterId() {
@@ -101,9 +104,13 @@ void SimulationGameSceneController::CreateGameSession() const {
     const auto* definition = session.gameModeDefinition.As<GameModeDefinition_Team>();
     if (!definition) return engine::log::Warning("The game mode {} has no teams, so nobody takes a seat.", gameModeId);
 
+    if (!characterId.empty() && !engine::ParseEnum<CharacterId>(characterId)) {
+        throw engine::DataError(fmt::format("There is no character \"{}\"", characterId));
+    }
+
     std::vector<GameSessionPlayer> players;
     for (int seat = 0; seat < definition->GetRequiredPlayerCount(); ++seat) {
-        players.push_back(seat == 0 ? LocalPlayer() : Bot(seat + 1));
+        players.push_back(seat == 0 ? LocalPlayer(characterId) : Bot(seat + 1));
         players.back().teamId = seat / definition->teamPlayerAmount + 1;
     }
     session.SetPlayerList(std::move(players));

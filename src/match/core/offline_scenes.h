@@ -30,6 +30,7 @@ public:
     std::string gameModeId;
     bool shouldLoadMap = true;
     std::string mapId;
+    std::string characterId;  ///< If not empty, the local player plays this one in place of the selected character.
 
     static std::string GetRandomCharacterId();
 

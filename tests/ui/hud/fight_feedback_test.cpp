@@ -1,4 +1,5 @@
 #include "content/resources/game_ui_resources.h"
+#include "engine/graphics/camera.h"
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/image.h"
 #include "entities/abilities/ability_action.h"
@@ -45,6 +46,26 @@ TEST_F(FightFeedbackTest, OverheadPanelsShowSideNameAndBars) {
         const engine::Node* pointer = PanelOf(id).node().Find("Pointer");
         EXPECT_EQ(pointer && pointer->activeInHierarchy(), isMarked);
     }
+}
+
+TEST_F(FightFeedbackTest, TheBarsOfACrowdStandClearOfEachOther) {
+    Play(kDeathmatch);
+    const auto barAt = [](std::string_view id) {
+        return engine::Camera::main()->WorldToViewportPoint(PanelOf(id).hpMeter->node().position()).y * 720.0f;
+    };
+    const auto hangAt = [&](std::string_view id, float x) {
+        PanelOf(id).node().parent()->setPosition(PanelOf("Kovi").node().parent()->position() + engine::Vec3(x, 0, 0));
+    };
+    hangAt("Gorm", 6.0f);
+    hangAt("Tovo", 6.2f);
+    world.Run(0.5f);
+    EXPECT_NEAR(std::abs(barAt("Gorm") - barAt("Tovo")), 19.0f, 1.0f);
+    EXPECT_NE(PanelOf("Gorm").textDisplayName->enabled(), PanelOf("Tovo").textDisplayName->enabled());
+
+    hangAt("Tovo", -6.0f);
+    world.Run(0.5f);
+    EXPECT_NEAR(barAt("Gorm"), barAt("Tovo"), 1.0f);
+    EXPECT_TRUE(PanelOf("Gorm").textDisplayName->enabled() && PanelOf("Tovo").textDisplayName->enabled());
 }
 
 TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
