@@ -18,7 +18,6 @@
 #include "match/maps/game_map_manager.h"
 #include "match/maps/game_map_object.h"
 #include "match/modes/team_modes.h"
-#include "match/roster/game_players_manager.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/tokens/game_mode_tokens.h"
 #include "netmatch/views/network_entity_event_listener.h"
@@ -177,6 +176,7 @@ TEST(ReplicationTest, AKnockBackMovesAClientAsFarAsItMovesABodyOfTheServers) {
         const float once = engine::Distance(PositionOn(match.server(), kStandIn), start);
         ASSERT_GT(once, 0.2f);
 
+        Face(match, kOnlooker, 15.0f);  // Until the victim has seen the stand-in leave, it would bump into it.
         Face(match, kVictim, distance);
         match.client(kVictim).Do([] {
             auto& movement = *Character(kVictim).movementController.As<CharacterMovementController>();
@@ -270,8 +270,7 @@ TEST(ReplicationTest, AShotAtArmsLengthHitsAFoeButDoesNotPassAWall) {
     EXPECT_EQ(LostOn(match.server(), kVictim), lost);
 }
 
-/// Counts the server's results, and those that were more than a centimetre from the prediction. It leaves out those
-/// next to another character, whom a client sees in the past and so cannot bump into as the server does.
+/// Counts the server's results, and those that were more than a centimetre from the prediction.
 class CorrectionCounter : public engine::NetworkEntityListener {
 public:
     int results = 0;
@@ -280,10 +279,7 @@ public:
     void OnCreate() override { entity()->AddListener(*this); }
     void ExecuteCommand(engine::NetworkCommand& command, bool resetState) override {
         const auto& answered = static_cast<NetworkPlayerCommand&>(command);
-        const auto isNear = [&](const auto& character) {
-            return engine::Distance(character->node().position(), answered.Result.position) < 2.5f;
-        };
-        if (!resetState || std::ranges::count_if(GameCore::PlayersManager()->GetAllCharacters(), isNear) > 1) return;
+        if (!resetState) return;
         ++results;
         corrected += engine::Distance(answered.Result.position, answered.LocalResult.position) > 0.01f;
     }
@@ -304,6 +300,17 @@ TEST(ReplicationTest, RunningAndDashingThroughTheForestIsPredicted) {
     const int results = match.client(kActor).Do([counter] { return counter().results; });
     EXPECT_GT(results, 500);
     EXPECT_LE(match.client(kActor).Do([counter] { return counter().corrected; }), results / 100);
+}
+
+TEST(ReplicationTest, BumpingIntoARunnerIsPredictedToo) {
+    LockstepMatch match(Duel("Tovo", kSlowLink));
+    Face(match, kVictim, 1.0f);
+    match.client(kActor).Do([] { Character(kActor).node().Add<CorrectionCounter>(); });
+    match.Steer(kVictim, engine::kRight * 0.4f);
+    match.Steer(kActor, engine::kRight);
+    match.Run(3.0f);
+    EXPECT_LT(PositionOn(match.server(), kActor).x, PositionOn(match.server(), kVictim).x) << "It is held up";
+    EXPECT_LE(match.client(kActor).Do([] { return Character(kActor).node().Get<CorrectionCounter>()->corrected; }), 6);
 }
 
 TEST(ReplicationTest, ABlinkIsNotTakenBackWhileTheServerCatchesUp) {

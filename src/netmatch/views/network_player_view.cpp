@@ -1,5 +1,8 @@
 #include "netmatch/views/network_player_view.h"
 
+#include <array>
+#include <span>
+
 #include "engine/core/clock.h"
 #include "engine/core/registry.h"
 #include "engine/net/hitbox.h"
@@ -8,6 +11,7 @@
 #include "entities/motion/player_controller.h"
 #include "match/core/game_core.h"
 #include "match/core/game_time_manager.h"
+#include "match/roster/game_players_manager.h"
 
 namespace kestrelfall {
 namespace {
@@ -70,6 +74,35 @@ Vec3 PositionAtFrame(const engine::Node& target, int frame) {
     const auto* hitbox = target.Get<engine::NetworkHitbox>();
     return target.position() + (hitbox ? hitbox->DisplacementAt(frame) : Vec3());
 }
+
+/// For as long as it lives, the characters around one stand where its player saw them at that frame. A client draws the
+/// others in the past, so it could not otherwise foresee whom it will bump into on the server.
+class RewoundNeighbours {
+public:
+    RewoundNeighbours(const engine::Node& mover, int frame) {
+        const GamePlayersManager* players = GameCore::PlayersManager();
+        if (!players) return;
+        const auto isNear = [&mover](Vec3 place) { return engine::Distance(place, mover.position()) < kReach; };
+        for (const auto& character : players->GetAllCharacters()) {
+            if (!character || &character->node() == &mover || _count == _moved.size()) continue;
+            engine::Node& other = character->node();
+            const Vec3 past = PositionAtFrame(other, frame);
+            if (past == other.position() || (!isNear(past) && !isNear(other.position()))) continue;
+            _moved[_count++] = {&other, other.localPosition()};
+            other.setPosition(past);
+        }
+    }
+    RewoundNeighbours(const RewoundNeighbours&) = delete;
+    ~RewoundNeighbours() {
+        for (const auto& [node, present] : std::span(_moved).first(_count)) node->setLocalPosition(present);
+    }
+
+private:
+    static constexpr float kReach = 2.5f;  ///< Two bodies and the longest step, with room to spare.
+
+    std::array<std::pair<engine::Node*, Vec3>, 8> _moved;
+    std::size_t _count = 0;
+};
 
 ActionStep ActionStepOf(const NetworkPlayerCommand& command) {
     const NetworkPlayerCommandInput& input = command.Input;
@@ -166,7 +199,10 @@ void NetworkPlayerView::ProcessNetworkPlayerCommand(NetworkPlayerCommand& comman
     if (_teleport && command.serverFrame >= _teleport->serverFrame && std::exchange(_teleport->isDue, false)) {
         movement.SetPosition(_teleport->position);
     }
-    playerController->UpdateMovement(MovementStepOf(command.Input));
+    {
+        const RewoundNeighbours rewound(movement.node(), command.serverFrame);
+        playerController->UpdateMovement(MovementStepOf(command.Input));
+    }
     playerController->UpdateAction(ActionStepOf(command));
     SetMovementSnapshotToCommandResult(movement.GetState(), command.Result);
 }
