@@ -134,6 +134,23 @@ TEST_F(BotsTest, ABotShootsAnEnemyInSightAndRunsFromItWhenNearlyDead) {
     EXPECT_TRUE(world.RunUntil([&] { return enemy.isDestroyed(); }, 3)) << "A dying enemy is worth the risk.";
 }
 
+TEST_F(BotsTest, ABotFallsBackFromAFightThatItIsLosing) {
+    AIController& bot = TakeOver(AddPlayer("Kovi", 1, {-5, 0, 0}));
+    AddPlayer("Gorm", 2, {0, 0, 0});
+    StartGame();
+    bot.gameChar().setHp(0.4f * bot.gameChar().hp());
+    EXPECT_TRUE(world.RunUntil([&] { return bot.node().position().x < -10; }, 3));
+}
+
+TEST_F(BotsTest, ABotInHidingLetsItselfHeal) {
+    GameCharacter& rider = TakeOver(AddPlayer("Jaro", 1, {-22, 0, -12})).gameChar();
+    AddPlayer("Gorm", 2, {20, 0, 0});
+    StartGame();
+    rider.setHp(1);
+    EXPECT_FALSE(world.RunUntil([&] { return rider.mpRatio() < 1; }, 5)) << "Each use of the skill restarts the wait.";
+    EXPECT_GT(rider.hp(), 1);
+}
+
 TEST_F(BotsTest, APressIsReleasedInTheNextPassAndAttacksAreSpaced) {
     AIController& bot = AddPuppet("Serel", 1, {});
     AIActionController& buttons = *bot.aiActionController;
