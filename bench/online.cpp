@@ -83,8 +83,11 @@ Json Online(const Arguments& arguments) {
         (ProcessorSeconds(match.serverId()) - usedBefore) / std::chrono::duration<double>(Clock::now() - start).count();
     const double memory = PeakRssMegabytes(match.serverId());
 
-    for (ScriptedClient& client : match.clients()) client.WaitFor("finished");
-    const bool isFinished = match.host.Wait() == 0;
+    bool isFinished = match.host.Wait() == 0;
+    for (ScriptedClient& client : match.clients()) {
+        client.WaitFor("finished");
+        isFinished &= client.process.Wait() == 0;
+    }
     const support::Words disagreements = match.Disagreements(results);
     const support::Words errors = match.Complaints();
     for (const auto& lines : {disagreements, errors}) {

@@ -11,7 +11,7 @@ add_compile_options(-Wall -Wextra -Werror -Wno-missing-designated-field-initiali
 add_compile_options(-Wno-deprecated-declarations)  # libstdc++ 12 trips over its own std::stable_sort.
 add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
 add_compile_definitions(GLM_FORCE_CTOR_INIT)
-add_link_options(-fuse-ld=mold)
+add_link_options(-fuse-ld=mold LINKER:--as-needed)  # A library that is never called still costs memory and start-up time.
 
 if(KESTRELFALL_SANITIZE)
     add_compile_options(-fsanitize=address,undefined -fno-sanitize=vptr,function -fno-sanitize-recover=all)

@@ -59,7 +59,8 @@ HostedRoom HostedRoom::Load(const std::filesystem::path& file) {
         engine::ReadJson(ParseQuietly(engine::storage::ReadFile(file)), engine::Reflect(room));
         Check(room);
     } catch (const DataError& error) {
-        throw DataError(fmt::format("{}: {}", file.string(), error.what()));
+        const std::string_view fault = error.what();  // What it "found" in the wrong place may be a secret.
+        throw DataError(fmt::format("{}: {}", file.string(), fault.substr(0, fault.find(", found "))));
     }
     return room;
 }

@@ -269,6 +269,7 @@ TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
     folder.Write("torn.json", R"({"name": "A", "password": "secret-torn)");
     folder.Write("shared.json",
                  R"({"name": "A", "mode": "M", "map": "M", "teamA": [[1, "secret-1"], [2, "secret-1"]]})");
+    folder.Write("mixed.json", R"({"teamA": [["secret-first", 1]]})");
     const struct {
         const char* program;
         std::string argument;
@@ -278,6 +279,9 @@ TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
         {"kestrelfall-host", "--room=" + (folder.path() / "torn.json").string(), "torn.json"},
         {"kestrelfall-host", "--room=" + (folder.path() / "shared.json").string(), "account 2"},
         {"kestrelfall-server", "-roompassword=secret-typo", "-roompassword"},
+        {"kestrelfall-host", "--room=" + (folder.path() / "mixed.json").string(), "teamA"},
+        {"kestrelfall-server", R"(--set=HeadlessManager.gameSessionInfoToken={"roomPassword": secret-bare})",
+         "gameSessionInfoToken"},
     };
     for (const auto& [program, argument, named] : cases) {
         Process process({support::ProgramPath(program), argument});

@@ -168,6 +168,15 @@ TEST_F(DedicatedServerTest, EveryReportIsRepeatedUntilTheAgentSaysOk) {
     EXPECT_EQ(GameSessionManager::currentSession(), nullptr);
 }
 
+TEST_F(DedicatedServerTest, AMisspeltModeOrMapIsAnErrorAndNeverReady) {
+    for (const std::string field : {"gameModeId", "mapId"}) {
+        Boot({"-roomName=r", "-ip=" + agent.address()}, {"HeadlessManager.gameSessionInfoToken." + field + "=Nope"});
+        ASSERT_TRUE(WaitForStatus(HeadlessStatus::Error)) << field;
+        EXPECT_THAT(world.log.TakeErrors(), ElementsAre("Game server start failed."));
+    }
+    EXPECT_THAT(agent.requests(), testing::Not(testing::Contains("/status roomName=r&status=Ready")));
+}
+
 TEST_F(DedicatedServerTest, TheListDecidesWhoPlaysInWhichTeamAndBotsTakeTheRest) {
     agent.Queue("/players", 200, "not JSON");
     agent.Queue("/players", 200, R"({"TeamA": [{"AccountId": 9, "Token": "t9"}]})");

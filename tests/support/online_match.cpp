@@ -131,7 +131,12 @@ Words Disagreements(const Json& results, const Json& finished) {
         const Json& posted = results[team == 1 ? "TeamA" : "TeamB"];
         const auto lead = points.at(team - 1).AsInt() - points.at(2 - team).AsInt();
         compare(fmt::format("team {}'s outcome", team), lead > 0 ? 1 : lead < 0 ? 2 : 3, posted["Status"]);
-        if (finished["team"].AsInt() == team) compare("its own outcome", finished["outcome"], posted["Status"]);
+        if (finished["team"].AsInt() == team) {
+            compare("its own outcome", finished["outcome"], posted["Status"]);
+            const auto isWitness = [&](const Json& player) { return player["AccountId"].AsString() == witness; };
+            if (std::ranges::none_of(posted["TeamInfo"].items(), isWitness))
+                found.push_back(witness + " was not posted");
+        }
         for (const Json& player : posted["TeamInfo"].items()) {
             const std::string& id = player["AccountId"].AsString();
             compare(id + "'s team", finished["players"][id]["team"], team);

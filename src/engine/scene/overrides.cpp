@@ -66,12 +66,15 @@ Value Follow(Value value, const std::string& step, JsonReader& reader) {
     }
 }
 
+/// An error names the setting's key and quotes none of its value, which may be a password.
 template <class Step>
 void Naming(std::string_view setting, Step step) {
     try {
         step();
     } catch (const DataError& error) {
-        throw DataError(fmt::format("--set {}: {}", setting, error.what()));
+        const std::string_view fault = error.what();
+        throw DataError(
+            fmt::format("--set {}: {}", setting.substr(0, setting.find('=')), fault.substr(0, fault.find(", found "))));
     }
 }
 

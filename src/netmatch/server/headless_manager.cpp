@@ -7,6 +7,7 @@
 #include "engine/scene/application.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
+#include "match/maps/game_map_manager.h"
 #include "match/modes/game_mode_controller.h"
 #include "match/results/game_match_statistics.h"
 #include "match/session/game_session_manager.h"
@@ -18,6 +19,8 @@ namespace kestrelfall {
 namespace {
 
 namespace log = engine::log;
+
+constexpr const char* kStartFailure = "Game server start failed.";
 
 HeadlessAPICall& agent() { return *engine::Ref(HeadlessAPICall::instance()); }
 
@@ -73,7 +76,7 @@ void HeadlessManager::Subscribe() {
     const std::pair<engine::Event<>*, const char*> failures[] = {
         {&launcher->MatchStartTimeoutEvent, "Match start timeout."},
         {&launcher->GameStartTimeoutEvent, "Game start timeout."},
-        {&launcher->StartFailedEvent, "Game server start failed."},
+        {&launcher->StartFailedEvent, kStartFailure},
         {&launcher->SessionCreationFailedEvent, "Game server session creation failed."},
         {&launcher->ShutdownBeginEvent, "Game server shutdown begin."},
     };
@@ -109,9 +112,14 @@ void HeadlessManager::OnStatusChanged(HeadlessStatus status) {
     StartServerLauncher(isEsportMode ? esportGameSessionInfoToken : gameSessionInfoToken);
 }
 
-void HeadlessManager::StartServerLauncher(NetworkGameSessionInfoToken token) const {
+void HeadlessManager::StartServerLauncher(NetworkGameSessionInfoToken token) {
     GameServerLauncher* launcher = GameServerLauncher::instance();
     if (!launcher) return;
+    // It would report `Ready` for a match that can never be played.
+    if (!engine::ParseEnum<GameModeId>(token.gameModeId) || !engine::ParseEnum<GameMapId>(token.mapId)) {
+        log::Warning("There is no mode \"{}\", or no map \"{}\".", token.gameModeId, token.mapId);
+        return SetError(kStartFailure);
+    }
     token.roomName = roomName;
     token.roomPassword = roomPassword;
     token.isEsportMode = isEsportMode;

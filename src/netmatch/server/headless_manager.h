@@ -54,7 +54,7 @@ private:
     void Subscribe();
     void ReadSettings();
     void OnStatusChanged(HeadlessStatus status);
-    void StartServerLauncher(NetworkGameSessionInfoToken token) const;
+    void StartServerLauncher(NetworkGameSessionInfoToken token);
 
     bool isMatchmakingDone() const;
     void TurnAwayIfInvalid(engine::NetworkConnection& connection) const;

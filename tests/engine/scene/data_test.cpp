@@ -196,9 +196,10 @@ TEST_F(DataTest, SettingsOverrideEveryObjectOfTheType) {
     EXPECT_EQ(lamp.label(), "12");
     EXPECT_EQ(lamp.recipe->portions, 7);
 
-    for (const char* setting :
+    for (const std::string setting :
          {"Lantern.power=1", "Lamp.powr=1", "Lamp.power=much", "Lamp.power", "Lamp=1", "Tuning.gain=2"}) {
-        EXPECT_THAT([&] { world.Restart({.settings = {setting}}); }, ThrowsMessage<DataError>(HasSubstr(setting)));
+        const std::string key = setting.substr(0, setting.find('='));
+        EXPECT_THAT([&] { world.Restart({.settings = {setting}}); }, ThrowsMessage<DataError>(HasSubstr(key)));
     }
 }
 
