@@ -146,6 +146,21 @@ TEST_F(OnlineMatchTest, ClientsLeaveTheMatchOfAKilledServer) {
     EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
+TEST_F(OnlineMatchTest, AForgerGetsTheDrawThatItHasEarned) {
+    Host({.mode = "TeamDeathmatch_1v1", .listedInTeam2 = 1});
+    match->Join(Seat::Listed(1, 0, {"forge"}));
+    ScriptedClient& victim = match->Join(Seat::Listed(2, 0, {"overhear"}));
+    const Json results = match->WaitForResults();
+    for (ScriptedClient& client : match->clients()) {
+        EXPECT_EQ(client.WaitFor("finished")["points"].Dump(), Json(Json::Array{0, 0}).Dump());
+    }
+    EXPECT_GE(victim.Reports("overheard").size(), 2u) << "The match went on after the first forged finish";
+    EXPECT_THAT(victim.Reports("kill"), IsEmpty());
+    EXPECT_THAT(victim.Reports("score"), IsEmpty());
+    EXPECT_EQ(results["TeamA"]["TeamInfo"].items().at(0)["Kill"].AsInt(), 0);
+    ExpectOrderlyEnd(results);
+}
+
 TEST_F(OnlineMatchTest, TheHostEndsAServerWhosePingsStop) {
     Host({}, {"--ping-timeout=8"});
     kill(match->serverId(), SIGSTOP);

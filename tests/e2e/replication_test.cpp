@@ -19,10 +19,10 @@
 #include "match/maps/game_map_object.h"
 #include "match/modes/team_modes.h"
 #include "match/session/game_session_manager.h"
-#include "netmatch/tokens/game_mode_tokens.h"
-#include "netmatch/views/network_entity_event_listener.h"
+#include "netmatch/views/network_global_event_listener.h"
 #include "netmatch/views/network_player_view.h"
 #include "netschema/player_command.h"
+#include "support/forgery.h"
 #include "support/test_world.h"
 
 namespace kestrelfall {
@@ -213,7 +213,7 @@ private:
 
 // The victim runs to and fro across the line of fire, and is a body's width further on by the time the server hears.
 TEST(ReplicationTest, AShotThatItsShooterSeesHitARunnerHitsOnTheServer) {
-    for (const char* actor : {"Tovo", "Jaro"}) {
+    for (const char* actor : {"Tovo", "Jaro", "Serel"}) {
         SCOPED_TRACE(actor);
         LockstepMatch match(Duel(actor, kSlowLink));
         Face(match, kVictim, 3.0f);
@@ -455,24 +455,14 @@ TEST(ReplicationTest, CommandsWithHugeNumbersStopNobodyElse) {
 
 TEST(ReplicationTest, AForgedKillScoreOrFinishChangesNothing) {
     LockstepMatch match(Duel("Tovo"));
+    static int volleysHeard = 0;
+    match.Run(1.0f);
+    const Vec3 start = PositionOn(match.server(), kVictim);
+    match.client(kOnlooker).Do(
+        [] { NetworkGlobalEventListener::NetworkShutdownRequestEvent->Add([] { ++volleysHeard; }); });
     const auto forge = [] {
-        using namespace NetworkEntityEventHelper;
         GameCharacter& victim = Character(kVictim);
-        engine::NetworkEntity& target = *victim.node().Get<engine::NetworkEntity>();
-        SendEntityDestroyedEvent(target, &Character(kActor));
-        SendEntityStatsUpdatedEvent(target, EntityStatsEntry(EntityStatsName::HpMax));
-        SendEntityStatusEffectAddedEvent(target, Stun, 0.0f, 1000.0f);
-
-        // Made by hand, past the checks of `Create`.
-        const auto send = [](auto event, auto... values) {
-            event.targets = static_cast<std::uint8_t>(engine::GlobalEventTargets::Others);
-            event.properties() = std::tuple(values...);
-            event.Send();
-        };
-        send(NetworkGameTeamScoreUpdatedEvent(), 1, 99);
-        send(NetworkGameStateChangedEvent(), static_cast<int>(GameState::Finished));
-        send(NetworkGameFinishedEvent(), std::make_shared<NetworkGameResultSummaryToken>());
-        send(NetworkShutdownRequestEvent());
+        support::SendForgeries(Character(kActor), victim);
 
         // And it runs the rules itself.
         victim.isOwner = Mode().isOwner = true;
@@ -488,7 +478,9 @@ TEST(ReplicationTest, AForgedKillScoreOrFinishChangesNothing) {
         EXPECT_FALSE(peer->Do([] { return Character(kVictim).isDestroyed(); }));
         EXPECT_FALSE(peer->Do([] { return Character(kVictim).statusEffectController->HasEffect(Stun); }));
         EXPECT_GT(peer->Do([] { return Character(kVictim).hp(); }), 100.0f);
+        EXPECT_THAT(PositionOn(*peer, kVictim), IsNear(start, 0.02f));
     }
+    EXPECT_EQ(match.client(kOnlooker).Do([] { return volleysHeard; }), 1);
     EXPECT_EQ(match.server().Do([] { return engine::network().connections().size(); }), 3u) << "It was heard out";
 }
 
