@@ -42,6 +42,6 @@ EntityAllianceType match_context::AllianceOf(int teamId) {
 
 engine::Event<GameState>& match_context::GameStateChangedEvent() { return state->gameStateChanged; }
 
-float GameTime::deltaTime() { return std::min(engine::Clock::deltaTime(), kMaxDeltaTime); }
+float GameTime::deltaTime() { return std::min(engine::Clock::deltaTime(), MaxDeltaTime); }
 
 }  // namespace kestrelfall

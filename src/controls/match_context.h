@@ -47,7 +47,7 @@ engine::Event<GameState>& GameStateChangedEvent();
 }  // namespace match_context
 
 struct GameTime {
-    static constexpr float kMaxDeltaTime = 1.0f / 30.0f;
+    static constexpr float MaxDeltaTime = 1.0f / 30.0f;
 
     /// The frame's scaled length, capped so that a slow frame carries nothing through a wall.
     static float deltaTime();

@@ -47,7 +47,8 @@ GameSessionPlayer LocalPlayer(const std::string& chosenCharacterId) {
     if (!chosenCharacterId.empty()) player.characterId = chosenCharacterId;
     if (GameData* data = GameDataManager::gameData()) {
         const PlayerProfileData& profile = data->playerProfile();
-        player.playerName = profile.IsPlayerNameSet() ? profile.playerName() : player.playerId;
+        player.playerName = profile.IsPlayerNameSet() ? profile.playerName()
+                                                      : std::string(SimulationGameSceneController::DefaultPlayerId);
         if (chosenCharacterId.empty()) player.characterId = data->charactersData().selectedCharacterId();
         player.equipments = data->playerResources().GetAllCharacterEquipments(player.characterId);
     }

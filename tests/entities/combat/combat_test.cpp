@@ -168,7 +168,7 @@ TEST_F(WeaponTest, AShotPassesAlliesAndEndsAtAnEnemyAWallOrItsAge) {
 
     Projectile& bolt = Fire(weapon);
     world.engine().Step(0.1f);
-    EXPECT_EQ(bolt.elapsedTime, GameTime::kMaxDeltaTime);
+    EXPECT_EQ(bolt.elapsedTime, GameTime::MaxDeltaTime);
 }
 
 TEST_F(WeaponTest, AVetoLeavesNoTraceAndAReplayUsesTheRecordedPose) {
