@@ -276,5 +276,33 @@ TEST_F(ReplayTest, StaysCloseOnSlopes) {
     EXPECT_LT(LargestDeviation(600), 0.05f);
 }
 
+TEST_F(ReplayTest, IsExactOverSteps) {
+    for (const Vec3& at : {Vec3(2, 0.2f, 1), Vec3(-2, 0.3f, -2), Vec3(1, 0.45f, -3), Vec3(-3, 0.25f, 3)}) {
+        AddBlock(at, {1.5f, at.y * 2, 1.5f});
+    }
+    int hops = 0;
+    motor.JumpedEvent.Add([&] { ++hops; });
+    EXPECT_EQ(LargestDeviation(1800), 0.0f);
+    EXPECT_GT(hops, 0);
+}
+
+TEST_F(ReplayTest, StaysCloseOffALedge) {
+    AddBlock({0, 0.75f, 0}, {4, 1.5f, 4});
+    Settle({0, 1.6f, 0});
+    int leaps = 0;
+    motor.JumpedEvent.Add([&] { ++leaps; });
+    EXPECT_LT(LargestDeviation(1800), 1e-4f);
+    EXPECT_GT(leaps, 0);
+}
+
+/// A snapshot carries no ground probe, and a replay keeps the ground flags that it was restored with for all of its
+/// steps. Where a body runs on and off a slope, then, the slope snap of a replay need not be that of the first run.
+TEST_F(ReplayTest, StraysMostOffTheSideOfASlope) {
+    AddBlock<engine::RampCollider>({0, 0.75f, 1.5f}, {3, 1.5f, 3}, "Ground");
+    const float deviation = LargestDeviation(1800);
+    RecordProperty("largestDeviation", fmt::format("{:.3f}", deviation));
+    EXPECT_LT(deviation, 0.25f);
+}
+
 }  // namespace
 }  // namespace kestrelfall
