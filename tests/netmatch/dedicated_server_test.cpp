@@ -243,6 +243,13 @@ TEST_F(DedicatedServerTest, ADeveloperStartsItWithNoAgentAndServerObjectsExistOn
     engine::network().environment.openTransport = net.wires;
     const engine::Ref tooEarly = &world.Spawn(R"({"ServerSceneObject": {}})");
     world.Spawn("Network/Listeners");
+    for (const bool isServer : {true, false}) {  // Without its launcher, neither starts anything.
+        world.Spawn(fmt::format(R"({{"CustomNetworkStartController": {{"startAutomatically": true, "isServer": {}}}}})",
+                                isServer));
+    }
+    net.Step(2);
+    EXPECT_FALSE(engine::network().isRunning());
+    EXPECT_THAT(world.log.TakeErrors(), testing::IsEmpty());
     world.Spawn(R"({"children": {"Launcher": {"active": false, "GameServerLauncher": {}}},
         "CustomNetworkStartController": {"startAutomatically": true, "serverLauncher": "Launcher",
             "gameSessionInfoToken": {"gameModeId": "TeamDeathmatch_2v2", "roomName": "r"}}})");

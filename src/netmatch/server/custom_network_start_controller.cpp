@@ -25,12 +25,14 @@ void CustomNetworkStartController::OnFirstFrame() {
 }
 
 void CustomNetworkStartController::StartServer() const {
+    if (!serverLauncher) return;
     serverLauncher->node().SetActive(true);
     serverLauncher->UpdateNetworkGameSceneSetupToken(gameSessionInfoToken);
     serverLauncher->StartLauncher();
 }
 
 void CustomNetworkStartController::StartClient() {
+    if (!clientLauncher) return;
     clientLauncher->SessionListUpdatedEvent.AddUnique(this, &CustomNetworkStartController::OnSessionListUpdated);
     clientLauncher->node().SetActive(true);
     clientLauncher->UpdatePlayerConnectionToken(playerConnectionToken);

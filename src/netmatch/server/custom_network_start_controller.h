@@ -22,6 +22,7 @@ public:
     /// A client takes only the room's name from it.
     NetworkGameSessionInfoToken gameSessionInfoToken;
 
+    // Each does nothing without its launcher.
     void StartServer() const;
     void StartClient();
     /// The name too.
