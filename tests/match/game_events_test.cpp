@@ -1,6 +1,11 @@
 #include "controls/player_input_controller.h"
+#include "engine/scene/scenes.h"
+#include "engine/storage/settings.h"
+#include "entities/core/game_entity_spawner.h"
+#include "match/core/game_core.h"
 #include "match/events/game_event_starters.h"
 #include "match/events/tutorial.h"
+#include "match/roster/game_players_manager.h"
 #include "support/test_world.h"
 
 namespace kestrelfall {
@@ -103,6 +108,42 @@ TEST_F(GameEventsTest, APageThatGoesLeavesInputWithTheNextOne) {
     events.StopCurrentEvent();
     world.Step();
     EXPECT_FALSE(PlayerInputController::disableInput());
+}
+
+TEST_F(GameEventsTest, TheTutorialIsOfferedOnlyOnce) {
+    world.AddFile("scenes/GameClient_Tutorial.json", "{}");
+    EXPECT_TRUE(BeginnerTutorialSceneLoader::TryLoad());
+    EXPECT_EQ(engine::settings::GetInt(BeginnerTutorialSceneLoader::Key_TutorialLoaded), 1);
+    world.Step(2);
+    EXPECT_EQ(engine::scenes::activeName(), BeginnerTutorialSceneLoader::TutorialSceneName);
+    EXPECT_FALSE(BeginnerTutorialSceneLoader::TryLoad());
+}
+
+TEST_F(GameEventsTest, TheTutorialHoldsBackOnlyTheChargeThatThePlayerEarns) {
+    world.Spawn("Match/Match");
+    auto& spawner = world.Add<GameEntitySpawner>();
+    spawner.characterId = "Tovo";
+    spawner.playerId = "Player";
+    spawner.isPlayerControllable = true;
+    spawner.Initialize();
+    const EntityStats& stats = GameCore::PlayersManager()->playerControlledCharacter()->entityStats();
+    const auto values = [&stats] {
+        std::vector<float> values;
+        for (const auto name :
+             {EntityStatsName::UltimateChargeRate, EntityStatsName::DamageDealtToUltimateChargeMultiplier,
+              EntityStatsName::DamageReceivedToUltimateChargeMultiplier}) {
+            values.push_back(stats.GetStatsValue(name, -1.0f));
+        }
+        return values;
+    };
+    const std::vector<float> before = values();
+    ASSERT_GT(before[0], 0.0f);
+    ASSERT_GT(before[1], 0.0f);
+
+    TutorialEvent_Initialization::TogglePlayerUltimateCharge(false);
+    EXPECT_THAT(values(), testing::ElementsAre(0.0f, 0.0f, before[2]));
+    TutorialEvent_Initialization::TogglePlayerUltimateCharge(true);
+    EXPECT_EQ(values(), before);
 }
 
 }  // namespace
