@@ -1,6 +1,8 @@
 #include <sys/resource.h>
+#include <sys/time.h>
 
 #include <csignal>
+#include <random>
 
 #include "content/resources/reward_entry.h"
 #include "engine/storage/files.h"
@@ -145,6 +147,30 @@ TEST_F(SaveFileTest, WhateverStillLoadsAfterAChangedByteIsSafeToUse) {
     }
     engine::log::SetPrintedLevel(engine::log::Level::Info);
     world.log.TakeErrors();
+}
+
+/// Saves changing data over and over until a timer kills the process, in the middle of whatever it is doing.
+[[noreturn]] void SaveUntilKilled(PlayerProfileData& profile, long microseconds) {
+    std::signal(SIGALRM, [](int) { raise(SIGKILL); });
+    const itimerval timer{{0, 0}, {0, microseconds}};
+    setitimer(ITIMER_REAL, &timer, nullptr);
+    for (int count = 0;; ++count) {
+        profile.SetPlayerName(std::string(count % 4000, 'w'));
+        GameDataManager::Save();
+    }
+}
+
+TEST_F(SaveFileTest, AProcessKilledWhileItSavesLeavesAFileThatLoads) {
+    FillData();
+    std::mt19937 random(11);
+    for (int round = 0; round < 20; ++round) {
+        const long microseconds = std::uniform_int_distribution<long>(1, 40000)(random);
+        SCOPED_TRACE(microseconds);
+        EXPECT_EXIT(SaveUntilKilled(data().playerProfile(), microseconds), testing::KilledBySignal(SIGKILL), "");
+        const auto loaded = DataSerializer::DeserializeBinaryData<GameData>(file);
+        ASSERT_TRUE(loaded);
+        EXPECT_EQ(loaded->charactersData().selectedCharacterId(), "Gorm");
+    }
 }
 
 TEST_F(SaveFileTest, AFileThatCannotBeOpenedIsLeftAlone) {

@@ -52,11 +52,10 @@ void Execute(sqlite3* connection, const std::string& sql, std::span<const engine
 void SQLiteMethod::Close::operator()(sqlite3* connection) const { sqlite3_close(connection); }
 
 void SQLiteMethod::OpenDatabase(std::string_view databaseName) {
-    const std::filesystem::path folder = engine::storage::DataFolder();
-    std::filesystem::create_directories(folder);
+    std::filesystem::create_directories(filepath);
     sqlite3* opened = nullptr;
-    const int status =
-        sqlite3_open_v2((folder / databaseName).c_str(), &opened, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    const int status = sqlite3_open_v2((filepath / databaseName).c_str(), &opened,
+                                       SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     std::unique_ptr<sqlite3, Close> connection(opened);  // Even a failed open leaves one to close.
     Check(opened, status);
     _dbConnection = std::move(connection);

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <deque>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "engine/core/registry.h"
 #include "engine/scene/component.h"
+#include "engine/storage/files.h"
 
 struct sqlite3;
 
@@ -17,6 +19,9 @@ class SQLiteMethod {
 public:
     /// The tag of the field that identifies a record's row.
     static constexpr std::string_view kPrimaryKey = "primaryKey";
+
+    /// The folder of the databases: the player's data folder at the time the connection's owner was made.
+    std::filesystem::path filepath = engine::storage::DataFolder();
 
     /// Creates it when it is missing.
     void OpenDatabase(std::string_view databaseName);

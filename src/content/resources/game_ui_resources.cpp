@@ -1,11 +1,19 @@
 #include "content/resources/game_ui_resources.h"
 
 #include "content/resources/game_resources_cache_manager.h"
+#include "engine/core/global.h"
 #include "engine/graphics/sprite.h"
 
 namespace kestrelfall {
 
 namespace {
+
+struct BattleMessages {
+    BattleMessageResourcesMap* map =
+        GameResources::Load<BattleMessageResourcesMap>(GameUIResources::BattleMessageResourcesMapPathInResources);
+};
+
+engine::Global<BattleMessages> battleMessages;
 
 std::string Join(std::string_view directory, std::string_view name) { return fmt::format("{}/{}", directory, name); }
 
@@ -32,78 +40,84 @@ ENGINE_TYPE(CharacterUnlockViewStyle, engine::Asset) {
 }
 
 engine::Sprite* GameUIResources::LoadCharacterCutInSprite(std::string_view characterId) {
-    return LoadCachedSprite("CharacterCutInImages", "GameUI/CharacterCutIns", characterId);
+    return LoadCachedSprite(KeyCharacterCutInImagesCache, CharacterCutInImagesDirectoryInResources, characterId);
 }
 
 engine::Sprite* GameUIResources::LoadCharacterBannerSprite(std::string_view characterId) {
-    return LoadCachedSprite("CharacterBannerImages", "GameUI/CharacterBanners", characterId);
+    return LoadCachedSprite(KeyCharacterBannerImagesCache, CharacterBannerImagesDirectoryInResources, characterId);
 }
 
 engine::Sprite* GameUIResources::LoadCharacterSelectionIcon(std::string_view characterId) {
-    return LoadCachedSprite("CharacterSelectionIcons", "GameUI/CharacterSelectionIcons", characterId);
+    return LoadCachedSprite(KeyCharacterSelectionIconsCache, CharacterSelectionIconsDirectoryInResources, characterId);
 }
 
 engine::Sprite* GameUIResources::LoadCharacterUnlockProductBannerSprite(std::string_view characterId) {
-    return LoadCachedSprite("CharacterUnlockProductBanners", "GameUI/CharacterUnlockProductBanners", characterId);
+    return LoadCachedSprite(KeyCharacterUnlockProductBannersCache, CharacterUnlockProductBannersDirectoryInResources,
+                            characterId);
 }
 
 engine::Sprite* GameUIResources::LoadEntityInGameProfileImage(std::string_view entityId) {
-    return LoadCachedSprite("EntityInGameProfileImages", "GameUI/EntityProfile/InGame", entityId);
+    return LoadCachedSprite(KeyEntityInGameProfileImagesCache, EntityInGameProfileImagesDirectoryInResources, entityId);
 }
 
 engine::Sprite* GameUIResources::LoadEntityGridViewProfileImage(std::string_view entityId) {
-    return LoadCachedSprite("EntityGridViewProfileImages", "GameUI/EntityProfile/GridView", entityId);
+    return LoadCachedSprite(KeyEntityGridViewProfileImagesCache, EntityGridViewProfileImagesDirectoryInResources,
+                            entityId);
 }
 
 engine::Sprite* GameUIResources::LoadEntityMatchmakingProfileImage(std::string_view entityId) {
-    return LoadCachedSprite("EntityMatchmakingProfileImages", "GameUI/EntityProfile/Matchmaking", entityId);
+    return LoadCachedSprite(KeyEntityMatchmakingProfileImagesCache, EntityMatchmakingProfileImagesDirectoryInResources,
+                            entityId);
 }
 
 engine::Sprite* GameUIResources::LoadEntityAbilityInGameIcon(std::string_view entityId, std::string_view abilityId) {
-    return LoadCachedSprite("EntityAbilityInGameIcons", "GameUI/EntityAbility/Icons/InGame", Join(entityId, abilityId));
+    return LoadCachedSprite(KeyEntityAbilityInGameIconsCache, EntityAbilityInGameIconsDirectoryInResources,
+                            Join(entityId, abilityId));
 }
 
 engine::Sprite* GameUIResources::LoadEntityAbilityPreviewImages(std::string_view entityId,
                                                                 std::string_view relativePath) {
-    return LoadCachedSprite("EntityAbilityPreviewImages", "GameUI/EntityAbility/PreviewImages",
+    return LoadCachedSprite(KeyEntityAbilityPreviewImagesCache, EntityAbilityPreviewImagesDirectoryInResources,
                             Join(entityId, relativePath));
 }
 
 engine::Sprite* GameUIResources::LoadItemIcon(std::string_view relativePath) {
-    return LoadCachedSprite("ItemIcons", "GameUI/Inventory/Icons", relativePath);
+    return LoadCachedSprite(KeyItemIconsCache, ItemIconsDirectoryInResources, relativePath);
 }
 
 engine::Sprite* GameUIResources::LoadItemSelectionBanner(std::string_view relativePath) {
-    return LoadCachedSprite("ItemSelectionBanners", "GameUI/Inventory/SelectionBanners", relativePath);
+    return LoadCachedSprite(KeyItemSelectionBannersCache, ItemSelectionBannersDirectoryInResources, relativePath);
 }
 
 engine::Sprite* GameUIResources::LoadItemProductBanner(std::string_view relativePath) {
-    return LoadCachedSprite("ItemProductBanners", "GameUI/Inventory/ProductBanners", relativePath);
+    return LoadCachedSprite(KeyItemProductBannersCache, ItemProductBannersDirectoryInResources, relativePath);
 }
 
 engine::Sprite* GameUIResources::LoadCurrencyIcon(CurrencyType currencyType) {
-    return LoadCachedSprite("CurrencyIcons", "GameUI/Currency/Icons", engine::EnumName(currencyType));
+    return LoadCachedSprite(KeyCurrencyIconsCache, CurrencyIconsDirectoryInResources, engine::EnumName(currencyType));
 }
 
 engine::Sprite* GameUIResources::LoadMinimapImageSprite(std::string_view mapId) {
-    return GameResources::Load<engine::Sprite>(Join("GameUI/Minimaps", mapId));
+    return GameResources::Load<engine::Sprite>(Join(MinimapImagesDirectoryInResources, mapId));
 }
 
 engine::Node* GameUIResources::LoadGameModeHUDPrefab(std::string_view relativePath) {
-    return GameResources::Load<engine::Node>(Join("GameUI/GameModeHUD", relativePath));
+    return GameResources::Load<engine::Node>(Join(GameModeHUDDirectoryInResources, relativePath));
 }
 
 engine::Node* GameUIResources::LoadGameMatchResultPanelPrefab(std::string_view relativePath) {
-    return GameResources::Load<engine::Node>(Join("GameUI/GameMatchResultPanels", relativePath));
+    return GameResources::Load<engine::Node>(Join(GameMatchResultPanelDirectoryInResources, relativePath));
 }
 
 CharacterUnlockViewStyle* GameUIResources::LoadCharacterUnlockViewStyle(std::string_view characterId) {
-    return GameResources::Load<CharacterUnlockViewStyle>(
-        fmt::format("GameUI/CharacterUnlockView/Data/CharacterUnlockViewStyle_{}", characterId));
+    return GameResources::Load<CharacterUnlockViewStyle>(fmt::format(
+        "{}/{}{}", CharacterUnlockViewStyleDirectoryInResources, CharacterUnlockViewStylePrefix, characterId));
 }
 
+BattleMessageResourcesMap* GameUIResources::battleMessageResourcesMap() { return battleMessages->map; }
+
 engine::Node* GameUIResources::LoadBattleMessagePrefab(BattleMessageType messageType) {
-    const auto* map = GameResources::Load<BattleMessageResourcesMap>("GameUI/BattleMessages/BattleMessageResourcesMap");
+    const auto* map = battleMessageResourcesMap();
     return map ? map->battleMessagePrefabLookup.ValueOr(messageType).get() : nullptr;
 }
 

@@ -39,6 +39,49 @@ public:
 
 /// The interface's art and templates by name, all below "GameUI". What is missing is null, without a message.
 struct GameUIResources {
+    static constexpr std::string_view CharacterCutInImagesDirectoryInResources = "GameUI/CharacterCutIns";
+    static constexpr std::string_view CharacterBannerImagesDirectoryInResources = "GameUI/CharacterBanners";
+    static constexpr std::string_view CharacterSelectionIconsDirectoryInResources = "GameUI/CharacterSelectionIcons";
+    static constexpr std::string_view CharacterUnlockProductBannersDirectoryInResources =
+        "GameUI/CharacterUnlockProductBanners";
+    static constexpr std::string_view EntityInGameProfileImagesDirectoryInResources = "GameUI/EntityProfile/InGame";
+    static constexpr std::string_view EntityGridViewProfileImagesDirectoryInResources = "GameUI/EntityProfile/GridView";
+    static constexpr std::string_view EntityMatchmakingProfileImagesDirectoryInResources =
+        "GameUI/EntityProfile/Matchmaking";
+    static constexpr std::string_view EntityAbilityInGameIconsDirectoryInResources =
+        "GameUI/EntityAbility/Icons/InGame";
+    static constexpr std::string_view EntityAbilityPreviewImagesDirectoryInResources =
+        "GameUI/EntityAbility/PreviewImages";
+    static constexpr std::string_view ItemIconsDirectoryInResources = "GameUI/Inventory/Icons";
+    static constexpr std::string_view ItemSelectionBannersDirectoryInResources = "GameUI/Inventory/SelectionBanners";
+    static constexpr std::string_view ItemProductBannersDirectoryInResources = "GameUI/Inventory/ProductBanners";
+    static constexpr std::string_view CurrencyIconsDirectoryInResources = "GameUI/Currency/Icons";
+    static constexpr std::string_view BattleMessageResourcesMapPathInResources =
+        "GameUI/BattleMessages/BattleMessageResourcesMap";
+    static constexpr std::string_view MinimapImagesDirectoryInResources = "GameUI/Minimaps";
+    static constexpr std::string_view GameModeHUDDirectoryInResources = "GameUI/GameModeHUD";
+    static constexpr std::string_view GameMatchResultPanelDirectoryInResources = "GameUI/GameMatchResultPanels";
+    static constexpr std::string_view CharacterUnlockViewStyleDirectoryInResources = "GameUI/CharacterUnlockView/Data";
+    static constexpr std::string_view CharacterUnlockViewStylePrefix = "CharacterUnlockViewStyle_";
+
+    // The names of the scene's sprite caches, one a kind of art. Each is keyed by the name that follows the directory.
+    static constexpr std::string_view KeyCharacterCutInImagesCache = "CharacterCutInImages";
+    static constexpr std::string_view KeyCharacterBannerImagesCache = "CharacterBannerImages";
+    static constexpr std::string_view KeyCharacterSelectionIconsCache = "CharacterSelectionIcons";
+    static constexpr std::string_view KeyCharacterUnlockProductBannersCache = "CharacterUnlockProductBanners";
+    static constexpr std::string_view KeyEntityInGameProfileImagesCache = "EntityInGameProfileImages";
+    static constexpr std::string_view KeyEntityGridViewProfileImagesCache = "EntityGridViewProfileImages";
+    static constexpr std::string_view KeyEntityMatchmakingProfileImagesCache = "EntityMatchmakingProfileImages";
+    static constexpr std::string_view KeyEntityAbilityInGameIconsCache = "EntityAbilityInGameIcons";
+    static constexpr std::string_view KeyEntityAbilityPreviewImagesCache = "EntityAbilityPreviewImages";
+    static constexpr std::string_view KeyItemIconsCache = "ItemIcons";
+    static constexpr std::string_view KeyItemSelectionBannersCache = "ItemSelectionBanners";
+    static constexpr std::string_view KeyItemProductBannersCache = "ItemProductBanners";
+    static constexpr std::string_view KeyCurrencyIconsCache = "CurrencyIcons";
+
+    /// Loaded on first use, and not looked for again when it is missing.
+    static BattleMessageResourcesMap* battleMessageResourcesMap();
+
     static engine::Sprite* LoadCharacterCutInSprite(std::string_view characterId);
     static engine::Sprite* LoadCharacterBannerSprite(std::string_view characterId);
     static engine::Sprite* LoadCharacterSelectionIcon(std::string_view characterId);

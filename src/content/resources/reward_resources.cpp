@@ -9,7 +9,7 @@ namespace kestrelfall {
 namespace {
 
 std::shared_ptr<ExpRewardTable> ReadDefaultTable() {
-    return GameResources::DeserializeXmlData<ExpRewardTable>("Reward/Data/ExpRewardTable_Default");
+    return GameResources::DeserializeXmlData<ExpRewardTable>(RewardResources::ResourcesPath_ExpRewardTable_Default);
 }
 
 struct Rewards {
@@ -41,7 +41,8 @@ PlayerResourceCategory RewardResources::GetRewardResourceCategory(const RewardEn
 const RewardInfo* RewardResources::LoadRewardInfo(std::shared_ptr<const RewardEntry> rewardEntry) {
     const PlayerResourceCategory category = GetRewardResourceCategory(rewardEntry.get());
     if (category == PlayerResourceCategory::Undefined) return nullptr;
-    const std::string path = fmt::format("Reward/Info/RewardInfo_{}", engine::EnumName(category));
+    const std::string path =
+        fmt::format("{}/{}{}", RewardInfoDirectoryInResources, PrefixRewardInfo, engine::EnumName(category));
     const auto info = GameResources::TryDeserializeXmlDataFromCache(path, category, &rewards->rewardInfoTable);
     if (info) info->rewardEntry = std::move(rewardEntry);
     return info.get();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "content/resources/player_resource_category.h"
 #include "content/resources/reward_entry.h"
@@ -9,6 +10,10 @@
 namespace kestrelfall {
 
 struct RewardResources {
+    static constexpr std::string_view ResourcesPath_ExpRewardTable_Default = "Reward/Data/ExpRewardTable_Default";
+    static constexpr std::string_view RewardInfoDirectoryInResources = "Reward/Info";
+    static constexpr std::string_view PrefixRewardInfo = "RewardInfo_";
+
     /// The shipped level-up rewards until the backend replaces them. Null when they did not load.
     static std::shared_ptr<ExpRewardTable> expRewardTable();
     static void SetExpRewardTable(std::shared_ptr<ExpRewardTable> rewardTable);

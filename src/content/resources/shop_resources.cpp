@@ -21,10 +21,10 @@ struct Shop {
         const auto read = [](ShopResources::Catalog& catalog, std::string_view path) {
             if (!catalog) catalog = GameResources::DeserializeXmlData<ShopProductCatalog>(path);
         };
-        read(gears, "Shop/Data/ShopProductCatalog_Gears_Default");
-        read(materials, "Shop/Data/ShopProductCatalog_Materials_Default");
-        read(characters, "Shop/Data/ShopProductCatalog_Characters_Default");
-        read(currencies, "Shop/Data/ShopProductCatalog_Currencies_Default");
+        read(gears, ShopResources::ResourcesPath_ShopProductCatalog_Gears_Default);
+        read(materials, ShopResources::ResourcesPath_ShopProductCatalog_Materials_Default);
+        read(characters, ShopResources::ResourcesPath_ShopProductCatalog_Characters_Default);
+        read(currencies, ShopResources::ResourcesPath_ShopProductCatalog_Currencies_Default);
     }
 };
 
@@ -54,7 +54,8 @@ PlayerResourceCategory ShopResources::GetShopProductResourceCategory(const ShopP
 const ShopProductInfo* ShopResources::LoadProductInfo(std::shared_ptr<const ShopProductEntry> productEntry) {
     const PlayerResourceCategory category = GetShopProductResourceCategory(productEntry.get());
     if (category == PlayerResourceCategory::Undefined) return nullptr;
-    const std::string path = fmt::format("Shop/Info/ShopProductInfo_{}", engine::EnumName(category));
+    const std::string path =
+        fmt::format("{}/{}{}", ShopProductInfoDirectoryInResources, PrefixShopProductInfo, engine::EnumName(category));
     const auto info = GameResources::TryDeserializeXmlDataFromCache(path, category, &shop->productInfoTable);
     if (info) info->productEntry = std::move(productEntry);
     return info.get();

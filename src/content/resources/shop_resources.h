@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string_view>
 
 #include "content/resources/player_resource_category.h"
 #include "content/resources/shop_product_entry.h"
@@ -11,6 +12,17 @@ namespace kestrelfall {
 /// The shop's four catalogs: the shipped ones until the backend replaces them. A catalog that did not load is null.
 struct ShopResources {
     using Catalog = std::shared_ptr<ShopProductCatalog>;
+
+    static constexpr std::string_view ResourcesPath_ShopProductCatalog_Gears_Default =
+        "Shop/Data/ShopProductCatalog_Gears_Default";
+    static constexpr std::string_view ResourcesPath_ShopProductCatalog_Materials_Default =
+        "Shop/Data/ShopProductCatalog_Materials_Default";
+    static constexpr std::string_view ResourcesPath_ShopProductCatalog_Characters_Default =
+        "Shop/Data/ShopProductCatalog_Characters_Default";
+    static constexpr std::string_view ResourcesPath_ShopProductCatalog_Currencies_Default =
+        "Shop/Data/ShopProductCatalog_Currencies_Default";
+    static constexpr std::string_view ShopProductInfoDirectoryInResources = "Shop/Info";
+    static constexpr std::string_view PrefixShopProductInfo = "ShopProductInfo_";
 
     static Catalog ShopProductCatalog_Gears();
     static Catalog ShopProductCatalog_Materials();
