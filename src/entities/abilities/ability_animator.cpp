@@ -58,11 +58,15 @@ ENGINE_TYPE(AbilityAnimator_TriggerSkill, AbilityAnimator) {
     type.Method("TriggerAnimation", &Self::TriggerAnimation);
 }
 
+void AbilityAnimator_TriggerSkill::OnCreate() {
+    if (!skillAnimationStateName.empty()) _skillAnimationStateNameHash = engine::NameHash(skillAnimationStateName);
+    if (!skillAnimationTagName.empty()) _skillAnimationTagNameHash = engine::NameHash(skillAnimationTagName);
+}
+
 void AbilityAnimator_TriggerSkill::TriggerAnimation() {
     if (animationController) {
         animationController->ChangeState(skillAnimationStateId, skillAnimationLayer);
-        if (playImmediate)
-            animationController->PlayImmediate(engine::NameHash(skillAnimationStateName), skillAnimationLayer);
+        if (playImmediate) animationController->PlayImmediate(_skillAnimationStateNameHash, skillAnimationLayer);
     }
     triggeredEvent.Raise();
 }
@@ -74,8 +78,8 @@ bool AbilityAnimator_TriggerSkill::WillPlayAnimation() const {
 bool AbilityAnimator_TriggerSkill::IsPlayingAnimation() const {
     if (!animationController || !animationController->animator()) return false;
     const engine::AnimatorStateInfo state = animationController->animator()->CurrentState(skillAnimationLayer);
-    return (!skillAnimationStateName.empty() && state.IsName(skillAnimationStateName)) ||
-           (!skillAnimationTagName.empty() && state.IsTag(skillAnimationTagName));
+    return (_skillAnimationStateNameHash != kNoHash && state.IsName(_skillAnimationStateNameHash)) ||
+           (_skillAnimationTagNameHash != kNoHash && state.IsTag(_skillAnimationTagNameHash));
 }
 
 }  // namespace kestrelfall

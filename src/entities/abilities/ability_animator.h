@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,14 @@ public:
     /// Its state is still the one that is asked for.
     bool WillPlayAnimation() const;
     virtual bool IsPlayingAnimation() const;
+
+    void OnCreate() override;
+
+private:
+    static constexpr std::int32_t kNoHash = -1;
+
+    std::int32_t _skillAnimationStateNameHash = kNoHash;
+    std::int32_t _skillAnimationTagNameHash = kNoHash;
 };
 
 }  // namespace kestrelfall

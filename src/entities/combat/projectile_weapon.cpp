@@ -105,11 +105,14 @@ Projectile* ProjectileWeapon::SpawnProjectile(int, Vec3 position, Quat rotation,
 Projectile* CurvedProjectileWeapon::SpawnProjectile(int firingPointIndex, Vec3 position, Quat rotation, int fireFrame) {
     Projectile* projectile = ProjectileWeapon::SpawnProjectile(firingPointIndex, position, rotation, fireFrame);
     auto* curved = dynamic_cast<CurvedProjectile*>(projectile);
-    if (curved && !curved->horizonatalCurves.empty()) {
-        const int choice = curveSelectionMethod == CurveSelectionMethod::FireFrame ? fireFrame : firingPointIndex;
-        curved->selectedHorizontalCurveIndex = choice % static_cast<int>(curved->horizonatalCurves.size());
-    }
+    if (curved && !curved->horizonatalCurves.empty()) InitializeCurveProjectile(firingPointIndex, *curved, fireFrame);
     return projectile;
+}
+
+void CurvedProjectileWeapon::InitializeCurveProjectile(int firingPointIndex, CurvedProjectile& projectile,
+                                                       int fireFrame) const {
+    const int choice = curveSelectionMethod == CurveSelectionMethod::FireFrame ? fireFrame : firingPointIndex;
+    projectile.selectedHorizontalCurveIndex = choice % static_cast<int>(projectile.horizonatalCurves.size());
 }
 
 // Projectiles in flight

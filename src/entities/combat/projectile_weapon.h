@@ -14,6 +14,7 @@ namespace kestrelfall {
 
 class GameEntity;
 class PrefabSpawner;
+class CurvedProjectile;
 class Projectile;
 
 /// One pull of the trigger.
@@ -104,6 +105,9 @@ public:
 protected:
     Projectile* SpawnProjectile(int firingPointIndex, engine::Vec3 position, engine::Quat rotation,
                                 int fireFrame) override;
+
+private:
+    void InitializeCurveProjectile(int firingPointIndex, CurvedProjectile& projectile, int fireFrame) const;
 };
 
 }  // namespace kestrelfall

@@ -24,7 +24,7 @@ void AnimationBoneLookAtConstraint::setIsActive(bool isActive) {
 }
 
 void AnimationBoneLookAtConstraint::ResetCurrentRotation() {
-    if (targetBone) _currentRotation = targetBone->rotation();
+    if (targetBone) _targetBoneRotation_current = targetBone->rotation();
 }
 
 void AnimationBoneLookAtConstraint::OnFirstFrame() {
@@ -37,12 +37,14 @@ void AnimationBoneLookAtConstraint::OnLateFrame() {
     engine::Quat desired = targetBone->rotation();
     float rate = targetBoneRotationSpeed_Default;
     if (_isActive && lookTarget) {
-        desired = engine::LookRotation(lookTarget->position() - node().position()) *
-                  engine::FromEuler(targetBoneRotationOffset);
+        _targetBoneRotation_lookTarget = engine::LookRotation(lookTarget->position() - node().position()) *
+                                         engine::FromEuler(targetBoneRotationOffset);
+        desired = _targetBoneRotation_lookTarget;
         rate = targetBoneRotationSpeed_Active;
     }
-    _currentRotation = engine::Slerp(_currentRotation, desired, rate * engine::Clock::deltaTime());
-    targetBone->setRotation(_currentRotation);
+    _targetBoneRotation_current =
+        engine::Slerp(_targetBoneRotation_current, desired, rate * engine::Clock::deltaTime());
+    targetBone->setRotation(_targetBoneRotation_current);
 }
 
 ENGINE_TYPE(AnimationBoneLookAtConstraintLinker, engine::Component) {

@@ -29,7 +29,8 @@ private:
     ENGINE_FRIEND(AnimationBoneLookAtConstraint);
 
     bool _isActive = false;
-    engine::Quat _currentRotation = engine::kNoRotation;
+    engine::Quat _targetBoneRotation_lookTarget = engine::kNoRotation;  ///< The last look that was worked out.
+    engine::Quat _targetBoneRotation_current = engine::kNoRotation;     ///< What the bone was given last.
 };
 
 /// On the animator's node: gives a constraint a name by which the graph's states can find it.

@@ -50,15 +50,16 @@ ENGINE_TYPE(AnimatorStateLoopController, engine::StateBehaviour) {
 
 void AnimatorStateLoopController::OnStateEnter(engine::Animator& animator, const engine::AnimatorStateInfo&) {
     _isExiting = false;
+    _transitionTriggerHash = engine::NameHash(transitionTriggerName);
     _targetLoopDuration = engine::Random::game().Range(loopDurationMin, loopDurationMax);
-    animator.ResetTrigger(transitionTriggerName);
+    animator.ResetTrigger(_transitionTriggerHash);
 }
 
 void AnimatorStateLoopController::OnStateUpdate(engine::Animator& animator,
                                                 const engine::AnimatorStateInfo& stateInfo) {
     if (_isExiting || stateInfo.normalizedTime <= _targetLoopDuration) return;
     _isExiting = true;
-    animator.SetTrigger(transitionTriggerName);
+    animator.SetTrigger(_transitionTriggerHash);
 }
 
 }  // namespace kestrelfall

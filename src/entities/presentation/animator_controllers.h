@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/animation/state_behaviour.h"
@@ -40,6 +41,7 @@ public:
     void OnStateUpdate(engine::Animator& animator, const engine::AnimatorStateInfo& stateInfo) override;
 
 private:
+    std::int32_t _transitionTriggerHash = 0;
     float _targetLoopDuration = 0.0f;
     bool _isExiting = false;
 };

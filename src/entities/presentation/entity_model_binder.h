@@ -39,11 +39,13 @@ protected:
     virtual void OnEntityModelSet();
 };
 
+using SerializedEvent_Renderer = engine::BoundEvent<engine::Renderer*>;
+
 /// Hands the main renderer of each new model to whatever the designer has bound.
 class EntityModelBinderEventListener : public engine::Component {
 public:
     engine::Ref<EntityModelBinder> entityModelBinder;
-    engine::BoundEvent<engine::Renderer*> entityModelRendererSetEvent;
+    SerializedEvent_Renderer entityModelRendererSetEvent;
 
     void OnCreate() override;
 

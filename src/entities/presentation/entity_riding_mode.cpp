@@ -54,11 +54,11 @@ void EntityRidingModeModelController::setInRidingMode(bool inRidingMode) {
 }
 
 float EntityRidingModeModelController::ridingModeValue() const {
-    return animator ? animator->GetFloat(param_RidingMode) : 0.0f;
+    return animator ? animator->GetFloat(_paramHash_RidingMode) : 0.0f;
 }
 
 void EntityRidingModeModelController::setRidingModeValue(float value) {
-    if (animator) animator->SetFloat(param_RidingMode, value);
+    if (animator) animator->SetFloat(_paramHash_RidingMode, value);
 }
 
 void EntityRidingModeModelController::OnFrame() {

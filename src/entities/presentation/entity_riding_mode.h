@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "engine/animation/tween.h"
 #include "engine/core/bound_event.h"
+#include "engine/core/maths.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -58,6 +60,7 @@ public:
     float ridingModeValue() const;
     void setRidingModeValue(float value);
 
+    void OnCreate() override { _paramHash_RidingMode = engine::NameHash(param_RidingMode); }
     /// The H key flips the flag of the model alone, to look at its poses.
     void OnFrame() override;
     void OnDisable() override { setInRidingMode(false); }
@@ -65,6 +68,7 @@ public:
 private:
     ENGINE_FRIEND(EntityRidingModeModelController);
 
+    std::int32_t _paramHash_RidingMode = 0;
     engine::Tween _ridingModeTween;
     bool _inRidingMode = false;
 };

@@ -26,13 +26,14 @@ ENGINE_TYPE(EquipmentObject_StatsModification, EquipmentObject) {
 
 void EquipmentObject_StatsModification::Initialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition) {
     EquipmentObject::Initialize(itemLevel, wearer, definition);
+    const auto* table = dynamic_cast<const IEquipment_StatsModification*>(definition);
+    selectedStatsModificationInfo = table ? table->GetStatsModificationInfo(itemLevel) : nullptr;
     if (!statsModificationController) return;
 
-    const auto* table = dynamic_cast<const IEquipment_StatsModification*>(definition);
-    const EntityStatsModificationInfo* selected = table ? table->GetStatsModificationInfo(itemLevel) : nullptr;
     statsModificationController->entity = wearer;
     // A copy, because a modifier remembers who applied it, and others may wear the same item.
-    statsModificationController->statsModificationInfo = selected ? selected->Clone() : EntityStatsModificationInfo{};
+    statsModificationController->statsModificationInfo =
+        selectedStatsModificationInfo ? selectedStatsModificationInfo->Clone() : EntityStatsModificationInfo{};
 }
 
 void EquipmentObject_StatsModification::OnEquip() {

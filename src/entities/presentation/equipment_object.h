@@ -5,6 +5,7 @@
 namespace kestrelfall {
 
 class EntityStatsModificationController;
+struct EntityStatsModificationInfo;
 class EquipmentDefinition;
 class GameEntity;
 
@@ -28,6 +29,8 @@ public:
 class EquipmentObject_StatsModification : public EquipmentObject {
 public:
     engine::Ref<EntityStatsModificationController> statsModificationController;
+    /// The bundle of its level, from the item's cached definition; null for an item without a table.
+    const EntityStatsModificationInfo* selectedStatsModificationInfo = nullptr;
 
     /// An item without a table of modifiers selects none.
     void Initialize(int itemLevel, GameEntity* wearer, EquipmentDefinition* definition) override;

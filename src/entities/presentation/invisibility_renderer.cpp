@@ -20,14 +20,15 @@ ENGINE_TYPE(InvisibilityRenderer, engine::Component) {
 void InvisibilityRenderer::SetInvisible(int materialsSetIndex) {
     _isInvisible = true;
     if (!targetRenderer || materialsSetIndex < 0 || materialsSetIndex >= std::ssize(invisibleMaterialsSets)) return;
-    if (!_original) _original = MaterialSet{targetRenderer->sharedMaterials()};
+    if (!_originalMaterials) _originalMaterials = MaterialSet{targetRenderer->sharedMaterials()};
     targetRenderer->setSharedMaterials(invisibleMaterialsSets[materialsSetIndex].materials);
 }
 
 void InvisibilityRenderer::SetVisible() {
     _isInvisible = false;
-    if (targetRenderer && _original) targetRenderer->setSharedMaterials(std::move(_original->materials));
-    _original.reset();
+    if (targetRenderer && _originalMaterials)
+        targetRenderer->setSharedMaterials(std::move(_originalMaterials->materials));
+    _originalMaterials.reset();
 }
 
 ENGINE_TYPE(EntityModelInvisibilityRendererBinder, engine::Component) {

@@ -31,7 +31,7 @@ public:
     void SetVisible();
 
 private:
-    std::optional<MaterialSet> _original;  ///< Only while an invisible set is on.
+    std::optional<MaterialSet> _originalMaterials;  ///< Only while an invisible set is on.
     bool _isInvisible = false;
 };
 
