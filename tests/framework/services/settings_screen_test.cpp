@@ -60,6 +60,19 @@ TEST_F(SettingsScreenTest, WhatThePlayerSetsSurvivesARestart) {
     EXPECT_FALSE(Control<engine::Toggle>("AlwaysDay").isOn());
 }
 
+TEST_F(SettingsScreenTest, FieldsTheScreenLeavesAloneReadTheirDefaultsAndAnyNonZeroFlagIsOn) {
+    EXPECT_EQ(GameSettingsManager::Get<float>(Field::SoundVolume), 0.8f);
+    EXPECT_EQ(GameSettingsManager::Get<float>(Field::SoundVolume, 1.0f), 1.0f);
+    EXPECT_EQ(GameSettingsManager::Get<std::string>(Field::Language), "English");
+    EXPECT_TRUE(GameSettingsManager::Get<bool>(Field::MovementJoystickSnapToTouch));
+    EXPECT_TRUE(GameSettingsManager::Get<bool>(Field::MovementJoystickFollowTouch));
+    EXPECT_EQ(GameSettingsManager::Get<float>(Field::MovementJoystickSensitivity), 0.5f);
+    EXPECT_FALSE(GameSettingsManager::Get<bool>(Field::EnableCloudSync));
+
+    engine::settings::SetInt("EnableCloudSync", 5);
+    EXPECT_TRUE(GameSettingsManager::Get<bool>(Field::EnableCloudSync));
+}
+
 TEST_F(SettingsScreenTest, LabelsFollowTheChosenOrStoredLanguage) {
     EXPECT_EQ(Control<engine::Text>("Greeting").text(), "Hello");
     support::Click(world, "Elvish");

@@ -1,6 +1,7 @@
 #include "ui/menus/kit/message_boxes.h"
 
 #include "engine/scene/application.h"
+#include "engine/storage/device.h"
 
 namespace kestrelfall {
 
@@ -31,6 +32,7 @@ void MessageBoxComponent::Show(MessageBox::ResultHandler resultHandler) const {
 }
 
 void QuitApplicationComponent::QuitApplication() const {
+    if (engine::device::platform() == engine::device::Platform::IPhone) return;  // Apps there do not quit themselves.
     if (!showPromptMessage) return Quit();
     const auto quitOnYes = [](MessageBoxResult result) {
         if (result == MessageBoxResult::Yes) engine::application::Quit();

@@ -38,7 +38,7 @@ public:
     std::string messageTitle;
     std::string messageContent;
 
-    /// What the quit button is bound to: it asks first, if it is set to.
+    /// What the quit button is bound to: it asks first, if it is set to. On an iPhone it does nothing.
     void QuitApplication() const;
     void Quit() const;
 };
