@@ -43,5 +43,7 @@ EntityAllianceType match_context::AllianceOf(int teamId) {
 engine::Event<GameState>& match_context::GameStateChangedEvent() { return state->gameStateChanged; }
 
 float GameTime::deltaTime() { return std::min(engine::Clock::deltaTime(), MaxDeltaTime); }
+float GameTime::time() { return engine::Clock::time(); }
+float GameTime::frameCount() { return static_cast<float>(engine::Clock::frame()); }
 
 }  // namespace kestrelfall

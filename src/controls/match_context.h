@@ -51,6 +51,8 @@ struct GameTime {
 
     /// The frame's scaled length, capped so that a slow frame carries nothing through a wall.
     static float deltaTime();
+    static float time();        ///< The engine's scaled time, in seconds.
+    static float frameCount();  ///< The engine's frame counter.
 };
 
 }  // namespace kestrelfall
