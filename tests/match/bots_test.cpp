@@ -346,5 +346,33 @@ TEST_F(BotsTest, AShieldGoesUpAgainstAnUltimateAndDownOnceTheEnemyIsBehind) {
     EXPECT_FALSE(shield.isStarted());
 }
 
+TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {
+    AIController& bot = AddPuppet("Vessa", 1, {0, 0, -12});
+    StartGame();
+    auto& ride = *bot.aiSkillBehaviour.As<AISkillBehaviour_Ride>();
+    ride.onGameStartRideToCaptureCurve = {.baseValue = 100};
+    bot.aiTaskController->SetCurrentTask(bot.aiTaskController->taskCapture.get());
+    const AbilityAction& skill = *bot.gameChar().actionController->GetEquippedAction(2);
+    const engine::BehaviourLeaves leaves = bot.MakeLeaves();
+    const auto think = [&](float seconds) {
+        for (; seconds > 0; seconds -= 0.1f, world.Run(0.1f)) {
+            SetElapsedTime(1);
+            leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+            bot.aiActionController->ActionInputInitialize();
+            bot.aiSkillBehaviour->AutoUseSkill();
+            bot.aiActionController->ActionInputFinalize();
+        }
+    };
+
+    think(0.3f);
+    ASSERT_TRUE(skill.isStarted());
+    bot.gameChar().DisableActionControl();
+    bot.gameChar().EnableActionControl();
+    bot.gameChar().setMp(bot.gameChar().mpMax());
+    ASSERT_FALSE(skill.isStarted());
+    think(ride.skillMaxCooldownTime + 0.5f);
+    EXPECT_TRUE(skill.isStarted()) << "The mp never falls to where the bot would call the ride off.";
+}
+
 }  // namespace
 }  // namespace kestrelfall
