@@ -261,6 +261,30 @@ TEST_F(BotsTest, TheStayingZoneFollowsWhatIsAtStake) {
     }
 }
 
+TEST_F(BotsTest, ABotGoesForTheFirstZoneAtTheStartAndThenForTheNearestOneNotHeld) {
+    AIController& bot = AddPuppet("Jaro", 1, {14, 0, 0});
+    AddPlayer("Tovo", 1, {-3, 0, 0});
+    AddPlayer("Tovo", 2, {24, 0, 0});
+    StartGame();
+    const AITeamDecision& decision = bot.team->decision;
+    ASSERT_EQ(decision.stealZoneMember(), &bot);
+    const auto name = [](const CaptureZone* zone) { return zone ? zone->node().name : ""; };
+
+    SetElapsedTime(3);
+    for (int draw = 0; draw < 20; ++draw) {
+        EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "First") << "A human's team keeps together at first.";
+    }
+    SetElapsedTime(6);
+    Zone("Third").setControlTeam(1);
+    EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "First");
+    Zone("First").setControlTeam(1);
+    EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "Second");
+    EXPECT_FALSE(bot.team->captureZoneObservation.HasCapturedHalfHighPriorityZones());
+    Zone("Second").setControlTeam(1);
+    EXPECT_EQ(decision.GetSuitableCaptureZone(bot), nullptr);
+    EXPECT_TRUE(bot.team->captureZoneObservation.HasCapturedHalfHighPriorityZones());
+}
+
 TEST_F(BotsTest, ATeamWhoseFirstBotComesDuringTheGameKnowsItsEnemiesAndCanHoldEveryZone) {
     GameCharacter& dropped = AddPlayer("Jaro", 1, {});
     AddPlayer("Tovo", 1, {5, 0, 0});
