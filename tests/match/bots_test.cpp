@@ -168,6 +168,20 @@ TEST_F(BotsTest, APressIsReleasedInTheNextPassAndAttacksAreSpaced) {
     }
 }
 
+TEST_F(BotsTest, ABotBackFromAPauseCountsOnlyTheTimeBetweenItsPasses) {
+    GameCharacter& character = AddPlayer("Tovo", 1, {});
+    AIController& bot = TakeOver(character);
+    StartGame();
+    world.Run(1);
+    const float interval = bot.behaviourTreeUpdateInterval();
+    EXPECT_GT(interval, 0);
+    character.node().Get<PlayerController>()->DeactivateAIController();
+    world.Run(30);
+    character.node().Get<PlayerController>()->ActivateAIController();
+    world.Step();
+    EXPECT_LE(bot.behaviourTreeUpdateInterval(), interval + 0.05f) << "A player had the character meanwhile.";
+}
+
 TEST_F(BotsTest, PerceptionWeighsTheSidesAtTheNearestEnemy) {
     AIController& bot = AddPuppet("Kovi", 1, {});
     GameCharacter& helper = AddPlayer("Tovo", 1, {-2, 0, 0});
