@@ -168,6 +168,20 @@ TEST_F(BotsTest, APressIsReleasedInTheNextPassAndAttacksAreSpaced) {
     }
 }
 
+TEST_F(BotsTest, ABotBackFromAPauseCountsOnlyTheTimeBetweenItsPasses) {
+    GameCharacter& character = AddPlayer("Tovo", 1, {});
+    AIController& bot = TakeOver(character);
+    StartGame();
+    world.Run(1);
+    const float interval = bot.behaviourTreeUpdateInterval();
+    EXPECT_GT(interval, 0);
+    character.node().Get<PlayerController>()->DeactivateAIController();
+    world.Run(30);
+    character.node().Get<PlayerController>()->ActivateAIController();
+    world.Step();
+    EXPECT_LE(bot.behaviourTreeUpdateInterval(), interval + 0.05f) << "A player had the character meanwhile.";
+}
+
 TEST_F(BotsTest, PerceptionWeighsTheSidesAtTheNearestEnemy) {
     AIController& bot = AddPuppet("Kovi", 1, {});
     GameCharacter& helper = AddPlayer("Tovo", 1, {-2, 0, 0});
@@ -261,6 +275,30 @@ TEST_F(BotsTest, TheStayingZoneFollowsWhatIsAtStake) {
     }
 }
 
+TEST_F(BotsTest, ABotGoesForTheFirstZoneAtTheStartAndThenForTheNearestOneNotHeld) {
+    AIController& bot = AddPuppet("Jaro", 1, {14, 0, 0});
+    AddPlayer("Tovo", 1, {-3, 0, 0});
+    AddPlayer("Tovo", 2, {24, 0, 0});
+    StartGame();
+    const AITeamDecision& decision = bot.team->decision;
+    ASSERT_EQ(decision.stealZoneMember(), &bot);
+    const auto name = [](const CaptureZone* zone) { return zone ? zone->node().name : ""; };
+
+    SetElapsedTime(3);
+    for (int draw = 0; draw < 20; ++draw) {
+        EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "First") << "A human's team keeps together at first.";
+    }
+    SetElapsedTime(6);
+    Zone("Third").setControlTeam(1);
+    EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "First");
+    Zone("First").setControlTeam(1);
+    EXPECT_EQ(name(decision.GetSuitableCaptureZone(bot)), "Second");
+    EXPECT_FALSE(bot.team->captureZoneObservation.HasCapturedHalfHighPriorityZones());
+    Zone("Second").setControlTeam(1);
+    EXPECT_EQ(decision.GetSuitableCaptureZone(bot), nullptr);
+    EXPECT_TRUE(bot.team->captureZoneObservation.HasCapturedHalfHighPriorityZones());
+}
+
 TEST_F(BotsTest, ATeamWhoseFirstBotComesDuringTheGameKnowsItsEnemiesAndCanHoldEveryZone) {
     GameCharacter& dropped = AddPlayer("Jaro", 1, {});
     AddPlayer("Tovo", 1, {5, 0, 0});
@@ -344,6 +382,34 @@ TEST_F(BotsTest, AShieldGoesUpAgainstAnUltimateAndDownOnceTheEnemyIsBehind) {
     enemy.node().setPosition({0, 0, -5});
     think(3);
     EXPECT_FALSE(shield.isStarted());
+}
+
+TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {
+    AIController& bot = AddPuppet("Vessa", 1, {0, 0, -12});
+    StartGame();
+    auto& ride = *bot.aiSkillBehaviour.As<AISkillBehaviour_Ride>();
+    ride.onGameStartRideToCaptureCurve = {.baseValue = 100};
+    bot.aiTaskController->SetCurrentTask(bot.aiTaskController->taskCapture.get());
+    const AbilityAction& skill = *bot.gameChar().actionController->GetEquippedAction(2);
+    const engine::BehaviourLeaves leaves = bot.MakeLeaves();
+    const auto think = [&](float seconds) {
+        for (; seconds > 0; seconds -= 0.1f, world.Run(0.1f)) {
+            SetElapsedTime(1);
+            leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+            bot.aiActionController->ActionInputInitialize();
+            bot.aiSkillBehaviour->AutoUseSkill();
+            bot.aiActionController->ActionInputFinalize();
+        }
+    };
+
+    think(0.3f);
+    ASSERT_TRUE(skill.isStarted());
+    bot.gameChar().DisableActionControl();
+    bot.gameChar().EnableActionControl();
+    bot.gameChar().setMp(bot.gameChar().mpMax());
+    ASSERT_FALSE(skill.isStarted());
+    think(ride.skillMaxCooldownTime + 0.5f);
+    EXPECT_TRUE(skill.isStarted()) << "The mp never falls to where the bot would call the ride off.";
 }
 
 }  // namespace

@@ -62,6 +62,28 @@ TEST_F(RulesTest, ADeathmatchEndsAtTheWinScoreAndTheDeadComeBackAtHome) {
     EXPECT_FALSE(mode().TrySwitchGameState(GameState::InProgress));
 }
 
+TEST_F(RulesTest, TheRosterKeepsCharactersOffTillTheMapAndOnlyADeathInTheGameCounts) {
+    GamePlayersManager& roster = *GameCore::PlayersManager();
+    int deaths = 0;
+    roster.CharacterDeathEvent.Add([&deaths] { ++deaths; });
+    GameEntity& early = *world.Spawn("Fighter").Get<GameEntity>();
+    early.SetEntityId("early");
+    early.teamId = 1;
+    roster.RegisterPlayerCharacter(nullptr, early, early.id());
+    world.Step();
+    EXPECT_FALSE(early.node().activeSelf());
+
+    SpawnZoneMap();
+    world.Step();
+    EXPECT_TRUE(early.node().activeSelf());
+    EXPECT_TRUE(roster.GetCharactersOfTeam(2).empty());
+
+    early.Kill();
+    world.Run(roster.defaultCharacterRespawnDelay + 1);
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(early.isDestroyed()) << "Nobody comes back from a death before the game.";
+}
+
 TEST_F(RulesTest, TheBestScoreWinsAndEqualScoresDraw) {
     SpawnZoneMap();
     Play("TeamDeathmatch_1v1");

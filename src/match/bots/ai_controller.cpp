@@ -70,6 +70,10 @@ void AIController::OnFirstFrame() {
     behaviour->setEnabled(true);
 }
 
+/// Back from a pause, after a respawn or while a player had the character: the time that passed belongs to no pass,
+/// and would otherwise count as one long pass, which every rate reads as a certainty.
+void AIController::OnEnable() { _behaviourTreeLastStartLoopTime = engine::Clock::time(); }
+
 void AIController::OnFrame() {
     if (node().localPosition() != engine::Vec3()) node().setLocalPosition({});
 }

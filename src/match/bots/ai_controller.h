@@ -49,6 +49,7 @@ public:
     engine::BehaviourLeaves MakeLeaves() override;
 
     void OnFirstFrame() override;
+    void OnEnable() override;
     void OnFrame() override;
 
 private:

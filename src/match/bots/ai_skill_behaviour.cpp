@@ -115,8 +115,11 @@ void AISkillBehaviour_ToggleSkill::AutoUseSkill() {
 
 void AISkillBehaviour_ToggleSkill::CheckDeactivateSkill() {
     if (!_toggleSkillActivating || engine::Clock::time() - _activateSkillTime < minActivateDuration) return;
-    if (!IsSpent() && !ShouldForceDeactivateSkill()) return;
-    if (_skill->isStarted()) owner->aiActionController->SetSkillInput();
+    // A skill that a stun, a death or another action has ended is found off: were the bot to wait for its own
+    // condition, it might wait for ever, as the mp of a ride cut short only fills up again.
+    const bool isOn = _skill->isStarted();
+    if (isOn && !IsSpent() && !ShouldForceDeactivateSkill()) return;
+    if (isOn) owner->aiActionController->SetSkillInput();
     _toggleSkillActivating = false;
 }
 
