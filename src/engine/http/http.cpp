@@ -223,7 +223,8 @@ void Call::Cancel() const {
 Call Send(Request request, const Tracked* owner, std::function<void(const Response&)> onDone) {
     const auto transfer = std::make_shared<Call::Transfer>();
     transfer->owner = Handle(owner);
-    transfer->onDone = std::move(onDone);
+    // A handle to what has gone is an unset one, which would let the callback outlive its owner.
+    if (!owner || owner->isAlive()) transfer->onDone = std::move(onDone);
     transfer->sentFrame = Clock::frame();
     service->pending.push_back(transfer);
 

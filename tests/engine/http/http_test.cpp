@@ -129,6 +129,10 @@ TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
         orphan = Send({.url = url + "/echo"}, &owner, fail);
     }
     EXPECT_EQ(Await(orphan).status, 418);
+    struct Gone : Tracked {
+        Gone() { Expire(); }
+    } const gone;
+    EXPECT_EQ(Await(Send({.url = url + "/echo"}, &gone, fail)).status, 418);
 
     Send({.url = url + "/slow"}, nullptr, fail);
     world.Restart();
