@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "engine/core/clock.h"
 #include "engine/core/global.h"
 #include "engine/scene/engine.h"
 
@@ -21,6 +22,7 @@ struct Call::Transfer {
     std::function<void(const Response&)> onDone;
     Response response;
     bool isPending = true;
+    int sentFrame = 0;  ///< It completes in a later one, however soon the answer comes.
 
     /// What the two threads share. The worker has `answer` until it sets `isAnswered`.
     struct Job {
@@ -185,7 +187,7 @@ const FrameSystem completions(Phase::HttpCompletions, [] {
     auto& pending = service->pending;
     for (std::size_t index = 0, end = pending.size(); index < end; ++index) {
         Call::Transfer& transfer = *pending[index];
-        if (transfer.isPending && transfer.job->isAnswered) Complete(transfer);
+        if (transfer.isPending && transfer.job->isAnswered && Clock::frame() > transfer.sentFrame) Complete(transfer);
     }
     std::erase_if(pending, [](const auto& transfer) { return !transfer->isPending; });
 });
@@ -221,7 +223,9 @@ void Call::Cancel() const {
 Call Send(Request request, const Tracked* owner, std::function<void(const Response&)> onDone) {
     const auto transfer = std::make_shared<Call::Transfer>();
     transfer->owner = Handle(owner);
-    transfer->onDone = std::move(onDone);
+    // A handle to what has gone is an unset one, which would let the callback outlive its owner.
+    if (!owner || owner->isAlive()) transfer->onDone = std::move(onDone);
+    transfer->sentFrame = Clock::frame();
     service->pending.push_back(transfer);
 
     Job& job = *transfer->job;

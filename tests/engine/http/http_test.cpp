@@ -4,6 +4,8 @@
 
 #include <future>
 
+#include "engine/core/clock.h"
+#include "engine/scene/engine.h"
 #include "support/test_world.h"
 #include "support/wait.h"
 
@@ -11,6 +13,12 @@ namespace engine::http {
 namespace {
 
 using testing::HasSubstr;
+
+// What a frame's input handlers do before the completions are handed out, such as a button that sends.
+std::function<void()> duringInput;
+const FrameSystem input(Phase::DeviceInput, [] {
+    if (duringInput) std::exchange(duringInput, nullptr)();
+});
 
 class HttpTest : public support::WorldTest {
 protected:
@@ -98,6 +106,20 @@ TEST_F(HttpTest, AFailureIsStatusZeroWithATextInALaterFrame) {
     }
 }
 
+TEST_F(HttpTest, ARequestSentEarlyInAFrameCompletesInALaterOneEvenWhenItFailsAtOnce) {
+    Call call;
+    int completedIn = -1;
+    duringInput = [&] {
+        call = Send({.url = url + "/echo", .headers = {{"Authorization", "a\nb"}}}, nullptr,
+                    [&](const Response&) { completedIn = Clock::frame(); });
+    };
+    world.Step();
+    const int sentIn = Clock::frame();
+    EXPECT_TRUE(call.isPending());
+    EXPECT_EQ(Await(call).status, 0);
+    EXPECT_GT(completedIn, sentIn);
+}
+
 TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
     const auto fail = [](const Response&) { ADD_FAILURE(); };
     Send({.url = url + "/echo"}, nullptr, fail).Cancel();
@@ -107,6 +129,10 @@ TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
         orphan = Send({.url = url + "/echo"}, &owner, fail);
     }
     EXPECT_EQ(Await(orphan).status, 418);
+    struct Gone : Tracked {
+        Gone() { Expire(); }
+    } const gone;
+    EXPECT_EQ(Await(Send({.url = url + "/echo"}, &gone, fail)).status, 418);
 
     Send({.url = url + "/slow"}, nullptr, fail);
     world.Restart();
