@@ -171,7 +171,7 @@ void NetworkPlayerView::OnFrame() {
 }
 
 void NetworkPlayerView::SimulateController() {
-    if (!isInitialized() || !playerController) return;
+    if (!enabled() || !isInitialized() || !playerController) return;
     const int frame = engine::Clock::frame();
     if (std::exchange(_lastQueueInputFrame, frame) == frame && limitOneInputPerFrame) return;
     if (!isOwner()) NoteTeleport();
@@ -185,7 +185,7 @@ void NetworkPlayerView::SimulateController() {
 void NetworkPlayerView::ExecuteCommand(engine::NetworkCommand& command, bool resetState) {
     auto* playerCommand = dynamic_cast<NetworkPlayerCommand*>(&command);
     CharacterMovementController* movement = movementController();
-    if (!isInitialized() || !playerCommand || !movement) return;
+    if (!enabled() || !isInitialized() || !playerCommand || !movement) return;
     if (resetState) {
         Correct(*playerCommand, *movement);
     } else {
