@@ -206,6 +206,15 @@ TEST_F(ViewTest, AClientsCommandSpendsNoMoreMpOrChargeThanTheServerSees) {
     }
 }
 
+TEST(NetworkTimeTest, FramesBecomeTimeAtTheTickRateAndDurationsRoundDownToWholeFrames) {
+    const float tick = NetworkTime::GetTime(1);
+    EXPECT_FLOAT_EQ(tick, 1.0f / engine::Network::kFramesPerSecond);
+    EXPECT_FLOAT_EQ(NetworkTime::GetTime(5), 5 * tick);
+    for (const auto& [frames, whole] : {std::pair{2.5f, 2}, {3.0f, 3}, {0.99f, 0}, {-0.5f, -1}}) {
+        EXPECT_EQ(NetworkTime::GetFrameCount(frames * tick), whole) << frames;
+    }
+}
+
 class NetworkGunTest : public support::WorldTest {
 protected:
     NetworkGunTest() {
