@@ -1,18 +1,29 @@
 // What one peer can show by itself. Several at once are in tests/e2e/replication_test.cpp.
 
+#include <map>
+#include <tuple>
+
+#include "engine/net/entity.h"
 #include "engine/net/network.h"
 #include "engine/scene/assets.h"
+#include "entities/abilities/ability_action.h"
 #include "entities/combat/projectile.h"
 #include "entities/combat/projectile_weapon.h"
+#include "entities/core/game_character.h"
 #include "entities/core/game_entity.h"
 #include "entities/core/game_entity_factory.h"
+#include "entities/motion/character_action_controller.h"
+#include "entities/motion/player_controller.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/prefab_spawner.h"
 #include "match/core/game_time_manager.h"
 #include "match/core/online_link.h"
+#include "match/roster/game_players_manager.h"
 #include "match/session/game_session_manager.h"
+#include "match/session/session_tokens.h"
 #include "netmatch/scene_object.h"
 #include "netmatch/views/network_game_mode_event_listener.h"
+#include "netmatch/views/network_player_view.h"
 #include "netmatch/views/network_pool.h"
 #include "netmatch/views/network_projectile_weapon_controller.h"
 #include "netmatch/views/network_scene_entity.h"
@@ -84,6 +95,124 @@ TEST_F(ViewTest, AReadyReportCountsOnlyForItsSender) {
         listener.OnEvent(event);
     }
     EXPECT_THAT(ready, ElementsAre("ann", "eye"));
+}
+
+TEST_F(ViewTest, ABotPlaysForADroppedPlayerOnlyWhereTheSessionAndTheRosterAllowIt) {
+    support::TestNetwork wires(world);
+    engine::Network& server = wires.AddLayer();
+    server.StartServer({.port = 7000});
+    wires.Step();
+    const engine::Network::Scope scope(server);
+
+    std::map<std::string, engine::NetworkConnection> connections;
+    GameSession& session = GameSessionManager::CreateGameSession("TeamDeathmatch_3v3", "", "", false, false);
+    for (const auto& [id, character, team] : {std::tuple{"ann", "Jaro", 1}, {"bob", "Kovi", 1}, {"cid", "Tovo", 2}}) {
+        session.AddPlayer({.playerId = id,
+                           .characterId = character,
+                           .token = id,
+                           .teamId = team,
+                           .playerType = GameSessionPlayerType::Human,
+                           .connection = connections[id]});
+    }
+    session.AddPlayer(
+        {.playerId = "bot", .characterId = "Gorm", .teamId = 2, .playerType = GameSessionPlayerType::Bot});
+    session.StartSession();
+    auto& roster = *world.Spawn(R"({"GamePlayersManager": {}, "AITeamsManager": {}, "EnvironmentQuerySystem": {}})")
+                        .Get<GamePlayersManager>();
+    wires.Step();
+    roster.SetupPlayers(session.players());
+    wires.Step(2);
+    ASSERT_EQ(roster.GetAllCharactersCount(), 4);
+
+    const auto isBotOf = [&](const std::string& id) {
+        return roster.GetPlayerCharacter(id)->node().Get<PlayerController>()->aiControl;
+    };
+    const auto controllerOf = [&](const std::string& id) { return roster.GetPlayerNetworkEntity(id)->controller(); };
+    for (const auto& [id, connection] : connections) {
+        EXPECT_EQ(controllerOf(id), &connection) << id;
+        EXPECT_FALSE(isBotOf(id)) << id;
+    }
+    EXPECT_TRUE(isBotOf("bot"));
+    EXPECT_TRUE(roster.GetPlayerNetworkEntity("bot")->hasControl());
+
+    for (const auto& [id, isEsport, takesOver, isBot] :
+         {std::tuple{"ann", false, true, true}, {"bob", true, true, false}, {"cid", false, false, false}}) {
+        session.isEsportMode = isEsport;
+        roster.enableAITakeOver = takesOver;
+        session.ProcessDisconnection(connections[id]);
+        NetworkNotices::Get().DisconnectedEvent.Raise(connections[id]);
+        EXPECT_TRUE(roster.GetPlayerNetworkEntity(id)->hasControl()) << id;
+        EXPECT_EQ(isBotOf(id), isBot) << id;
+    }
+
+    // Back with its token, once the scene has loaded again: the same character, and no bot.
+    GameEntity* character = roster.GetPlayerCharacter("ann");
+    engine::NetworkConnection back;
+    NetworkPlayerConnectionToken token;
+    token.playerId = token.token = "ann";
+    session.ProcessConnection(back, &token);
+    roster.SetupPlayer(*session.GetPlayer("ann"));
+    wires.Step();
+    EXPECT_EQ(roster.GetAllCharactersCount(), 4);
+    EXPECT_EQ(roster.GetPlayerCharacter("ann"), character);
+    EXPECT_EQ(controllerOf("ann"), &back);
+    EXPECT_FALSE(isBotOf("ann"));
+}
+
+TEST_F(ViewTest, AClientsCommandSpendsNoMoreMpOrChargeThanTheServerSees) {
+    support::TestNetwork wires(world);
+    engine::Network& server = wires.AddLayer();
+    server.StartServer({.port = 7000});
+    wires.Step(engine::Network::kFramesPerSecond);  // A shot needs the weapon's interval since the start of time.
+    const engine::Network::Scope scope(server);
+    engine::NetworkConnection client;
+
+    struct Case {
+        const char* what;
+        int slot;
+        float mp;
+        bool isCharged;
+        float claimedMp;
+        bool claimsCharge;
+        bool starts;
+    };
+    for (const auto& [what, slot, mp, isCharged, claimedMp, claimsCharge, starts] :
+         {Case{"a dash that it can pay for", 2, 100, false, 100, false, true},
+          {"a dash on mp that the server has not got", 2, 0, false, 100, false, false},
+          {"a charged ultimate", 1, 0, true, 0, true, true},
+          {"an ultimate on a charge that the server has not got", 1, 0, false, 0, true, false}}) {
+        auto& tovo = static_cast<GameCharacter&>(*GameEntityFactory::InstantiateEntity("Tovo"));
+        tovo.StartInitialize();
+        engine::network().Attach(tovo.node()).AssignControl(client);
+        wires.Step();
+        tovo.ForceSetMp(mp);
+        tovo.ForceSetUltimateCharge(isCharged ? tovo.ultimateChargeMax() : 0.0f);
+        const AbilityAction* action = tovo.actionController->GetEquippedAction(slot);
+        bool started = false;
+        tovo.actionController->ActionStartedEvent.Add(&tovo, [&](AbilityAction& any) { started |= &any == action; });
+
+        for (const GameInputButtonState state : {GameInputButtonState::Down, GameInputButtonState::Up}) {
+            NetworkPlayerCommand command = NetworkPlayerCommand::Create();
+            command.serverFrame = NetworkTime::frameCount();
+            command.Input.canControlAction = true;
+            command.Input.playerMp = claimedMp;
+            command.Input.isUltimateChargeCompleted = claimsCharge;
+            (slot == 1 ? command.Input.buttonState_Action2 : command.Input.buttonState_Action3) =
+                static_cast<int>(state);
+            tovo.node().Get<NetworkPlayerView>()->ExecuteCommand(command, false);
+            wires.Step();
+        }
+        EXPECT_EQ(started, starts) << what;
+    }
+}
+
+TEST(NetworkTimeTest, FramesBecomeTimeAtTheTickRateAndDurationsRoundDownToWholeFrames) {
+    const float tick = NetworkTime::GetTime(1);
+    EXPECT_FLOAT_EQ(tick, 1.0f / engine::Network::kFramesPerSecond);
+    EXPECT_FLOAT_EQ(NetworkTime::GetTime(5), 5 * tick);
+    for (const auto& [frames, whole] : {std::pair{2.5f, 2}, {3.0f, 3}, {0.99f, 0}, {-0.5f, -1}}) {
+        EXPECT_EQ(NetworkTime::GetFrameCount(frames * tick), whole) << frames;
+    }
 }
 
 class NetworkGunTest : public support::WorldTest {

@@ -11,11 +11,11 @@ ENGINE_TYPE(GameObserversManager, engine::Component) {}
 void GameObserversManager::OnFirstFrame() {
     NetworkNotices::Get().PlayerReadyToStartGameEvent.Add(this, &GameObserversManager::OnObserverReadyToStartGame);
     if (GameMapManager* maps = GameCore::MapManager()) {
-        maps->MapLoadedEvent.Add(this, &GameObserversManager::TryCheckAndInvokeAllObserversReadyToStartGameEvent);
+        maps->MapLoadedEvent.Add(this, &GameObserversManager::OnGameMapLoaded);
         if (maps->isMapLoaded()) TryCheckAndInvokeAllObserversReadyToStartGameEvent();
     }
     const GameSession* session = GameSessionManager::currentSession();
-    if (session && session->observers().empty()) AllObserversReadyToStartGameEvent.Raise();
+    if (session && session->observers().empty()) OnAllObserversReadyToStartGame();
 }
 
 void GameObserversManager::OnObserverReadyToStartGame(const std::string& playerId) {
@@ -29,7 +29,7 @@ bool GameObserversManager::CheckIsAllObserversReadyToStartGame() const {
 }
 
 void GameObserversManager::TryCheckAndInvokeAllObserversReadyToStartGameEvent() {
-    if (CheckIsAllObserversReadyToStartGame()) AllObserversReadyToStartGameEvent.Raise();
+    if (CheckIsAllObserversReadyToStartGame()) OnAllObserversReadyToStartGame();
 }
 
 }  // namespace kestrelfall

@@ -15,6 +15,9 @@ public:
     bool CheckIsAllObserversReadyToStartGame() const;
     void TryCheckAndInvokeAllObserversReadyToStartGameEvent();
     void OnObserverReadyToStartGame(const std::string& playerId);
+    void OnGameMapLoaded() { TryCheckAndInvokeAllObserversReadyToStartGameEvent(); }
+    /// Whether they are or not.
+    void OnAllObserversReadyToStartGame() { AllObserversReadyToStartGameEvent.Raise(); }
 
     void OnFirstFrame() override;
 

@@ -163,7 +163,7 @@ bool GamePlayersManager::CheckIsAllPlayersReadyToStartGame() const {
 }
 
 void GamePlayersManager::TryCheckAndInvokeAllPlayersReadyToStartGameEvent() {
-    if (CheckIsAllPlayersReadyToStartGame()) AllPlayersReadyToStartGameEvent.Raise();
+    if (CheckIsAllPlayersReadyToStartGame()) OnAllPlayersReadyToStartGame();
 }
 
 void GamePlayersManager::RecordPlayerCharacter(NetworkEntity* entity, GameEntity& character,

@@ -63,6 +63,8 @@ public:
 
     bool CheckIsAllPlayersReadyToStartGame() const;
     void TryCheckAndInvokeAllPlayersReadyToStartGameEvent();
+    /// Whether they are or not.
+    void OnAllPlayersReadyToStartGame() { AllPlayersReadyToStartGameEvent.Raise(); }
 
     // On every peer. The network entity is null offline.
 

@@ -30,7 +30,10 @@ ENGINE_TYPE(NetworkGameSceneEventListener, NetworkGlobalListenerBase) {}
 void NetworkGameSceneEventListener::SceneLoadLocalDone(const std::string&, const engine::TokenPtr& token) {
     GameManager* game = GameCore::GameManager();
     const bool isServer = engine::network().isServer();
-    if (game && !isServer && !engine::network().isConnected()) return game->Exit({});
+    if (!isServer && !engine::network().isConnected()) {  // The server has gone while this loaded: there is no match.
+        if (game) game->Exit({});
+        return;
+    }
 
     const auto info = engine::TokenAs<NetworkGameSessionInfoToken>(token);
     if (!info) return;

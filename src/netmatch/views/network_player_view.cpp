@@ -1,5 +1,6 @@
 #include "netmatch/views/network_player_view.h"
 
+#include <algorithm>
 #include <array>
 #include <span>
 
@@ -171,7 +172,7 @@ void NetworkPlayerView::OnFrame() {
 }
 
 void NetworkPlayerView::SimulateController() {
-    if (!isInitialized() || !playerController) return;
+    if (!enabled() || !isInitialized() || !playerController) return;
     const int frame = engine::Clock::frame();
     if (std::exchange(_lastQueueInputFrame, frame) == frame && limitOneInputPerFrame) return;
     if (!isOwner()) NoteTeleport();
@@ -185,7 +186,7 @@ void NetworkPlayerView::SimulateController() {
 void NetworkPlayerView::ExecuteCommand(engine::NetworkCommand& command, bool resetState) {
     auto* playerCommand = dynamic_cast<NetworkPlayerCommand*>(&command);
     CharacterMovementController* movement = movementController();
-    if (!isInitialized() || !playerCommand || !movement) return;
+    if (!enabled() || !isInitialized() || !playerCommand || !movement) return;
     if (resetState) {
         Correct(*playerCommand, *movement);
     } else {
@@ -203,7 +204,14 @@ void NetworkPlayerView::ProcessNetworkPlayerCommand(NetworkPlayerCommand& comman
         const RewoundNeighbours rewound(movement.node(), command.serverFrame);
         playerController->UpdateMovement(MovementStepOf(command.Input));
     }
-    playerController->UpdateAction(ActionStepOf(command));
+    ActionStep action = ActionStepOf(command);
+    // A client's command carries the mp and charge that its player saw, the server's own of a moment ago. It may spend
+    // no more than the server has now, or a forged command would buy any skill, and the ultimate at will.
+    if (const GameCharacter* character = gameCharacter(); character && isOwner() && !hasControl()) {
+        action.execution.executionMp = std::min(action.execution.executionMp, character->mp());
+        action.execution.isUltimateChargeCompletedOnExecution &= character->isUltimateChargeCompleted();
+    }
+    playerController->UpdateAction(action);
     SetMovementSnapshotToCommandResult(movement.GetState(), command.Result);
 }
 
