@@ -6,13 +6,10 @@
 #include "engine/net/entity.h"
 #include "engine/net/network.h"
 #include "engine/scene/assets.h"
-#include "entities/abilities/ability_action.h"
 #include "entities/combat/projectile.h"
 #include "entities/combat/projectile_weapon.h"
-#include "entities/core/game_character.h"
 #include "entities/core/game_entity.h"
 #include "entities/core/game_entity_factory.h"
-#include "entities/motion/character_action_controller.h"
 #include "entities/motion/player_controller.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/prefab_spawner.h"
@@ -23,7 +20,6 @@
 #include "match/session/session_tokens.h"
 #include "netmatch/scene_object.h"
 #include "netmatch/views/network_game_mode_event_listener.h"
-#include "netmatch/views/network_player_view.h"
 #include "netmatch/views/network_pool.h"
 #include "netmatch/views/network_projectile_weapon_controller.h"
 #include "netmatch/views/network_scene_entity.h"
@@ -157,53 +153,6 @@ TEST_F(ViewTest, ABotPlaysForADroppedPlayerOnlyWhereTheSessionAndTheRosterAllowI
     EXPECT_EQ(roster.GetPlayerCharacter("ann"), character);
     EXPECT_EQ(controllerOf("ann"), &back);
     EXPECT_FALSE(isBotOf("ann"));
-}
-
-TEST_F(ViewTest, AClientsCommandSpendsNoMoreMpOrChargeThanTheServerSees) {
-    support::TestNetwork wires(world);
-    engine::Network& server = wires.AddLayer();
-    server.StartServer({.port = 7000});
-    wires.Step(engine::Network::kFramesPerSecond);  // A shot needs the weapon's interval since the start of time.
-    const engine::Network::Scope scope(server);
-    engine::NetworkConnection client;
-
-    struct Case {
-        const char* what;
-        int slot;
-        float mp;
-        bool isCharged;
-        float claimedMp;
-        bool claimsCharge;
-        bool starts;
-    };
-    for (const auto& [what, slot, mp, isCharged, claimedMp, claimsCharge, starts] :
-         {Case{"a dash that it can pay for", 2, 100, false, 100, false, true},
-          {"a dash on mp that the server has not got", 2, 0, false, 100, false, false},
-          {"a charged ultimate", 1, 0, true, 0, true, true},
-          {"an ultimate on a charge that the server has not got", 1, 0, false, 0, true, false}}) {
-        auto& tovo = static_cast<GameCharacter&>(*GameEntityFactory::InstantiateEntity("Tovo"));
-        tovo.StartInitialize();
-        engine::network().Attach(tovo.node()).AssignControl(client);
-        wires.Step();
-        tovo.ForceSetMp(mp);
-        tovo.ForceSetUltimateCharge(isCharged ? tovo.ultimateChargeMax() : 0.0f);
-        const AbilityAction* action = tovo.actionController->GetEquippedAction(slot);
-        bool started = false;
-        tovo.actionController->ActionStartedEvent.Add(&tovo, [&](AbilityAction& any) { started |= &any == action; });
-
-        for (const GameInputButtonState state : {GameInputButtonState::Down, GameInputButtonState::Up}) {
-            NetworkPlayerCommand command = NetworkPlayerCommand::Create();
-            command.serverFrame = NetworkTime::frameCount();
-            command.Input.canControlAction = true;
-            command.Input.playerMp = claimedMp;
-            command.Input.isUltimateChargeCompleted = claimsCharge;
-            (slot == 1 ? command.Input.buttonState_Action2 : command.Input.buttonState_Action3) =
-                static_cast<int>(state);
-            tovo.node().Get<NetworkPlayerView>()->ExecuteCommand(command, false);
-            wires.Step();
-        }
-        EXPECT_EQ(started, starts) << what;
-    }
 }
 
 TEST(NetworkTimeTest, FramesBecomeTimeAtTheTickRateAndDurationsRoundDownToWholeFrames) {

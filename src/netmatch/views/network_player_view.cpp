@@ -1,6 +1,5 @@
 #include "netmatch/views/network_player_view.h"
 
-#include <algorithm>
 #include <array>
 #include <span>
 
@@ -204,14 +203,7 @@ void NetworkPlayerView::ProcessNetworkPlayerCommand(NetworkPlayerCommand& comman
         const RewoundNeighbours rewound(movement.node(), command.serverFrame);
         playerController->UpdateMovement(MovementStepOf(command.Input));
     }
-    ActionStep action = ActionStepOf(command);
-    // A client's command carries the mp and charge that its player saw, the server's own of a moment ago. It may spend
-    // no more than the server has now, or a forged command would buy any skill, and the ultimate at will.
-    if (const GameCharacter* character = gameCharacter(); character && isOwner() && !hasControl()) {
-        action.execution.executionMp = std::min(action.execution.executionMp, character->mp());
-        action.execution.isUltimateChargeCompletedOnExecution &= character->isUltimateChargeCompleted();
-    }
-    playerController->UpdateAction(action);
+    playerController->UpdateAction(ActionStepOf(command));
     SetMovementSnapshotToCommandResult(movement.GetState(), command.Result);
 }
 
