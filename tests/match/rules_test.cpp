@@ -116,6 +116,45 @@ TEST_F(RulesTest, ABaseWithASliverLeftStillBeatsAFallenOne) {
     EXPECT_THAT(TeamResults(), ElementsAre(Win, Lose));
 }
 
+TEST_F(RulesTest, AtTheTimeLimitTheBaseWithMoreLeftWins) {
+    SpawnBaseMap();
+    Play("TeamBaseDefense_1v1");
+    const auto& bases = *map->Get<GameMapObject_TeamBaseDefense>();
+    bases.GetTeamBase(1)->ApplyDamage(fighters[1].get(), 375.0f);
+    bases.GetTeamBase(2)->ApplyDamage(fighters[0].get(), 600.0f);
+    world.engine().Step(179.9f);
+    EXPECT_EQ(mode().gameState(), GameState::InProgress);
+    world.Run(0.2f);
+    EXPECT_THAT(mode().matchStatistics()->orderedTeamPointList, ElementsAre(62, 40)) << "62.5 goes to the even 62";
+    EXPECT_THAT(TeamResults(), ElementsAre(Win, Lose));
+}
+
+TEST_F(RulesTest, DamageIsRoundedHitByHitAndAKillCountsForTheZoneIfEitherSideStoodInOne) {
+    SpawnZoneMap();
+    Play("TeamCaptureZone_1v1");
+    for (const float hit : {1.5f, 1.5f}) fighters[1]->ApplyDamage(fighters[0].get(), hit);
+    const struct {
+        bool killerInZone, victimInZone;
+    } kills[] = {{true, false}, {false, true}, {false, false}};
+    for (const auto& [killerInZone, victimInZone] : kills) {
+        if (killerInZone) EnterEast(0);
+        if (victimInZone) EnterEast(1);
+        world.Step(2);
+        fighters[1]->Kill(fighters[0].get());
+        LeaveEast(0);
+        world.Run(4.0f);
+    }
+    mode().FinishGame();
+    EXPECT_EQ(Statistic("p0", Term::DamageDone), 4.0f) << "2, then 3.5 to 4";
+    EXPECT_EQ(Statistic("p0", Term::Defeats), 3.0f);
+    EXPECT_EQ(Statistic("p0", Term::ContributionDefeats), 2.0f);
+    std::vector<Term> terms;
+    for (const auto& entry : mode().matchStatistics()->GetPlayerStatistics("p1")->statsEntries)
+        terms.push_back(entry.term);
+    EXPECT_THAT(terms, ElementsAre(Term::Defeats, Term::DamageDone, Term::Deaths, Term::ContributionDefeats,
+                                   Term::ContributionTime));
+}
+
 TEST_F(RulesTest, CapturingIsFasterTogetherFreezesWhenContestedAndStartsOverWhenLeft) {
     SpawnZoneMap();
     Play("TeamCaptureZone_2v2");

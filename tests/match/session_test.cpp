@@ -130,6 +130,27 @@ TEST_F(SessionTest, ItEndsWhenTheGameHasFinishedAndTheLastPlayerLeaves) {
     EXPECT_EQ(GameSessionManager::currentSession(), nullptr);
 }
 
+TEST_F(SessionTest, WhenEveryoneHasLeftItEndsWithTheGame) {
+    Open("TeamDeathmatch_1v1", false);
+    std::string heard;
+    session().SessionReadyToStartEvent.Add([&] { heard += "ready "; });
+    session().SessionStartedEvent.Add([&] { heard += "started "; });
+    session().SessionEndedEvent.Add([&] { heard += "ended"; });
+    for (const auto& token : {Ticket("a"), Ticket("b")}) Join(token);
+    EXPECT_EQ(heard, "ready ");
+    session().StartSession();
+    auto& manager = world.Add<GameManager>();
+    manager.StartGameMode("TeamDeathmatch_1v1", true);
+    session().NotifyGameSceneLoaded();
+
+    Drop("a");
+    Drop("b");
+    EXPECT_EQ(session().state(), GameSessionState::Started);
+    EXPECT_EQ(session().playerCount(), 2) << "seats are kept after the start";
+    manager.gameModeController()->FinishGame();
+    EXPECT_EQ(heard, "ready started ended");
+}
+
 TEST_F(SessionTest, BackfillSkipsFullTeamsAndADebugSessionHoldsSix) {
     Open("TeamDeathmatch_2v2");
     Join(Ticket("a"));
