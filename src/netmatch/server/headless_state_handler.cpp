@@ -52,8 +52,8 @@ void HeadlessStateHandler::OnStatusConfirmed() {
 
 void HeadlessStateHandler::Confirm(HeadlessStatus status) {
     if (std::exchange(_currentStatus, status) != status) {
-        engine::log::Info("Headless current status changed to {}", engine::EnumName(status));
         CurrentStatusChangedEvent.Raise(status);
+        engine::log::Info("Headless current status changed to {}", engine::EnumName(status));
     }
     if (IsFinal(_currentStatus) && !_hasRequestedExit) RequestExit();
 }
