@@ -229,7 +229,7 @@ bool CharacterMotor::IsRimOfFlatLedge(Vec3 point) const {
     const auto top = Probe(point + kUp * kProbeReach - outwards * kProbeInset, -kUp, kLength, groundCheckLayers);
     if (!top || !engine::Approximately(top->normal.y, 1.0f)) return false;
     const auto side = Probe(point + outwards * kProbeReach - kUp * kProbeInset, -outwards, kLength, groundCheckLayers);
-    return side && Dot(top->normal, side->normal) < kProbeInset;
+    return side && Dot(top->normal, side->normal) <= 0.0f;
 }
 
 void CharacterMotor::ProcessPlatformHop() {
