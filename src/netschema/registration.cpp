@@ -1,5 +1,7 @@
 #include "netschema/registration.h"
 
+#include <algorithm>
+
 #include "engine/core/registry.h"
 #include "engine/net/schema.h"
 #include "netschema/id_tables.h"
@@ -11,9 +13,15 @@ namespace {
 
 const engine::SchemaSetup schemaSetup(NetworkUserRegistration::EnvironmentSetup);
 
-template <class... Events>
-void AddEvents(engine::NetworkSchema& schema, EventList<Events...>) {
-    (schema.Add<Events>(), ...);
+/// The events of both lists, by type id.
+template <class... Global, class... Entity>
+void AddEvents(engine::NetworkSchema& schema, EventList<Global...>, EventList<Entity...>) {
+    constexpr int kFirst = std::min({Global::kTypeId..., Entity::kTypeId...});
+    constexpr int kLast = std::max({Global::kTypeId..., Entity::kTypeId...});
+    for (int id = kFirst; id <= kLast; ++id) {
+        ((Global::kTypeId == id ? schema.Add<Global>() : void()), ...);
+        ((Entity::kTypeId == id ? schema.Add<Entity>() : void()), ...);
+    }
 }
 
 }  // namespace
@@ -22,8 +30,7 @@ ENGINE_TYPE(NetworkGlobalListenerBase, engine::NetworkGlobalListener) {}
 
 void NetworkUserRegistration::EnvironmentSetup(engine::NetworkSchema& schema) {
     schema.Add<NetworkPlayerCommand>();
-    AddEvents(schema, GlobalEvents());
-    AddEvents(schema, EntityEvents());
+    AddEvents(schema, GlobalEvents(), EntityEvents());
     schema.Add<NetworkCharacterState>();
     schema.Add<NetworkObjectState>();
     schema.Add<NetworkEntityState>();
