@@ -33,8 +33,8 @@ void AbilityAction_TriggerSkill::Execute() {
 
 void AbilityAction_TriggerSkill::UpdateLookDirectionWhenTrigger() {
     // A keyframe may come after a cancel, or on an onlooker's copy, and then nothing would release the lock.
-    if (!lookAtTargetWhenTrigger || !movementController || !isStarted() || _isAimedByHand) return;
-    if (const engine::Node* target = GetCurrentTarget())
+    if (!lookAtTargetWhenTrigger || !movementController || !isStarted()) return;
+    if (const engine::Node* target = GetTriggerTarget())
         movementController->LockLookDirection(LevelDirectionTo(*target));
 }
 
@@ -46,7 +46,7 @@ void AbilityAction_TriggerSkill_Blink::ExecuteBlink() {
 void AbilityAction_TriggerSkill_Blink::BlinkToTarget() {
     if (entity && !entity->isOwner && !entity->hasControl) return;  // An onlooker is told where it has gone.
     const Vec3 start = body().position();
-    const engine::Node* target = GetCurrentTarget();
+    const engine::Node* target = GetTriggerTarget();  // Aimed by hand, it goes straight ahead.
     const Vec3 way = target ? target->position() - start : body().forward() * forwardDistanceWhenNoTarget;
     const Vec3 direction = engine::Normalized(way);
 

@@ -16,6 +16,11 @@ public:
     /// Turns to the automatic target, unless the player aimed this use by hand.
     void UpdateLookDirectionWhenTrigger();
 
+protected:
+    /// The automatic target, or null if the player aimed this use by hand. Keyframes come after the release, when the
+    /// aim has gone and the targeting would take over again.
+    const engine::Node* GetTriggerTarget() const { return _isAimedByHand ? nullptr : GetCurrentTarget(); }
+
 private:
     bool _isAimedByHand = false;
 };

@@ -226,6 +226,17 @@ INSTANTIATE_TEST_SUITE_P(, BlinkTest,
                                          BlinkCase{"BackwardsToWall", 1, -1.6f, -0.2f}),
                          kCaseName);
 
+TEST_F(AbilityActionTest, AHandAimedBlinkGoesWhereAimedThoughATargetIsNear) {
+    AddDummy({4, 0, 2});
+    GameCharacter& fighter = Equip({"Blink"});
+    auto& blink = static_cast<AbilityAction_TriggerSkill_Blink&>(AbilityOf(fighter));
+    blink.isAimable = blink.lookAtTargetWhenTrigger = blink.disableRotationWhenStarted = true;
+    Drag(fighter, {-engine::kRight, -engine::kRight});
+    ASSERT_TRUE(world.RunUntil([&] { return std::abs(fighter.bottom().x) > 0.05f; }));
+    EXPECT_THAT(fighter.bottom(), IsWithin(Vec3(-8, 0, 0), 0.1f));
+    EXPECT_THAT(fighter.node().forward(), IsNear(-engine::kRight));
+}
+
 class ProjectileAbilityTest : public AbilityActionTest {
 protected:
     /// Equips a gun, and notes its shots as the network would see them.

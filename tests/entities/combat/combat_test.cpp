@@ -64,6 +64,18 @@ TEST_F(DamageTriggerTest, HitsWhoStaysInsideOncePerIntervalHoweverYoungTheClock)
     EXPECT_EQ(owner.hp(), 100.0f);
 }
 
+TEST_F(DamageTriggerTest, AContactThatTheValidatorRefusesStillStartsTheInterval) {
+    bool isValid = false;
+    trigger.targetValidator = [&](Collider&) { return isValid; };
+    trigger.minHitInterval = 0.5f;
+    world.Step();
+    isValid = true;
+    world.Run(0.4f);
+    EXPECT_EQ(target.hp(), 100.0f);
+    world.Run(0.2f);
+    EXPECT_EQ(target.hp(), 90.0f);
+}
+
 TEST_F(DamageTriggerTest, EachRefusalEndsTheContactAtItsOwnStage) {
     trigger.damageEffectSpawner = AddEffect("effect");
     Watch(trigger.EntityHitEvent, "entity");
