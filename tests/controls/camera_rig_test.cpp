@@ -42,6 +42,8 @@ TEST_F(CameraRigTest, TrailsItsTargetUntilThatIsInTheMiddleOfThePicture) {
     target.setPosition({6, 0, 0});
     world.Step();
     EXPECT_NEAR(rig.node().position().x, 6 * 8 / 60.0f, 1e-4f);
+    world.engine().Step(0.5f);
+    EXPECT_THAT(rig.node().position(), IsNear(rig.GetTargetFollowPosition())) << "a hitch lands it, not beyond";
 
     int turns = 0;
     rig.RotationUpdatedEvent.Add([&] { ++turns; });

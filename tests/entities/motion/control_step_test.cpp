@@ -1,5 +1,7 @@
 #include "content/resources/entity_definition.h"
+#include "controls/game_input.h"
 #include "controls/game_input_extension.h"
+#include "controls/player_input_controller.h"
 #include "engine/core/registry.h"
 #include "engine/input/devices.h"
 #include "engine/physics/rigidbody.h"
@@ -84,6 +86,29 @@ TEST_F(ControlStepTest, AimingPastTheDeadZoneTurnsTheBodyAndSuspendsTargeting) {
     EXPECT_THAT(body.forward(), IsNear(kRight));
 }
 
+TEST_F(ControlStepTest, TheAimingDeadZoneHoldsForEachAxisAndAnAimKeepsItsLength) {
+    world.Spawn("Camera/MainCameraRig");
+    engine::Vec2 stick;
+    GameInputAxis horizontal, vertical;
+    horizontal.name = PlayerInputController::AimingAxis_Horizontal;
+    horizontal.getValueRawFunction = [&] { return stick.x; };
+    vertical.name = PlayerInputController::AimingAxis_Vertical;
+    vertical.getValueRawFunction = [&] { return stick.y; };
+    GameInput::RegisterAxis(horizontal);
+    GameInput::RegisterAxis(vertical);
+
+    const struct {
+        engine::Vec2 stick;
+        float aimLength;
+    } cases[] = {{{0.3f, 0.3f}, 0}, {{0.36f, 0}, 0.36f}, {{0, -0.5f}, 0.5f}, {{0.35f, -0.35f}, 0}};
+    for (const auto& [deflection, aimLength] : cases) {
+        SCOPED_TRACE(testing::PrintToString(deflection));
+        stick = deflection;
+        world.Step();
+        EXPECT_NEAR(engine::Length(player.aimingDirection()), aimLength, 1e-5f);
+    }
+}
+
 TEST_F(ControlStepTest, ABotIsMadeOnceAndReplacesTheHuman) {
     world.Spawn("Camera/MainCameraRig");
     engine::devices::PressKey(engine::Key::W);
@@ -148,6 +173,17 @@ TEST_F(ControlStepTest, WithoutAuthorityForcesAreOnlyAnnouncedButAStepsOwnApply)
     movement.setEnabled(false);
     movement.UpdateController({.movementDirection = kRight, .deltaTime = kStep});
     EXPECT_EQ(motor.externalForce + motor.velocity, Vec3());
+}
+
+TEST_F(ControlStepTest, ALockedLookIsFacedAtTheEndOfTheStepEvenWithoutRotation) {
+    for (const bool canRotate : {true, false}) {
+        Settle({});
+        movement.UpdateController({.lookDirection = kRight,
+                                   .lockedLookDirection = -kRight + kForward,
+                                   .canRotate = canRotate,
+                                   .deltaTime = kStep});
+        EXPECT_THAT(body.forward(), IsNear(engine::Normalized(-kRight + kForward)));
+    }
 }
 
 TEST_F(ControlStepTest, ARigidBodysSpinSurvivesAStopButNotANewForce) {
