@@ -3,8 +3,11 @@
 #include "engine/storage/settings.h"
 #include "entities/core/game_entity_spawner.h"
 #include "match/core/game_core.h"
+#include "match/core/game_manager.h"
+#include "match/core/game_scenes.h"
 #include "match/events/game_event_starters.h"
 #include "match/events/tutorial.h"
+#include "match/modes/game_mode_controller.h"
 #include "match/roster/game_players_manager.h"
 #include "support/test_world.h"
 
@@ -73,6 +76,21 @@ TEST_F(GameEventsTest, AStoppedEventMakesWayAndCountsAsPlayed) {
     EXPECT_NE(events.PlayEvent("Once"), nullptr);
 }
 
+TEST_F(GameEventsTest, AnEventQueuedByItselfPlaysUnderItsOwnNameEvenIfThatWasPlayedBefore) {
+    events.StopCurrentEvent();
+    EXPECT_FALSE(events.isProcessingEvent()) << "nothing to go on with";
+
+    engine::settings::SetInt("Mine", 1);
+    auto& mine = engine::Node::Create("Mine").Add<Scripted>();
+    mine.playOneTimeOnly = true;
+    engine::settings::SetInt("Once", 1);
+    EXPECT_EQ(events.PlayEvent("Once"), nullptr);
+    mine.PlayEvent();
+    world.Run(1.5f);
+    EXPECT_EQ(journal, "<Mine>");
+    EXPECT_FALSE(events.isProcessingEvent());
+}
+
 TEST_F(GameEventsTest, AnEventThatStopsAsItEndsDoesNotTakeTheNextOneWithIt) {
     events.PlayEvent("A", [](GameEventObject& event) { dynamic_cast<Scripted&>(event).stopsAtItsEnd = true; });
     events.PlayEvent("B");
@@ -117,6 +135,22 @@ TEST_F(GameEventsTest, TheTutorialIsOfferedOnlyOnce) {
     world.Step(2);
     EXPECT_EQ(engine::scenes::activeName(), BeginnerTutorialSceneLoader::TutorialSceneName);
     EXPECT_FALSE(BeginnerTutorialSceneLoader::TryLoad());
+}
+
+TEST_F(GameEventsTest, TheTutorialsEndFinishesTheGameAtOnceAndLeavesAfterItsDelay) {
+    world.AddFile("scenes/GameClient_MainMenu.json", "{}");
+    world.AddFile("resources/GameEvents/End.json", R"({"TutorialEvent_Completion": {"exitDelay": 3}})");
+    world.Spawn("Match/Match");
+    GameCore::GameManager()->StartGameMode("Debug", true);
+    events.PlayEvent("End");
+    const GameModeController& mode = *GameCore::GameManager()->gameModeController();
+    EXPECT_EQ(mode.gameState(), GameState::Finished);
+    EXPECT_EQ(mode.matchResult(), nullptr);
+    world.Run(2.9f);
+    EXPECT_FALSE(GameCore::GameManager()->isExiting());
+    world.Run(0.2f);
+    world.Step(3);
+    EXPECT_EQ(engine::scenes::activeName(), GameScenes::GameClient_MainMenu);
 }
 
 TEST_F(GameEventsTest, TheTutorialHoldsBackOnlyTheChargeThatThePlayerEarns) {

@@ -3,9 +3,11 @@
 #include "content/resources/reward_entry.h"
 #include "controls/main_camera_controller.h"
 #include "engine/core/data_error.h"
+#include "engine/graphics/lighting.h"
 #include "engine/net/connection.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
+#include "framework/services/game_settings.h"
 #include "match/core/backend_link.h"
 #include "match/core/online_link.h"
 #include "match/maps/capture_zone.h"
@@ -206,6 +208,108 @@ TEST_F(RulesTest, ZonesAreLetteredFromTheLeftOfTheScreen) {
     EXPECT_EQ(zones.GetCaptureZoneDisplayLabel(&east()), "A");
 }
 
+TEST_F(RulesTest, ProgressAnnouncesItsStartAndEndOnlyAsItLeavesOrReachesEitherEnd) {
+    auto& zone = world.Add<CaptureZone>();
+    std::string heard;
+    zone.CaptureProgressStartedEvent.Add(&zone, [&] { heard += "started "; });
+    zone.CaptureProgressUpdatedEvent.Add(&zone, [&] { heard += "updated "; });
+    zone.CaptureProgressEndedEvent.Add(&zone, [&] { heard += "ended "; });
+    const struct {
+        float from, to, stored;
+        const char* heard;
+    } cases[] = {{0, 0.1f, 0.1f, "started updated "},    {0.1f, 0.9f, 0.9f, "updated "},
+                 {0.9f, 1, 1, "updated ended "},         {0, 1, 1, "started updated ended "},
+                 {0, 1.5f, 1, "started updated ended "}, {1, 1.5f, 1, ""},
+                 {1, 0.5f, 0.5f, "started updated "},    {0.5f, -1, 0, "updated ended "}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << row.from << " to " << row.to);
+        zone.setCaptureProgress(row.from);
+        heard.clear();
+        zone.setCaptureProgress(row.to);
+        EXPECT_EQ(zone.captureProgress(), row.stored);
+        EXPECT_EQ(heard, row.heard);
+    }
+}
+
+TEST_F(RulesTest, AnOccupantSwitchedOffLeavesTheZoneAndItsProgressWithIt) {
+    SpawnZoneMap();
+    Play("TeamCaptureZone_1v1");
+    EnterEast(0);
+    world.Run(1.0f);
+    ASSERT_EQ(east().dominantTeam(), 1);
+    ASSERT_GT(east().captureProgress(), 0.0f);
+    fighters[0]->node().SetActive(false);
+    world.Step();
+    EXPECT_TRUE(east().entitiesInZone().empty());
+    EXPECT_EQ(east().dominantTeam(), 0);
+    EXPECT_EQ(east().captureProgress(), 0.0f);
+}
+
+TEST_F(RulesTest, ZonesTakeTheRatesOfAModeThatComesAfterTheMapAndOnlyTenHaveLetters) {
+    std::string zones, children;
+    for (int zone = 0; zone < 11; ++zone) {
+        zones += fmt::format(R"({}"Z{}")", zone ? ", " : "", zone);
+        children +=
+            fmt::format(R"({}"Z{}": {{"template": "Zone", "position": [{}, 0, 0]}})", zone ? ", " : "", zone, zone);
+    }
+    map = world.Spawn(fmt::format(
+        R"({{"GameMapObject_TeamCaptureZone": {{"captureZones": [{}]}}, "children": {{{}}}}})", zones, children));
+    world.Step();
+    auto& zoneMap = *map->Get<GameMapObject_TeamCaptureZone>();
+    const auto zone = [this](int number) { return map->Find(fmt::format("Z{}", number))->Get<CaptureZone>(); };
+    EXPECT_EQ(zoneMap.GetCaptureZoneDisplayLabel(zone(9)), "J");
+    EXPECT_EQ(zoneMap.GetCaptureZoneDisplayLabel(zone(10)), "");
+    EXPECT_EQ(zoneMap.GetCaptureZoneSortOrder(zone(10)), 10);
+
+    EXPECT_EQ(zone(4)->stats.baseCaptureRate, 0.0f);
+    GameCore::GameManager()->StartGameMode("TeamCaptureZone_1v1", true);
+    EXPECT_EQ(zone(4)->stats.baseCaptureRate, 0.2f);
+    EXPECT_EQ(zone(4)->stats.teammateCaptureRateIncrement, 0.1f);
+}
+
+TEST_F(RulesTest, SpawnPointsGoRoundAndTeamLookupsStayInTheirBounds) {
+    map = world.Spawn(R"({"GameMapObject_TeamBaseDefense": {"spawnPointInfoGroups": [[[["A"], ["B"]]]],
+        "mapCameraSettingsList": [{"cameraViewAngles": [50, 0, 0]}], "teamBaseList": [null, "Tower"]},
+        "children": {"A": {}, "B": {}, "Tower": {"template": "Fighter"}}})");
+    world.Step();
+    const auto& bases = *map->Get<GameMapObject_TeamBaseDefense>();
+    EXPECT_EQ(bases.GetTeamBase(2)->teamId, 2);
+    for (const int team : {0, 2, 3}) {
+        SCOPED_TRACE(team);
+        EXPECT_EQ(bases.GetSpawnPointInfoGroup(team), nullptr);
+        EXPECT_EQ(bases.GetCameraSettings(team), nullptr);
+        EXPECT_EQ(bases.GetTeamBase(team == 2 ? 1 : team), nullptr);
+    }
+
+    std::vector<std::string> spawnPoints;
+    for (const char* id : {"first", "second", "third"}) {
+        GameEntity& fighter = *world.Spawn("Fighter").Get<GameEntity>();
+        fighter.SetEntityId(id);
+        fighter.teamId = 1;
+        GameCore::PlayersManager()->RegisterPlayerCharacter(nullptr, fighter, id);
+        spawnPoints.push_back(bases.GetSpawnPointInfo(&fighter)->spawnPoint->name);
+    }
+    EXPECT_THAT(spawnPoints, ElementsAre("A", "B", "A"));
+}
+
+TEST_F(RulesTest, ASecondMapAskedForDuringALoadReplacesTheDefinitionButLoadsNothing) {
+    world.AddFile("scenes/Yard.json", R"({"children": {"Map": {"GameMapObject_Team": {}}}})");
+    world.AddFile("resources/GameMap/Data/GameMapDefinition_Yard.json",
+                  R"({"$type": "GameMapDefinition", "id": "Yard", "sceneName": "Yard"})");
+    world.AddFile("resources/GameMap/Data/GameMapDefinition_Field.json",
+                  R"({"$type": "GameMapDefinition", "id": "Field", "sceneName": "Yard"})");
+    GameMapManager& maps = *GameCore::MapManager();
+    int loaded = 0;
+    maps.MapLoadedEvent.Add(&maps, [&loaded] { ++loaded; });
+    maps.LoadMap("Yard");
+    maps.LoadMap("Field");
+    EXPECT_EQ(maps.currentMapDefinition()->id, "Field");
+    world.Step(5);
+    EXPECT_EQ(loaded, 1);
+    EXPECT_TRUE(maps.isMapLoaded());
+    EXPECT_TRUE(world.log.TakeWarnings().empty()) << "a second map object would have been refused";
+}
+
 TEST_F(RulesTest, AnOnlineStartWaitsForEveryConnectionOrForTheDelay) {
     engine::NetworkConnection connection;
     GameSession& session = GameSessionManager::CreateGameSession("Debug", "", "", true, false);
@@ -309,6 +413,28 @@ TEST_F(RulesTest, TheLightingFollowsTheLatestEntryThatHasBegun) {
     switcher.dayTimesLightingScenarioLookupTable = {{18, 2}, {6, 1}, {6, 9}};
     for (const auto& [hour, scenario] : {std::pair{5, -1}, {6, 1}, {17, 1}, {18, 2}, {23, 2}}) {
         EXPECT_EQ(switcher.LookupLightingScenarioIndex(hour), scenario) << hour;
+    }
+}
+
+TEST(DayNightLightingTest, TheLightingFollowsTheSettingExceptOnAServer) {
+    for (const auto viewer : {support::Viewer::Present, support::Viewer::None}) {
+        const bool isServer = viewer == support::Viewer::None;
+        SCOPED_TRACE(isServer ? "server" : "client");
+        support::TestWorld world({}, viewer);
+        GameSettingsManager::Set(GameSettings::Field::EnableDayNightCycle, false);
+        auto& lighting = world.Add<engine::SceneLighting>();
+        lighting.scenarios.resize(3);
+        auto& switcher = lighting.node().Add<LightmapDayNightCycleSwitcher>();
+        switcher.levelLightmapData = &lighting;
+        switcher.initialLightingScenarioIndex = 2;
+        switcher.dayTimesLightingScenarioLookupTable = {{0, 1}};
+        world.Step();
+        EXPECT_EQ(lighting.currentScenario, isServer ? 0 : 2) << "the baked-in scenario stays";
+        GameSettingsManager::Set(GameSettings::Field::EnableDayNightCycle, true);
+        EXPECT_EQ(lighting.currentScenario, isServer ? 0 : 1);
+        lighting.currentScenario = 2;
+        GameSettingsManager::Set(GameSettings::Field::EnableDayNightCycle, false);
+        EXPECT_EQ(lighting.currentScenario, isServer ? 2 : 0);
     }
 }
 

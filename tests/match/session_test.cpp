@@ -1,8 +1,13 @@
 #include "content/resources/equipment_definition.h"
 #include "engine/net/connection.h"
 #include "engine/net/packet.h"
+#include "entities/motion/player_controller.h"
+#include "match/core/game_core.h"
 #include "match/core/game_manager.h"
+#include "match/maps/game_map_manager.h"
+#include "match/maps/game_map_object.h"
 #include "match/modes/game_mode_controller.h"
+#include "match/roster/game_players_manager.h"
 #include "match/session/game_session_manager.h"
 #include "match/session/session_tokens.h"
 #include "support/test_world.h"
@@ -180,6 +185,40 @@ TEST_F(SessionTest, TheSimulationSeatsThePlayerFirstAndNumbersItsBotsBySeat) {
         roster += fmt::format("{}={}@{} ", player.playerId, player.playerName, player.teamId);
     EXPECT_EQ(roster, "Player=@1 Bot 2=Bot 2@1 Bot 3=Bot 3@2 Bot 4=Bot 4@2 ");
     EXPECT_EQ(session().state(), GameSessionState::Started);
+}
+
+TEST_F(SessionTest, TheSimulationPutsEachTeamOnItsSpawnPointsInSeatOrderOnceTheMapIsThere) {
+    for (const bool shouldLoadMap : {true, false}) {
+        SCOPED_TRACE(shouldLoadMap);
+        world.Restart();
+        world.Spawn(fmt::format(R"({{"template": "Match/Match", "SimulationGameSceneController": {{
+            "gameModeId": "TeamDeathmatch_3v3", "mapId": "PrototypeMap_Debug", "shouldLoadMap": {}}}}})",
+                                shouldLoadMap));
+        const GamePlayersManager& roster = *GameCore::PlayersManager();
+        const bool isLoaded = world.RunUntil([] { return GameCore::MapManager()->isMapLoaded(); }, 3.0f);
+        EXPECT_EQ(isLoaded, shouldLoadMap);
+        if (!shouldLoadMap) {
+            EXPECT_TRUE(roster.GetCharactersOfTeam(1).empty());
+            EXPECT_EQ(GameCore::GameManager()->gameModeController()->gameState(), GameState::Pending);
+            continue;
+        }
+        const auto& map = *GameMapManager::CurrentMap<GameMapObject_Team>();
+        for (int team = 1; team <= 2; ++team) {
+            const auto characters = roster.GetCharactersOfTeam(team);
+            ASSERT_EQ(characters.size(), 3u);
+            for (int seat = 0; seat < 3; ++seat) {
+                SCOPED_TRACE(characters[seat]->id());
+                const bool isPlayer = team == 1 && seat == 0;
+                EXPECT_EQ(characters[seat]->id(), isPlayer ? "Player" : fmt::format("Bot {}", 3 * team - 2 + seat));
+                EXPECT_THAT(
+                    characters[seat]->node().position(),
+                    support::IsNear(map.GetSpawnPointInfoGroup(team)->spawnPointInfoList[seat].spawnPoint->position(),
+                                    0.05f));
+                EXPECT_EQ(characters[seat]->node().Get<PlayerController>()->aiControl, !isPlayer);
+            }
+        }
+        EXPECT_EQ(roster.playerControlledCharacter()->id(), "Player");
+    }
 }
 
 TEST_F(SessionTest, ARequestToJoinTravelsInItsFixedOrder) {
