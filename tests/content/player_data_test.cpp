@@ -52,6 +52,27 @@ TEST(LevelProgressionTest, MapsExperienceToLevels) {
     EXPECT_EQ(curve.ConvertLevelExpToTotalExp({INT_MAX, INT_MAX}), INT_MAX);
 }
 
+TEST_F(PlayerDataTest, ANameOfBlanksIsNotSetAndAnEmptyIconReadsAsTheDefault) {
+    const struct {
+        const char* name;
+        bool isSet;
+    } names[] = {
+        {"", false},      {" \t\n", false},  {"\u00A0\u3000\u2009", false}, {"\u3000Wren\u3000", true},
+        {"\u00E9", true}, {"\u2003.", true},
+    };
+    PlayerProfileData& profile = data().playerProfile();
+    for (const auto& [name, isSet] : names) {
+        profile.SetPlayerName(name);
+        EXPECT_EQ(profile.IsPlayerNameSet(), isSet) << name;
+    }
+
+    std::vector<std::string> announced;
+    PlayerProfileData::ProfileIconUpdatedEvent().Add([&](const std::string& id) { announced.push_back(id); });
+    profile.SetProfileIconId("");
+    EXPECT_THAT(announced, ElementsAre("Default"));
+    EXPECT_EQ(profile.profileIconId(), "Default");
+}
+
 TEST_F(PlayerDataTest, SumsStopAtTheEndsOfTheirRange) {
     for (int round = 0; round < 2; ++round) {
         resources().currencies().AddCurrency(CurrencyType::StandardCurrency, INT_MAX - 1);

@@ -5,7 +5,6 @@
 #include "engine/core/clock.h"
 #include "engine/core/global.h"
 #include "engine/core/registry.h"
-#include "engine/core/text.h"
 
 namespace kestrelfall {
 
@@ -19,6 +18,19 @@ struct Events {
 };
 
 engine::Global<Events> events;
+
+/// The length of the white space character that the text starts with, or 0. Beyond ASCII these are the Unicode
+/// spaces and separators, so that a name of no-break or ideographic spaces is as blank as one of plain spaces.
+std::size_t BlankAt(std::string_view text) {
+    static constexpr std::string_view kWideBlanks[] = {
+        "\u0085", "\u00A0", "\u1680", "\u2000", "\u2001", "\u2002", "\u2003", "\u2004", "\u2005", "\u2006",
+        "\u2007", "\u2008", "\u2009", "\u200A", "\u2028", "\u2029", "\u202F", "\u205F", "\u3000"};
+    if (std::string_view(" \t\n\v\f\r").find(text.front()) != std::string_view::npos) return 1;
+    for (const std::string_view blank : kWideBlanks) {
+        if (text.starts_with(blank)) return blank.size();
+    }
+    return 0;
+}
 
 template <class Part>
 Part& GetOrMake(std::shared_ptr<Part>& part) {
@@ -68,7 +80,14 @@ void PlayerProfileData::SetPlayerName(std::string name) {
     PlayerNameUpdatedEvent().Raise(name);
 }
 
-bool PlayerProfileData::IsPlayerNameSet() const { return !engine::text::Trim(_playerName).empty(); }
+bool PlayerProfileData::IsPlayerNameSet() const {
+    for (std::string_view rest = _playerName; !rest.empty();) {
+        const std::size_t blank = BlankAt(rest);
+        if (blank == 0) return true;
+        rest.remove_prefix(blank);
+    }
+    return false;
+}
 
 const std::string& PlayerProfileData::profileIconId() {
     if (_profileIconId.empty()) _profileIconId = DefaultProfileIconId;
