@@ -62,6 +62,9 @@ TEST_F(CameraRigTest, FramesLockedOnTargetsWhileTheyAreActive) {
     EXPECT_THAT(Focus(rig.distance), IsNear(Vec3(10, 0, 0)));
     rig.shouldAdjustDistanceForLockedOnTargets = true;
     EXPECT_THAT(Focus(-15), IsNear(Vec3(10, 0, 0)));
+    rig.remapTargetDistanceRangeMax = rig.remapTargetDistanceRangeMin;
+    EXPECT_THAT(Focus(rig.distance), IsNear(Vec3(10, 0, 0))) << "an empty range to map from keeps the distance";
+    rig.remapTargetDistanceRangeMax = 20;
 
     near.SetActive(false);
     far.DestroyNow();

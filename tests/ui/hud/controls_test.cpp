@@ -152,6 +152,23 @@ TEST_F(ControlsTest, TheUltimateAimsOnlyOnceItIsCharged) {
     EXPECT_EQ(MainCameraController::instance()->targetOffset, Vec3()) << "dying must not leave the camera leaning";
 }
 
+TEST_F(ControlsTest, TheButtonsLeaveACharacterThatIsNoLongerControlled) {
+    PlayAs("Tovo");
+    GameCharacter& next = Character(cast[1]);
+    GameCore::PlayersManager()->SetPlayerControlledCharacter(&next);
+    world.Step();
+    EXPECT_EQ(control("Ultimate").Get<ActionButton>()->abilityAction()->character.get(), &next);
+
+    const engine::Node& burst = control("Ultimate/Burst");
+    for (GameCharacter* character : {player.get(), &next}) {
+        SCOPED_TRACE(character->id());
+        world.Run(0.6f);
+        ASSERT_FALSE(burst.activeSelf());
+        character->OnUltimateChargeCompleted();
+        EXPECT_EQ(burst.activeSelf(), character == &next);
+    }
+}
+
 TEST_F(ControlsTest, ASkillCountsItsUsesAndSaysWhenItIsRefused) {
     PlayAs("Tovo");
     player->autoRegenMp = false;
