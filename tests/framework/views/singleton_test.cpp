@@ -1,5 +1,7 @@
 #include "framework/views/singleton.h"
 
+#include "engine/core/data_error.h"
+#include "framework/views/ui_singletons.h"
 #include "support/test_world.h"
 
 namespace kestrelfall {
@@ -15,6 +17,15 @@ ENGINE_TYPE(LastingService, engine::Component) {}
 
 class SceneService : public Singleton<SceneService> {};
 ENGINE_TYPE(SceneService, engine::Component) {}
+
+class LoneScreen : public UIViewSingleton<LoneScreen> {};
+ENGINE_TYPE(LoneScreen, UIViewController) {}
+
+class LonePrompt : public UIMessageBoxSingleton<LonePrompt> {
+public:
+    static constexpr SingletonPrefab kSingletonPrefab{"Services/LonePrompt"};
+};
+ENGINE_TYPE(LonePrompt, UIMessageBox) {}
 
 using SingletonTest = support::WorldTest;
 
@@ -42,6 +53,23 @@ TEST_F(SingletonTest, AMissingTemplateIsAnErrorAndIsTriedAgain) {
     ASSERT_NE(LastingService::instance(), nullptr);
     EXPECT_TRUE(LastingService::instance()->hasStarted);
     EXPECT_THAT(engine::FindAllInScenes<LastingService>(), testing::SizeIs(1));
+}
+
+TEST_F(SingletonTest, AHiddenScreenIsFoundOnceItHasBeenShownAndABoxIsMadeFromItsTemplate) {
+    constexpr auto kScreen =
+        R"({"active": false, "LoneScreen": {"hasTransitionIn": false, "hasTransitionOut": false}})";
+    auto& first = *world.Spawn(kScreen).Get<LoneScreen>();
+    auto& second = *world.Spawn(kScreen).Get<LoneScreen>();
+    EXPECT_EQ(LoneScreen::instance(), nullptr);
+    first.Show();
+    second.Show();
+    EXPECT_EQ(LoneScreen::instance(), &first);
+
+    EXPECT_THROW(LonePrompt::instance(), engine::DataError);
+    world.AddFile("resources/Services/LonePrompt.json", R"({"LonePrompt": {}})");
+    const engine::Ref prompt = LonePrompt::instance();
+    EXPECT_EQ(LonePrompt::instance(), prompt.get());
+    EXPECT_THAT(engine::FindAllInScenes<LonePrompt>(), testing::ElementsAre(prompt.get()));
 }
 
 }  // namespace

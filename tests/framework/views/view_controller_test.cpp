@@ -137,6 +137,18 @@ TEST_F(ViewTest, NothingLeftOverFromAnEarlierShowActsOnALaterOne) {
     EXPECT_EQ(toast.viewState(), ViewState::Closed);
 }
 
+TEST_F(ViewTest, AViewThatOnlyAnimatesInStartsFromItsStartPoseAtEveryShow) {
+    UIViewController& view =
+        Make(R"(, "hasTransitionOut": false)", R"(, "SlideViewTransition": {"viewReadyPositionOffset": [-100, 0, 0]})");
+    for (int round = 0; round < 2; ++round) {
+        view.Show();
+        EXPECT_NEAR(view.view->Get<Widget>()->offset().x, -95, 0.1f);
+        world.Run(0.6f);
+        view.Close();
+        EXPECT_EQ(view.viewState(), ViewState::Closed);
+    }
+}
+
 TEST_F(ViewTest, AViewWaitsUnlockedForItsContent) {
     struct Gated : ViewController {
         bool hasContent = false;
