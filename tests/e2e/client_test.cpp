@@ -54,7 +54,7 @@ TEST_F(ClientTest, BadInputEndsItWithOneMessageThatSaysWhere) {
         {{"Empty"}, {"Empty", "--help"}},
         {{"--seed", "x"}, {"--seed"}},
         {{"--scene"}, {"--scene"}},
-        {{"--headless", "--scene", "Nowhere"}, {"Nowhere"}},
+        {{"--headless", "--scene", "Nowhere"}, {"--scene", "Nowhere"}},
         {{"--headless", "--scene", "Empty", "--set", "Camera.zoom=2"}, {"--set", "zoom"}},
         {{"--headless", "--scene", "BadField"}, {"BadField.json", "Eye", "zoom"}},
         {{"--headless", "--scene", "BadSyntax"}, {"BadSyntax.json"}},

@@ -2,6 +2,8 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "engine/core/data_error.h"
 #include "engine/core/text.h"
 
@@ -9,6 +11,9 @@ namespace engine {
 namespace {
 
 constexpr int kMaxWriteDepth = 128;
+
+/// The members that readers of designer data act on themselves, beside the fields. Any other "$" is a slip.
+constexpr std::string_view kReservedMembers[] = {"$type", "$base", "$replaces", "$comment"};
 
 /// An error that already starts with a field path, which outer fields extend.
 class FieldError : public DataError {
@@ -134,7 +139,9 @@ void JsonReader::ReadInteger(const Json& json, Value value) {
 
 void JsonReader::ReadFields(const Json& json, Value record) {
     for (const auto& [key, member] : json.members()) {
-        if (key.starts_with('$')) continue;
+        if (key.starts_with('$') &&
+            (_strictness == Strictness::Lenient || std::ranges::count(kReservedMembers, key) > 0))
+            continue;
         if (const Field* field = record.type->FindField(key)) {
             ReadAt(key, member, field->In(record));
         } else if (_strictness == Strictness::Strict) {

@@ -23,7 +23,8 @@ public:
     virtual ~JsonReader() = default;
 
     void Read(const Json& json, Value value);
-    /// Reads an object's members into a record, without `FinishReading`. Members that start with '$' are left alone.
+    /// Reads an object's members into a record, without `FinishReading`. The members "$type", "$base",
+    /// "$replaces" and "$comment" are left alone; another that starts with '$' is unknown.
     void ReadFields(const Json& json, Value record);
 
 protected:

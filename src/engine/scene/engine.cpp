@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "engine/core/clock.h"
+#include "engine/core/data_error.h"
 #include "engine/core/global.h"
 #include "engine/core/random.h"
 #include "engine/scene/assets.h"
@@ -64,6 +65,9 @@ void Engine::ClearState() {
 
 void Engine::LoadFirstScene() {
     const std::string& chosen = application::options().scene;
+    if (!chosen.empty() && !scenes::Exists(chosen)) {
+        throw DataError(fmt::format("--scene: there is no scene \"{}\"", chosen));
+    }
     scenes::Load(chosen.empty() ? scenes::NameAt(0) : chosen);
     scenes::ApplyRequests();
 }

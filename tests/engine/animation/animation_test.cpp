@@ -192,7 +192,7 @@ TEST_F(AnimationTest, TheNewestRequestWins) {
     }
 }
 
-TEST_F(AnimationTest, ATriggerWaitsForItsTransitionAndIsUsedUp) {
+TEST_F(AnimationTest, ATriggerWaitsForItsTransitionAndIsUsedUpButNeverToReEnterTheState) {
     animator->SetFloat("pace", 2.0f);
     animator->SetTrigger("cheer");
     world.Step(3);
@@ -202,6 +202,17 @@ TEST_F(AnimationTest, ATriggerWaitsForItsTransitionAndIsUsedUp) {
     EXPECT_TRUE(animator->CurrentState().IsName("Cheer"));
     world.Run(0.3f);
     EXPECT_TRUE(animator->CurrentState().IsName("Move"));
+
+    animator->SetTrigger("cheer");
+    world.Step();
+    EXPECT_TRUE(animator->CurrentState().IsName("Cheer"));
+    world.Run(0.5f);
+    const float before = animator->CurrentState().normalizedTime;
+    animator->SetTrigger("cheer");
+    world.Step();
+    EXPECT_TRUE(animator->CurrentState().IsName("Cheer"));
+    EXPECT_GT(animator->CurrentState().normalizedTime, before);
+    EXPECT_EQ(animator->GetFloat("cheer"), 1.0f);
 }
 
 TEST_F(AnimationTest, BlendsMixPoseAndLengthAndAMaskedLayerCoversOnlyItsBranch) {

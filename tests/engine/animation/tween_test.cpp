@@ -73,6 +73,18 @@ TEST_F(TweenTest, LoopsAndSpeeds) {
     }
 }
 
+TEST_F(TweenTest, APauseHoldsTheValueAndTheTweenUntilItPlaysOn) {
+    const Tween tween = ValueTo(4.0f, 2.0f);
+    world.Run(0.5f);
+    tween.Pause();
+    world.Run(5.0f);
+    EXPECT_NEAR(value, 1.0f, 1e-3f);
+    EXPECT_TRUE(tween.isActive() && !tween.isPlaying());
+    tween.Play();
+    world.Run(0.5f);
+    EXPECT_NEAR(value, 2.0f, 1e-3f);
+}
+
 TEST_F(TweenTest, OnlyUnscaledTweensRunWhileTimeStandsStill) {
     Clock::setTimeScale(0.0f);
     ValueTo(1.0f, 0.1f);

@@ -151,6 +151,7 @@ TEST_F(DataTest, BadDataNamesTheFileTheNodeAndTheField) {
     } cases[] = {
         {R"({"Lantern": {}})", "Lantern: there is no such component"},
         {R"({"Lamp": {"powr": 1}})", "powr: Lamp has no such field"},
+        {R"({"Lamp": {"$replace": "Lamp"}})", "$replace: Lamp has no such field"},
         {R"({"Lamp": {"tuning": {"steps": [1, 2.5]}}})", "tuning.steps.1: expected a whole number"},
         {R"({"Lamp": {"mood": "Glad"}})", "mood: Mood has no member \"Glad\""},
         {R"({"Lamp": {"partner": "../Nowhere"}})", "partner: there is no node"},

@@ -263,6 +263,9 @@ TEST_F(LifeTest, SceneChangesSpareKeptNodesAndCanBeHeld) {
     world.Step();
     EXPECT_EQ(FindAllInScenes<Probe>().size(), 2u);
     EXPECT_THROW(scenes::Load("Attic"), DataError);
+    world.Restart({.scene = "Attic"});
+    EXPECT_THAT([&] { world.engine().LoadFirstScene(); },
+                testing::ThrowsMessage<DataError>(testing::HasSubstr("--scene: there is no scene \"Attic\"")));
 }
 
 TEST_F(LifeTest, ShutdownQuitsFirstAndLeavesNothingBehind) {

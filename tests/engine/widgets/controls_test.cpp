@@ -1,8 +1,10 @@
+#include "engine/core/registry.h"
 #include "engine/input/input.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/dropdown.h"
 #include "engine/widgets/input_field.h"
+#include "engine/widgets/pointer_events.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
@@ -57,6 +59,28 @@ TEST_F(ControlsTest, TheTopmostHitWinsUnlessAGroupOrMaskSaysOtherwise) {
         EXPECT_EQ(std::exchange(clicks, {}), expected) << cover;
         canvas.DestroyNow();
     }
+}
+
+/// Writes what reaches it into `heard`, as " Node.label:down" or ":click".
+struct Catcher : Component, PressHandler {
+    static inline std::string heard;
+    std::string label;
+
+    void OnPointerDown(const PointerEvent&) override { heard += fmt::format(" {}.{}:down", node().name, label); }
+    void OnPointerUp(const PointerEvent& event) override {
+        heard += fmt::format(" {}.{}:{}", node().name, label, event.isClick ? "click" : "up");
+    }
+};
+
+ENGINE_TYPE(Catcher, Component) { type.Field("label", &Catcher::label); }
+
+TEST_F(ControlsTest, APressRisesPastDisabledHandlersToANodeWhereEveryHandlerHearsIt) {
+    Catcher::heard.clear();
+    Show(R"("Outer": {"Widget": {"size": 200}, "Catcher": {"label": "a"}, "Catcher#2": {"label": "b"}, "children": {
+              "Inner": {"Widget": {"size": 100}, "Catcher": {"enabled": false}, "children": {
+                "Picture": {"Widget": {"size": 50}, "Image": {}}}}}})");
+    Click(world, "Picture");
+    EXPECT_EQ(Catcher::heard, " Outer.a:down Outer.b:down Outer.a:click Outer.b:click");
 }
 
 TEST_F(ControlsTest, APressIsNoClickIfItEndsElsewhereLosesFocusOrItsButton) {
