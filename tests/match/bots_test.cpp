@@ -412,5 +412,54 @@ TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {
     EXPECT_TRUE(skill.isStarted()) << "The mp never falls to where the bot would call the ride off.";
 }
 
+TEST_F(BotsTest, AToggledSkillStaysOnForItsLeastTimeAndGoesOffByItsOwnRule) {
+    const struct {
+        const char* character;
+        float laterMpRatio;
+        float leastSeconds;
+    } cases[] = {
+        {"Kovi", 1.0f, 2.0f},    // its 1 s have run out, but it stays on for 2 s at least
+        {"Vessa", 1.0f, 4.0f},   // never while the mp is above its mark
+        {"Vessa", 0.25f, 2.0f},  // and at the first pass once it is below
+    };
+    std::vector<AIController*> bots;
+    for (const auto& entry : cases) bots.push_back(&AddPuppet(entry.character, 1, {bots.size() * 8.0f - 8, 0, -12}));
+    world.Run(1);
+    StartGame();
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& [character, laterMpRatio, leastSeconds] = cases[index];
+        AIController& bot = *bots[index];
+        auto& toggle = *bot.aiSkillBehaviour.As<AISkillBehaviour_ToggleSkill>();
+        toggle.minActivateDuration = 2;
+        if (auto* invisible = bot.aiSkillBehaviour.As<AISkillBehaviour_Invisible>()) {
+            invisible->onGameStartInvisibleToCaptureCurve = {.baseValue = 100};
+            invisible->onGameStartInvisibleToCaptureToggleTimeMinCurve = {.baseValue = 1};
+            invisible->onGameStartInvisibleToCaptureToggleTimeMaxCurve = {.baseValue = 1};
+        } else {
+            auto& ride = *bot.aiSkillBehaviour.As<AISkillBehaviour_Ride>();
+            ride.onGameStartRideToCaptureCurve = {.baseValue = 100};
+            ride.onGameStartRideToCaptureToggleOffMpRatioMin = ride.onGameStartRideToCaptureToggleOffMpRatioMax = 0.3f;
+        }
+        bot.aiTaskController->SetCurrentTask(bot.aiTaskController->taskCapture.get());
+        const AbilityAction& skill = *bot.gameChar().actionController->GetEquippedAction(2);
+        const engine::BehaviourLeaves leaves = bot.MakeLeaves();
+
+        float onFor = 0;  // seconds since the pass that switched it on
+        for (; onFor < 4; onFor += 0.1f) {
+            SetElapsedTime(1);
+            bot.gameChar().setMp((onFor < 1.95f ? 1.0f : laterMpRatio) * bot.gameChar().mpMax());
+            leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+            bot.aiActionController->ActionInputInitialize();
+            bot.aiSkillBehaviour->AutoUseSkill();
+            bot.aiActionController->ActionInputFinalize();
+            world.Run(0.1f);
+            if (onFor > 0 && !skill.isStarted()) break;
+            ASSERT_TRUE(skill.isStarted()) << character;
+        }
+        EXPECT_THAT(onFor, testing::AllOf(testing::Ge(leastSeconds - 0.05f), testing::Le(leastSeconds + 0.15f)))
+            << character << " at mp " << laterMpRatio;
+    }
+}
+
 }  // namespace
 }  // namespace kestrelfall
