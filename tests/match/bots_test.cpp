@@ -461,5 +461,32 @@ TEST_F(BotsTest, AToggledSkillStaysOnForItsLeastTimeAndGoesOffByItsOwnRule) {
     }
 }
 
+TEST_F(BotsTest, ADefenderMeetsTheEnemyAtTheZoneOrCoversItFromTheFarSide) {
+    AIController& brawler = AddPuppet("Gorm", 1, {-3, 0, 3});
+    AIController& marksman = AddPuppet("Serel", 1, {-3, 0, -3});
+    GameCharacter& enemy = AddPlayer("Tovo", 2, {12, 0, 0});
+    world.Run(1);
+    StartGame();
+    const auto post = [](AIController& bot) {
+        bot.aiTaskController->taskDefendZone->DefendZone(0);
+        const auto& corners = bot.aiMovementController->movingPathCorners();
+        return corners.empty() ? Vec3(99, 99, 99) : corners.back();
+    };
+    for (int draw = 0; draw < 10; ++draw) {
+        brawler.aiMovementController->ClearCalculatedPath();
+        marksman.aiMovementController->ClearCalculatedPath();
+        const Vec3 near = post(brawler);
+        const Vec3 far = post(marksman);
+        EXPECT_THAT(engine::Length(near), testing::AllOf(testing::Ge(1.4f), testing::Le(2.6f)));
+        EXPECT_GT(near.x, 1.3f) << "On the side that the enemy comes from, at most 25 degrees off";
+        EXPECT_THAT(engine::Length(far), testing::AllOf(testing::Ge(1.4f), testing::Le(2.6f)));
+        EXPECT_LT(far.x, -1.3f);
+    }
+
+    enemy.Kill();
+    brawler.aiMovementController->ClearCalculatedPath();
+    EXPECT_LT(engine::Length(post(brawler)), 4.1f) << "With nobody to face it walks round the zone";
+}
+
 }  // namespace
 }  // namespace kestrelfall
