@@ -412,5 +412,81 @@ TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {
     EXPECT_TRUE(skill.isStarted()) << "The mp never falls to where the bot would call the ride off.";
 }
 
+TEST_F(BotsTest, AToggledSkillStaysOnForItsLeastTimeAndGoesOffByItsOwnRule) {
+    const struct {
+        const char* character;
+        float laterMpRatio;
+        float leastSeconds;
+    } cases[] = {
+        {"Kovi", 1.0f, 2.0f},    // its 1 s have run out, but it stays on for 2 s at least
+        {"Vessa", 1.0f, 4.0f},   // never while the mp is above its mark
+        {"Vessa", 0.25f, 2.0f},  // and at the first pass once it is below
+    };
+    std::vector<AIController*> bots;
+    for (const auto& entry : cases) bots.push_back(&AddPuppet(entry.character, 1, {bots.size() * 8.0f - 8, 0, -12}));
+    world.Run(1);
+    StartGame();
+    for (std::size_t index = 0; index < std::size(cases); ++index) {
+        const auto& [character, laterMpRatio, leastSeconds] = cases[index];
+        AIController& bot = *bots[index];
+        auto& toggle = *bot.aiSkillBehaviour.As<AISkillBehaviour_ToggleSkill>();
+        toggle.minActivateDuration = 2;
+        if (auto* invisible = bot.aiSkillBehaviour.As<AISkillBehaviour_Invisible>()) {
+            invisible->onGameStartInvisibleToCaptureCurve = {.baseValue = 100};
+            invisible->onGameStartInvisibleToCaptureToggleTimeMinCurve = {.baseValue = 1};
+            invisible->onGameStartInvisibleToCaptureToggleTimeMaxCurve = {.baseValue = 1};
+        } else {
+            auto& ride = *bot.aiSkillBehaviour.As<AISkillBehaviour_Ride>();
+            ride.onGameStartRideToCaptureCurve = {.baseValue = 100};
+            ride.onGameStartRideToCaptureToggleOffMpRatioMin = ride.onGameStartRideToCaptureToggleOffMpRatioMax = 0.3f;
+        }
+        bot.aiTaskController->SetCurrentTask(bot.aiTaskController->taskCapture.get());
+        const AbilityAction& skill = *bot.gameChar().actionController->GetEquippedAction(2);
+        const engine::BehaviourLeaves leaves = bot.MakeLeaves();
+
+        float onFor = 0;  // seconds since the pass that switched it on
+        for (; onFor < 4; onFor += 0.1f) {
+            SetElapsedTime(1);
+            bot.gameChar().setMp((onFor < 1.95f ? 1.0f : laterMpRatio) * bot.gameChar().mpMax());
+            leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+            bot.aiActionController->ActionInputInitialize();
+            bot.aiSkillBehaviour->AutoUseSkill();
+            bot.aiActionController->ActionInputFinalize();
+            world.Run(0.1f);
+            if (onFor > 0 && !skill.isStarted()) break;
+            ASSERT_TRUE(skill.isStarted()) << character;
+        }
+        EXPECT_THAT(onFor, testing::AllOf(testing::Ge(leastSeconds - 0.05f), testing::Le(leastSeconds + 0.15f)))
+            << character << " at mp " << laterMpRatio;
+    }
+}
+
+TEST_F(BotsTest, ADefenderMeetsTheEnemyAtTheZoneOrCoversItFromTheFarSide) {
+    AIController& brawler = AddPuppet("Gorm", 1, {-3, 0, 3});
+    AIController& marksman = AddPuppet("Serel", 1, {-3, 0, -3});
+    GameCharacter& enemy = AddPlayer("Tovo", 2, {12, 0, 0});
+    world.Run(1);
+    StartGame();
+    const auto post = [](AIController& bot) {
+        bot.aiTaskController->taskDefendZone->DefendZone(0);
+        const auto& corners = bot.aiMovementController->movingPathCorners();
+        return corners.empty() ? Vec3(99, 99, 99) : corners.back();
+    };
+    for (int draw = 0; draw < 10; ++draw) {
+        brawler.aiMovementController->ClearCalculatedPath();
+        marksman.aiMovementController->ClearCalculatedPath();
+        const Vec3 near = post(brawler);
+        const Vec3 far = post(marksman);
+        EXPECT_THAT(engine::Length(near), testing::AllOf(testing::Ge(1.4f), testing::Le(2.6f)));
+        EXPECT_GT(near.x, 1.3f) << "On the side that the enemy comes from, at most 25 degrees off";
+        EXPECT_THAT(engine::Length(far), testing::AllOf(testing::Ge(1.4f), testing::Le(2.6f)));
+        EXPECT_LT(far.x, -1.3f);
+    }
+
+    enemy.Kill();
+    brawler.aiMovementController->ClearCalculatedPath();
+    EXPECT_LT(engine::Length(post(brawler)), 4.1f) << "With nobody to face it walks round the zone";
+}
+
 }  // namespace
 }  // namespace kestrelfall
