@@ -338,6 +338,24 @@ TEST_F(RulesTest, AnOnlineStartWaitsForEveryConnectionOrForTheDelay) {
     EXPECT_TRUE(mode().allowStartGameWhenReady);
 }
 
+TEST_F(RulesTest, ObserversAreReadyWhenEveryConnectedOneHasSaidSoAndAgainAtEachLaterReport) {
+    engine::NetworkConnection eye;
+    GameSession& session = GameSessionManager::CreateGameSession("Debug", "", "", true, false);
+    auto& observers = world.Add<GameObserversManager>();
+    int raised = 0;
+    observers.AllObserversReadyToStartGameEvent.Add(&observers, [&raised] { ++raised; });
+    world.Step();
+    EXPECT_EQ(raised, 1) << "with nobody to watch, at once";
+
+    session.AddObserver({.playerId = "ghost"});
+    session.AddObserver({.playerId = "eye", .connection = eye});
+    SpawnZoneMap();
+    world.Step();
+    EXPECT_EQ(raised, 1) << "eye is still loading";
+    for (const char* id : {"eye", "p0"}) NetworkNotices::Get().PlayerReadyToStartGameEvent.Raise(id);
+    EXPECT_EQ(raised, 3) << "one with no connection holds nobody up";
+}
+
 TEST_F(RulesTest, AnUnknownModeOrMapEndsTheOfflineScene) {
     for (const auto& [modeId, mapId] : {std::pair{"Tag", ""}, {"Debug", "Atlantis"}}) {
         world.Restart();

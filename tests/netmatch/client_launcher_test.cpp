@@ -4,6 +4,7 @@
 #include "netmatch/game_client_launcher.h"
 #include "netmatch/game_network_resources.h"
 #include "netmatch/room_client.h"
+#include "netmatch/server/custom_network_start_controller.h"
 #include "netmatch/tokens/network_token_registry.h"
 #include "support/idle_backend.h"
 #include "support/test_network.h"
@@ -250,6 +251,63 @@ TEST_F(ClientLauncherTest, TheOlderClientGivesUpOnARoomThatIsNotListed) {
     client.Start(client.ConnectToRoom());
     EXPECT_TRUE(net.RunUntil([] { return !engine::network().isRunning(); }));
     EXPECT_THAT(world.log.lines(), testing::Contains("Can't find room Elsewhere"));
+}
+
+TEST_F(ClientLauncherTest, ADeveloperClientJoinsOnlyTheRoomItNamesAndOnceForEachList) {
+    world.Spawn("Network/Listeners");
+    constexpr auto kStarter = R"({"GameClientLauncher": {}, "CustomNetworkStartController": {"isServer": false,
+        "clientLauncher": ".", "playerConnectionToken": {"playerId": "1", "characterDefinitionId": "Tovo"},
+        "gameSessionInfoToken": {"roomName": "Elsewhere"}}})";
+    auto& starter = *world.Spawn(kStarter).Get<CustomNetworkStartController>();
+    int lists = 0;
+    int joins = 0;
+    starter.clientLauncher->SessionListUpdatedEvent.Add([&lists] { ++lists; });
+    starter.clientLauncher->ConnectBeginEvent.Add([&joins] { ++joins; });
+    const auto logged = [&] { return std::ranges::count(world.log.lines(), "OnSessionListUpdated: 1"); };
+    net.Step(2);
+    EXPECT_FALSE(engine::network().isRunning()) << "nothing starts by itself";
+
+    starter.StartClient();
+    ASSERT_TRUE(WaitFor([&] { return logged() > 0; }));
+    EXPECT_EQ(joins, 0);
+
+    starter.clientLauncher->Cancel();
+    starter.gameSessionInfoToken.roomName = kMatch.room_id;
+    starter.UpdatePlayerId("9");
+    starter.StartClient();
+    ASSERT_TRUE(WaitFor([&] { return !doorman->requests.empty(); }));
+    net.Step(10);
+    EXPECT_EQ(joins, 1);
+    ASSERT_EQ(doorman->requests.size(), 1u);
+    EXPECT_EQ(doorman->requests[0].playerId + " " + doorman->requests[0].playerName, "9 9");
+    EXPECT_EQ(logged(), lists) << "a second start hears each list once";
+}
+
+TEST(OlderClientTest, WithNoSessionListedItGivesUpAfterTwentyWaitsOfTwoSeconds) {
+    support::TestWorld world;
+    auto& client = world.Add<ClientSide>();
+    client.Start(client.ConnectToRoom());
+    world.Run(39.5f);
+    EXPECT_THAT(world.log.lines(), testing::Not(testing::Contains("No session running")));
+    world.Run(1.0f);
+    EXPECT_THAT(world.log.lines(), testing::Contains("No session running"));
+}
+
+TEST(ConnectionMessagesTest, WithoutTheMapAReasonIsItsNameAndAMapWithoutItGivesNothing) {
+    support::TestWorld world;
+    const std::string path =
+        fmt::format("resources/{}.json", GameNetworkResources::NetworkConnectionStatusMessagesMapPathInResources);
+    world.AddFile(path, "{}");  // A template, which is no message map.
+    EXPECT_EQ(GameNetworkResources::GetConnectionRefusedMessage(ConnectionRefusedReason::SessionFull), "SessionFull");
+    EXPECT_EQ(GameNetworkResources::GetDisconnectionMessage(DisconnectReason::InvalidPlayer), "InvalidPlayer");
+    EXPECT_EQ(GameNetworkResources::GetDisconnectionMessage(static_cast<DisconnectReason>(12)), "12");
+
+    world.Restart();
+    world.AddFile(path, R"({"$type": "NetworkConnectionStatusMessagesMap",
+        "connectionRefusedMessageLookup": {"SessionFull": "Full."}})");
+    EXPECT_EQ(GameNetworkResources::GetConnectionRefusedMessage(ConnectionRefusedReason::SessionFull), "Full.");
+    EXPECT_EQ(GameNetworkResources::GetConnectionRefusedMessage(ConnectionRefusedReason::GameFinished), "");
+    EXPECT_EQ(GameNetworkResources::GetDisconnectionMessage(DisconnectReason::InvalidPlayer), "");
 }
 
 TEST(ConnectionMessagesTest, EveryReasonHasItsText) {
