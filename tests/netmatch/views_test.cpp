@@ -3,27 +3,38 @@
 #include <map>
 #include <tuple>
 
+#include "content/stats/entity_stat_modifier.h"
 #include "engine/net/entity.h"
+#include "engine/net/hitbox.h"
 #include "engine/net/network.h"
 #include "engine/scene/assets.h"
 #include "entities/combat/projectile.h"
 #include "entities/combat/projectile_weapon.h"
 #include "entities/core/game_entity.h"
 #include "entities/core/game_entity_factory.h"
+#include "entities/core/status_effect_controller.h"
 #include "entities/motion/player_controller.h"
 #include "framework/services/object_pool.h"
 #include "framework/services/prefab_spawner.h"
 #include "match/core/game_time_manager.h"
 #include "match/core/online_link.h"
+#include "match/modes/game_mode_controller.h"
 #include "match/roster/game_players_manager.h"
 #include "match/session/game_session_manager.h"
 #include "match/session/session_tokens.h"
 #include "netmatch/scene_object.h"
+#include "netmatch/tokens/entity_tokens.h"
+#include "netmatch/tokens/game_mode_tokens.h"
+#include "netmatch/tokens/network_token_registry.h"
+#include "netmatch/views/network_entity_view.h"
 #include "netmatch/views/network_game_mode_event_listener.h"
+#include "netmatch/views/network_game_mode_view.h"
 #include "netmatch/views/network_pool.h"
+#include "netmatch/views/network_projectile_controller.h"
 #include "netmatch/views/network_projectile_weapon_controller.h"
 #include "netmatch/views/network_scene_entity.h"
 #include "netschema/id_tables.h"
+#include "support/test_match.h"
 #include "support/test_network.h"
 
 namespace kestrelfall {
@@ -93,6 +104,28 @@ TEST_F(ViewTest, AReadyReportCountsOnlyForItsSender) {
     EXPECT_THAT(ready, ElementsAre("ann", "eye"));
 }
 
+TEST_F(ViewTest, AClientsModeTakesTheResultBeforeItFinishesAndIsNotStartedAgainAfterwards) {
+    GameSession& session = GameSessionManager::CreateGameSession("TeamDeathmatch_3v3", "", "", false, false);
+    Node& node = world.Spawn(R"({"GameModeController": {}, "NetworkGameModeEventListener": {},
+        "NetworkGameModeView": {"baseModeController": ".", "gameModeEventListener": "."}})");
+    GameModeController& mode = *node.Get<GameModeController>();
+    auto& events = *node.Get<NetworkGameModeEventListener>();
+    std::vector<std::pair<GameState, GameMatchResultState>> seen;
+    mode.GameStateChangedEvent.Add(
+        &node, [&](GameState state) { seen.emplace_back(state, session.playerResultSummary().resultState); });
+
+    events.GameStartedEvent.Raise(10.0f, 70.0f);
+    const NetworkGameResultSummaryToken result({.resultState = GameMatchResultState::Win}, nullptr);
+    events.GameFinishedEvent.Raise(&result);
+    events.GameStartedEvent.Raise(20.0f, 80.0f);
+    events.GameStateChangedEvent.Raise(GameState::Pending);
+
+    using enum GameMatchResultState;
+    EXPECT_THAT(seen, ElementsAre(std::pair{GameState::InProgress, Undefined}, std::pair{GameState::Finished, Win}));
+    EXPECT_EQ(mode.startTime, 10.0f);
+    EXPECT_EQ(mode.endTime, 70.0f);
+}
+
 TEST_F(ViewTest, ABotPlaysForADroppedPlayerOnlyWhereTheSessionAndTheRosterAllowIt) {
     support::TestNetwork wires(world);
     engine::Network& server = wires.AddLayer();
@@ -155,6 +188,114 @@ TEST_F(ViewTest, ABotPlaysForADroppedPlayerOnlyWhereTheSessionAndTheRosterAllowI
     EXPECT_FALSE(isBotOf("ann"));
 }
 
+/// Lets everybody in, and knows the game's tokens.
+class Door : public NetworkGlobalListenerBase {
+    void NetworkStartBegin() override { NetworkTokenRegistry().NetworkStartBegin(); }
+    void ConnectRequest(const engine::Endpoint& client, const engine::TokenPtr&) override {
+        engine::network().Accept(client);
+    }
+};
+
+/// A server with a damageable entity, and the clients that join it.
+class EntityViewTest : public support::WorldTest {
+protected:
+    EntityViewTest() {
+        world.AddFile("resources/A/Character_Dask.json", R"({
+            "NetworkEntity": {"prefab": "Character_Dask", "stateType": "NetworkEntityState"},
+            "GameEntity": {"destructionMethod": "Deactivate", "statusEffectController": ".",
+                "entityStats": {"statsEntries": {"HpMax": 1000}}},
+            "StatusEffectController": {"owner": "."},
+            "NetworkEntityView": {"gameEntity": ".", "networkEventListener": "."},
+            "NetworkEntityEventListener": {"ownerEntity": "."}})");
+        net.Add<Door>(server);
+        server.StartServer({.port = 7000});
+        server.LoadScene("NetworkGameScene");
+        net.Step();
+    }
+
+    GameEntity& Join() {
+        engine::Network& client = net.AddLayer();
+        const auto* original = engine::assets::Load<engine::NetworkEntity>("A/Character_Dask");
+        client.environment.findTemplate = [original](const std::string&) { return original; };
+        net.Add<Door>(client);
+        client.StartClient({});
+        client.Connect({.port = 7000}, nullptr);
+        net.Step(20);
+        clients.push_back(&client);
+        return *client.FindEntity(1)->node().Get<GameEntity>();
+    }
+
+    void OnServer(const std::function<void()>& act) {
+        {
+            const engine::Network::Scope scope(server);
+            act();
+        }
+        net.Step(10);
+    }
+
+    support::TestMatch match;
+    support::TestNetwork net{world};
+    engine::Network& server = net.AddLayer();
+    std::vector<engine::Network*> clients;
+    GameEntity* real = nullptr;
+};
+
+TEST_F(EntityViewTest, ACopyFollowsItsOwnerAndRefusesChangesOfItsOwn) {
+    OnServer([&] {
+        engine::Node& node = world.Spawn("A/Character_Dask");
+        real = node.Get<GameEntity>();
+        real->StartInitialize();
+        server.Attach(node, std::make_shared<NetworkGameEntitySetupToken>(*real, ""));
+    });
+    GameEntity& copy = Join();
+    ASSERT_TRUE(copy.isInitialized());
+    EXPECT_FALSE(copy.isOwner);
+
+    OnServer([&] { real->ApplyDamage(nullptr, 100.0f); });
+    EXPECT_FLOAT_EQ(copy.hp(), 900.0f);
+    {
+        const engine::Network::Scope scope(*clients[0]);
+        EXPECT_FALSE(copy.ApplyDamage(nullptr, 100.0f));
+        copy.setHp(5.0f);
+        copy.TryKill();
+        copy.statusEffectController->TryAdd(StatusEffectType::Stun, 2.0f);
+    }
+    net.Step(10);
+    EXPECT_FLOAT_EQ(copy.hp(), 900.0f);
+    EXPECT_FALSE(copy.isDestroyed());
+    EXPECT_FALSE(copy.statusEffectController->HasEffect(StatusEffectType::Stun));
+
+    EntityStatsEntry& hpMax = *real->entityStats()[EntityStatsName::HpMax];
+    OnServer([&] {
+        hpMax.AddModifier(-500.0f, EntityStatModifierType::Add);
+        real->setHp(500.0f);
+        real->statusEffectController->TryAdd(StatusEffectType::Stun, 2.0f);
+    });
+    EXPECT_FLOAT_EQ(copy.hpMax(), 500.0f);
+    EXPECT_TRUE(copy.statusEffectController->HasEffect(StatusEffectType::Stun));
+
+    // The hp may come first and be cut to the old maximum; the new maximum puts it right.
+    OnServer([&] {
+        hpMax.ClearAllModifiers(true);
+        real->setHp(800.0f);
+        real->statusEffectController->Remove(StatusEffectType::Stun);
+    });
+    EXPECT_FLOAT_EQ(copy.hpMax(), 1000.0f);
+    EXPECT_FLOAT_EQ(copy.hp(), 800.0f);
+    EXPECT_FALSE(copy.statusEffectController->HasEffect(StatusEffectType::Stun));
+
+    OnServer([&] { real->Kill(); });
+    EXPECT_TRUE(copy.isDestroyed());
+    GameEntity& late = Join();
+    EXPECT_TRUE(late.isDestroyed());
+    OnServer([&] { real->Respawn({1.0f, 0.0f, 0.0f}, engine::kNoRotation); });
+    for (const GameEntity* peer : {&copy, &late}) {
+        EXPECT_FALSE(peer->isDestroyed());
+        EXPECT_FLOAT_EQ(peer->hp(), 1000.0f);
+        EXPECT_THAT(peer->node().position(), IsNear(Vec3(1.0f, 0.0f, 0.0f)));
+    }
+}
+
 TEST(NetworkTimeTest, FramesBecomeTimeAtTheTickRateAndDurationsRoundDownToWholeFrames) {
     const float tick = NetworkTime::GetTime(1);
     EXPECT_FLOAT_EQ(tick, 1.0f / engine::Network::kFramesPerSecond);
@@ -205,6 +346,63 @@ TEST_F(NetworkGunTest, AnAnnouncementTurnsThePredictionOntoTheServersPathAndAdds
     EXPECT_NEAR(rocket.node().position().x, 0.5f + rocket.stats.speed * 0.5f, 0.1f);
     world.Run(0.2f);
     EXPECT_THAT(LiveIds(), ElementsAre());
+}
+
+/// A shot from the origin along +z, one unit per network frame, and what stands in its way.
+class NetworkShotTest : public support::WorldTest {
+protected:
+    NetworkProjectileController& Shot(int rays) {
+        engine::Node& node = world.Spawn(fmt::format(R"({{"Projectile": {{}}, "NetworkProjectileController": {{
+            "projectile": ".", "raycastIteration": {}, "obstacleLayers": ["Obstacle"]}}}})",
+                                                     rays));
+        Projectile& shot = *node.Get<Projectile>();
+        shot.stats.speed = engine::Network::kFramesPerSecond;
+        shot.stats.life = 10.0f;
+        auto& flight = *node.Get<NetworkProjectileController>();
+        flight.Initialize({}, engine::kNoRotation, 0);
+        return flight;
+    }
+
+    /// A body whose near side is at `at`.
+    engine::NetworkHitbox& Body(Vec3 at) {
+        Node& node = world.Spawn(R"({"layer": "Character", "SphereCollider": {"radius": 0.05},
+            "NetworkHitbox": {"shape": "Sphere", "radius": 0.05}})");
+        node.setPosition(at + engine::kForward * 0.05f);
+        return *node.Get<engine::NetworkHitbox>();
+    }
+};
+
+TEST_F(NetworkShotTest, EachStepIsSweptByRaysSideBySideAndStopsAtTheFirstHitThatCounts) {
+    const struct {
+        const char* what;
+        int rays;
+        std::vector<Vec3> bodies;
+        int ignored = -1;  ///< Of the bodies.
+        bool wall = false;
+        std::optional<Vec3> stop;
+    } cases[] = {
+        {"left ray", 3, {{-0.5f, 0, 0.5f}}, -1, false, Vec3(-0.5f, 0, 0.5f)},
+        {"right ray", 3, {{0.5f, 0, 0.5f}}, -1, false, Vec3(0.5f, 0, 0.5f)},
+        {"between two rays", 3, {{0.25f, 0, 0.5f}}},
+        {"one ray, in the middle", 1, {{0, 0, 0.5f}}, -1, false, Vec3(0, 0, 0.5f)},
+        {"one ray, aside", 1, {{0.5f, 0, 0.5f}}},
+        {"past the step", 1, {{0, 0, 1.05f}}},
+        {"an ignored body in front", 1, {{0, 0, 0.2f}, {0, 0, 0.6f}}, 0, false, Vec3(0, 0, 0.6f)},
+        {"a wall behind a body", 1, {{0, 0, 0.2f}}, -1, true, Vec3(0, 0, 0.8f)},
+    };
+    for (const auto& [what, rays, bodies, ignored, wall, stop] : cases) {
+        NetworkProjectileController& flight = Shot(rays);
+        std::vector<Node*> placed{&flight.node()};
+        for (const Vec3& at : bodies) placed.push_back(&Body(at).node());
+        if (ignored >= 0) flight.IgnoreHitboxes({placed[ignored + 1]->Get<engine::NetworkHitbox>()});
+        if (wall) {
+            placed.push_back(&world.Spawn(R"({"layer": "Obstacle", "BoxCollider": {"size": [4, 2, 0.2]}})"));
+            placed.back()->setPosition({0, 0, 0.9f});
+        }
+        flight.ResolveCollisions(0);
+        EXPECT_THAT(flight.node().position(), IsNear(stop.value_or(Vec3()))) << what;
+        for (Node* node : placed) node->DestroyNow();
+    }
 }
 
 /// The far end of a server's pool events.
