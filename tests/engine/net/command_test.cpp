@@ -89,6 +89,26 @@ TEST_F(CommandTest, TheServerCatchesUpAfterItsOwnStall) {
     EXPECT_EQ(owned->firstRuns, OneTo(static_cast<int>(owned->firstRuns.size())));
 }
 
+TEST_F(CommandTest, AnEntityThatOutlastsASceneLoadGoesOnTakingCommandsFromItsNewCopy) {
+    Begin();
+    owned->node().KeepAcrossScenes();
+    mine->move = kRight;
+    net.Step(30);
+    const std::size_t runsBefore = owned->firstRuns.size();
+
+    const Ref<Walker> oldCopy = mine;
+    server->layer->LoadScene("Field");
+    ASSERT_TRUE(net.RunUntil([&] { return !oldCopy && (mine = ann->walker(1)); }, 30));
+    mine->move = kRight;
+    net.Step(30);
+    mine->move.reset();
+    net.Step(30);
+    EXPECT_TRUE(ann->layer->isConnected());
+    EXPECT_TRUE(mine->entity()->hasControl());
+    EXPECT_EQ(owned->firstRuns.size(), runsBefore + mine->queued);
+    EXPECT_EQ(mine->node().position(), owned->node().position());
+}
+
 class SoakTest : public CommandTest, public testing::WithParamInterface<LinkConditions> {};
 
 TEST_P(SoakTest, EverythingArrivesOnceAndInOrderAndAllEndAlike) {
