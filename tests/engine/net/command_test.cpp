@@ -109,6 +109,26 @@ TEST_F(CommandTest, AnEntityThatOutlastsASceneLoadGoesOnTakingCommandsFromItsNew
     EXPECT_EQ(mine->node().position(), owned->node().position());
 }
 
+TEST_F(CommandTest, HandOversOverABadLinkDropWhatIsUnderWayAndRunNothingTwice) {
+    Begin({.delayMs = 300, .jitterMs = 100, .lossPercent = 25, .duplicatePercent = 25, .seed = 5});
+    Random random(3);
+    for (int frame = 1; frame <= 10 * 60; ++frame) {
+        mine->move = random.InsideUnitSphere() * 0.1f;
+        if (frame % 97 == 0) owned->entity()->TakeControl();
+        if (frame % 97 == 20) owned->node().setPosition(owned->node().position() + kUp);
+        if (frame % 97 == 40) owned->entity()->AssignControl(ConnectionOf("ann"));
+        net.Step();
+    }
+    owned->entity()->AssignControl(ConnectionOf("ann"));
+    mine->move = Vec3();
+    net.Step(20 * 60);
+
+    EXPECT_TRUE(ann->layer->isConnected());
+    EXPECT_LT(owned->firstRuns.size(), mine->firstRuns.size());
+    EXPECT_EQ(std::ranges::adjacent_find(owned->firstRuns, std::greater_equal<>()), owned->firstRuns.end());
+    EXPECT_EQ(mine->node().position(), owned->node().position());
+}
+
 class SoakTest : public CommandTest, public testing::WithParamInterface<LinkConditions> {};
 
 TEST_P(SoakTest, EverythingArrivesOnceAndInOrderAndAllEndAlike) {
