@@ -89,6 +89,46 @@ TEST_F(CommandTest, TheServerCatchesUpAfterItsOwnStall) {
     EXPECT_EQ(owned->firstRuns, OneTo(static_cast<int>(owned->firstRuns.size())));
 }
 
+TEST_F(CommandTest, AnEntityThatOutlastsASceneLoadGoesOnTakingCommandsFromItsNewCopy) {
+    Begin();
+    owned->node().KeepAcrossScenes();
+    mine->move = kRight;
+    net.Step(30);
+    const std::size_t runsBefore = owned->firstRuns.size();
+
+    const Ref<Walker> oldCopy = mine;
+    server->layer->LoadScene("Field");
+    ASSERT_TRUE(net.RunUntil([&] { return !oldCopy && (mine = ann->walker(1)); }, 30));
+    mine->move = kRight;
+    net.Step(30);
+    mine->move.reset();
+    net.Step(30);
+    EXPECT_TRUE(ann->layer->isConnected());
+    EXPECT_TRUE(mine->entity()->hasControl());
+    EXPECT_EQ(owned->firstRuns.size(), runsBefore + mine->queued);
+    EXPECT_EQ(mine->node().position(), owned->node().position());
+}
+
+TEST_F(CommandTest, HandOversOverABadLinkDropWhatIsUnderWayAndRunNothingTwice) {
+    Begin({.delayMs = 300, .jitterMs = 100, .lossPercent = 25, .duplicatePercent = 25, .seed = 5});
+    Random random(3);
+    for (int frame = 1; frame <= 10 * 60; ++frame) {
+        mine->move = random.InsideUnitSphere() * 0.1f;
+        if (frame % 97 == 0) owned->entity()->TakeControl();
+        if (frame % 97 == 20) owned->node().setPosition(owned->node().position() + kUp);
+        if (frame % 97 == 40) owned->entity()->AssignControl(ConnectionOf("ann"));
+        net.Step();
+    }
+    owned->entity()->AssignControl(ConnectionOf("ann"));
+    mine->move = Vec3();
+    net.Step(20 * 60);
+
+    EXPECT_TRUE(ann->layer->isConnected());
+    EXPECT_LT(owned->firstRuns.size(), mine->firstRuns.size());
+    EXPECT_EQ(std::ranges::adjacent_find(owned->firstRuns, std::greater_equal<>()), owned->firstRuns.end());
+    EXPECT_EQ(mine->node().position(), owned->node().position());
+}
+
 class SoakTest : public CommandTest, public testing::WithParamInterface<LinkConditions> {};
 
 TEST_P(SoakTest, EverythingArrivesOnceAndInOrderAndAllEndAlike) {

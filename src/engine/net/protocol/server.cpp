@@ -204,6 +204,10 @@ void Server::LoadScene(const std::string& name, TokenPtr token) {
         link.seesEntities = false;
         link.outbox.push_back({Message::LoadScene, _sceneSerial});
     });
+    // An entity that outlasts the scene comes to its controller as a new copy, whose commands are numbered afresh.
+    ForEachEntity([](NetworkEntity& entity) {
+        if (entity.controller()) entity._commands->Reset(entity._commands->epoch() + 1);
+    });
 }
 
 void Server::OnSceneLoaded(int serial) { _loadedSerial = serial; }
