@@ -14,9 +14,7 @@ using RosterTest = support::WorldTest;
 
 TEST_F(RosterTest, EachObserverSetUpGetsAnObjectOfItsOwnUnderItsControl) {
     support::TestNetwork wires(world);
-    engine::Network& server = wires.AddLayer();
-    server.StartServer({.port = 7000});
-    wires.Step();
+    engine::Network& server = wires.AddServer();
     const engine::Network::Scope scope(server);
 
     engine::NetworkConnection eye;

@@ -128,9 +128,7 @@ TEST_F(ViewTest, AClientsModeTakesTheResultBeforeItFinishesAndIsNotStartedAgainA
 
 TEST_F(ViewTest, ABotPlaysForADroppedPlayerOnlyWhereTheSessionAndTheRosterAllowIt) {
     support::TestNetwork wires(world);
-    engine::Network& server = wires.AddLayer();
-    server.StartServer({.port = 7000});
-    wires.Step();
+    engine::Network& server = wires.AddServer();
     const engine::Network::Scope scope(server);
 
     std::map<std::string, engine::NetworkConnection> connections;

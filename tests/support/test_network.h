@@ -26,6 +26,14 @@ public:
         return layer;
     }
 
+    /// A layer that has started as the server, on the port that the tests' clients join.
+    engine::Network& AddServer() {
+        engine::Network& server = AddLayer();
+        server.StartServer({.port = 7000});
+        Step();
+        return server;
+    }
+
     /// A component that belongs to that layer, on a new node.
     template <class T>
     T& Add(engine::Network& layer) {
