@@ -27,17 +27,16 @@ std::function<std::int64_t()> ClockOr(std::function<std::int64_t()> given) {
     };
 }
 
-Database& Migrated(Database& database) {
+}  // namespace
+
+void MigrateAll(Database& database) {
     Tickets::Migrate(database);
     Notifications::Migrate(database);
     Accounts::Migrate(database);
     Resources::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
-    return database;
 }
-
-}  // namespace
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
     return dataFolder / "backend.sqlite";
@@ -53,7 +52,7 @@ struct Backend::Parts {
           }()),
           outbox(options.dataFolder / "outbox") {
         if (options.maxPages > 0) database.LimitPages(options.maxPages);
-        Migrated(database);
+        MigrateAll(database);
         accounts.AddRoutes();
         economy.AddRoutes();
         friends.AddRoutes();

@@ -23,6 +23,11 @@ struct BackendOptions {
     std::int64_t maxPages = 0;
 };
 
+class Database;
+
+/// Brings every area's tables up to date.
+void MigrateAll(Database& database);
+
 /// The backend that the game's client talks to: every "Client/" path, on its own database. It is not thread-safe:
 /// the server that carries it runs it on one thread, and a request takes a few dozen microseconds.
 class Backend {
