@@ -1,6 +1,7 @@
 #include "hosting/backend/backend.h"
 
 #include <chrono>
+#include <optional>
 
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
@@ -53,6 +54,8 @@ struct Backend::Parts {
           outbox(options.dataFolder / "outbox") {
         if (options.maxPages > 0) database.LimitPages(options.maxPages);
         MigrateAll(database);
+        database.LeaveCheckpointsToOthers();
+        checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
         economy.AddRoutes();
         friends.AddRoutes();
@@ -72,6 +75,7 @@ struct Backend::Parts {
     BackendOptions options;
     std::function<std::int64_t()> now;
     Database database;
+    std::optional<Checkpointer> checkpointer;
     Outbox outbox;
     http::Router router;
     Tickets tickets{database, now};
