@@ -86,8 +86,7 @@ struct Backend::Parts {
     Economy economy{api, resources, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
-    /// Each address may send this many requests a second, and a burst of twice as many.
-    RateLimiter addresses{20.0, 40.0};
+    RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
 };
