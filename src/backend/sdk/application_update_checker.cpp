@@ -40,7 +40,11 @@ std::string ApplicationUpdateChecker::DummyUrlParam() {
     const auto ticks =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
             .count();
-    return "?p=" + std::to_string(static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks)));
+    static std::int32_t last = 0;  // Two fetches within a millisecond still differ.
+    auto tick = static_cast<std::int32_t>(static_cast<std::uint32_t>(ticks));
+    if (tick == last) ++tick;
+    last = tick;
+    return "?p=" + std::to_string(tick);
 }
 
 std::string ApplicationUpdateChecker::ApplicationStoreInfoUrl() const {
