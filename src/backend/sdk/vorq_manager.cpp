@@ -129,6 +129,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
     PlayerProfile::Initialize(*_session);
     Friend::Initialize();
     MailBox::Initialize();
+    VorqServerNotification::ForgetDispatched();
     VorqServerNotification::StartNotification();
     LoadConfigData();
     LoadPlayerResources();
