@@ -343,5 +343,33 @@ TEST_F(BackendSdkTest, TheStoreInfoIsReadAndAMissingFileIsNoInfo) {
     EXPECT_FALSE(*result);
 }
 
+TEST(BackendTlsTest, OffLoopbackTheClientTrustsOnlyTheCertificateItIsGiven) {
+    support::TemporaryFolder hostData;
+    support::Process host({support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                           "--directory", "127.0.0.1:0", "--backend", "0.0.0.0:0", "--storage", "127.0.0.1:0"});
+    std::smatch found;
+    const std::string backendLine = host.WaitForLine("Backend at").value_or("");
+    ASSERT_TRUE(std::regex_search(backendLine, found, std::regex(R"(Backend at https://[^:]+:(\d+)/)"))) << backendLine;
+    const std::string url = "https://127.0.0.1:" + found[1].str() + "/";
+    const std::string certificateLine = host.WaitForLine("Certificate for clients at").value_or("");
+    const std::string certificate = certificateLine.substr(certificateLine.find(" at ") + 4);
+
+    for (const bool isTrusted : {false, true}) {
+        SCOPED_TRACE(isTrusted);
+        engine::Options options;
+        options.settings = {"VorqConfig.DevelopmentUrl=" + url};
+        if (isTrusted) options.settings.push_back("VorqConfig.TrustedCertificateFile=" + certificate);
+        support::TestWorld world(options);
+        world.Add<VorqManager>();
+        world.Step();
+        std::optional<bool> isSignedIn;
+        Authentication::Login([&](const LoginResponse&) { isSignedIn = true; },
+                              [&](const VorqError&) { isSignedIn = false; });
+        ASSERT_TRUE(support::WaitFor([&] { return isSignedIn.has_value(); }, [&] { world.Step(); }));
+        EXPECT_EQ(*isSignedIn, isTrusted);
+        world.log.TakeErrors();
+    }
+}
+
 }  // namespace
 }  // namespace kestrelfall
