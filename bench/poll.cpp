@@ -24,18 +24,15 @@ struct FrameTimes {
     int polls = 0;
 };
 
-/// Steps the client's frames as fast as they go, for that many seconds of game time, with the poll on or off.
-FrameTimes StepFrames(engine::Engine& game, int frames, bool isPolling, bool isEager) {
+/// Steps the client's frames as fast as they go, with the poll on or off.
+FrameTimes StepFrames(engine::Engine& game, int frames, bool isPolling) {
     FrameTimes times;
     if (isPolling) {
         VorqServerNotification::StartNotification();
     } else {
         VorqServerNotification::StopNotification();
     }
-    const auto countPoll = [&](const PingResponse&) {
-        ++times.polls;
-        if (isEager) VorqServerNotification::ScheduleInstantPingOnNextUpdate();
-    };
+    const auto countPoll = [&](const PingResponse&) { ++times.polls; };
     const engine::Subscription counting = VorqServerNotification::NotificationReceivedEvent().Add(countPoll);
     for (int frame = 0; frame < frames; ++frame) {
         const auto start = std::chrono::steady_clock::now();
@@ -72,21 +69,21 @@ engine::Json MeasurePolling(const Arguments& arguments) {
     engine::Node::Create("Backend").Add<VorqManager>();
     bool isSignedIn = false;
     Authentication::Login([&](const LoginResponse&) { isSignedIn = true; });
-    for (int frame = 0; !isSignedIn; ++frame) {
-        if (frame > 60 * 30) throw engine::DataError("No sign-in within 30 s");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!isSignedIn) {
+        if (std::chrono::steady_clock::now() > deadline) throw engine::DataError("No sign-in within 30 s");
         game.Step();
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
 
     const int frames = arguments.Integer("--frames", 60);
-    return engine::Json::Object{{"off", Report(StepFrames(game, frames, false, false))},
-                                {"at_pace", Report(StepFrames(game, frames, true, false))},
-                                {"every_frame", Report(StepFrames(game, frames, true, true))}};
+    StepFrames(game, 600, false);  // Warm: the first frames load what the later ones use.
+    return engine::Json::Object{{"off", Report(StepFrames(game, frames, false))},
+                                {"at_pace", Report(StepFrames(game, frames, true))}};
 }
 
 const Command kPoll("poll",
-                    "Signs a headless client in to a host of its own and times its frames with the poll off, at its "
-                    "pace of one every 2 s, and again every frame.",
+                    "Signs a headless client in to a host of its own and times its frames with the poll off and on.",
                     {{"--frames", "N", "frames of each kind, stepped as fast as they go", "20000"}}, MeasurePolling);
 
 }  // namespace
