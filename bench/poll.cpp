@@ -24,7 +24,7 @@ struct FrameTimes {
     int polls = 0;
 };
 
-/// Steps the client's frames as fast as they go, with the poll on or off.
+/// Steps the client's frames at 60 a second, as the game does, with the poll on or off, and times each step.
 FrameTimes StepFrames(engine::Engine& game, int frames, bool isPolling) {
     FrameTimes times;
     if (isPolling) {
@@ -34,7 +34,10 @@ FrameTimes StepFrames(engine::Engine& game, int frames, bool isPolling) {
     }
     const auto countPoll = [&](const PingResponse&) { ++times.polls; };
     const engine::Subscription counting = VorqServerNotification::NotificationReceivedEvent().Add(countPoll);
+    auto due = std::chrono::steady_clock::now();
     for (int frame = 0; frame < frames; ++frame) {
+        due += std::chrono::microseconds(16667);
+        std::this_thread::sleep_until(due);
         const auto start = std::chrono::steady_clock::now();
         game.Step();
         const double milliseconds =
@@ -47,7 +50,8 @@ FrameTimes StepFrames(engine::Engine& game, int frames, bool isPolling) {
 }
 
 engine::Json Report(const FrameTimes& times) {
-    return engine::Json::Object{{"frame_ms_p50", times.all.Percentile(50)},
+    return engine::Json::Object{{"frame_ms_mean", std::round(times.all.Mean() * 1000.0) / 1000.0},
+                                {"frame_ms_p50", times.all.Percentile(50)},
                                 {"frame_ms_p99", times.all.Percentile(99)},
                                 {"frame_ms_max", std::round(times.max * 1000.0) / 1000.0},
                                 {"polls", times.polls}};
@@ -77,14 +81,14 @@ engine::Json MeasurePolling(const Arguments& arguments) {
     }
 
     const int frames = arguments.Integer("--frames", 60);
-    StepFrames(game, 600, false);  // Warm: the first frames load what the later ones use.
+    StepFrames(game, 60, false);  // Warm: the first frames load what the later ones use.
     return engine::Json::Object{{"off", Report(StepFrames(game, frames, false))},
                                 {"at_pace", Report(StepFrames(game, frames, true))}};
 }
 
 const Command kPoll("poll",
                     "Signs a headless client in to a host of its own and times its frames with the poll off and on.",
-                    {{"--frames", "N", "frames of each kind, stepped as fast as they go", "20000"}}, MeasurePolling);
+                    {{"--frames", "N", "frames of each kind, at 60 a second", "1800"}}, MeasurePolling);
 
 }  // namespace
 }  // namespace bench
