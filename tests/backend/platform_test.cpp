@@ -15,7 +15,7 @@ using testing::HasSubstr;
 using testing::Not;
 
 TEST(CrashReportTest, AFatalSignalLeavesABacktraceBesideTheMetadata) {
-    support::TestWorld world;
+    support::TestWorld world({}, support::Viewer::Present);
     world.Add<ErrorReportManager>();
     world.Step();
     ErrorReportManager::Initialize();

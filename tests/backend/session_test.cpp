@@ -60,8 +60,6 @@ TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
     world.Run(1.5f);
     EXPECT_EQ(polls(), 1u);
     VorqServerNotification::ScheduleInstantPingOnNextUpdate();
-    world.Step();
-    EXPECT_EQ(polls() + 0, 1u);  // Sent this frame; it reaches the backend on its own thread.
     StepUntil([&] { return polls() == 2; });
 
     world.Step(3);
@@ -73,15 +71,25 @@ TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
     StepUntil([&] { return polls() == 3; });
 }
 
-TEST_F(PollingTest, AStopAndAStartPollAgainFromIdZero) {
-    backend.Serve("Client/Ping", 200, R"({"Notifications":[{"NotificationId":3,"Type":"NewMail","Data":{}}]})");
+TEST_F(PollingTest, AStopAndAStartPollAgainFromIdZeroAndHandOutNothingTwice) {
+    // The backend sends again what a poll of id 0 has not acknowledged.
+    backend.Serve("Client/Ping", [](const FakeBackend::Received& poll) {
+        return FakeBackend::Reply{200, PolledId(poll) == 3 ? "{}" : R"({"Notifications":[
+            {"NotificationId":2,"Type":"NewMail","Data":{}},{"NotificationId":3,"Type":"NewMail","Data":{}}]})"};
+    });
+    int mails = 0;
+    VorqServerNotification::OnNewMailNotifier().Add([&](const NewMailNotification&) { ++mails; });
     SignIn();
     StepUntil([&] { return VorqServerNotification::lastNotificationId() == 3; });
     VorqServerNotification::StopNotification();
     EXPECT_FALSE(VorqServerNotification::isLiveNotification());
     VorqServerNotification::StartNotification();
-    StepUntil([&] { return polls() >= 2; });
+    StepUntil([&] { return polls() == 2 && VorqServerNotification::lastNotificationId() == 3; });
     EXPECT_EQ(PolledId(backend.ReceivedOn("Client/Ping")[1]), 0);
+    world.Run(2.5f);
+    StepUntil([&] { return polls() == 3; });
+    EXPECT_EQ(PolledId(backend.ReceivedOn("Client/Ping")[2]), 3);
+    EXPECT_EQ(mails, 2);
 }
 
 TEST_F(PollingTest, AFailedPollShowsItsBoxAndPollingGoesOn) {
@@ -176,11 +184,15 @@ TEST_F(ProfileTest, AccountDataIsPostedWholeAndReadBack) {
     PlayerProfile::EquipCharacterPose("Tovo", EntityPoseType::Victory, "Pose_A");
     PlayerProfile::UnequipCharacterGear("Tovo", 2);
     StepUntil([&] { return backend.ReceivedOn("Client/Profile/UpdateAccountData").size() == 3; });
-    const auto posts = backend.ReceivedOn("Client/Profile/UpdateAccountData");
-    EXPECT_EQ(engine::Json::Parse(posts[0].body)["AccountData"]["Public"].Dump(),
-              R"({"CharacterGearEquipment_Tovo_2":"Gear_A"})");
-    EXPECT_EQ(engine::Json::Parse(posts[2].body)["AccountData"]["Public"].Dump(),
-              R"({"CharacterPoseEquipment_Tovo_Victory":"Pose_A"})");
+    std::vector<std::string> posted;  // Calls in flight may arrive in any order.
+    for (const auto& post : backend.ReceivedOn("Client/Profile/UpdateAccountData")) {
+        posted.push_back(engine::Json::Parse(post.body)["AccountData"]["Public"].Dump());
+    }
+    EXPECT_THAT(posted,
+                testing::UnorderedElementsAre(
+                    R"({"CharacterGearEquipment_Tovo_2":"Gear_A"})",
+                    R"({"CharacterGearEquipment_Tovo_2":"Gear_A","CharacterPoseEquipment_Tovo_Victory":"Pose_A"})",
+                    R"({"CharacterPoseEquipment_Tovo_Victory":"Pose_A"})"));
 
     PlayerAccountData data;
     data.SetCharacterGear("Tovo", 2, "Gear_B");

@@ -92,7 +92,8 @@ void ErrorReportManager::OnCreate() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error) engine::log::Warning("No crash reports, since {} cannot be made: {}", folder.string(), error.message());
-    if (!error) crash_reporter::Install(folder.string());
+    // Headless programs are tools and tests, whose crashes the sanitizers and debuggers report better.
+    if (!error && !engine::application::isHeadless()) crash_reporter::Install(folder.string());
     crash_reporter::SetMetadata(MetadataJson());
     engine::scenes::LoadedEvent().Add(this, &ErrorReportManager::OnSceneLoaded);
 }

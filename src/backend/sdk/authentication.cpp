@@ -58,10 +58,11 @@ void CreateSession(const LoginResponse& reply) {
     if (VorqManager* manager = VorqManager::registered()) manager->CreateSession(reply);
 }
 
+/// `first` runs before the session is made, `then` after it.
 void SignIn(std::string_view path, std::shared_ptr<VorqRequest> request, VorqResponseCallback<LoginResponse> then,
-            VorqErrorCallback error) {
+            VorqErrorCallback error, VorqResponseCallback<LoginResponse> first = {}) {
     const VorqResponseCallback<LoginResponse> create = CreateSession;
-    VorqManager::MakeAPICall<LoginResponse>(std::string(path), Unauthorised(std::move(request)), create + then,
+    VorqManager::MakeAPICall<LoginResponse>(std::string(path), Unauthorised(std::move(request)), first + create + then,
                                             VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -86,6 +87,14 @@ void LoginWithAndroid(VorqResponseCallback<LoginResponse> response, VorqErrorCal
     request->OS = engine::device::operatingSystem();
     request->CreateAccount = true;
     SignIn("Client/LoginWithAndroidDeviceID", request, std::move(response), std::move(error));
+}
+
+/// Tells the backend, without waiting: the call carries the ticket of the session that is about to close.
+void ServerLogout() {
+    VorqDebug::Log("Server Logout");
+    VorqManager::MakeAPICall<VorqResponse>("Client/Logout",
+                                           VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()), {},
+                                           VorqError::StandardErrorCallback());
 }
 
 }  // namespace
@@ -167,17 +176,12 @@ void Authentication::RegisterAccount(std::string displayName, std::string userNa
     const VorqResponseCallback<LoginResponse> registered = [](const LoginResponse&) {
         VorqDebug::Log("Account Register Sucessful");
     };
-    SignIn("Client/RegisterAccount", request, registered + VorqResponseCallback<LoginResponse>(SaveEmail) + response,
-           std::move(error));
+    SignIn("Client/RegisterAccount", request, VorqResponseCallback<LoginResponse>(SaveEmail) + response,
+           std::move(error), registered);
 }
 
 void Authentication::Logout() {
-    if (!IsGuestLogin()) {
-        VorqDebug::Log("Server Logout");
-        VorqManager::MakeAPICall<VorqResponse>("Client/Logout",
-                                               VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()), {},
-                                               VorqError::StandardErrorCallback());
-    }
+    if (!IsGuestLogin()) ServerLogout();
     if (VorqManager* manager = VorqManager::registered()) manager->CloseSession();
     engine::settings::DeleteKey(SavedLoginEmailKey);
     engine::credentials::Delete(SavedLoginTokenKey);

@@ -24,7 +24,7 @@ engine::Global<Friends> friends;
 
 /// A request that answers only when it fails.
 void PostAboutPlayer(std::string_view path, std::string_view log, int playerId, VorqErrorCallback error) {
-    VorqDebug::Log(fmt::format("{}: {}", log, playerId));
+    VorqDebug::Log(fmt::format("{}{}", log, playerId));
     auto request = std::make_shared<FriendPlayerRequest>();
     request->PlayerId = playerId;
     VorqManager::MakeAPICall<VorqResponse>(std::string(path), VorqHeader(HttpMethod::POST, request), {},
@@ -46,20 +46,20 @@ void Friend::FindPlayer(int playerId, VorqResponseCallback<PlayerAccountResponse
 }
 
 void Friend::SendFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/SendFriendRequest", "Send Friend Request", playerId, std::move(error));
+    PostAboutPlayer("Client/Friend/SendFriendRequest", "Send Friend Request: ", playerId, std::move(error));
     RemoveRecentPlayerId(playerId);  // Suggested no more, whatever the answer.
 }
 
 void Friend::AcceptFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/AcceptFriendRequest", "Accept Friend Request", playerId, std::move(error));
+    PostAboutPlayer("Client/Friend/AcceptFriendRequest", "Accept Friend Request: ", playerId, std::move(error));
 }
 
 void Friend::RejectFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/RejectFriendRequest", "Reject Friend Request", playerId, std::move(error));
+    PostAboutPlayer("Client/Friend/RejectFriendRequest", "Reject Friend Request: ", playerId, std::move(error));
 }
 
 void Friend::DeleteFriend(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/DeleteFriend", "Delete Friend", playerId, std::move(error));
+    PostAboutPlayer("Client/Friend/DeleteFriend", "Delete Friend: ", playerId, std::move(error));
 }
 
 void Friend::GetFriendList(VorqResponseCallback<FriendListResponse> response, VorqErrorCallback error) {

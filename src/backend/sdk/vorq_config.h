@@ -20,6 +20,8 @@ public:
     int Timeout = 10;                      ///< Seconds, for a call that sets none.
     std::string DevelopmentUrl;            ///< With its trailing "/", since paths are appended as they stand.
     std::string ProductionUrl;
+    /// A certificate file to trust for the backend, such as the one a host makes for itself; empty for the system's.
+    std::string TrustedCertificateFile;
     /// Authorises the administrator grant on a development backend. Never shipped: empty unless a developer sets it.
     std::string AdminAPIToken;
 };

@@ -23,6 +23,7 @@ ENGINE_TYPE(VorqConfig, engine::Asset) {
     type.Field("Timeout", &VorqConfig::Timeout);
     type.Field("DevelopmentUrl", &VorqConfig::DevelopmentUrl);
     type.Field("ProductionUrl", &VorqConfig::ProductionUrl);
+    type.Field("TrustedCertificateFile", &VorqConfig::TrustedCertificateFile);
     type.Field("AdminAPIToken", &VorqConfig::AdminAPIToken);
 }
 
@@ -77,6 +78,7 @@ bool VorqManager::useServerNotificationLog() { return Settings().UseServerNotifi
 bool VorqManager::useServerDebug() { return Settings().UseServerDebug; }
 int VorqManager::timeOut() { return Settings().Timeout; }
 std::string VorqManager::adminApiToken() { return Settings().AdminAPIToken; }
+std::string VorqManager::trustedCertificateFile() { return Settings().TrustedCertificateFile; }
 
 std::string VorqManager::sessionTicket() {
     const VorqManager* manager = registered();
@@ -129,6 +131,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
     PlayerProfile::Initialize(*_session);
     Friend::Initialize();
     MailBox::Initialize();
+    VorqServerNotification::ForgetDispatched();
     VorqServerNotification::StartNotification();
     LoadConfigData();
     LoadPlayerResources();

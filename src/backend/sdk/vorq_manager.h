@@ -52,6 +52,7 @@ public:
     static bool useServerDebug();
     static int timeOut();
     static std::string adminApiToken();
+    static std::string trustedCertificateFile();
     /// Empty without a session.
     static std::string sessionTicket();
     /// Null when the asset did not load.

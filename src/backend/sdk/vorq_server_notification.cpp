@@ -107,6 +107,9 @@ constexpr std::string_view kTag = "ServerNotification";
 struct Polling {
     bool isLiveNotification = false;
     int lastNotificationId = 0;
+    /// The newest id that was handed out in this session. A poll from id 0 after a stop gets again what was handed
+    /// out but not yet acknowledged, and that is not handed out twice.
+    int lastDispatchedId = 0;
     float waitTime = 2.0f;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
@@ -264,6 +267,8 @@ void VorqServerNotification::StartNotification() {
     Ping();
 }
 
+void VorqServerNotification::ForgetDispatched() { polling->lastDispatchedId = 0; }
+
 void VorqServerNotification::StopNotification() {
     if (VorqManager* manager = VorqManager::registered()) manager->OnUpdate.Remove(&UpdateNotification);
     polling->isLiveNotification = false;
@@ -306,6 +311,9 @@ void VorqServerNotification::Ping() {
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
+        polling->lastNotificationId = notification.NotificationId;
+        if (notification.NotificationId <= polling->lastDispatchedId) continue;
+        polling->lastDispatchedId = notification.NotificationId;
         engine::log::Info("Notification received : {}", notification.Type);
         const auto type = engine::ParseEnum<VorqNotificationType>(notification.Type);
         const auto index = type ? static_cast<std::size_t>(*type) : kDispatches.size();
@@ -320,7 +328,6 @@ void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
         } else {
             VorqDebug::LogWarning("Not supported type: " + notification.Type, true, kTag);
         }
-        polling->lastNotificationId = notification.NotificationId;
     }
     QueueNextPing();
 }

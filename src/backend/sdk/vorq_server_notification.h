@@ -40,6 +40,8 @@ struct VorqServerNotification {
 
     static void StartNotification();
     static void StopNotification();
+    /// For a new sign-in, whose notifications are all new.
+    static void ForgetDispatched();
     /// The next poll leaves on the next frame rather than 2 s after the last reply.
     static void ScheduleInstantPingOnNextUpdate();
 

@@ -129,6 +129,7 @@ engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader hea
 
     const std::string tag = "VorqWebRequest." + std::string(LastSegment(apiUrl));
     engine::http::Request request{.method = verb, .url = url};
+    request.trustedCertificates = VorqManager::trustedCertificateFile();
     int timeout = VorqManager::timeOut();
     if (header.TimeOut >= 0) {
         timeout = header.TimeOut;
