@@ -1,0 +1,132 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/bound_event.h"
+#include "engine/core/maths.h"
+#include "engine/scene/component.h"
+
+namespace engine {
+class Camera;
+class RawImage;
+class RenderTexture;
+}  // namespace engine
+
+namespace kestrelfall {
+
+class EntityDefinition;
+class EntityModel;
+class EntityModelDefinition;
+class EquipmentDefinition_Skin;
+
+/// A place of its own for one previewed object: far enough from the others that what films it sees nothing else.
+class ObjectRenderCubicle : public engine::Component {
+public:
+    engine::Ref<engine::Node> container;  ///< Where the object stands.
+
+    virtual void Initialize() {}
+    virtual void Dispose() {}
+
+    void OnDestroy() override { Dispose(); }
+};
+
+/// A cubicle whose camera draws into a texture, for a widget to show.
+class ObjectRenderCubicle_RenderTexture : public ObjectRenderCubicle {
+public:
+    struct RenderTextureSettings {
+        int width = 256;  ///< Pixels.
+        int height = 256;
+    };
+
+    engine::Ref<engine::Camera> renderCamera;
+    RenderTextureSettings renderTextureSettings;
+
+    ObjectRenderCubicle_RenderTexture();
+    ~ObjectRenderCubicle_RenderTexture() override;
+
+    /// Null until it is initialised.
+    engine::RenderTexture* renderTexture() const { return _renderTexture.get(); }
+
+    void Initialize() override;
+    void Dispose() override;
+
+private:
+    std::unique_ptr<engine::RenderTexture> _renderTexture;
+};
+
+/// Makes cubicles in a row, each `cubicleSpacing` from the last.
+class ObjectRenderSpace : public engine::Component {
+public:
+    engine::Ref<ObjectRenderCubicle> cubiclePrefab;
+    engine::Ref<engine::Node> cubicleContainer;  ///< Its own node without one.
+    engine::Vec3 cubiclePositionOrigin;
+    engine::Vec3 cubicleSpacing{1000.0f};
+
+    const std::vector<engine::Ref<ObjectRenderCubicle>>& cubicles() const { return _cubicles; }
+
+    ObjectRenderCubicle* CreateCubicle();
+    /// Ignores null.
+    void DestroyCubicle(ObjectRenderCubicle* cubicle);
+
+private:
+    std::vector<engine::Ref<ObjectRenderCubicle>> _cubicles;
+};
+
+/// Shows a character's display model, in a skin, in a cubicle of its own. Models come from the object pool and go back
+/// to it.
+class EntityPreviewPanelController : public engine::Component {
+public:
+    engine::Ref<ObjectRenderSpace>
+        renderSpace;                    ///< Without one, the first in the scenes: a screen's template names none.
+    engine::Ref<engine::Node> content;  ///< What the panel shows once a model is there.
+    bool applyDisplayPositionOffset = true;
+    engine::BoundEvent<> modelLoadedEvent;  ///< After each load, also one that found no model.
+
+    EntityDefinition* entityDefinition() const;
+    EntityModelDefinition* modelDefinition() const;
+    EquipmentDefinition_Skin* skinDefinition() const;
+    ObjectRenderCubicle* renderCubicle() const { return _renderCubicle.get(); }
+    engine::Node* entityModelObject() const { return _entityModelObject.get(); }
+    EntityModel* entityModel() const;
+
+    /// In the model's default skin; loads again even if it is shown already.
+    void LoadEntity(std::string_view entityId) { LoadEntity(entityId, {}); }
+    /// `modelId` is the skin's item id. An entity or skin that the content lacks leaves the preview empty.
+    void LoadEntity(std::string_view entityId, std::string_view modelId);
+    /// The cubicle stays for the next model.
+    void Unload();
+
+    void OnFirstFrame() override;
+    void OnEnable() override;
+    void OnDisable() override;
+
+protected:
+    /// After the model has been placed in its cubicle.
+    virtual void OnEntityModelRendered() {}
+
+private:
+    void RecycleModel();
+    void Clear();
+    void Render();
+
+    engine::Ref<EntityDefinition> _entityDefinition;
+    engine::Ref<EntityModelDefinition> _modelDefinition;
+    engine::Ref<EquipmentDefinition_Skin> _skinDefinition;
+    engine::Ref<ObjectRenderCubicle> _renderCubicle;
+    engine::Ref<engine::Node> _entityModelObject;
+    engine::Ref<EntityModel> _entityModel;
+};
+
+/// A preview that a widget shows through its cubicle's texture.
+class EntityPreviewPanelController_UI : public EntityPreviewPanelController {
+public:
+    engine::Ref<engine::RawImage> previewImageDisplay;
+
+protected:
+    void OnEntityModelRendered() override;
+};
+
+}  // namespace kestrelfall

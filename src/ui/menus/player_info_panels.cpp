@@ -1,0 +1,180 @@
+#include "ui/menus/player_info_panels.h"
+
+#include "content/playerdata/game_data_manager.h"
+#include "engine/core/text.h"
+#include "engine/widgets/image.h"
+#include "engine/widgets/slider.h"
+#include "engine/widgets/text.h"
+#include "framework/helpers/ui_text.h"
+#include "ui/menus/player_profile_ui_resources.h"
+
+namespace kestrelfall {
+
+ENGINE_TYPE(LevelProgressPanelController, engine::Component) {
+    ENGINE_FIELDS(textLevel, textExpFraction, sliderExpProgress);
+}
+
+ENGINE_TYPE(PlayerInfoPanelController, engine::Component) {
+    ENGINE_FIELDS(textPlayerName, textAccountId, imageProfileIcon, levelProgressPanel);
+    type.Field("enableGameDataBinding", &PlayerInfoPanelController::_enableGameDataBinding,
+               &PlayerInfoPanelController::setEnableGameDataBinding);
+}
+
+ENGINE_TYPE(PlayerStatisticsPanelController, engine::Component) {
+    ENGINE_FIELDS(textTotalMatchCount, textWinRatePercent, textTotalPlayTime, winRatePercentStringFormat,
+                  undefinedWinRateString);
+    type.Field("enableGameDataBinding", &PlayerStatisticsPanelController::_enableGameDataBinding,
+               &PlayerStatisticsPanelController::setEnableGameDataBinding);
+}
+
+void LevelProgressPanelController::Initialize(const LevelProgressionInfo& levelProgressionInfo) {
+    _levelProgressionInfo = levelProgressionInfo;
+    UpdateDisplay();
+}
+
+void LevelProgressPanelController::UpdateDisplay() {
+    if (!_levelProgressionInfo) return;
+    const LevelProgressionInfo& info = *_levelProgressionInfo;
+    if (textLevel) textLevel->setText(info.level());
+    if (sliderExpProgress) sliderExpProgress->setValue(info.expProgress());
+    if (textExpFraction) textExpFraction->Format(info.exp(), info.expProgressEnd());
+}
+
+void PlayerInfoPanelController::setEnableGameDataBinding(bool enable) {
+    _enableGameDataBinding = enable;
+    if (enable && isActiveAndEnabled()) {
+        Bind();
+    } else {
+        Unbind();
+    }
+}
+
+void PlayerInfoPanelController::OnCreate() {
+    if (_enableGameDataBinding) Bind();
+}
+
+void PlayerInfoPanelController::OnEnable() {
+    if (_enableGameDataBinding) Bind();
+}
+
+void PlayerInfoPanelController::Bind() {
+    PlayerProfileData::PlayerNameUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnPlayerNameUpdated);
+    PlayerProfileData::ProfileIconUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnProfileIconUpdated);
+    PlayerProgressionData::PlayerExpUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnPlayerExpUpdated);
+    if (GameData* data = GameDataManager::gameData()) {
+        UpdatePlayerName(data->playerProfile().playerName());
+        UpdatePlayerProfileIcon(data->playerProfile().profileIconId());
+        UpdatePlayerLevelProgression(data->playerProgression().GetLevelProgressionInfo());
+    }
+}
+
+void PlayerInfoPanelController::Unbind() {
+    PlayerProfileData::PlayerNameUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnPlayerNameUpdated);
+    PlayerProfileData::ProfileIconUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnProfileIconUpdated);
+    PlayerProgressionData::PlayerExpUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnPlayerExpUpdated);
+}
+
+void PlayerInfoPanelController::OnPlayerExpUpdated(int /*totalExp*/) {
+    if (GameData* data = GameDataManager::gameData()) {
+        UpdatePlayerLevelProgression(data->playerProgression().GetLevelProgressionInfo());
+    }
+}
+
+void PlayerInfoPanelController::SetContent(std::string_view playerName, std::string_view profileIconId,
+                                           std::string_view accountId, int playerExp) {
+    UpdatePlayerName(playerName);
+    UpdatePlayerProfileIcon(profileIconId);
+    UpdateAccountId(accountId);
+    UpdatePlayerLevelProgression(playerExp);
+}
+
+void PlayerInfoPanelController::UpdatePlayerName(std::string_view playerName) {
+    if (textPlayerName) textPlayerName->setText(playerName);
+}
+
+void PlayerInfoPanelController::UpdatePlayerProfileIcon(std::string_view iconId) {
+    if (!imageProfileIcon) return;
+    if (engine::Sprite* sprite = PlayerProfileUIResources::LoadProfielIcon(iconId, true)) {
+        imageProfileIcon->sprite = sprite;
+    }
+}
+
+void PlayerInfoPanelController::UpdateAccountId(std::string_view accountId) {
+    if (textAccountId) textAccountId->setText(accountId);
+}
+
+void PlayerInfoPanelController::UpdatePlayerLevelProgression(const LevelProgressionInfo& info) {
+    if (levelProgressPanel) levelProgressPanel->Initialize(info);
+}
+
+void PlayerInfoPanelController::UpdatePlayerLevelProgression(int playerExp) {
+    UpdatePlayerLevelProgression(
+        PlayerProgressionResources::levelCurve().GetLevelProgressionInfo(playerExp, PlayerProgressionData::MaxLevel));
+}
+
+void PlayerStatisticsPanelController::setEnableGameDataBinding(bool enable) {
+    _enableGameDataBinding = enable;
+    if (enable && isActiveAndEnabled()) {
+        Bind();
+    } else {
+        Unbind();
+    }
+}
+
+void PlayerStatisticsPanelController::OnEnable() {
+    if (_enableGameDataBinding) Bind();
+}
+
+void PlayerStatisticsPanelController::Bind() {
+    GameData* data = GameDataManager::gameData();
+    if (!data) return;
+    PlayerGameMatchRecord& record = data->playerStatistics().gameMatchRecord();
+    record.MatchCountUpdatedEvent.AddUnique(this, &PlayerStatisticsPanelController::OnMatchCountUpdated);
+    OnMatchCountUpdated();
+}
+
+void PlayerStatisticsPanelController::Unbind() {
+    if (GameData* data = GameDataManager::gameData()) {
+        data->playerStatistics().gameMatchRecord().MatchCountUpdatedEvent.Remove(
+            this, &PlayerStatisticsPanelController::OnMatchCountUpdated);
+    }
+}
+
+void PlayerStatisticsPanelController::OnMatchCountUpdated() {
+    const PlayerGameMatchRecord& record = GameDataManager::gameData()->playerStatistics().gameMatchRecord();
+    setDisplayTotalMatchCount(record.totalMatchCount());
+    setDisplayWinRatePercent(record.winRatePercent());
+}
+
+void PlayerStatisticsPanelController::OnFrame() {
+    if (!_enableGameDataBinding) return;
+    if (const GameData* data = GameDataManager::gameData()) setDisplayTotalPlayTime(data->GetCurrentTotalPlayTime());
+}
+
+void PlayerStatisticsPanelController::SetContent(int totalMatchCount, float winRatePercent, float totalPlayTime) {
+    setDisplayTotalMatchCount(totalMatchCount);
+    setDisplayWinRatePercent(winRatePercent);
+    setDisplayTotalPlayTime(totalPlayTime);
+}
+
+void PlayerStatisticsPanelController::setDisplayTotalMatchCount(int count) {
+    _displayTotalMatchCount = count;
+    if (textTotalMatchCount) textTotalMatchCount->setText(std::to_string(count));
+}
+
+void PlayerStatisticsPanelController::setDisplayWinRatePercent(float percent) {
+    _displayWinRatePercent = percent;
+    if (!textWinRatePercent) return;
+    textWinRatePercent->setText(_displayTotalMatchCount <= 0
+                                    ? undefinedWinRateString
+                                    : engine::text::Format(winRatePercentStringFormat, engine::RoundToInt(percent)));
+}
+
+void PlayerStatisticsPanelController::setDisplayTotalPlayTime(float seconds) {
+    _displayTotalPlayTime = seconds;
+    if (!textTotalPlayTime) return;
+    const auto whole = static_cast<std::int64_t>(std::max(seconds, 0.0f));
+    textTotalPlayTime->setText(engine::text::Format("{0}:{1:00}:{2:00}", whole / 3600, whole / 60 % 60, whole % 60));
+}
+
+}  // namespace kestrelfall

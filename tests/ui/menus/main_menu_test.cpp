@@ -1,0 +1,87 @@
+#include "content/playerdata/game_data_manager.h"
+#include "content/resources/entity_definition.h"
+#include "engine/input/keys.h"
+#include "engine/widgets/text.h"
+#include "framework/views/view_navigation.h"
+#include "support/pointers.h"
+#include "ui/menus/entity_preview_panel_controller.h"
+
+namespace kestrelfall {
+namespace {
+
+using namespace engine;
+using support::FindWidget;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class MainMenuTest : public support::WorldTest {
+protected:
+    /// What a returning player has saved, before the menu opens.
+    static GameData& SavedData() {
+        GameDataManager::Load();
+        return *GameDataManager::gameData();
+    }
+
+    void Enter() {
+        GameDataManager::Save();
+        world.LoadScene("GameClient_MainMenu");
+        world.Run(0.6f);
+    }
+
+    static std::string TextAt(std::string_view path) { return FindWidget(path).Get<Text>()->text(); }
+    static EntityPreviewPanelController& Preview() { return *FindInScenes<EntityPreviewPanelController>(); }
+    static UIViewController* CurrentScreen() { return UIViewManager::instance()->GetCurrentView(); }
+};
+
+TEST_F(MainMenuTest, HomeShowsThePlayerTheirMoneyAndTheSelectedCharacterAndFollowsChanges) {
+    GameData& saved = SavedData();
+    saved.playerProfile().SetPlayerName("Wren");
+    saved.charactersData().SetPlayerCharacter("Kovi");
+    saved.playerProgression().SetExp(PlayerProgressionResources::levelCurve().GetExpToLevel(3) + 7);
+    saved.playerResources().currencies().AddCurrency(CurrencyType::StandardCurrency, 1250);
+    Enter();
+
+    EXPECT_EQ(CurrentScreen()->node().name, "Home");
+    EXPECT_EQ(TextAt("Card/Name"), "Wren");
+    EXPECT_EQ(TextAt("Card/Level"), "LV 3");
+    EXPECT_EQ(TextAt("Zelts/Amount"), "1250");
+    EXPECT_EQ(TextAt("GoldZelts/Amount"), "0");
+    EXPECT_TRUE(FindWidget("Rewards/Badge").activeSelf()) << "a level reward waits";
+    ASSERT_TRUE(Preview().entityDefinition());
+    EXPECT_EQ(Preview().entityDefinition()->entityId, "Kovi");
+    EXPECT_TRUE(Preview().entityModelObject()->IsInside(*FindInScenes<ObjectRenderSpace>()->cubicles()[0]->container));
+
+    GameData& live = *GameDataManager::gameData();
+    live.playerResources().currencies().AddCurrency(CurrencyType::PremiumCurrency, 40);
+    live.playerProfile().SetPlayerName("Wren the Bold");
+    live.playerProgression().SetExp(0);
+    world.Step();
+    EXPECT_EQ(TextAt("GoldZelts/Amount"), "40");
+    EXPECT_EQ(TextAt("Card/Name"), "Wren the Bold");
+    EXPECT_EQ(TextAt("Card/Level"), "LV 1");
+}
+
+TEST_F(MainMenuTest, ACharacterThatTheContentLacksShowsTheFirstOneWithOneLineInTheLog) {
+    SavedData().charactersData().SetPlayerCharacter("Nobody");
+    Enter();
+    EXPECT_EQ(Preview().entityDefinition()->entityId, "Tovo");
+    EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("\"Nobody\"")));
+}
+
+TEST_F(MainMenuTest, WaysToScreensThatAreNotThereYetLeaveHomeStandingAndSaySo) {
+    SavedData();
+    Enter();
+    for (const char* way : {"Agents", "Shop", "Rewards", "Mail", "Friends", "Card"}) {
+        SCOPED_TRACE(way);
+        support::Click(world, way);
+        world.Run(0.3f);
+        EXPECT_EQ(CurrentScreen()->node().name, "Home");
+        EXPECT_EQ(CurrentScreen()->viewState(), ViewState::Ready);
+        EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("no screen")));
+    }
+    support::TapKey(world, Key::Escape);
+    EXPECT_EQ(CurrentScreen()->viewState(), ViewState::Ready);
+}
+
+}  // namespace
+}  // namespace kestrelfall
