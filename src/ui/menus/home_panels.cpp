@@ -2,7 +2,8 @@
 
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
-#include "framework/views/view_controller.h"
+#include "engine/widgets/button.h"
+#include "framework/views/ui_view_controller.h"
 #include "framework/views/view_navigation.h"
 #include "ui/menus/entity_preview_panel_controller.h"
 #include "ui/menus/kit/currency_field.h"
@@ -12,6 +13,13 @@ namespace kestrelfall {
 ENGINE_TYPE(MainPanelController_Home, engine::Component) {
     ENGINE_FIELDS(viewController, characterPreviewPanelController, playerProfileViewName);
     type.Method("ShowPlayerProfileView", &MainPanelController_Home::ShowPlayerProfileView);
+}
+
+ENGINE_TYPE(MainPanelController_PlayerProfile, engine::Component) {
+    ENGINE_FIELDS(viewController, playerNameEditPanelController, profileIconSelectionViewController,
+                  buttonEditPlayerName, buttonEditProfileIcon);
+    type.Method("ShowPlayerNameEditPanel", &MainPanelController_PlayerProfile::ShowPlayerNameEditPanel);
+    type.Method("ShowProfileIconSelectionView", &MainPanelController_PlayerProfile::ShowProfileIconSelectionView);
 }
 
 ENGINE_TYPE(PlayerCurrencyPanelController, engine::Component) {
@@ -50,6 +58,33 @@ void MainPanelController_Home::OnViewStartShowing() {
 
 void MainPanelController_Home::OnViewClosed() {
     if (characterPreviewPanelController) characterPreviewPanelController->Unload();
+}
+
+void MainPanelController_PlayerProfile::OnFirstFrame() {
+    if (viewController)
+        viewController->ViewClosedEvent.AddUnique(this, &MainPanelController_PlayerProfile::OnViewClosed);
+    const auto offer = [this](engine::Button* button, const engine::Ref<UIViewController>& editor, auto open) {
+        if (!button) return;
+        button->node().SetActive(static_cast<bool>(editor));
+        button->onClick.AddUnique(this, open);
+    };
+    offer(buttonEditPlayerName.get(), playerNameEditPanelController,
+          &MainPanelController_PlayerProfile::ShowPlayerNameEditPanel);
+    offer(buttonEditProfileIcon.get(), profileIconSelectionViewController,
+          &MainPanelController_PlayerProfile::ShowProfileIconSelectionView);
+}
+
+void MainPanelController_PlayerProfile::ShowPlayerNameEditPanel() {
+    if (playerNameEditPanelController) playerNameEditPanelController->Show();
+}
+
+void MainPanelController_PlayerProfile::ShowProfileIconSelectionView() {
+    if (profileIconSelectionViewController) profileIconSelectionViewController->Show();
+}
+
+void MainPanelController_PlayerProfile::OnViewClosed() {
+    if (playerNameEditPanelController) playerNameEditPanelController->CloseImmediately();
+    if (profileIconSelectionViewController) profileIconSelectionViewController->CloseImmediately();
 }
 
 void PlayerCurrencyPanelController::OnFirstFrame() {

@@ -5,10 +5,15 @@
 #include "engine/core/bound_event.h"
 #include "engine/scene/component.h"
 
+namespace engine {
+class Button;
+}  // namespace engine
+
 namespace kestrelfall {
 
 class CurrencyField;
 class EntityPreviewPanelController;
+class UIViewController;
 class ViewController;
 
 /// The main menu's first screen: the selected character, in its equipped skin, stands in the preview while it shows.
@@ -24,6 +29,24 @@ public:
 
 private:
     void OnViewStartShowing();
+    void OnViewClosed();
+};
+
+/// The player's own profile. The name editor and the icon picker open over it, and close with it.
+class MainPanelController_PlayerProfile : public engine::Component {
+public:
+    engine::Ref<ViewController> viewController;
+    engine::Ref<UIViewController> playerNameEditPanelController;
+    engine::Ref<UIViewController> profileIconSelectionViewController;
+    engine::Ref<engine::Button> buttonEditPlayerName;  ///< Hidden while there is no editor to open.
+    engine::Ref<engine::Button> buttonEditProfileIcon;
+
+    void ShowPlayerNameEditPanel();
+    void ShowProfileIconSelectionView();
+
+    void OnFirstFrame() override;
+
+private:
     void OnViewClosed();
 };
 

@@ -15,7 +15,7 @@ ENGINE_TYPE(LevelProgressPanelController, engine::Component) {
 }
 
 ENGINE_TYPE(PlayerInfoPanelController, engine::Component) {
-    ENGINE_FIELDS(textPlayerName, textAccountId, imageProfileIcon, levelProgressPanel);
+    ENGINE_FIELDS(textPlayerName, textAccountId, imageProfileIcon, levelProgressPanel, unnamedPlayerText);
     type.Field("enableGameDataBinding", &PlayerInfoPanelController::_enableGameDataBinding,
                &PlayerInfoPanelController::setEnableGameDataBinding);
 }
@@ -89,7 +89,9 @@ void PlayerInfoPanelController::SetContent(std::string_view playerName, std::str
 }
 
 void PlayerInfoPanelController::UpdatePlayerName(std::string_view playerName) {
-    if (textPlayerName) textPlayerName->setText(playerName);
+    if (!textPlayerName) return;
+    const bool isBlank = playerName.find_first_not_of(" \t\n\r") == std::string_view::npos;
+    textPlayerName->setText(isBlank ? std::string_view(unnamedPlayerText) : playerName);
 }
 
 void PlayerInfoPanelController::UpdatePlayerProfileIcon(std::string_view iconId) {

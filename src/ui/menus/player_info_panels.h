@@ -43,6 +43,7 @@ public:
     engine::Ref<engine::Text> textAccountId;
     engine::Ref<engine::Image> imageProfileIcon;
     engine::Ref<LevelProgressPanelController> levelProgressPanel;
+    std::string unnamedPlayerText;  ///< In place of a name that is blank, as a new player's is until it is chosen.
 
     bool enableGameDataBinding() const { return _enableGameDataBinding; }
     void setEnableGameDataBinding(bool enable);

@@ -71,7 +71,7 @@ TEST_F(MainMenuTest, ACharacterThatTheContentLacksShowsTheFirstOneWithOneLineInT
 TEST_F(MainMenuTest, WaysToScreensThatAreNotThereYetLeaveHomeStandingAndSaySo) {
     SavedData();
     Enter();
-    for (const char* way : {"Agents", "Shop", "Rewards", "Mail", "Friends", "Card"}) {
+    for (const char* way : {"Agents", "Shop", "Rewards", "Mail", "Friends"}) {
         SCOPED_TRACE(way);
         support::Click(world, way);
         world.Run(0.3f);
@@ -81,6 +81,35 @@ TEST_F(MainMenuTest, WaysToScreensThatAreNotThereYetLeaveHomeStandingAndSaySo) {
     }
     support::TapKey(world, Key::Escape);
     EXPECT_EQ(CurrentScreen()->viewState(), ViewState::Ready);
+}
+
+TEST_F(MainMenuTest, TheCardLeadsToTheProfileAndBackButtonEscapeAndQuickPressesLeadHome) {
+    GameData& saved = SavedData();
+    saved.playerStatistics().gameMatchRecord().SetMatchCount(2, GameMatchResultState::Win);
+    saved.playerStatistics().gameMatchRecord().SetMatchCount(1, GameMatchResultState::Lose);
+    Enter();
+    support::Click(world, "Card");
+    world.Run(0.5f);
+    ASSERT_EQ(CurrentScreen()->node().name, "Profile");
+    EXPECT_EQ(Preview().entityModelObject(), nullptr) << "home's character leaves with it";
+    EXPECT_EQ(TextAt("Matches/Value"), "3");
+    EXPECT_EQ(TextAt("WinRate/Value"), "67%");
+
+    const std::function<void()> ways[] = {
+        [&] { support::Click(world, "Profile/View/Back"); },
+        [&] { support::TapKey(world, Key::Escape); },
+    };
+    for (const auto& goBack : ways) {
+        goBack();
+        goBack();  // While the screens slide, a second press changes nothing.
+        world.Run(0.5f);
+        EXPECT_EQ(CurrentScreen()->node().name, "Home");
+        EXPECT_EQ(UIViewManager::instance()->GetPreviousView(), nullptr);
+        EXPECT_EQ(Preview().entityDefinition()->entityId, "Tovo");
+        support::Click(world, "Card");
+        world.Run(0.5f);
+        ASSERT_EQ(CurrentScreen()->node().name, "Profile");
+    }
 }
 
 }  // namespace
