@@ -14,17 +14,31 @@ ENGINE_TYPE(LevelProgressPanelController, engine::Component) {
     ENGINE_FIELDS(textLevel, textExpFraction, sliderExpProgress);
 }
 
-ENGINE_TYPE(PlayerInfoPanelController, engine::Component) {
-    ENGINE_FIELDS(textPlayerName, textAccountId, imageProfileIcon, levelProgressPanel, unnamedPlayerText);
-    type.Field("enableGameDataBinding", &PlayerInfoPanelController::_enableGameDataBinding,
-               &PlayerInfoPanelController::setEnableGameDataBinding);
+ENGINE_TYPE(GameDataBoundPanel, engine::Component) {
+    type.Field("enableGameDataBinding", &GameDataBoundPanel::_enableGameDataBinding,
+               &GameDataBoundPanel::setEnableGameDataBinding);
 }
 
-ENGINE_TYPE(PlayerStatisticsPanelController, engine::Component) {
+ENGINE_TYPE(PlayerInfoPanelController, GameDataBoundPanel) {
+    ENGINE_FIELDS(textPlayerName, textAccountId, imageProfileIcon, levelProgressPanel, unnamedPlayerText);
+}
+
+ENGINE_TYPE(PlayerStatisticsPanelController, GameDataBoundPanel) {
     ENGINE_FIELDS(textTotalMatchCount, textWinRatePercent, textTotalPlayTime, winRatePercentStringFormat,
                   undefinedWinRateString);
-    type.Field("enableGameDataBinding", &PlayerStatisticsPanelController::_enableGameDataBinding,
-               &PlayerStatisticsPanelController::setEnableGameDataBinding);
+}
+
+void GameDataBoundPanel::setEnableGameDataBinding(bool enable) {
+    _enableGameDataBinding = enable;
+    if (enable && isActiveAndEnabled()) {
+        Bind();
+    } else {
+        Unbind();
+    }
+}
+
+void GameDataBoundPanel::OnEnable() {
+    if (_enableGameDataBinding) Bind();
 }
 
 void LevelProgressPanelController::Initialize(const LevelProgressionInfo& levelProgressionInfo) {
@@ -38,23 +52,6 @@ void LevelProgressPanelController::UpdateDisplay() {
     if (textLevel) textLevel->setText(info.level());
     if (sliderExpProgress) sliderExpProgress->setValue(info.expProgress());
     if (textExpFraction) textExpFraction->Format(info.exp(), info.expProgressEnd());
-}
-
-void PlayerInfoPanelController::setEnableGameDataBinding(bool enable) {
-    _enableGameDataBinding = enable;
-    if (enable && isActiveAndEnabled()) {
-        Bind();
-    } else {
-        Unbind();
-    }
-}
-
-void PlayerInfoPanelController::OnCreate() {
-    if (_enableGameDataBinding) Bind();
-}
-
-void PlayerInfoPanelController::OnEnable() {
-    if (_enableGameDataBinding) Bind();
 }
 
 void PlayerInfoPanelController::Bind() {
@@ -114,19 +111,6 @@ void PlayerInfoPanelController::UpdatePlayerLevelProgression(int playerExp) {
         PlayerProgressionResources::levelCurve().GetLevelProgressionInfo(playerExp, PlayerProgressionData::MaxLevel));
 }
 
-void PlayerStatisticsPanelController::setEnableGameDataBinding(bool enable) {
-    _enableGameDataBinding = enable;
-    if (enable && isActiveAndEnabled()) {
-        Bind();
-    } else {
-        Unbind();
-    }
-}
-
-void PlayerStatisticsPanelController::OnEnable() {
-    if (_enableGameDataBinding) Bind();
-}
-
 void PlayerStatisticsPanelController::Bind() {
     GameData* data = GameDataManager::gameData();
     if (!data) return;
@@ -149,7 +133,7 @@ void PlayerStatisticsPanelController::OnMatchCountUpdated() {
 }
 
 void PlayerStatisticsPanelController::OnFrame() {
-    if (!_enableGameDataBinding) return;
+    if (!enableGameDataBinding()) return;
     if (const GameData* data = GameDataManager::gameData()) setDisplayTotalPlayTime(data->GetCurrentTotalPlayTime());
 }
 

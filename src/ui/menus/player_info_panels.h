@@ -35,18 +35,36 @@ private:
     std::optional<LevelProgressionInfo> _levelProgressionInfo;
 };
 
+/// A panel that follows the local player's data while it is bound and enabled, and shows what it is given otherwise.
+class GameDataBoundPanel : public engine::Component {
+public:
+    bool enableGameDataBinding() const { return _enableGameDataBinding; }
+    /// Binds or lets go at once.
+    void setEnableGameDataBinding(bool enable);
+
+    void OnEnable() override;
+    void OnDisable() override { Unbind(); }
+
+protected:
+    /// Subscribes, never twice, and shows the data as it is.
+    virtual void Bind() = 0;
+    virtual void Unbind() = 0;
+
+private:
+    ENGINE_FRIEND(GameDataBoundPanel);
+
+    bool _enableGameDataBinding = false;
+};
+
 /// A player's name, profile icon, account id and level. Bound to the game data, it shows the local player and follows
 /// every change; unbound, it shows what it is given.
-class PlayerInfoPanelController : public engine::Component {
+class PlayerInfoPanelController : public GameDataBoundPanel {
 public:
     engine::Ref<engine::Text> textPlayerName;
     engine::Ref<engine::Text> textAccountId;
     engine::Ref<engine::Image> imageProfileIcon;
     engine::Ref<LevelProgressPanelController> levelProgressPanel;
     std::string unnamedPlayerText;  ///< In place of a name that is blank, as a new player's is until it is chosen.
-
-    bool enableGameDataBinding() const { return _enableGameDataBinding; }
-    void setEnableGameDataBinding(bool enable);
 
     /// `playerExp` is the total experience.
     void SetContent(std::string_view playerName, std::string_view profileIconId, std::string_view accountId,
@@ -58,33 +76,22 @@ public:
     void UpdatePlayerLevelProgression(const LevelProgressionInfo& info);
     void UpdatePlayerLevelProgression(int playerExp);
 
-    void OnCreate() override;
-    void OnEnable() override;
-    void OnDisable() override { Unbind(); }
-
 private:
-    ENGINE_FRIEND(PlayerInfoPanelController);
-
-    void Bind();
-    void Unbind();
+    void Bind() override;
+    void Unbind() override;
     void OnPlayerNameUpdated(const std::string& name) { UpdatePlayerName(name); }
     void OnProfileIconUpdated(const std::string& iconId) { UpdatePlayerProfileIcon(iconId); }
     void OnPlayerExpUpdated(int totalExp);
-
-    bool _enableGameDataBinding = false;
 };
 
 /// Matches played, the share won and the time played.
-class PlayerStatisticsPanelController : public engine::Component {
+class PlayerStatisticsPanelController : public GameDataBoundPanel {
 public:
     engine::Ref<engine::Text> textTotalMatchCount;
     engine::Ref<engine::Text> textWinRatePercent;
     engine::Ref<engine::Text> textTotalPlayTime;
     std::string winRatePercentStringFormat = "{0}%";  ///< With the rounded percentage as {0}.
     std::string undefinedWinRateString = "-";         ///< Before the first match.
-
-    bool enableGameDataBinding() const { return _enableGameDataBinding; }
-    void setEnableGameDataBinding(bool enable);
 
     int displayTotalMatchCount() const { return _displayTotalMatchCount; }
     void setDisplayTotalMatchCount(int count);
@@ -97,18 +104,13 @@ public:
 
     void SetContent(int totalMatchCount, float winRatePercent, float totalPlayTime);
 
-    void OnEnable() override;
-    void OnDisable() override { Unbind(); }
     void OnFrame() override;
 
 private:
-    ENGINE_FRIEND(PlayerStatisticsPanelController);
-
-    void Bind();
-    void Unbind();
+    void Bind() override;
+    void Unbind() override;
     void OnMatchCountUpdated();
 
-    bool _enableGameDataBinding = false;
     int _displayTotalMatchCount = 0;
     float _displayWinRatePercent = 0.0f;
     float _displayTotalPlayTime = 0.0f;

@@ -5,6 +5,8 @@
 #include "framework/views/view_navigation.h"
 #include "support/pointers.h"
 #include "ui/menus/entity_preview_panel_controller.h"
+#include "ui/menus/home_panels.h"
+#include "ui/menus/player_info_panels.h"
 
 namespace kestrelfall {
 namespace {
@@ -110,6 +112,39 @@ TEST_F(MainMenuTest, TheCardLeadsToTheProfileAndBackButtonEscapeAndQuickPressesL
         world.Run(0.5f);
         ASSERT_EQ(CurrentScreen()->node().name, "Profile");
     }
+}
+
+TEST_F(MainMenuTest, StatisticsReadAsAPlayerWouldSayThemAndABadgeCallsBackOnlyOnAChange) {
+    auto& statistics = *world
+                            .Spawn(R"({"PlayerStatisticsPanelController": {
+        "textTotalMatchCount": "Count", "textWinRatePercent": "Rate", "textTotalPlayTime": "Time",
+        "winRatePercentStringFormat": "{0}% won", "undefinedWinRateString": "No matches yet"},
+        "children": {"Count": {"Text": {}}, "Rate": {"Text": {}}, "Time": {"Text": {}}}})")
+                            .Get<PlayerStatisticsPanelController>();
+    const struct {
+        int matches;
+        float rate, seconds;
+        const char *count, *rateText, *time;
+    } cases[] = {
+        {0, 0.0f, 0.0f, "0", "No matches yet", "0:00:00"},
+        {3, 66.67f, 90061.0f, "3", "67% won", "25:01:01"},
+        {4, 62.5f, 59.9f, "4", "62% won", "0:00:59"},
+    };
+    const auto text = [&](const char* child) { return statistics.node().Find(child)->Get<Text>()->text(); };
+    for (const auto& [matches, rate, seconds, count, rateText, time] : cases) {
+        SCOPED_TRACE(count);
+        statistics.SetContent(matches, rate, seconds);
+        EXPECT_EQ(text("Count"), count);
+        EXPECT_EQ(text("Rate"), rateText);
+        EXPECT_EQ(text("Time"), time);
+    }
+
+    auto& badge = world.Add<NotificationBadge>();
+    int calls = 0;
+    badge.notificationOnEvent.Add([&] { ++calls; });
+    badge.setIsOn(true);
+    badge.setIsOn(true);
+    EXPECT_EQ(calls, 1);
 }
 
 }  // namespace
