@@ -4,11 +4,14 @@
 #include "content/resources/entity_model_definition.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/game_entity_resources.h"
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/texture.h"
+#include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "entities/presentation/entity_model.h"
+#include "framework/helpers/math_helper.h"
 #include "framework/helpers/transform_helper.h"
 #include "framework/services/object_pool.h"
 
@@ -34,6 +37,11 @@ ENGINE_TYPE(EntityPreviewPanelController, engine::Component) {
 }
 
 ENGINE_TYPE(EntityPreviewPanelController_UI, EntityPreviewPanelController) { ENGINE_FIELDS(previewImageDisplay); }
+
+ENGINE_TYPE(UIPreviewObjectRotator, engine::Component) {
+    ENGINE_FIELDS(canvas, target, dragMultiplier, lerpSpeed);
+    type.Method("ResetRotation", &UIPreviewObjectRotator::ResetRotation);
+}
 
 ObjectRenderCubicle_RenderTexture::ObjectRenderCubicle_RenderTexture() = default;
 ObjectRenderCubicle_RenderTexture::~ObjectRenderCubicle_RenderTexture() = default;
@@ -149,6 +157,31 @@ void EntityPreviewPanelController_UI::OnEntityModelRendered() {
     if (!cubicle || !previewImageDisplay) return;
     previewImageDisplay->node().SetActive(true);
     previewImageDisplay->texture = cubicle->renderTexture();
+}
+
+void UIPreviewObjectRotator::ResetRotation() { _currentAngle = _targetAngle = 0.0f; }
+
+engine::Node* UIPreviewObjectRotator::turned() const {
+    if (target) return target.get();
+    const auto* panel = node().GetInParents<EntityPreviewPanelController>();
+    const ObjectRenderCubicle* cubicle = panel ? panel->renderCubicle() : nullptr;
+    return cubicle ? cubicle->container.get() : nullptr;
+}
+
+void UIPreviewObjectRotator::OnDrag(const engine::PointerEvent& event) {
+    const engine::Canvas* plane = canvas ? canvas.get() : node().GetInParents<engine::Canvas>();
+    if (!plane) return;
+    const engine::Vec3 from = plane->widget().ScreenToWorld(_previousDragPos);
+    const engine::Vec3 to = plane->widget().ScreenToWorld(event.position);
+    _previousDragPos = event.position;
+    _targetAngle += (to - from).x * dragMultiplier;
+}
+
+void UIPreviewObjectRotator::OnLateFrame() {
+    _targetAngle = MathHelper::Wrap(_targetAngle, -360.0f, 360.0f);
+    _currentAngle =
+        MathHelper::WrapLerp(_currentAngle, _targetAngle, -360.0f, 360.0f, lerpSpeed * engine::Clock::deltaTime());
+    if (engine::Node* turning = turned()) turning->setLocalRotation(engine::FromEuler(0.0f, _currentAngle, 0.0f));
 }
 
 }  // namespace kestrelfall

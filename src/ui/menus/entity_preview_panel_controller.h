@@ -8,9 +8,11 @@
 #include "engine/core/bound_event.h"
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
+#include "engine/widgets/pointer_events.h"
 
 namespace engine {
 class Camera;
+class Canvas;
 class RawImage;
 class RenderTexture;
 }  // namespace engine
@@ -127,6 +129,34 @@ public:
 
 protected:
     void OnEntityModelRendered() override;
+};
+
+/// Turns a previewed object about its vertical axis as the player drags across its widget, easing after the finger.
+class UIPreviewObjectRotator : public engine::Component, public engine::DragHandler {
+public:
+    engine::Ref<engine::Canvas> canvas;  ///< Its widget's own without one.
+    /// Without one, the cubicle of a preview panel on this node or above it.
+    engine::Ref<engine::Node> target;
+    float dragMultiplier = 1.0f;  ///< Degrees for each unit dragged across the canvas.
+    float lerpSpeed = 10.0f;      ///< How fast the turn catches up with the finger, a second.
+
+    float currentAngle() const { return _currentAngle; }
+    float targetAngle() const { return _targetAngle; }
+
+    void ResetRotation();
+
+    void OnEnable() override { ResetRotation(); }
+    void OnLateFrame() override;
+    /// From where the finger came down, so that the whole of its way counts.
+    void OnBeginDrag(const engine::PointerEvent& event) override { _previousDragPos = event.pressPosition; }
+    void OnDrag(const engine::PointerEvent& event) override;
+
+private:
+    engine::Node* turned() const;
+
+    engine::Vec2 _previousDragPos;
+    float _currentAngle = 0.0f;
+    float _targetAngle = 0.0f;
 };
 
 }  // namespace kestrelfall

@@ -63,6 +63,19 @@ TEST_F(MainMenuTest, HomeShowsThePlayerTheirMoneyAndTheSelectedCharacterAndFollo
     EXPECT_EQ(TextAt("Card/Level"), "LV 1");
 }
 
+TEST_F(MainMenuTest, ADragAcrossTheStageTurnsTheCharacterAndItEasesAfterTheFinger) {
+    SavedData();
+    Enter();
+    const auto yaw = [] { return ToEuler(Preview().renderCubicle()->container->localRotation()).y; };
+    support::Drag(world, FindWidget("Home/View/Stage"), {100.0f, 0.0f});
+    const auto& rotator = *FindInScenes<UIPreviewObjectRotator>();
+    EXPECT_NEAR(rotator.targetAngle(), 100.0f * rotator.dragMultiplier, 0.5f);
+    EXPECT_LT(yaw(), rotator.targetAngle() - 1.0f) << "it follows smoothly";
+    world.Run(1.0f);
+    EXPECT_NEAR(yaw(), rotator.targetAngle(), 0.5f);
+    EXPECT_EQ(CurrentScreen()->node().name, "Home") << "a drag is no click";
+}
+
 TEST_F(MainMenuTest, ACharacterThatTheContentLacksShowsTheFirstOneWithOneLineInTheLog) {
     SavedData().charactersData().SetPlayerCharacter("Nobody");
     Enter();
