@@ -4,6 +4,8 @@
 #include "content/resources/entity_model_definition.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/game_entity_resources.h"
+#include "engine/animation/animator.h"
+#include "engine/animation/timeline_player.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/graphics/camera.h"
@@ -37,6 +39,13 @@ ENGINE_TYPE(EntityPreviewPanelController, engine::Component) {
 }
 
 ENGINE_TYPE(EntityPreviewPanelController_UI, EntityPreviewPanelController) { ENGINE_FIELDS(previewImageDisplay); }
+
+ENGINE_TYPE(EntityCutsceneBinder, engine::Component) {
+    ENGINE_FIELDS(playableDirector, entityHolder, entityTrackName, shouldTransitionOutOnTimelineCompleted,
+                  timelineTransitionOutDuration);
+}
+
+ENGINE_TYPE(EntityPreviewPanelController_Cutscene, EntityPreviewPanelController) { ENGINE_FIELDS(cutsceneKey); }
 
 ENGINE_TYPE(UIPreviewObjectRotator, engine::Component) {
     ENGINE_FIELDS(canvas, target, dragMultiplier, lerpSpeed);
@@ -182,6 +191,72 @@ void UIPreviewObjectRotator::OnLateFrame() {
     _currentAngle =
         MathHelper::WrapLerp(_currentAngle, _targetAngle, -360.0f, 360.0f, lerpSpeed * engine::Clock::deltaTime());
     if (engine::Node* turning = turned()) turning->setLocalRotation(engine::FromEuler(0.0f, _currentAngle, 0.0f));
+}
+
+void EntityCutsceneBinder::Initialize(EntityModel& entityModel) {
+    if (!playableDirector || !playableDirector->tracks.Contains(entityTrackName) || !entityModel.animator) return;
+    playableDirector->Bind(entityTrackName, *entityModel.animator);
+    if (entityHolder) {
+        entityModel.node().SetParent(entityHolder.get(), engine::Keep::LocalPose);
+        TransformExtensions::Reset(entityModel.node());
+    }
+    Play(true);
+}
+
+void EntityCutsceneBinder::Play(bool shouldReset) {
+    if (!playableDirector) return;
+    engine::TimelinePlayer& director = *playableDirector;
+    director.PlayedEvent.AddUnique(this, &EntityCutsceneBinder::OnPlayed);
+    _transitionOut.Stop();
+    if (shouldReset) {
+        director.time = 0.0f;
+        director.Evaluate();
+    }
+    director.Play();
+    if (director.wrapMode == engine::TimelineWrapMode::Hold) {
+        _timelineCompletionCheckCoroutine.Stop();
+        _timelineCompletionCheckCoroutine = Start(CheckCompletion());
+    }
+}
+
+void EntityCutsceneBinder::OnPlayed() {
+    if (playableDirector->wrapMode != engine::TimelineWrapMode::Hold || !shouldTransitionOutOnTimelineCompleted) return;
+    _animatorOutputs.clear();
+    for (const auto& [track, clip] : playableDirector->tracks) {
+        if (playableDirector->trackWeight(track) <= 0.0f) continue;
+        playableDirector->setTrackWeight(track, 1.0f);
+        _animatorOutputs.push_back(track);
+    }
+}
+
+engine::Routine EntityCutsceneBinder::CheckCompletion() {
+    while (playableDirector && playableDirector->time < playableDirector->duration()) co_await engine::NextFrame();
+    if (shouldTransitionOutOnTimelineCompleted) _transitionOut = Start(TransitionOut());
+}
+
+engine::Routine EntityCutsceneBinder::TransitionOut() {
+    for (float elapsed = 0.0f; elapsed < timelineTransitionOutDuration; elapsed += engine::Clock::deltaTime()) {
+        for (const std::string& track : _animatorOutputs) {
+            playableDirector->setTrackWeight(track, 1.0f - engine::Clamp01(elapsed / timelineTransitionOutDuration));
+        }
+        co_await engine::NextFrame();
+    }
+    for (const std::string& track : _animatorOutputs) playableDirector->Unbind(track);
+    playableDirector->Stop();
+}
+
+void EntityPreviewPanelController_Cutscene::OnEntityModelRendered() {
+    const EntityCutsceneDefinition* cutscene = modelDefinition()->LoadCutsceneDefinition(cutsceneKey);
+    engine::Node* prefab = cutscene ? cutscene->LoadCutscenePrefab() : nullptr;
+    if (!prefab) return;
+    if (_currentCutsceneBinder) _currentCutsceneBinder->node().Destroy();
+    engine::Node& copy = engine::Instantiate(*prefab, content ? content.get() : &node());
+    _currentCutsceneBinder = copy.Get<EntityCutsceneBinder>();
+    if (_currentCutsceneBinder && entityModel()) _currentCutsceneBinder->Initialize(*entityModel());
+}
+
+void EntityPreviewPanelController_Cutscene::OnEnable() {
+    if (_currentCutsceneBinder) _currentCutsceneBinder->Play(true);
 }
 
 }  // namespace kestrelfall

@@ -7,12 +7,14 @@
 
 #include "engine/core/bound_event.h"
 #include "engine/core/maths.h"
+#include "engine/core/routine.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/pointer_events.h"
 
 namespace engine {
 class Camera;
 class Canvas;
+class TimelinePlayer;
 class RawImage;
 class RenderTexture;
 }  // namespace engine
@@ -129,6 +131,50 @@ public:
 
 protected:
     void OnEntityModelRendered() override;
+};
+
+/// Puts a previewed model into a cutscene: its animator plays the named track of the cutscene's timeline. A cutscene
+/// that holds its last moment can hand the model back to its own animation, fading out.
+class EntityCutsceneBinder : public engine::Component {
+public:
+    engine::Ref<engine::TimelinePlayer> playableDirector;
+    engine::Ref<engine::Node> entityHolder;  ///< Where the model stands during the cutscene; it stays put without one.
+    std::string entityTrackName;
+    bool shouldTransitionOutOnTimelineCompleted = false;
+    float timelineTransitionOutDuration = 0.2f;  ///< Seconds.
+
+    /// The tracks that the fade at the end lets go of.
+    const std::vector<std::string>& animatorOutputs() const { return _animatorOutputs; }
+
+    /// Nothing if the timeline has no such track, or the model no animator.
+    void Initialize(EntityModel& entityModel);
+    void Play(bool shouldReset);
+
+private:
+    void OnPlayed();
+    engine::Routine CheckCompletion();
+    engine::Routine TransitionOut();
+
+    std::vector<std::string> _animatorOutputs;
+    engine::RoutineHandle _timelineCompletionCheckCoroutine;
+    engine::RoutineHandle _transitionOut;
+};
+
+/// A preview that plays one of the model's cutscenes around it.
+class EntityPreviewPanelController_Cutscene : public EntityPreviewPanelController {
+public:
+    std::string cutsceneKey;
+
+    EntityCutsceneBinder* currentCutsceneBinder() const { return _currentCutsceneBinder.get(); }
+
+    /// Plays the cutscene again from its start, and leaves the cubicle as it is.
+    void OnEnable() override;
+
+protected:
+    void OnEntityModelRendered() override;
+
+private:
+    engine::Ref<EntityCutsceneBinder> _currentCutsceneBinder;
 };
 
 /// Turns a previewed object about its vertical axis as the player drags across its widget, easing after the finger.
