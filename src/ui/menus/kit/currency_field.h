@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "content/playerdata/currency.h"
+#include "engine/core/enum.h"
 #include "engine/scene/component.h"
 
 namespace engine {
@@ -32,6 +33,26 @@ private:
 
     std::shared_ptr<CurrencyEntry> _currencyEntry;
     int _displayValue = 0;
+};
+
+class StateMachineComponent;
+
+/// A price, which looks otherwise while the player cannot afford it.
+class CurrencyCostPanelController : public engine::Component {
+public:
+    enum class State { Default, InsufficientCurrency };
+    ENGINE_NESTED_ENUM(State, Default, InsufficientCurrency)
+
+    engine::Ref<CurrencyField> currencyField;
+    engine::Ref<StateMachineComponent> stateController;
+
+    State state() const { return _state; }
+
+    void Initialize(const CurrencyEntry& cost) { Initialize(cost.currencyType, cost.value()); }
+    void Initialize(CurrencyType currencyType, int costAmount);
+
+private:
+    State _state = State::Default;
 };
 
 class CurrencyIcon : public engine::Component {
