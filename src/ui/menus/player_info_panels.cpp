@@ -1,5 +1,6 @@
 #include "ui/menus/player_info_panels.h"
 
+#include "backend/sdk/player_profile.h"
 #include "content/playerdata/game_data_manager.h"
 #include "engine/core/text.h"
 #include "engine/widgets/image.h"
@@ -63,6 +64,7 @@ void PlayerInfoPanelController::Bind() {
         UpdatePlayerProfileIcon(data->playerProfile().profileIconId());
         UpdatePlayerLevelProgression(data->playerProgression().GetLevelProgressionInfo());
     }
+    UpdateAccountId(PlayerProfile::DisplayAccountId());
 }
 
 void PlayerInfoPanelController::Unbind() {
