@@ -297,7 +297,8 @@ void Accounts::AddRoutes() {
                  if (!account || !Exists(*account))
                      return Refuse(Code::InvalidLoginToken, "This sign-in has expired; sign in with your e-mail");
                  Database::Transaction transaction(_database);
-                 Json reply = SignIn(*account, call.now);
+                 // The client keeps the token that the reply names: after a sign-out it holds none of its own.
+                 Json reply = SignIn(*account, call.now, token);
                  transaction.Commit();
                  return reply;
              });
