@@ -9,6 +9,7 @@
 #include "engine/core/json.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
+#include "support/allocations.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -158,6 +159,18 @@ TEST_F(BackendTest, NotificationsAreAcknowledgedByIdAndNeverRepeated) {
     EXPECT_TRUE(Poll(again, 0)["Notifications"].items().empty());
     const Json owned = Send("Client/Resource/ByType", R"({"Type":"Currency","_method":"GET"})", again).body;
     EXPECT_EQ(owned.Dump(), R"({"Resources":[{"ResourceId":"Gold","Type":"Currency","Quantity":76}]})");
+}
+
+TEST_F(BackendTest, APollWithNothingToSayAllocatesLittle) {
+    const std::string ticket = Guest("device")["SessionTicket"].AsString();
+    Poll(ticket, 0);  // The first poll learns the account's counters.
+    http::Request request{
+        .method = "POST", .path = "/Client/Ping", .body = R"({"NotificationId":0,"Debug":false})", .peer = "127.0.0.1"};
+    request.headers.emplace_back("Authorization", "Bearer " + ticket);
+    const support::AllocationCounter allocations;
+    const http::Response response = backend->Handle(request);
+    EXPECT_EQ(response.body, R"({"Pong":true,"Notifications":[]})");
+    EXPECT_LE(allocations.count(), 12u);
 }
 
 TEST_F(BackendTest, TheAdministratorGrantNeedsTheHostsToken) {
