@@ -373,9 +373,19 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     for (int index = 0; index < 100; ++index)
         limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
     EXPECT_GE(limited, 50);
-    EXPECT_EQ(
-        Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2").status,
-        200);
+    const std::string calm =
+        Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2")
+            .body["SessionTicket"]
+            .AsString();
+    ASSERT_FALSE(calm.empty());
+
+    // A ticket is limited too, from however many addresses it comes.
+    const std::string busy = Guest("busy")["SessionTicket"].AsString();
+    limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", busy, "POST", fmt::format("10.2.0.{}", index)).status == 429;
+    EXPECT_GE(limited, 50);
+    EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {
