@@ -11,6 +11,7 @@
 #include "engine/storage/files.h"
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
+#include "hosting/backend/economy/configuration.h"
 #include "hosting/room_server.h"
 #include "hosting/session_directory.h"
 
@@ -181,11 +182,12 @@ int RunHost(HostOptions options) {
     const RoomAgent agent(
         [](const std::string& name, const std::string& news) { Say(fmt::format("Room {}: {}", name, news)); });
     Say("Room agent at " + agent.address());
-    backend::BackendHostOptions hosted{
-        .backendAddress = options.backend,
-        .storageAddress = options.storage,
-        .dataFolder = options.dataFolder,
-        .publicDefaults = engine::assets::ShippedFolder().parent_path() / "hosting/public"};
+    const std::filesystem::path shipped = engine::assets::ShippedFolder();
+    backend::BackendHostOptions hosted{.backendAddress = options.backend,
+                                       .storageAddress = options.storage,
+                                       .dataFolder = options.dataFolder,
+                                       .configuration = backend::ShippedConfiguration(shipped / "resources"),
+                                       .publicDefaults = shipped.parent_path() / "hosting/public"};
     if (!options.tlsCertificate.empty()) hosted.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
     const backend::BackendHost host(std::move(hosted));
     Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),

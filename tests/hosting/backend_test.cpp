@@ -9,6 +9,7 @@
 #include "engine/core/json.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
+#include "support/allocations.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -158,6 +159,18 @@ TEST_F(BackendTest, NotificationsAreAcknowledgedByIdAndNeverRepeated) {
     EXPECT_TRUE(Poll(again, 0)["Notifications"].items().empty());
     const Json owned = Send("Client/Resource/ByType", R"({"Type":"Currency","_method":"GET"})", again).body;
     EXPECT_EQ(owned.Dump(), R"({"Resources":[{"ResourceId":"Gold","Type":"Currency","Quantity":76}]})");
+}
+
+TEST_F(BackendTest, APollWithNothingToSayAllocatesLittle) {
+    const std::string ticket = Guest("device")["SessionTicket"].AsString();
+    Poll(ticket, 0);  // The first poll learns the account's counters.
+    http::Request request{
+        .method = "POST", .path = "/Client/Ping", .body = R"({"NotificationId":0,"Debug":false})", .peer = "127.0.0.1"};
+    request.headers.emplace_back("Authorization", "Bearer " + ticket);
+    const support::AllocationCounter allocations;
+    const http::Response response = backend->Handle(request);
+    EXPECT_EQ(response.body, R"({"Pong":true,"Notifications":[]})");
+    EXPECT_LE(allocations.count(), 12u);
 }
 
 TEST_F(BackendTest, TheAdministratorGrantNeedsTheHostsToken) {
@@ -360,9 +373,19 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     for (int index = 0; index < 100; ++index)
         limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
     EXPECT_GE(limited, 50);
-    EXPECT_EQ(
-        Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2").status,
-        200);
+    const std::string calm =
+        Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2")
+            .body["SessionTicket"]
+            .AsString();
+    ASSERT_FALSE(calm.empty());
+
+    // A ticket is limited too, from however many addresses it comes.
+    const std::string busy = Guest("busy")["SessionTicket"].AsString();
+    limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", busy, "POST", fmt::format("10.2.0.{}", index)).status == 429;
+    EXPECT_GE(limited, 50);
+    EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {

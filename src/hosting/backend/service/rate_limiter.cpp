@@ -6,7 +6,7 @@ namespace kestrelfall::backend {
 
 bool RateLimiter::TryTake(std::string_view key, Clock::time_point now) {
     if (now - _lastSweep > std::chrono::seconds(10)) Sweep(now);
-    auto found = _buckets.find(std::string(key));
+    auto found = _buckets.find(key);
     if (found == _buckets.end()) found = _buckets.emplace(std::string(key), Bucket{_burst, now}).first;
     Bucket& bucket = found->second;
     const std::chrono::duration<double> passed = now - bucket.filled;

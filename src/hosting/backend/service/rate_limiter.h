@@ -27,7 +27,12 @@ private:
 
     double _perSecond;
     double _burst;
-    std::unordered_map<std::string, Bucket> _buckets;
+    /// Looked up by view, so that a request's key costs no copy unless it is new.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, Bucket, Hash, std::equal_to<>> _buckets;
     Clock::time_point _lastSweep;
 };
 

@@ -30,14 +30,16 @@ std::string NewCode() {
     return fmt::format("{:06}", randombytes_uniform(1'000'000));
 }
 
-std::string Digest(std::string_view secret) {
+DigestText DigestOf(std::string_view secret) {
     Initialise();
     std::array<unsigned char, crypto_hash_sha256_BYTES> digest;
     crypto_hash_sha256(digest.data(), reinterpret_cast<const unsigned char*>(secret.data()), secret.size());
-    std::array<char, crypto_hash_sha256_BYTES * 2 + 1> hex;
-    sodium_bin2hex(hex.data(), hex.size(), digest.data(), digest.size());
-    return hex.data();
+    DigestText hex;
+    sodium_bin2hex(hex.text, sizeof hex.text, digest.data(), digest.size());
+    return hex;
 }
+
+std::string Digest(std::string_view secret) { return std::string(DigestOf(secret).view()); }
 
 std::string HashPassword(std::string_view password) {
     Initialise();

@@ -32,15 +32,15 @@ std::string Tickets::Issue(std::int64_t accountId) {
 
 std::optional<std::int64_t> Tickets::AccountOf(std::string_view ticket) {
     if (ticket.empty() || ticket.size() > kMaxTicketBytes) return std::nullopt;
-    const std::string digest = secrets::Digest(ticket);
-    auto found = _known.find(digest);
+    const secrets::DigestText digest = secrets::DigestOf(ticket);
+    auto found = _known.find(digest.view());
     if (found == _known.end()) {
         std::optional<Known> known;
-        _database.Query("SELECT account_id, expires FROM tickets WHERE digest = ?", {std::string_view(digest)},
+        _database.Query("SELECT account_id, expires FROM tickets WHERE digest = ?", {digest.view()},
                         [&](const Database::Row& row) { known = Known{row.Int(0), row.Int(1)}; });
         if (!known) return std::nullopt;
         if (_known.size() >= kMaxKnown) _known.clear();
-        found = _known.emplace(digest, *known).first;
+        found = _known.emplace(std::string(digest.view()), *known).first;
     }
     if (found->second.expires < _now()) return std::nullopt;
     return found->second.accountId;

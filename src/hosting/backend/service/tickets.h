@@ -42,7 +42,11 @@ private:
 
     Database& _database;
     std::function<std::int64_t()> _now;
-    std::unordered_map<std::string, Known> _known;  ///< By digest.
+    struct Hash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
+    };
+    std::unordered_map<std::string, Known, Hash, std::equal_to<>> _known;  ///< By digest.
     RateLimiter _requests{10.0, 30.0};
 };
 
