@@ -395,6 +395,11 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
     EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Claim(1, ok, error); }));
     EXPECT_FALSE(Await<GetResourceResponse>(
         [](auto ok, auto error) { PlayerResources::GetResourceByType(PlayerResourceType::Gear, ok, error); }));
+
+    for (const std::string& secret : {std::string("long enough secret"), token->Token, code, ticket}) {
+        EXPECT_THAT(host.output(), Not(HasSubstr(secret)));
+        for (const std::string& line : world->log.lines()) EXPECT_THAT(line, Not(HasSubstr(secret)));
+    }
     world->log.TakeErrors();
 }
 
