@@ -1,6 +1,7 @@
 #include "hosting/backend/backend.h"
 
 #include <chrono>
+#include <optional>
 
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
@@ -53,6 +54,8 @@ struct Backend::Parts {
           outbox(options.dataFolder / "outbox") {
         if (options.maxPages > 0) database.LimitPages(options.maxPages);
         MigrateAll(database);
+        database.LeaveCheckpointsToOthers();
+        checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
         economy.AddRoutes();
         friends.AddRoutes();
@@ -72,6 +75,7 @@ struct Backend::Parts {
     BackendOptions options;
     std::function<std::int64_t()> now;
     Database database;
+    std::optional<Checkpointer> checkpointer;
     Outbox outbox;
     http::Router router;
     Tickets tickets{database, now};
@@ -82,8 +86,7 @@ struct Backend::Parts {
     Economy economy{api, resources, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
-    /// Each address may send this many requests a second, and a burst of twice as many.
-    RateLimiter addresses{20.0, 40.0};
+    RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
 };

@@ -19,6 +19,9 @@ struct BackendOptions {
     std::string configuration = "{}";
     /// Seconds since 1970, UTC.
     std::function<std::int64_t()> now;
+    /// Requests that each sender's address may make in a second, and in a burst.
+    double addressRate = 20.0;
+    double addressBurst = 40.0;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;
 };

@@ -23,12 +23,30 @@ bool IsLoopback(const std::string& address) {
     return host == "localhost" || host.starts_with("127.");
 }
 
-std::string BackendHost::AdminTokenOf(const fs::path& settingsFile) {
-    if (!fs::exists(settingsFile)) engine::storage::WriteFile(settingsFile, "{\n  \"AdminAPIToken\": \"\"\n}\n");
-    const engine::Json settings = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
-    const engine::Json* token = settings.Find("AdminAPIToken");
-    if (token && !token->isString()) throw engine::DataError(settingsFile.string() + ": \"AdminAPIToken\" is a text");
-    return token ? token->AsString() : "";
+BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
+    Settings settings;
+    if (!fs::exists(settingsFile)) {
+        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
+                                                             "  \"RequestBurstPerAddress\": {}\n}}\n",
+                                                             settings.addressRate, settings.addressBurst));
+    }
+    const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
+    const auto fail = [&](std::string_view key, std::string_view kind) {
+        throw engine::DataError(fmt::format("{}: \"{}\" is {}", settingsFile.string(), key, kind));
+    };
+    if (const engine::Json* token = read.Find("AdminAPIToken")) {
+        if (!token->isString()) fail("AdminAPIToken", "a text");
+        settings.adminToken = token->AsString();
+    }
+    for (const auto& [key, value] : {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
+                                     std::pair("RequestBurstPerAddress", &settings.addressBurst)}) {
+        const engine::Json* given = read.Find(key);
+        if (!given) continue;
+        if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
+        *value = given->AsDouble();
+    }
+    return settings;
 }
 
 BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dataFolder / "settings.json") {
@@ -45,9 +63,12 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
         _certificate = tls->certificate;
     }
 
+    const Settings settings = SettingsOf(_settingsFile);
     _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
-                                                        .adminToken = AdminTokenOf(_settingsFile),
-                                                        .configuration = std::move(options.configuration)});
+                                                        .adminToken = settings.adminToken,
+                                                        .configuration = std::move(options.configuration),
+                                                        .addressRate = settings.addressRate,
+                                                        .addressBurst = settings.addressBurst});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(

@@ -39,8 +39,14 @@ public:
     const std::filesystem::path& certificate() const { return _certificate; }
     const std::filesystem::path& settingsFile() const { return _settingsFile; }
 
-    /// "AdminAPIToken" of the settings file, which the host writes empty on first start.
-    static std::string AdminTokenOf(const std::filesystem::path& settingsFile);
+    /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
+    /// first start), and "RequestsPerSecondPerAddress" with "RequestBurstPerAddress".
+    struct Settings {
+        std::string adminToken;
+        double addressRate = 20.0;
+        double addressBurst = 40.0;
+    };
+    static Settings SettingsOf(const std::filesystem::path& settingsFile);
 
 private:
     std::filesystem::path _certificate;

@@ -3,6 +3,10 @@
 #include <fmt/core.h>
 #include <sqlite3.h>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 namespace kestrelfall::backend {
 
 Database::Database(const std::filesystem::path& file) {
@@ -17,8 +21,10 @@ Database::Database(const std::filesystem::path& file) {
     sqlite3_busy_timeout(_connection, 5000);
     // With a write-ahead log, a killed process loses nothing committed; NORMAL leaves out only the syncs that guard
     // against a lost power supply.
-    for (const char* setting : {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON",
-                                "PRAGMA temp_store=MEMORY"}) {
+    for (const char* setting :
+         {"PRAGMA journal_mode=WAL", "PRAGMA synchronous=NORMAL", "PRAGMA foreign_keys=ON", "PRAGMA temp_store=MEMORY",
+          // Enough pages for the tables of tens of thousands of players to stay in memory.
+          "PRAGMA cache_size=-65536"}) {
         if (const int code = sqlite3_exec(_connection, setting, nullptr, nullptr, nullptr); code != SQLITE_OK)
             Fail(code, setting);
     }
@@ -125,6 +131,36 @@ void Database::LimitPages(std::int64_t pages) {
     Execute("PRAGMA page_size=4096");
     const std::string sql = fmt::format("PRAGMA max_page_count={}", pages);
     sqlite3_exec(_connection, sql.c_str(), nullptr, nullptr, nullptr);
+}
+
+void Database::LeaveCheckpointsToOthers() { Execute("PRAGMA wal_autocheckpoint=0"); }
+
+struct Checkpointer::State {
+    std::mutex mutex;
+    std::condition_variable wake;
+    bool isEnding = false;
+    std::thread thread;
+};
+
+Checkpointer::Checkpointer(std::filesystem::path file) : _state(std::make_unique<State>()) {
+    _state->thread = std::thread([state = _state.get(), file = std::move(file)] {
+        Database database(file);
+        std::unique_lock lock(state->mutex);
+        while (!state->wake.wait_for(lock, std::chrono::seconds(1), [state] { return state->isEnding; })) {
+            lock.unlock();
+            sqlite3_wal_checkpoint_v2(database._connection, nullptr, SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+            lock.lock();
+        }
+    });
+}
+
+Checkpointer::~Checkpointer() {
+    {
+        const std::lock_guard lock(_state->mutex);
+        _state->isEnding = true;
+    }
+    _state->wake.notify_all();
+    _state->thread.join();
 }
 
 void Database::Fail(int code, std::string_view doing) const {

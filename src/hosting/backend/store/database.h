@@ -85,6 +85,9 @@ public:
     /// The row id of the last insert.
     std::int64_t lastInsertId() const;
 
+    /// Stops this connection from copying the log into the database at its commits; `Checkpointer` does it instead.
+    void LeaveCheckpointsToOthers();
+
     /// For tests of a full disk: the database refuses to grow beyond this many pages of 4 KiB.
     void LimitPages(std::int64_t pages);
 
@@ -101,6 +104,7 @@ public:
     };
 
 private:
+    friend class Checkpointer;
     sqlite3_stmt* Start(std::string_view sql, std::initializer_list<Value> values);
     bool Next(sqlite3_stmt* statement);
     void Finish(sqlite3_stmt* statement);
@@ -108,6 +112,19 @@ private:
 
     sqlite3* _connection = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
+};
+
+/// Copies the write-ahead log into the database once a second, on a thread and a connection of its own, so that the
+/// syncs of a checkpoint never hold up a request. It never waits for readers or writers: what it cannot copy now, it
+/// copies next time.
+class Checkpointer {
+public:
+    explicit Checkpointer(std::filesystem::path file);
+    ~Checkpointer();
+
+private:
+    struct State;
+    std::unique_ptr<State> _state;
 };
 
 }  // namespace kestrelfall::backend
