@@ -102,6 +102,28 @@ TEST_F(PollingTest, AFailedPollShowsItsBoxAndPollingGoesOn) {
     world.log.TakeErrors();
 }
 
+TEST_F(PollingTest, AnEsportRolePollsOnItsOwnPathAndAFailingHandlerCostsOnlyItsNotification) {
+    VorqServerNotification::RoleOfPoll() = [] {
+        return VorqServerNotification::Role{"Esports/Observer/Ping", {{"Authorization", "Bearer observer"}}};
+    };
+    backend.Serve("Esports/Observer/Ping", 200, R"({"Notifications":[
+        {"NotificationId":1,"Type":"ELobbyEnter","Data":{"AccountId":7}},
+        {"NotificationId":2,"Type":"ELobbyEnter","Data":{"AccountId":8}}]})");
+    std::vector<int> entered;
+    VorqServerNotification::OnELobbyEnterNotifier().Add([&](const ELobbyEnterNotification& enter) {
+        entered.push_back(enter.AccountId);
+        if (enter.AccountId == 7) throw std::runtime_error("a broken handler");
+    });
+    SignIn();
+    StepUntil([&] { return VorqServerNotification::lastNotificationId() == 2; });
+    EXPECT_EQ(entered, (std::vector{7, 8}));
+    EXPECT_EQ(backend.ReceivedOn("Esports/Observer/Ping").at(0).Header("Authorization"), "Bearer observer");
+    EXPECT_TRUE(backend.ReceivedOn("Client/Ping").empty());
+    EXPECT_THAT(world.log.TakeErrors(), testing::ElementsAre(testing::HasSubstr("a broken handler")));
+    world.Run(2.5f);
+    StepUntil([&] { return backend.ReceivedOn("Esports/Observer/Ping").size() == 2; });
+}
+
 TEST_F(PollingTest, ResourceNotificationsUpdateTheCacheOnlyAfterTheFullLoad) {
     backend.Serve("Client/Resource/ByType", [](const FakeBackend::Received& request) {
         const bool isCurrency = engine::Json::Parse(request.body)["Type"].AsString() == "Currency";

@@ -1,5 +1,6 @@
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/friends.h"
+#include "backend/sdk/mail_box.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk_fixture.h"
 #include "engine/core/json.h"
@@ -127,6 +128,26 @@ TEST_F(TransportTest, TheLogHoldsNoCredentialAndEveryLineIsTagged) {
     }
     EXPECT_TRUE(sawRequest);
     EXPECT_EQ(manager->session()->SessionTicket, "ticket-secret");
+}
+
+TEST_F(TransportTest, WithoutVerboseLogsOnlyFailuresAreWritten) {
+    auto options = PointedAt(backend.url());
+    options.settings.push_back("VorqConfig.UseVerboseLog=false");
+    world.Restart(options);
+    world.Add<VorqManager>();
+    world.Step();
+    backend.Serve("Client/Mailbox", 500, "");
+    int answers = 0;
+    Friend::GetFriendList([&](const FriendListResponse&) { ++answers; });
+    MailBox::GetMails({}, [&](const VorqError&) { ++answers; });
+    StepUntil([&] { return answers == 2; });
+    std::vector<std::string> transport;
+    for (const std::string& line : world.log.lines()) {
+        if (line.find("[VorqWebRequest.") != std::string::npos) transport.push_back(line);
+    }
+    EXPECT_THAT(transport, testing::ElementsAre(HasSubstr("[VorqWebRequest.Mailbox] HTTP Error 500")));
+    world.log.TakeErrors();
+    if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
 }
 
 }  // namespace

@@ -291,6 +291,118 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     world->log.TakeErrors();
 }
 
+/// The code that the host last mailed to that address.
+std::string MailedCode(const std::filesystem::path& outbox, const std::string& address) {
+    std::string code;
+    for (const auto& file : std::filesystem::directory_iterator(outbox)) {
+        const std::string text = engine::storage::ReadFile(file.path());
+        std::smatch found;
+        if (text.find(address) != std::string::npos && std::regex_search(text, found, std::regex(R"(\b(\d{6})\b)"))) {
+            code = found[1];
+        }
+    }
+    return code;
+}
+
+TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
+    using Call = std::function<void(VorqResponseCallback<VorqResponse>, VorqErrorCallback)>;
+    StartOn(deviceB);
+    const LoginResponse b = SignIn();
+    StartOn(deviceA);
+    const LoginResponse a = SignIn();
+    const auto asResponse = [](auto ok) {
+        return [ok](const auto& reply) { ok(static_cast<const VorqResponse&>(reply)); };
+    };
+    const struct {
+        const char* name;
+        Call succeeds;
+        Call isRefused;
+    } calls[] = {
+        {"RequestEmailOTP", [](auto ok, auto error) { Authentication::RequestEmailOTP("kite@example.org", ok, error); },
+         [](auto ok, auto error) { Authentication::RequestEmailOTP("no address", ok, error); }},
+        {"RegisterAccount",
+         [&](auto ok, auto error) {
+             Authentication::RegisterAccount("Kite", "kite", "kite2@example.org", "long enough secret", asResponse(ok),
+                                             error);
+         },
+         [&](auto ok, auto error) {
+             Authentication::RegisterAccount("Kite", "kite", "no address", "long enough secret", asResponse(ok), error);
+         }},
+        {"LoginWithEmailAddress",
+         [&](auto ok, auto error) {
+             Authentication::LoginWithEmailAddress("kite2@example.org", "long enough secret", asResponse(ok), error);
+         },
+         [&](auto ok, auto error) {
+             Authentication::LoginWithEmailAddress("kite2@example.org", "wrong secret", asResponse(ok), error);
+         }},
+        {"LoginWithIOS", [&](auto ok, auto error) { Authentication::LoginWithIOS(asResponse(ok), error); }, nullptr},
+        {"GetPlayerProfile",
+         [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(b.AccountId, asResponse(ok), error); },
+         [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(1999999999, asResponse(ok), error); }},
+        {"UpdateAvatar", [&](auto ok, auto error) { PlayerProfile::UpdateAvatar("Avatar_2", asResponse(ok), error); },
+         [&](auto ok, auto error) { PlayerProfile::UpdateAvatar(std::string(70'000, 'a'), asResponse(ok), error); }},
+        {"LinkEmail", nullptr, [](auto ok, auto error) { PlayerProfile::LinkEmail("no address", ok, error); }},
+        {"SendFriendRequest", nullptr, [&](auto, auto error) { Friend::SendFriendRequest(1999999999, error); }},
+        {"AcceptFriendRequest", nullptr, [&](auto, auto error) { Friend::AcceptFriendRequest(1999999999, error); }},
+        {"RejectFriendRequest", nullptr, [&](auto, auto error) { Friend::RejectFriendRequest(1999999999, error); }},
+        {"DeleteFriend", nullptr, [&](auto, auto error) { Friend::DeleteFriend(1999999999, error); }},
+        {"MailBox.Delete", nullptr, [](auto ok, auto error) { MailBox::Delete(999999, ok, error); }},
+    };
+    for (const auto& [name, succeeds, isRefused] : calls) {
+        SCOPED_TRACE(name);
+        if (succeeds) EXPECT_TRUE(Await<VorqResponse>(succeeds));
+        if (isRefused) {
+            VorqError refusal;
+            bool isAnswered = false;
+            isRefused([&](const VorqResponse&) { isAnswered = true; },
+                      [&](const VorqError& error) { refusal = error, isAnswered = true; });
+            StepUntil([&] { return isAnswered; });
+            EXPECT_GE(refusal.httpCode, 400);
+        }
+        if (auto* box = MessageBox_Standard::instance()) box->CloseImmediately();
+    }
+
+    // The e-mail code earns a login token; the sign-out with it tells the backend, which then refuses the ticket.
+    const std::string code = MailedCode(outbox, "kite@example.org");
+    ASSERT_FALSE(code.empty());
+    VorqError refusal;
+    EXPECT_FALSE(Await<TokenRespone>(
+        [](auto ok, auto error) { Authentication::RequestToken("kite@example.org", "999999", ok, error); }, &refusal));
+    const auto token = Await<TokenRespone>(
+        [&](auto ok, auto error) { Authentication::RequestToken("kite@example.org", code, ok, error); });
+    ASSERT_TRUE(token && !token->Token.empty());
+    ASSERT_TRUE(
+        Await<LoginResponse>([&](auto ok, auto error) { Authentication::LoginWithToken(token->Token, ok, error); }));
+    const std::string ticket = VorqManager::sessionTicket();
+    Authentication::Logout();
+    LoginResponse stale;
+    stale.SessionTicket = ticket;
+    VorqManager::registered()->CreateSession(stale);
+    // The sign-out is not awaited, so a call may overtake it.
+    StepUntil([&] {
+        return !Await<LoginResponse>([](auto ok, auto error) { PlayerProfile::GetInfo(ok, error); }, &refusal);
+    });
+    EXPECT_EQ(refusal.httpCode, 401);
+
+    // Without a session, every read is refused.
+    StartOn(deviceA);
+    EXPECT_FALSE(Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); }));
+    EXPECT_FALSE(Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); }));
+    EXPECT_FALSE(Await<MailBoxResponse>([](auto ok, auto error) { MailBox::GetMails(ok, error); }));
+    EXPECT_FALSE(Await<ConfigResponse>([](auto ok, auto error) { Config::GetConfig(ok, error); }));
+    EXPECT_FALSE(Await<PlayerAccountResponse>([](auto ok, auto error) { Friend::FindPlayer(1000000001, ok, error); }));
+    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Read(1, ok, error); }));
+    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Claim(1, ok, error); }));
+    EXPECT_FALSE(Await<GetResourceResponse>(
+        [](auto ok, auto error) { PlayerResources::GetResourceByType(PlayerResourceType::Gear, ok, error); }));
+
+    for (const std::string& secret : {std::string("long enough secret"), token->Token, code, ticket}) {
+        EXPECT_THAT(host.output(), Not(HasSubstr(secret)));
+        for (const std::string& line : world->log.lines()) EXPECT_THAT(line, Not(HasSubstr(secret)));
+    }
+    world->log.TakeErrors();
+}
+
 /// The content that the configuration rebuilds, written out so that two versions compare whole.
 engine::Json ConfigurableContent() {
     engine::Json content = engine::Json::Object();

@@ -121,10 +121,6 @@ void VorqManager::LoadConfig() {
 
 void VorqManager::OnFrame() { OnUpdate.Raise(); }
 
-void VorqManager::OnQuit() {
-    // The lobbies quit themselves here once they exist; nothing of a session is kept on the device.
-}
-
 void VorqManager::CreateSession(LoginResponse loginSession) {
     VorqDebug::Log("Create login session", true, kTag);
     _session = std::move(loginSession);

@@ -78,7 +78,6 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
-    void OnQuit() override;
 
 private:
     void LoadConfig();

@@ -1,6 +1,10 @@
 #include "engine/core/json_mask.h"
 
 #include <algorithm>
+#include <string>
+
+#include "engine/core/data_error.h"
+#include "engine/core/json.h"
 
 namespace engine {
 namespace {
@@ -46,6 +50,17 @@ std::size_t SkipValue(std::string_view text, std::size_t at) {
     return at;
 }
 
+/// The name as JSON reads it, escapes and all.
+std::string KeyOf(std::string_view quoted) {
+    const std::string_view raw = quoted.substr(1, quoted.size() >= 2 ? quoted.size() - 2 : 0);
+    if (raw.find('\\') == std::string_view::npos) return std::string(raw);
+    try {
+        return Json::Parse(quoted).AsString();
+    } catch (const DataError&) {
+        return std::string(raw);
+    }
+}
+
 }  // namespace
 
 std::string MaskJsonMembers(std::string_view json, std::span<const std::string_view> names, std::string_view mask) {
@@ -58,9 +73,9 @@ std::string MaskJsonMembers(std::string_view json, std::span<const std::string_v
             continue;
         }
         const std::size_t end = SkipString(json, at);
-        const std::string_view key = json.substr(at + 1, end > at + 1 ? end - at - 2 : 0);
         const std::size_t colon = SkipBlanks(json, end);
-        if (colon >= json.size() || json[colon] != ':' || std::ranges::find(names, key) == names.end()) {
+        if (colon >= json.size() || json[colon] != ':' ||
+            std::ranges::find(names, KeyOf(json.substr(at, end - at))) == names.end()) {
             at = end;
             continue;
         }

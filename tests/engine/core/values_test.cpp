@@ -159,6 +159,7 @@ TEST(JsonTest, MasksMembersAtAnyDepthAndInBrokenText) {
         {R"({"Token":["a","b"],"Tokens":"c"})", R"({"Token":"***","Tokens":"c"})"},
         {R"(<html>{"Password": "cut off)", R"(<html>{"Password": "***")"},
         {R"({"Token")", R"({"Token")"},
+        {R"({"Pass\u0077ord":"p"})", R"({"Pass\u0077ord":"***"})"},
     };
     for (const auto& [json, masked] : cases) EXPECT_EQ(MaskJsonMembers(json, names), masked) << json;
 }
