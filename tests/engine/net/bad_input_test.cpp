@@ -108,26 +108,48 @@ TEST(PacketTest, AMalformedTokenCountsAsNoneAndSpoilsNothingAfterIt) {
     }
 }
 
-TEST_F(BadInputTest, AMalformedDatagramEndsThatConnectionAlone) {
+TEST_F(BadInputTest, MalformedDatagramsAreDroppedUntilTheyKeepComingAndABrokenStreamEndsAtOnce) {
     Begin();
     // A header is: tick, acknowledged tick, first missing chunk, held chunks, chunk count. Eve's next chunk is 2.
-    const Datagram datagrams[] = {
-        {},
-        {100, 0, 0},
-        Datagram(3000, 0xff),
-        {100, 0, 90, 0, 0},                                              // Acknowledges what was never sent.
-        {100, 0, 0, 0, 1, 100, 1, 0},                                    // A chunk far beyond the window.
-        {100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f},                       // A message of megabytes.
-        {100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1},  // One that only a server sends.
-        {100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2},
-        {100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1},  // An event that is cut short.
+    const struct {
+        Datagram datagram;
+        bool isStreamBroken;
+    } cases[] = {
+        {{}, false},
+        {{100, 0, 0}, false},
+        {Datagram(3000, 0xff), false},
+        {{100, 0, 90, 0, 0}, false},                                             // Acknowledges what was never sent.
+        {{100, 0, 0, 0, 1, 100, 1, 0}, false},                                   // A chunk far beyond the window.
+        {{100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1}, false},               // An event that is cut short.
+        {{100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f}, true},                       // A message of megabytes.
+        {{100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1}, true},  // One that only a server sends.
+        {{100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2}, true},
     };
-    for (const Datagram& datagram : datagrams) {
-        JoinTapped();
+    for (const auto& [datagram, isStreamBroken] : cases) {
+        const std::string what = testing::PrintToString(datagram);
+        Player& eve = JoinTapped();
         tap->Inject(datagram);
         net.Step(2);
-        EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << testing::PrintToString(datagram);
+        if (isStreamBroken) {
+            EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << what;
+            continue;
+        }
+        EXPECT_THAT(server->TakeDiary(), IsEmpty()) << what;
+        EXPECT_TRUE(eve.layer->isConnected()) << what;
+
+        // Each from a later tick, or the payload's would count as a replay.
+        for (std::uint8_t copy = 1; copy < 20; ++copy) {
+            Datagram later = datagram;
+            if (!later.empty() && later[0] == 100) later[0] += copy;
+            tap->Inject(later);
+        }
+        net.Step(2);
+        EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << what;
     }
+    const auto drops = std::ranges::count_if(world.log.TakeWarnings(), [](const std::string& line) {
+        return line.find("datagrams in a second made no sense") != std::string::npos;
+    });
+    EXPECT_EQ(drops, 6);
     ExpectAnnUndisturbed();
 }
 
@@ -205,6 +227,57 @@ TEST_F(BadInputTest, OverRealUdpStrangersDatagramsDisturbNobody) {
     enet_socket_destroy(stranger);
     ExpectAnnUndisturbed();
     Join("bob");
+}
+
+/// Connect requests from eight loopback addresses, none of which ever finishes its handshake.
+class RequestFlood {
+public:
+    explicit RequestFlood(int port)
+        : _server{ENET_HOST_TO_NET_32(Endpoint::kLoopback), static_cast<enet_uint16>(port)} {
+        for (std::uint32_t address = 2; address <= 9; ++address) {
+            const ENetAddress from{ENET_HOST_TO_NET_32((Endpoint::kLoopback & 0xffffff00) | address), ENET_PORT_ANY};
+            _hosts.emplace_back(enet_host_create(&from, kPerAddress, 1, 0, 0), enet_host_destroy);
+        }
+    }
+
+    /// From each address, as many requests as the moment takes: with a step a frame, that is 3,000 a second.
+    void Send() {
+        for (const auto& host : _hosts) {
+            for (int request = 0; request < kPerAddress; ++request) {
+                ENetPeer& peer = host->peers[_next % kPerAddress];
+                if (peer.state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(&peer);
+                enet_host_connect(host.get(), &_server, 1, 0);
+                ++_next;
+            }
+            enet_host_flush(host.get());
+        }
+    }
+
+private:
+    static constexpr int kPerAddress = 6;
+
+    ENetAddress _server;
+    std::vector<std::unique_ptr<ENetHost, void (*)(ENetHost*)>> _hosts;
+    std::size_t _next = 0;
+};
+
+TEST_F(BadInputTest, OverRealUdpAFloodOfRequestsFromAFewAddressesKeepsNobodyOut) {
+    usesUdp = true;
+    Begin();
+    RequestFlood flood(server->layer->port());
+    for (int frame = 0; frame < 60; ++frame) flood.Send(), net.Step();
+
+    // Each within a second of its request.
+    for (const std::string name : {"bob", "cat", "dan", "eve", "fay"}) {
+        Knock(name);
+        int frames = 0;
+        for (; frames < Network::kFramesPerSecond && !server->Wrote("Arrived " + name); ++frames) {
+            flood.Send();
+            net.Step();
+        }
+        EXPECT_LT(frames, Network::kFramesPerSecond) << name;
+    }
+    ExpectAnnUndisturbed();
 }
 
 /// A transport, and a bare ENet peer that has finished the handshake with it.
