@@ -1,8 +1,15 @@
 #include "support/online_match.h"
 
+#include <httplib.h>
+#include <sys/stat.h>
+
+#include <fstream>
+
 #include "engine/core/data_error.h"
+#include "engine/core/text.h"
 #include "hosting/room_agent.h"
 #include "hosting/session_directory.h"
+#include "support/request_flood.h"
 #include "support/test_world.h"
 
 namespace {
@@ -74,6 +81,24 @@ protected:
         return {.id = std::move(id), .token = std::move(token), .password = RoomPlan::kPassword};
     }
 
+    /// Seconds from its start to its connection.
+    double SecondsToConnect(const Seat& seat) {
+        const auto start = std::chrono::steady_clock::now();
+        match->Join(seat).WaitFor("connected");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    /// The match's own UDP port, as the directory lists it.
+    int ServerPort() const {
+        const auto reply = httplib::Client("http://" + match->directory()).Get("/sessions");
+        return static_cast<int>(Json::Parse(reply->body)["sessions"].items().at(0)["port"].AsInt());
+    }
+
+    static std::string ProcessFile(pid_t process, const std::string& name) {
+        std::ifstream file(fmt::format("/proc/{}/{}", process, name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
     support::TemporaryFolder folder;
     std::optional<OnlineMatch> match;
 };
@@ -109,10 +134,14 @@ TEST_F(OnlineMatchTest, APlayerWhoLingersCannotKeepTheServerOpen) {
     ExpectOrderlyEnd(match->WaitForResults());
 }
 
-TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
+TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoinsThroughAFloodOfRequests) {
     Host({.mode = "TeamCaptureZone_1v1", .listedInTeam2 = 1, .seconds = 170});
-    ScriptedClient& onlooker = match->Join(Seat::Listed(1, 0));
-    ScriptedClient& victim = match->Join(Seat::Listed(2, 0, {}, "Vessa"));
+    const double alone = SecondsToConnect(Seat::Listed(1, 0));
+    ScriptedClient& onlooker = match->clients().back();
+    support::RequestFlood flood(ServerPort());
+    flood.Keep();
+    EXPECT_LT(SecondsToConnect(Seat::Listed(2, 0, {}, "Vessa")), alone + 1.0) << "The first join, through the flood";
+    ScriptedClient& victim = match->clients().back();
     const Json before = victim.WaitFor("started");
     victim.process.Signal(SIGKILL);
 
@@ -122,11 +151,46 @@ TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
     }
 
     ExpectRejected({{"the dropped player's id", Stranger("201"), "refused", "AuthenticationFailure"}});
-    const Json after = match->Join(Seat::Listed(2, 0, {}, "Kovi")).WaitFor("started");
+    EXPECT_LT(SecondsToConnect(Seat::Listed(2, 0, {}, "Kovi")), alone + 1.0) << "The rejoin, through the flood";
+    const Json after = match->clients().back().WaitFor("started");
     EXPECT_EQ(after["character"].AsString(), "Character_Vessa");
     EXPECT_EQ(after["team"].AsInt(), 2);
     EXPECT_NE(after["position"].Dump(), before["position"].Dump());
     EXPECT_GE(scoreOfTeam2(after), 2);
+    EXPECT_THAT(match->Complaints(), IsEmpty());
+
+    // What the operator sees: one line for each turn, with the id and the reason.
+    const std::string& output = match->host.output();
+    const std::string lines[] = {R"(Player "201" dropped: Timeout)", R"(A bot takes the seat of player "201", who is)",
+                                 R"(Player "201" is back, and takes the seat from the bot)"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const auto isIt = [&](std::string_view seen) { return seen.find(line) != seen.npos; };
+        EXPECT_EQ(std::ranges::count_if(engine::text::Split(output, '\n'), isIt), 1) << line;
+        at = output.find(line, at);
+        EXPECT_NE(at, std::string::npos) << line << " is not after the line before";
+    }
+}
+
+TEST_F(OnlineMatchTest, NoSecretIsOnACommandLineAndAStrangerWritesNoLineOfItsOwn) {
+    Host({.mode = "TeamDeathmatch_1v1", .listedInTeam2 = 1, .seconds = 3});
+    EXPECT_THAT(ProcessFile(match->serverId(), "cmdline"), Not(HasSubstr(support::kSecretMark)));
+    EXPECT_THAT(ProcessFile(match->serverId(), "environ"),
+                HasSubstr(fmt::format("KESTRELFALL_ROOM_PASSWORD={}", RoomPlan::kPassword)));
+
+    ScriptedClient& player = match->Join(Seat::Listed(1, 0, {"hold", "stay"}));
+    player.WaitFor("connected");  // So the password and the token got through.
+    EXPECT_THAT(ProcessFile(player.process.id(), "cmdline"), Not(HasSubstr(support::kSecretMark)));
+
+    const std::string forgery = fmt::format("[0.5 s] Room {}: results ", RoomPlan::kName);
+    ExpectRejected(
+        {{"an id that writes lines", Stranger("7\n" + forgery + "{}\x1b[2J"), "disconnected", "InvalidPlayer"}});
+    const std::string output = match->host.output();
+    EXPECT_THAT(output, HasSubstr(fmt::format(R"(Player: "7\x0a{}{{}}\x1b[2J")", forgery)));
+    EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    for (const std::string_view line : engine::text::Split(output, '\n')) {
+        EXPECT_FALSE(line.starts_with(forgery)) << line;
+    }
     EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
@@ -297,7 +361,11 @@ TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
         {"kestrelfall-host", "--room=" + (folder.path() / "mixed.json").string(), "teamA"},
         {"kestrelfall-server", R"(--set=HeadlessManager.gameSessionInfoToken={"roomPassword": secret-bare})",
          "gameSessionInfoToken"},
+        {"kestrelfall-server", "--set-from=" + (folder.path() / "open.txt").string(), "chmod 600"},
     };
+    folder.Write("open.txt", R"(HeadlessManager.gameSessionInfoToken={"roomPassword": "secret-open"})");
+    std::filesystem::permissions(folder.path() / "open.txt", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
     for (const auto& [program, argument, named] : cases) {
         Process process({support::ProgramPath(program), argument});
         EXPECT_EQ(process.Wait(), 1);

@@ -148,6 +148,33 @@ TEST_F(DedicatedServerTest, AValueIsTakenWholeAndNeverForAKeyOrASwitch) {
     EXPECT_EQ(HeadlessAPICall::instance()->pingInterval, 0.25f);
 }
 
+TEST_F(DedicatedServerTest, ThePasswordComesFromTheEnvironmentUnlessTheArgumentsGiveOne) {
+    setenv(HeadlessManager::kRoomPasswordVariable, "hidden", 1);
+    Boot({});
+    EXPECT_EQ(HeadlessManager::instance()->roomPassword, "hidden");
+    Boot({"-roomPassword=given"});
+    EXPECT_EQ(HeadlessManager::instance()->roomPassword, "given");
+    unsetenv(HeadlessManager::kRoomPasswordVariable);
+}
+
+TEST_F(DedicatedServerTest, AClaimedIdIsLoggedEscapedAfterItsVerdictAndRefusalsOnlyAFewAMinute) {
+    setenv(HeadlessManager::kRoomPasswordVariable, "hidden", 1);
+    Open("TeamDeathmatch_3v3");
+    unsetenv(HeadlessManager::kRoomPasswordVariable);
+    const std::string forged = "1\n[0.5 s] Room r: results {}\x1b[2J";
+    for (int attempt = 0; attempt < 15; ++attempt) EXPECT_EQ(Join(forged).fate, "AuthenticationFailure");
+
+    Words refusals;
+    for (const std::string& line : world.log.lines()) {
+        EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+        if (line.starts_with("ConnectRequest: Accept: False")) refusals.push_back(line);
+    }
+    ASSERT_EQ(refusals.size(), 10u);
+    EXPECT_EQ(
+        refusals[0],
+        R"(ConnectRequest: Accept: False, Reason: AuthenticationFailure, Player: "1\x0a[0.5 s] Room r: results {}\x1b[2J")");
+}
+
 TEST_F(DedicatedServerTest, EveryReportIsRepeatedUntilTheAgentSaysOk) {
     httplib::Client("http://" + directory.address())
         .Put("/session?name=r", {{"Authorization", "Bearer other"}}, R"({"port": 7, "token": ""})", "application/json");
@@ -203,7 +230,7 @@ TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForObserversAndKeepsItsTeams) {
     Open("TeamDeathmatch_1v1", {}, {"-esportMode"});
     EXPECT_THAT(agent.requests(), ElementsAre("/status roomName=r&status=Ready"));
     Join("1");
-    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(world.log.lines(), "Verifying player 1") > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(world.log.lines(), R"(Verifying player "1": listed)") > 0; }));
     Join("2");
     EXPECT_EQ(Join("3").fate, "SessionFull");
     net.Step(13 * 60);

@@ -4,6 +4,7 @@
 #include "engine/net/protocol/link.h"
 #include "engine/net/transport/udp_transport.h"
 #include "engine/net/yard.h"
+#include "support/request_flood.h"
 #include "support/wait.h"
 
 namespace yard {
@@ -229,42 +230,10 @@ TEST_F(BadInputTest, OverRealUdpStrangersDatagramsDisturbNobody) {
     Join("bob");
 }
 
-/// Connect requests from eight loopback addresses, none of which ever finishes its handshake.
-class RequestFlood {
-public:
-    explicit RequestFlood(int port)
-        : _server{ENET_HOST_TO_NET_32(Endpoint::kLoopback), static_cast<enet_uint16>(port)} {
-        for (std::uint32_t address = 2; address <= 9; ++address) {
-            const ENetAddress from{ENET_HOST_TO_NET_32((Endpoint::kLoopback & 0xffffff00) | address), ENET_PORT_ANY};
-            _hosts.emplace_back(enet_host_create(&from, kPerAddress, 1, 0, 0), enet_host_destroy);
-        }
-    }
-
-    /// From each address, as many requests as the moment takes: with a step a frame, that is 3,000 a second.
-    void Send() {
-        for (const auto& host : _hosts) {
-            for (int request = 0; request < kPerAddress; ++request) {
-                ENetPeer& peer = host->peers[_next % kPerAddress];
-                if (peer.state != ENET_PEER_STATE_DISCONNECTED) enet_peer_reset(&peer);
-                enet_host_connect(host.get(), &_server, 1, 0);
-                ++_next;
-            }
-            enet_host_flush(host.get());
-        }
-    }
-
-private:
-    static constexpr int kPerAddress = 6;
-
-    ENetAddress _server;
-    std::vector<std::unique_ptr<ENetHost, void (*)(ENetHost*)>> _hosts;
-    std::size_t _next = 0;
-};
-
 TEST_F(BadInputTest, OverRealUdpAFloodOfRequestsFromAFewAddressesKeepsNobodyOut) {
     usesUdp = true;
     Begin();
-    RequestFlood flood(server->layer->port());
+    support::RequestFlood flood(server->layer->port());
     for (int frame = 0; frame < 60; ++frame) flood.Send(), net.Step();
 
     // Each within a second of its request.
