@@ -32,9 +32,28 @@ float TimelinePlayer::duration() const {
 bool TimelinePlayer::Bind(std::string_view track, Animator& actor) {
     if (!tracks.Contains(track)) return false;
     CoverActors(0.0f);  // Lets go of the one that it replaces.
-    _actors[std::string(track)] = actor;
+    _actors[std::string(track)] = {actor, 1.0f};
     if (_isPlaying) CoverActors(weight);
     return true;
+}
+
+void TimelinePlayer::Unbind(std::string_view track) {
+    const Actor* actor = _actors.Find(track);
+    const Ref<AnimationClip> clipOfTrack = tracks.ValueOr(track);
+    if (actor && actor->animator && clipOfTrack) actor->animator->Overlay(*clipOfTrack, time, 0.0f);
+    _actors.Remove(track);
+}
+
+float TimelinePlayer::trackWeight(std::string_view track) const {
+    const Actor* actor = _actors.Find(track);
+    return actor && actor->animator ? actor->weight : 0.0f;
+}
+
+void TimelinePlayer::setTrackWeight(std::string_view track, float trackWeight) {
+    Actor* actor = _actors.Find(track);
+    if (!actor) return;
+    actor->weight = Clamp01(trackWeight);
+    if (_isPlaying) CoverActors(weight);
 }
 
 void TimelinePlayer::Play() {
@@ -59,7 +78,7 @@ void TimelinePlayer::Evaluate() {
 void TimelinePlayer::CoverActors(float coverage) {
     for (const auto& [name, actor] : _actors) {
         const Ref<AnimationClip> track = tracks.ValueOr(name);
-        if (actor && track) actor->Overlay(*track, time, coverage);
+        if (actor.animator && track) actor.animator->Overlay(*track, time, coverage * actor.weight);
     }
 }
 

@@ -39,8 +39,14 @@ public:
     float duration() const;
     bool isPlaying() const { return _isPlaying; }
 
-    /// False if there is no such track.
+    /// False if there is no such track. A new binding covers its actor fully.
     bool Bind(std::string_view track, Animator& actor);
+    /// Hands the actor back to its own animation.
+    void Unbind(std::string_view track);
+    /// How far one track covers its actor, times `weight`: a cutscene that holds its last moment fades each actor out
+    /// by this. 0 for a track that is not bound.
+    float trackWeight(std::string_view track) const;
+    void setTrackWeight(std::string_view track, float trackWeight);
 
     /// Goes on from `time`.
     void Play();
@@ -58,7 +64,12 @@ private:
     Rig& rig();
 
     std::unique_ptr<Rig> _rig;
-    OrderedMap<std::string, Ref<Animator>> _actors;
+    struct Actor {
+        Ref<Animator> animator;
+        float weight = 1.0f;
+    };
+
+    OrderedMap<std::string, Actor> _actors;
     int _epoch = 0;  ///< Changes with each stop, which ends the events of the step.
     bool _isPlaying = false;
 };

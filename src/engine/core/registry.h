@@ -5,6 +5,10 @@
 #include <type_traits>
 #include <utility>
 
+#include <boost/preprocessor/seq/for_each.hpp>
+#include <boost/preprocessor/stringize.hpp>
+#include <boost/preprocessor/variadic/to_seq.hpp>
+
 #include "engine/core/describe.h"
 #include "engine/core/enum.h"
 #include "engine/core/ordered_map.h"
@@ -18,7 +22,8 @@
 ///         type.Method("Recharge", &HealingPad::Recharge);
 ///     }
 ///
-/// To describe private members, put `ENGINE_FRIEND(HealingPad);` in the class.
+/// Members that data names as they are named in the class can be listed at once: `ENGINE_FIELDS(amount,
+/// rechargeTime);`. To describe private members, put `ENGINE_FRIEND(HealingPad);` in the class.
 #define ENGINE_TYPE(Class, ...)                                                  \
     void DescribeType(::engine::TypeBuilder<Class>& type);                       \
     [[maybe_unused]] static const bool ENGINE_JOIN(kIsRegistered, __COUNTER__) = \
@@ -27,6 +32,11 @@
 
 #define ENGINE_JOIN(a, b) ENGINE_JOIN_EXPANDED(a, b)
 #define ENGINE_JOIN_EXPANDED(a, b) a##b
+
+/// Inside `ENGINE_TYPE`: a field for each member, under the member's own name.
+#define ENGINE_FIELDS(...) BOOST_PP_SEQ_FOR_EACH(ENGINE_FIELD_NAMED_AS_MEMBER, ~, BOOST_PP_VARIADIC_TO_SEQ(__VA_ARGS__))
+#define ENGINE_FIELD_NAMED_AS_MEMBER(r, unused, member) \
+    type.Field(BOOST_PP_STRINGIZE(member), &std::remove_cvref_t<decltype(type)>::Described::member);
 
 namespace engine {
 
@@ -277,6 +287,8 @@ const Type& TypeOf() {
 template <class T>
 class TypeBuilder {
 public:
+    using Described = T;
+
     explicit TypeBuilder(Type& type) : _type(type) {}
 
     /// A number, flag, text, enumeration, record, `Ref` or `BoundEvent`, or a vector, array, optional, `OrderedMap` or

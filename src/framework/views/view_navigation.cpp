@@ -1,5 +1,8 @@
 #include "framework/views/view_navigation.h"
 
+#include "engine/core/data_error.h"
+#include "engine/core/log.h"
+#include "engine/widgets/button.h"
 #include "framework/helpers/math_helper.h"
 
 namespace kestrelfall {
@@ -22,11 +25,13 @@ bool TrySwitch(ViewController* from, ViewController* to) {
 }  // namespace
 
 ENGINE_TYPE(UIViewManager, engine::Component) {
-    type.Field("startupViewController", &UIViewManager::startupViewController);
-    type.Method("SwitchView", &UIViewManager::SwitchView);
+    ENGINE_FIELDS(startupViewController, startupViewName, screens, screenContainer);
+    type.Method("SwitchView", static_cast<void (UIViewManager::*)(UIViewController*)>(&UIViewManager::SwitchView));
     type.Method("SwitchToPreviousView", &UIViewManager::SwitchToPreviousView);
     type.Method("SwitchToStartupView", &UIViewManager::SwitchToStartupView);
 }
+
+ENGINE_TYPE(SwitchViewOnClick, engine::Component) { ENGINE_FIELDS(viewName); }
 
 ENGINE_TYPE(ViewNavigator, engine::Component) {
     type.Field("views", &ViewNavigator::views);
@@ -43,6 +48,7 @@ ENGINE_TYPE(UISequentialViewsController, UIViewController) {
 }
 
 void UIViewManager::OnFirstFrame() {
+    if (!startupViewController && !startupViewName.empty()) startupViewController = FindView(startupViewName);
     if (startupViewController && startupViewController->viewState() == ViewState::Ready) {
         _viewControllerStacks.push_back(startupViewController);
     } else {
@@ -60,6 +66,24 @@ void UIViewManager::SwitchView(UIViewController* viewController) {
     viewController->RequestNavigateBackEvent.AddUnique(this, &UIViewManager::SwitchToPreviousView);
 }
 
+UIViewController* UIViewManager::FindView(std::string_view viewName) {
+    engine::Node& container = screenContainer ? *screenContainer : node();
+    for (engine::Node& child : container.children()) {
+        if (child.name == viewName) return child.Get<UIViewController>();
+    }
+    const engine::Ref<engine::Node> made = screens.ValueOr(viewName);
+    if (!made) return nullptr;
+    engine::Node& screen = engine::Instantiate(*made, &container);
+    screen.name = viewName;
+    return screen.Get<UIViewController>();
+}
+
+void UIViewManager::SwitchView(std::string_view viewName) {
+    UIViewController* screen = FindView(viewName);
+    if (!screen) return engine::log::Warning("There is no screen \"{}\" in this menu.", viewName);
+    SwitchView(screen);
+}
+
 void UIViewManager::SwitchToPreviousView() {
     if (_viewControllerStacks.size() < 2) return;
     UIViewController* previous = GetPreviousView();
@@ -74,6 +98,17 @@ void UIViewManager::SwitchToStartupView(bool shouldResetNavigationHistory) {
     if (!startupViewController) return;
     SwitchView(startupViewController.get());
     if (shouldResetNavigationHistory) _viewControllerStacks = {startupViewController};
+}
+
+void SwitchViewOnClick::OnCreate() {
+    auto* button = node().Get<engine::Button>();
+    if (!button) throw engine::DataError(node().path() + " needs a Button to switch the view");
+    button->onClick.Add(this, &SwitchViewOnClick::OnButtonClick);
+}
+
+void SwitchViewOnClick::OnButtonClick() {
+    if (UIViewManager* manager = UIViewManager::instance()) return manager->SwitchView(viewName);
+    engine::log::Warning("There is no view manager to show \"{}\".", viewName);
 }
 
 void ViewNavigator::OnFirstFrame() {

@@ -12,18 +12,15 @@
 
 namespace kestrelfall {
 
-ENGINE_TYPE(DirectJoinScreen, engine::Component) {
-    type.Field("starter", &DirectJoinScreen::starter);
-    type.Field("view", &DirectJoinScreen::view);
-    type.Field("title", &DirectJoinScreen::title);
-    type.Field("message", &DirectJoinScreen::message);
-    type.Field("retryButton", &DirectJoinScreen::retryButton);
-    type.Field("searchTimeout", &DirectJoinScreen::searchTimeout);
+ENGINE_TYPE(DirectJoinScreen, UIViewController) {
+    ENGINE_FIELDS(starter, title, message, retryButton, searchTimeout);
     type.Method("Retry", &DirectJoinScreen::Retry);
 }
 
 void DirectJoinScreen::OnCreate() {
-    if (!KeepUnlessDuplicate()) return;
+    if (DirectJoinScreen* first = instance(); first && first != this) return node().Destroy();
+    node().KeepAcrossScenes();
+    UIViewController::OnCreate();
     _homeScene = engine::scenes::activeName();
     _formerStartSceneIndex = GameScenes::DefaultStartSceneIndex();
     const std::vector<std::string>& scenes = engine::application::buildScenes();
@@ -38,7 +35,7 @@ void DirectJoinScreen::OnCreate() {
     launcher.StartFailedEvent.Add(this, [this] { Fail("The network could not be started."); });
     launcher.ConnectBeginEvent.Add(this, [this] {
         _search.Stop();
-        Show("Joining", fmt::format("Connecting to \"{}\"...", roomName()), false);
+        Tell("Joining", fmt::format("Connecting to \"{}\"...", roomName()), false);
     });
     launcher.ConnectFailedEvent.Add(this, [this] { Fail("The match's server does not answer."); });
     launcher.ConnectRefusedEvent.Add(this, [this](ConnectionRefusedReason reason) {
@@ -51,7 +48,7 @@ const std::string& DirectJoinScreen::roomName() const { return starter->gameSess
 
 void DirectJoinScreen::Retry() { starter->StartClient(); }
 
-void DirectJoinScreen::Show(std::string heading, std::string text, bool canRetry) const {
+void DirectJoinScreen::Tell(std::string heading, std::string text, bool canRetry) const {
     title->setText(std::move(heading));
     message->setText(std::move(text));
     retryButton->SetActive(canRetry);
@@ -61,11 +58,11 @@ void DirectJoinScreen::Fail(std::string reason) {
     _search.Stop();
     starter->clientLauncher->Cancel();
     engine::log::Warning("Cannot join: {}", reason);
-    Show("Cannot join", std::move(reason), true);
+    Tell("Cannot join", std::move(reason), true);
 }
 
 void DirectJoinScreen::OnSearchBegin() {
-    Show("Joining", fmt::format("Looking for \"{}\"...", roomName()), false);
+    Tell("Joining", fmt::format("Looking for \"{}\"...", roomName()), false);
     _search.Stop();
     _search = engine::timers::AfterReal(this, searchTimeout, [this] {
         const std::string& directory = engine::application::options().directory;
@@ -74,17 +71,17 @@ void DirectJoinScreen::OnSearchBegin() {
 }
 
 void DirectJoinScreen::OnSessionUpdated() const {
-    if (!view->activeSelf()) return;
+    if (viewState() != ViewState::Ready) return;
     const GameSession& session = *GameSessionManager::currentSession();
-    if (session.state() != GameSessionState::Pending) return Show("Get ready", "The match is starting...", false);
-    Show("Waiting", fmt::format("{} of {} players are here.", session.playerCount(), session.GetRequiredPlayerCount()),
+    if (session.state() != GameSessionState::Pending) return Tell("Get ready", "The match is starting...", false);
+    Tell("Waiting", fmt::format("{} of {} players are here.", session.playerCount(), session.GetRequiredPlayerCount()),
          false);
 }
 
 void DirectJoinScreen::OnDisconnected(engine::TransportDisconnectReason reason,
                                       const NetworkPlayerDisconnectToken* token) const {
     const bool wasClosed = reason == engine::TransportDisconnectReason::Disconnected;
-    Show("Disconnected",
+    Tell("Disconnected",
          token       ? GameNetworkResources::GetDisconnectionMessage(token->disconnectReason)
          : wasClosed ? "The server has closed the match."
                      : "The connection to the server was lost.",
@@ -93,10 +90,14 @@ void DirectJoinScreen::OnDisconnected(engine::TransportDisconnectReason reason,
 
 void DirectJoinScreen::OnSceneLoaded(const std::string& name, engine::LoadMode mode) {
     if (mode != engine::LoadMode::Single) return;
-    view->SetActive(name == _homeScene);
+    if (name == _homeScene) {
+        ShowImmediately();
+    } else {
+        CloseImmediately();
+    }
     if (name == GameScenes::NetworkGameScene) {
         // What it will say on the way back, unless there is more to tell by then.
-        if (engine::network().isConnected()) Show("Match left", "You can rejoin while the match is still on.", true);
+        if (engine::network().isConnected()) Tell("Match left", "You can rejoin while the match is still on.", true);
     } else if (name != _homeScene) {
         GameScenes::OverwriteDefaultStartSceneIndex(_formerStartSceneIndex);
         node().Destroy();

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "engine/net/connection.h"
-#include "framework/views/singleton.h"
+#include "framework/views/ui_singletons.h"
 
 namespace engine {
 class Text;
@@ -17,10 +17,9 @@ struct NetworkPlayerDisconnectToken;
 
 /// Shows how joining a room by name is going, and why it failed. It stays, hidden, through the match, and a match that
 /// breaks off comes back to it, so that the player learns why and can rejoin.
-class DirectJoinScreen : public Singleton<DirectJoinScreen> {
+class DirectJoinScreen : public UIViewSingleton<DirectJoinScreen> {
 public:
     engine::Ref<CustomNetworkStartController> starter;
-    engine::Ref<engine::Node> view;
     engine::Ref<engine::Text> title;
     engine::Ref<engine::Text> message;
     engine::Ref<engine::Node> retryButton;
@@ -32,7 +31,7 @@ public:
 
 private:
     const std::string& roomName() const;
-    void Show(std::string heading, std::string text, bool canRetry) const;
+    void Tell(std::string heading, std::string text, bool canRetry) const;
     void Fail(std::string reason);
 
     void OnSearchBegin();

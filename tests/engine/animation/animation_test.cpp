@@ -295,6 +295,41 @@ TEST_F(AnimationTest, ATimelineCoversItsActorHoldsAndLetsGo) {
     EXPECT_FLOAT_EQ(hipHeight(), 11.0f);
 }
 
+TEST_F(AnimationTest, EachBoundActorOfATimelineFadesOnItsOwn) {
+    auto& timeline =
+        *world.Spawn(R"({"TimelinePlayer": {"tracks": {"Hero": "@Run", "Guard": "@Run"}}})").Get<TimelinePlayer>();
+    Animator& hero = *animator;
+    Node& guardFigure = world.Spawn(R"({"template": "Figure", "Animator": {"graph": "@Graph"}})");
+    const auto hips = [](Node& figure) { return figure.Find("**/Hips")->localPosition().y; };
+    ASSERT_TRUE(timeline.Bind("Hero", hero));
+    ASSERT_TRUE(timeline.Bind("Guard", *guardFigure.Get<Animator>()));
+    timeline.Play();
+    world.Run(1.0f);
+    ASSERT_EQ(timeline.wrapMode, TimelineWrapMode::Hold);
+    EXPECT_FLOAT_EQ(hips(*figure), 13.0f);
+
+    const struct {
+        float hero, guard;
+        float heroHips, guardHips;
+    } cases[] = {{1.0f, 0.5f, 13.0f, 12.0f}, {0.25f, 0.0f, 11.5f, 11.0f}, {2.0f, -1.0f, 13.0f, 11.0f}};
+    for (const auto& [heroWeight, guardWeight, heroHips, guardHips] : cases) {
+        SCOPED_TRACE(heroWeight);
+        timeline.setTrackWeight("Hero", heroWeight);
+        timeline.setTrackWeight("Guard", guardWeight);
+        world.Step();
+        EXPECT_FLOAT_EQ(hips(*figure), heroHips);
+        EXPECT_FLOAT_EQ(hips(guardFigure), guardHips);
+    }
+    EXPECT_FLOAT_EQ(timeline.trackWeight("Hero"), 1.0f);
+
+    timeline.setTrackWeight("Guard", 1.0f);
+    timeline.Unbind("Hero");
+    world.Step();
+    EXPECT_FLOAT_EQ(hips(*figure), 11.0f) << "an unbound actor goes back to its own graph";
+    EXPECT_FLOAT_EQ(hips(guardFigure), 13.0f);
+    EXPECT_EQ(timeline.trackWeight("Hero"), 0.0f);
+}
+
 TEST_F(AnimationTest, AVariantSwapsAClipAndKeepsTheRestOfTheState) {
     world.AddFile("resources/Variant.json",
                   R"({"$base": "Graph", "layers": {"Body": {"states": {"Swing": {"clip": "@Run"}}}}})");

@@ -54,28 +54,12 @@ struct Beacon : Lamp {
     int flashes = 0;
 };
 
-ENGINE_TYPE(Recipe, Asset) {
-    type.Field("portions", &Recipe::portions);
-    type.Field("color", &Recipe::color);
-    type.Field("dish", &Recipe::dish);
-}
+ENGINE_TYPE(Recipe, Asset) { ENGINE_FIELDS(portions, color, dish); }
 
-ENGINE_TYPE(Tuning) {
-    type.Field("gain", &Tuning::gain);
-    type.Field("steps", &Tuning::steps);
-}
+ENGINE_TYPE(Tuning) { ENGINE_FIELDS(gain, steps); }
 
 ENGINE_TYPE(Lamp, Component) {
-    type.Field("power", &Lamp::power);
-    type.Field("mood", &Lamp::mood);
-    type.Field("tuning", &Lamp::tuning);
-    type.Field("curve", &Lamp::curve);
-    type.Field("mask", &Lamp::mask);
-    type.Field("moodNodes", &Lamp::moodNodes);
-    type.Field("partner", &Lamp::partner);
-    type.Field("target", &Lamp::target);
-    type.Field("recipe", &Lamp::recipe);
-    type.Field("dimmed", &Lamp::dimmed);
+    ENGINE_FIELDS(power, mood, tuning, curve, mask, moodNodes, partner, target, recipe, dimmed);
     type.Field("label", &Lamp::_label, &Lamp::setLabel);
     type.Method("Point", &Lamp::Point);
 }

@@ -1,3 +1,4 @@
+#include "engine/core/routine.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/screen.h"
 #include "engine/widgets/canvas.h"
@@ -116,6 +117,37 @@ TEST_F(LayoutTest, NestedGroupsFitWrappedTextAndGridsInOneFrame) {
     EXPECT_EQ(Frame("List"), (std::array{0, 550, 110, 170}));
     EXPECT_EQ(Frame("B"), (std::array{60, 610, 50, 50}));
     EXPECT_EQ(Frame("C"), (std::array{0, 550, 50, 50}));
+}
+
+/// Fills a list from a routine, as a screen does when it opens, and notes where the last entry lies once the routine
+/// goes on at the end of the frame.
+struct ListFiller : Component {
+    std::vector<std::array<int, 4>> seen;
+
+    Routine Fill(Node& list, int count, std::function<std::array<int, 4>(std::string_view)> frame) {
+        for (int index = 0; index < count; ++index) {
+            Node& entry = Node::Create(fmt::format("Entry{}", index));
+            entry.Add<Widget>().setSize({0.0f, 40.0f});
+            entry.SetParent(&list, Keep::LocalPose);
+        }
+        co_await EndOfFrame();
+        seen.push_back(frame(fmt::format("Entry{}", count - 1)));
+        list.children()[0].SetActive(false);
+        co_await EndOfFrame();
+        seen.push_back(frame(fmt::format("Entry{}", count - 1)));
+    }
+};
+
+TEST_F(LayoutTest, AListFilledInAFrameHasSettledByTheEndOfThatFrame) {
+    Show(R"("List": {"Widget": {"anchor": "TopLeft", "size": [200, 0], "fit": "Height"}, "Column": {"spacing": 10}})");
+    auto& filler = world.Add<ListFiller>();
+    filler.Start(filler.Fill(FindWidget("List"), 3, &LayoutTest::Frame));
+    world.Step();
+    ASSERT_EQ(filler.seen.size(), 1u);
+    EXPECT_EQ(filler.seen[0], (std::array{0, 580, 200, 40}));
+    world.Step();
+    ASSERT_EQ(filler.seen.size(), 2u);
+    EXPECT_EQ(filler.seen[1], (std::array{0, 630, 200, 40})) << "an entry switched off is out of the column at once";
 }
 
 TEST_F(LayoutTest, ACameraSpaceCanvasCoversItsCameraAndIsHitThroughIt) {

@@ -205,6 +205,55 @@ TEST_F(ViewTest, NavigatorsSwitchOnlyWhenBothViewsCan) {
     EXPECT_EQ(second.viewState(), ViewState::Closed);
 }
 
+TEST_F(ViewTest, ScreensAreMadeWhenFirstAskedForByNameAndAQuickSecondRequestLeavesTheStackWhole) {
+    world.AddFile("resources/Screens/Screen.json", R"({
+        "UIViewController": {"view": "View", "viewCanvasGroup": "View"},
+        "FadeCanvasTransition": {"fadeTarget": "View", "transitionReadyDuration": 0.2, "transitionClosedDuration": 0.1},
+        "children": {"View": {"active": false, "CanvasGroup": {}, "children": {
+            "Back": {"Widget": {"anchor": "TopLeft", "size": 64}, "Image": {}, "Button": {"onClick": {
+                "target": "/", "call": "OnRequestNavigateBack"}}},
+            "Onward": {"Widget": {"size": 64}, "Image": {}, "Button": {}, "SwitchViewOnClick": {}}}}}})");
+    world.AddFile(
+        "resources/Screens/Home.json",
+        R"({"template": "Screens/Screen", "children": {"View/Onward": {"SwitchViewOnClick": {"viewName": "Shop"}}}})");
+    world.AddFile(
+        "resources/Screens/Shop.json",
+        R"({"template": "Screens/Screen", "children": {"View/Onward": {"SwitchViewOnClick": {"viewName": "Mail"}}}})");
+    Node& menu = world.Spawn(R"({"Canvas": {}, "UIViewManager": {"startupViewName": "Home",
+        "screens": {"Home": "@Screens/Home", "Shop": "@Screens/Shop"}}})");
+    auto& stack = *menu.Get<UIViewManager>();
+    const auto names = [&] {
+        std::vector<std::string> names;
+        for (const Node& child : menu.children()) names.push_back(child.name);
+        return names;
+    };
+    world.Run(0.5f);
+    ASSERT_EQ(stack.GetCurrentView(), menu.Find("Home")->Get<UIViewController>());
+    EXPECT_THAT(names(), ElementsAre("Home"));
+
+    support::Click(world, "Home/View/Onward");
+    UIViewController& shop = *menu.Find("Shop")->Get<UIViewController>();
+    EXPECT_EQ(stack.GetCurrentView(), &shop);
+    support::Click(world, "Home/View/Back");  // The closing screen no longer takes input.
+    stack.SwitchToPreviousView();             // Neither does the stack while the new one comes in.
+    stack.SwitchView("Home");
+    EXPECT_EQ(stack.GetCurrentView(), &shop);
+    world.Run(0.5f);
+    EXPECT_EQ(shop.viewState(), ViewState::Ready);
+
+    support::Click(world, "Shop/View/Onward");
+    EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(testing::HasSubstr("no screen \"Mail\"")));
+    EXPECT_EQ(stack.GetCurrentView(), &shop);
+    stack.SwitchView("Shop");
+    EXPECT_THAT(names(), ElementsAre("Home", "Shop"));
+
+    support::Click(world, "Shop/View/Back");
+    world.Run(0.5f);
+    EXPECT_EQ(stack.GetCurrentView()->node().name, "Home");
+    EXPECT_EQ(stack.GetPreviousView(), nullptr);
+    EXPECT_EQ(shop.viewState(), ViewState::Closed);
+}
+
 TEST_F(ViewTest, ALoadingViewClosesAfterAFailureUnlessItWasRetried) {
     using enum LoadingViewController::State;
     Node& node =

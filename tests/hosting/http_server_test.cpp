@@ -1,0 +1,231 @@
+#include "hosting/backend/http/server.h"
+
+#include <gmock/gmock.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/read.hpp>
+#include <boost/asio/write.hpp>
+
+#include "engine/core/json.h"
+#include "hosting/backend/http/envelope.h"
+#include "hosting/backend/http/router.h"
+
+namespace kestrelfall::http {
+namespace {
+
+namespace asio = boost::asio;
+using tcp = asio::ip::tcp;
+using namespace std::chrono_literals;
+
+/// A bare client, so that a test can send what no proper client would.
+class RawClient {
+public:
+    explicit RawClient(const std::string& address, const std::string& from = "127.0.0.1") {
+        const std::size_t colon = address.find(':');
+        const tcp::endpoint server(asio::ip::make_address_v4(address.substr(0, colon)),
+                                   static_cast<unsigned short>(std::stoi(address.substr(colon + 1))));
+        _socket.open(tcp::v4());
+        _socket.bind(tcp::endpoint(asio::ip::make_address_v4(from), 0));
+        _socket.connect(server);
+    }
+
+    void Send(std::string_view bytes) { asio::write(_socket, asio::buffer(bytes)); }
+
+    /// One reply, read up to the end of its body; empty once the server has closed the connection.
+    std::string Receive() {
+        boost::system::error_code fault;
+        while (true) {
+            const std::size_t end = _pending.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                const std::size_t length = LengthOf(_pending.substr(0, end));
+                if (_pending.size() >= end + 4 + length) {
+                    std::string reply = _pending.substr(0, end + 4 + length);
+                    _pending.erase(0, reply.size());
+                    return reply;
+                }
+            }
+            std::array<char, 4096> chunk;
+            const std::size_t count = _socket.read_some(asio::buffer(chunk), fault);
+            if (fault) return {};
+            _pending.append(chunk.data(), count);
+        }
+    }
+
+    /// True when the server ends the connection within the time given.
+    bool IsClosedWithin(std::chrono::milliseconds patience) {
+        _socket.non_blocking(true);
+        const auto until = std::chrono::steady_clock::now() + patience;
+        while (std::chrono::steady_clock::now() < until) {
+            std::array<char, 4096> chunk;
+            boost::system::error_code fault;
+            _socket.read_some(asio::buffer(chunk), fault);
+            if (fault && fault != asio::error::would_block) return true;
+            std::this_thread::sleep_for(5ms);
+        }
+        return false;
+    }
+
+private:
+    static std::size_t LengthOf(const std::string& head) {
+        const std::size_t field = head.find("Content-Length: ");
+        return field == std::string::npos ? 0 : std::stoul(head.substr(field + 16));
+    }
+
+    asio::io_context _io;
+    tcp::socket _socket{_io};
+    std::string _pending;
+};
+
+std::string Get(std::string_view path, std::string_view extra = "") {
+    return fmt::format("GET {} HTTP/1.1\r\nHost: test\r\n{}\r\n", path, extra);
+}
+
+std::string Post(std::string_view path, std::string_view body) {
+    return fmt::format("POST {} HTTP/1.1\r\nHost: test\r\nContent-Length: {}\r\n\r\n{}", path, body.size(), body);
+}
+
+int StatusOf(const std::string& reply) { return reply.size() > 12 ? std::stoi(reply.substr(9, 3)) : 0; }
+
+engine::Json EnvelopeOf(const std::string& reply) {
+    return engine::Json::Parse(reply.substr(reply.find("\r\n\r\n") + 4));
+}
+
+class HttpServerTest : public testing::Test {
+protected:
+    HttpServerTest() {
+        router.Add("/echo", {"POST"}, [](const Request& request) {
+            return Response::Json(200, engine::Json(engine::Json::Object{{"body", request.body},
+                                                                         {"peer", request.peer},
+                                                                         {"name", request.Parameter("name")},
+                                                                         {"auth", std::string(request.BearerToken())}})
+                                           .Dump());
+        });
+        router.AddPrefix("/files/", {"GET"}, [](const Request& request) {
+            return Response{.status = 200, .contentType = "text/plain", .body = request.path};
+        });
+        router.Add("/fails", {"GET"}, [](const Request&) -> Response { throw std::runtime_error("broken"); });
+    }
+
+    std::unique_ptr<Server> Start(Limits limits = {}) {
+        return std::make_unique<Server>(ServerOptions{.limits = limits},
+                                        [this](const Request& r) { return router(r); });
+    }
+
+    Router router;
+};
+
+TEST_F(HttpServerTest, KeepsAConnectionAliveAcrossRequestsAndRoutesThem) {
+    const auto server = Start();
+    RawClient client(server->address());
+    client.Send(Post("/echo?name=a%20b&other=1", "first") + Post("/echo", "second"));
+    const engine::Json first = EnvelopeOf(client.Receive());
+    EXPECT_EQ(first["body"].AsString(), "first");
+    EXPECT_EQ(first["name"].AsString(), "a b");
+    EXPECT_EQ(first["peer"].AsString(), "127.0.0.1");
+    EXPECT_EQ(EnvelopeOf(client.Receive())["body"].AsString(), "second");
+
+    client.Send(Get("/files/notices/7.json"));
+    EXPECT_THAT(client.Receive(), testing::EndsWith("\r\n\r\n/files/notices/7.json"));
+    client.Send(fmt::format("POST /echo HTTP/1.1\r\nauthorization: Bearer t0k\r\nContent-Length: 0\r\n\r\n"));
+    EXPECT_EQ(EnvelopeOf(client.Receive())["auth"].AsString(), "t0k");
+    EXPECT_EQ(server->connectionCount(), 1u);
+}
+
+TEST_F(HttpServerTest, RefusesWithTheEnvelope) {
+    const auto server = Start({.maxBodyBytes = 100, .maxHeaderBytes = 1024});
+    const struct {
+        std::string request;
+        int status;
+        bool isClosing;
+    } cases[] = {
+        {Get("/nowhere"), 404, false},
+        {Get("/echo"), 405, false},
+        {Get("/fails"), 500, false},
+        {Post("/echo", std::string(101, 'x')), 413, true},
+        {Get("/files/a", "X-Filler: " + std::string(2000, 'f') + "\r\n"), 431, true},
+        {"POST /echo HTTP/1.1\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\nzz", 415, false},
+        {"NOT HTTP AT ALL\r\n\r\n", 400, true},
+        {"POST /echo HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", 400, true},
+    };
+    for (const auto& each : cases) {
+        RawClient client(server->address());
+        client.Send(each.request);
+        const std::string reply = client.Receive();
+        ASSERT_EQ(StatusOf(reply), each.status) << each.request.substr(0, 60);
+        const engine::Json envelope = EnvelopeOf(reply);
+        EXPECT_EQ(envelope["errorCode"].AsInt(), each.status);
+        for (const char* key : {"errorName", "errorMessage", "errorStack"}) EXPECT_TRUE(envelope[key].isString());
+        EXPECT_EQ(client.IsClosedWithin(each.isClosing ? 1000ms : 200ms), each.isClosing) << each.request.substr(0, 60);
+    }
+}
+
+TEST_F(HttpServerTest, ASilentOrSlowSenderIsCutAtItsDeadlineWithoutHoldingUpOthers) {
+    const auto server = Start({.requestDeadline = 300ms});
+    RawClient silent(server->address());
+    RawClient slow(server->address());
+    slow.Send("POST /echo HTTP/1.1\r\n");
+
+    // One thread serves everybody; the silent ones must not hold it.
+    RawClient other(server->address());
+    const auto before = std::chrono::steady_clock::now();
+    other.Send(Post("/echo", "hello"));
+    EXPECT_EQ(StatusOf(other.Receive()), 200);
+    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
+
+    // A byte now and then does not stretch the deadline.
+    for (int step = 0; step < 3; ++step) {
+        std::this_thread::sleep_for(80ms);
+        slow.Send("X");
+    }
+    EXPECT_TRUE(silent.IsClosedWithin(400ms));
+    EXPECT_TRUE(slow.IsClosedWithin(200ms));
+}
+
+TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
+    const auto server = Start({.maxConnections = 3, .maxConnectionsPerAddress = 2});
+    std::vector<std::unique_ptr<RawClient>> clients;
+    for (int index = 0; index < 2; ++index) clients.push_back(std::make_unique<RawClient>(server->address()));
+    RawClient third(server->address());
+    EXPECT_TRUE(third.IsClosedWithin(500ms));
+
+    // Another sender is still let in, up to the bound of all.
+    RawClient elsewhere(server->address(), "127.0.0.2");
+    elsewhere.Send(Post("/echo", "hi"));
+    EXPECT_EQ(EnvelopeOf(elsewhere.Receive())["peer"].AsString(), "127.0.0.2");
+    RawClient fourth(server->address(), "127.0.0.3");
+    EXPECT_TRUE(fourth.IsClosedWithin(500ms));
+
+    // A connection that ends frees its place.
+    clients.clear();
+    std::this_thread::sleep_for(100ms);
+    RawClient again(server->address());
+    again.Send(Post("/echo", "back"));
+    EXPECT_EQ(StatusOf(again.Receive()), 200);
+}
+
+TEST(HttpRequest, ReadsHeadersAndParameters) {
+    Request request{.query = "a=1&b=x%2Fy&c&d=%zz&e+f=g", .headers = {{"Content-Type", "text/plain"}}};
+    EXPECT_EQ(request.Header("content-type"), "text/plain");
+    EXPECT_EQ(request.Header("Authorization"), "");
+    EXPECT_EQ(request.Parameter("a"), "1");
+    EXPECT_EQ(request.Parameter("b"), "x/y");
+    EXPECT_EQ(request.Parameter("c"), "");
+    EXPECT_EQ(request.Parameter("d"), "");
+    EXPECT_EQ(request.Parameter("e f"), "g");
+    EXPECT_EQ(request.Parameter("missing"), "");
+    EXPECT_TRUE(IsSameSecret("abc", "abc"));
+    EXPECT_FALSE(IsSameSecret("abc", "abd"));
+    EXPECT_FALSE(IsSameSecret("abc", "ab"));
+}
+
+TEST(HttpServer, RefusesAnAddressItCannotUse) {
+    EXPECT_THROW(Server(ServerOptions{.address = "nowhere"}, [](const Request&) { return Response(); }),
+                 std::exception);
+    const Server first(ServerOptions{}, [](const Request&) { return Response(); });
+    EXPECT_THROW(Server(ServerOptions{.address = first.address()}, [](const Request&) { return Response(); }),
+                 std::exception);
+}
+
+}  // namespace
+}  // namespace kestrelfall::http
