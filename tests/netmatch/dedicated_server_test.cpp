@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "hosting/session_directory.h"
+#include "hosting/small_service.h"
 #include "match/results/game_match_statistics.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/server/custom_network_start_controller.h"
@@ -34,23 +35,23 @@ public:
     const std::string& address() const { return _service.address(); }
 
 private:
-    void Serve(const httplib::Request& request, httplib::Response& response) {
+    http::Response Serve(const http::Request& request) {
         const std::lock_guard lock(_mutex);
-        const std::string bearer = request.has_header("Authorization") ? " " + BearerTokenOf(request) : "";
+        const std::string bearer =
+            request.Header("Authorization").empty() ? "" : " " + std::string(BearerTokenOf(request));
         if (request.path != "/ping") _requests.push_back(request.path + " " + request.body + bearer);
-        response.body = R"({"code": "OK"})";
+        http::Response response = http::Response::Json(200, R"({"code": "OK"})");
         if (auto& queue = _answers[request.path]; !queue.empty()) {
             std::tie(response.status, response.body) = queue.front();
             queue.pop_front();
         }
+        return response;
     }
 
     std::mutex _mutex;
     Words _requests;
     std::map<std::string, std::deque<std::pair<int, std::string>>> _answers;
-    HttpService _service{"127.0.0.1:0", [this](httplib::Server& server) {
-                             server.Post(".*", std::bind_front(&ScriptedAgent::Serve, this));
-                         }};
+    http::Server _service{SmallServiceOptions("127.0.0.1:0"), std::bind_front(&ScriptedAgent::Serve, this)};
 };
 
 /// A client that only notes what becomes of it.
