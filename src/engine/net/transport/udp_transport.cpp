@@ -241,8 +241,10 @@ private:
             if (!IsHalfOpen(peer) || peer.address.host != address) continue;
             if (!oldest || HalfOpenSince(peer) < HalfOpenSince(*oldest)) oldest = &peer;
         }
-        if (oldest) enet_peer_reset(oldest);
-        return oldest != nullptr;
+        if (!oldest) return false;
+        enet_peer_reset(oldest);
+        _halfOpenSince[oldest - _host->peers].reset();  // The slot may be taken again before the next poll.
+        return true;
     }
 
     /// The first poll that saw it counts as its start, which keeps the order of arrival between polls.
