@@ -119,11 +119,12 @@ TEST_F(BadInputTest, MalformedDatagramsAreDroppedUntilTheyKeepComingAndABrokenSt
         {{}, false},
         {{100, 0, 0}, false},
         {Datagram(3000, 0xff), false},
-        {{100, 0, 90, 0, 0}, false},                                             // Acknowledges what was never sent.
-        {{100, 0, 0, 0, 1, 100, 1, 0}, false},                                   // A chunk far beyond the window.
-        {{100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1}, false},               // An event that is cut short.
-        {{100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f}, true},                       // A message of megabytes.
-        {{100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1}, true},  // One that only a server sends.
+        {{100, 0, 90, 0, 0}, false},                                                // Acknowledges what was never sent.
+        {{100, 0, 0, 0, 1, 100, 1, 0}, false},                                      // A chunk far beyond the window.
+        {{100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1}, false},                  // An event that is cut short.
+        {{100, 0, 0, 0, 0, 0, 0, 8, Shout::kTypeId, 99, 0, 0, 0, 0, 0, 0}, false},  // One for no kind of target.
+        {{100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f}, true},                          // A message of megabytes.
+        {{100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1}, true},     // One that only a server sends.
         {{100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2}, true},
     };
     for (const auto& [datagram, isStreamBroken] : cases) {
@@ -150,7 +151,7 @@ TEST_F(BadInputTest, MalformedDatagramsAreDroppedUntilTheyKeepComingAndABrokenSt
     const auto drops = std::ranges::count_if(world.log.TakeWarnings(), [](const std::string& line) {
         return line.find("datagrams in a second made no sense") != std::string::npos;
     });
-    EXPECT_EQ(drops, 6);
+    EXPECT_EQ(drops, 7);
     ExpectAnnUndisturbed();
 }
 

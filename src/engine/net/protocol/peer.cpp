@@ -102,6 +102,10 @@ Peer::EventPtr Peer::ReadEvent(Link& from, PacketReader& packet, EventReliabilit
     const EventPtr event = TakeEvent(packet.ReadByte());
     if (event) {
         event->targets = packet.ReadByte();
+        const bool isEntityEvent = event->senderRule() == EventSender::EntityOwner;
+        const bool isTarget = isEntityEvent ? !EnumName(EntityEventTargets{event->targets}).empty()
+                                            : !EnumName(GlobalEventTargets{event->targets}).empty();
+        if (!isTarget) packet.Fail();
         event->reliability = reliability;
         event->targetConnection = nullptr;
         event->raisedBy = from;
