@@ -4,8 +4,13 @@
 #include <span>
 
 #include "engine/core/data_error.h"
+#include "engine/core/json.h"
 #include "engine/core/text.h"
+#include "engine/scene/assets.h"
 #include "engine/scene/engine.h"
+#include "engine/storage/files.h"
+#include "hosting/backend/admin/mail_order.h"
+#include "hosting/backend/backend_host.h"
 #include "hosting/room_server.h"
 #include "hosting/session_directory.h"
 
@@ -14,28 +19,53 @@ namespace {
 using namespace kestrelfall;
 
 constexpr std::string_view kHelp = R"(Usage: kestrelfall-host [options]
-Runs the services that an online match needs, until it is interrupted or its room is over.
+       kestrelfall-host mail --to ACCOUNT|all --title TEXT [--message TEXT] [--reward RULE]... [--data-dir FOLDER]
+Runs the services that the game needs, until it is interrupted or its room is over: the session directory, the room
+agent, the backend and the public storage, each on its own port. Or sends the operator's mail to players.
 
   --directory HOST:PORT   where the session directory listens (127.0.0.1:7770)
                           0.0.0.0 lets other machines in; port 0 takes a free one
-  --room FILE             start a server for this room, as in docs/sample_room.json, and print what it reports
+  --backend HOST:PORT     where the backend listens (127.0.0.1:7780)
+  --storage HOST:PORT     where the public files are served (127.0.0.1:7781)
+                          off loopback these two speak only HTTPS
+  --tls-cert FILE         the certificate chain (PEM) for HTTPS; without one the host makes its own in the data
+  --tls-key FILE          folder's keys/ on first start, which clients may be given as their trust anchor
+  --data-dir FOLDER       the database, outbox, public files, keys and settings.json (the user's data folder/host)
+  --room FILE             start a server for this room, as in docs/sample_room.json, and print what it reports;
+                          the backend and the storage are not started then
   --set Type.field=VALUE  hand that option to the server; repeatable
   --seed N                the same
   --ping-timeout SECONDS  end a server that has been silent for this long (15)
   --help                  this text
+
+Mail: a RULE is a resource rule in JSON, as {"ResourceId": "Gold", "Type": "Currency", "Adjustment": 100}.
 )";
 
 struct HostOptions {
     std::string directory = engine::Options().directory;
+    std::string backend = "127.0.0.1:7780";
+    std::string storage = "127.0.0.1:7781";
+    std::string tlsCertificate;
+    std::string tlsKey;
+    std::filesystem::path dataFolder;
     std::string roomFile;
     RoomServer::Launch launch;
     bool isHelpWanted = false;
+    // The operator's mail.
+    bool isMail = false;
+    std::string mailTo;
+    backend::MailOrder mail;
 };
 
 /// Takes "--name VALUE" and "--name=VALUE".
 HostOptions Parse(std::span<const char* const> arguments) {
     HostOptions options;
-    for (auto next = arguments.begin(); next != arguments.end();) {
+    auto next = arguments.begin();
+    if (next != arguments.end() && std::string_view(*next) == "mail") {
+        options.isMail = true;
+        ++next;
+    }
+    for (; next != arguments.end();) {
         const std::string_view argument = *next++;
         const std::string_view name = argument.substr(0, argument.find('='));
         const auto value = [&]() -> std::string_view {
@@ -47,6 +77,24 @@ HostOptions Parse(std::span<const char* const> arguments) {
             options.isHelpWanted = true;
         } else if (name == "--directory") {
             options.directory = value();
+        } else if (name == "--backend") {
+            options.backend = value();
+        } else if (name == "--storage") {
+            options.storage = value();
+        } else if (name == "--tls-cert") {
+            options.tlsCertificate = value();
+        } else if (name == "--tls-key") {
+            options.tlsKey = value();
+        } else if (name == "--data-dir") {
+            options.dataFolder = std::string(value());
+        } else if (options.isMail && name == "--to") {
+            options.mailTo = value();
+        } else if (options.isMail && name == "--title") {
+            options.mail.title = value();
+        } else if (options.isMail && name == "--message") {
+            options.mail.message = value();
+        } else if (options.isMail && name == "--reward") {
+            options.mail.rewards.Append(engine::Json::Parse(value()));
         } else if (name == "--room") {
             options.roomFile = value();
         } else if (name == "--set" || name == "--seed") {
@@ -59,7 +107,22 @@ HostOptions Parse(std::span<const char* const> arguments) {
             throw engine::DataError(fmt::format("Unknown option {}; see --help", name));
         }
     }
+    if (options.tlsCertificate.empty() != options.tlsKey.empty())
+        throw engine::DataError("--tls-cert and --tls-key go together");
+    if (options.dataFolder.empty()) options.dataFolder = engine::storage::DataFolder() / "host";
     return options;
+}
+
+int SendMail(HostOptions& options) {
+    if (options.mailTo.empty()) throw engine::DataError("mail needs --to ACCOUNT or --to all");
+    if (options.mailTo != "all") {
+        const auto account = engine::text::ParseInt(options.mailTo);
+        if (!account) throw engine::DataError(fmt::format("\"{}\" is no account id", options.mailTo));
+        options.mail.to = *account;
+    }
+    const std::int64_t sent = backend::SendMail(options.dataFolder, options.mail);
+    fmt::print("Sent {} mail{}\n", sent, sent == 1 ? "" : "s");
+    return 0;
 }
 
 /// Call it before any thread starts, so that these signals come only to whoever waits for them.
@@ -106,6 +169,7 @@ int RunHost(HostOptions options) {
         fmt::print("{}", kHelp);
         return 0;
     }
+    if (options.isMail) return SendMail(options);
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
     const SessionDirectory directory(options.directory);
@@ -113,6 +177,21 @@ int RunHost(HostOptions options) {
 
     options.launch.directory = directory.address();
     if (room) return RunRoom(*room, options.launch, quitSignals);
+
+    const RoomAgent agent(
+        [](const std::string& name, const std::string& news) { Say(fmt::format("Room {}: {}", name, news)); });
+    Say("Room agent at " + agent.address());
+    backend::BackendHostOptions hosted{
+        .backendAddress = options.backend,
+        .storageAddress = options.storage,
+        .dataFolder = options.dataFolder,
+        .publicDefaults = engine::assets::ShippedFolder().parent_path() / "hosting/public"};
+    if (!options.tlsCertificate.empty()) hosted.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
+    const backend::BackendHost host(std::move(hosted));
+    Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),
+                    host.outboxFolder().string()));
+    Say(fmt::format("Public storage at {} (files in {})", host.storageUrl(), host.publicFolder().string()));
+    if (!host.certificate().empty()) Say("Certificate for clients at " + host.certificate().string());
     int signal = 0;
     sigwait(&quitSignals, &signal);
     return 0;

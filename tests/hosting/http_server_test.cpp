@@ -5,9 +5,12 @@
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>
+#include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
+#include <filesystem>
 
 #include "engine/core/json.h"
+#include "hosting/backend/http/certificate.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
 
@@ -202,6 +205,38 @@ TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
     RawClient again(server->address());
     again.Send(Post("/echo", "back"));
     EXPECT_EQ(StatusOf(again.Receive()), 200);
+}
+
+TEST_F(HttpServerTest, SpeaksOnlyTlsWithTheCertificateThatItMade) {
+    const auto folder = std::filesystem::temp_directory_path() / fmt::format("certificate_test_{}", getpid());
+    std::filesystem::remove_all(folder);
+    const TlsFiles files = EnsureCertificate(folder, "127.0.0.1");
+    EXPECT_EQ(std::filesystem::status(files.privateKey).permissions() & std::filesystem::perms::group_read,
+              std::filesystem::perms::none);
+    const auto made = std::filesystem::last_write_time(files.certificate);
+    EXPECT_EQ(std::filesystem::last_write_time(EnsureCertificate(folder, "127.0.0.1").certificate), made);
+
+    const Server server(ServerOptions{.tls = files}, [this](const Request& r) { return router(r); });
+    EXPECT_TRUE(server.isTls());
+    asio::io_context io;
+    asio::ssl::context context(asio::ssl::context::tls_client);
+    context.load_verify_file(files.certificate.string());
+    context.set_verify_mode(asio::ssl::verify_peer);
+    asio::ssl::stream<tcp::socket> stream(io, context);
+    const std::string& address = server.address();
+    stream.lowest_layer().connect(
+        tcp::endpoint(asio::ip::make_address_v4("127.0.0.1"), std::stoi(address.substr(address.find(':') + 1))));
+    stream.handshake(asio::ssl::stream_base::client);
+    asio::write(stream, asio::buffer(Post("/echo", "secret")));
+    std::string reply(4096, '\0');
+    boost::system::error_code fault;
+    reply.resize(stream.read_some(asio::buffer(reply), fault));
+    EXPECT_THAT(reply, testing::HasSubstr(R"("body":"secret")"));
+
+    RawClient plain(address);
+    plain.Send(Post("/echo", "in the clear"));
+    EXPECT_EQ(plain.Receive(), "");
+    std::filesystem::remove_all(folder);
 }
 
 TEST(HttpRequest, ReadsHeadersAndParameters) {

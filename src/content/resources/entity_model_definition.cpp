@@ -3,6 +3,7 @@
 #include "content/resources/game_entity_resources.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/animation/animation_clip.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 
 namespace kestrelfall {
@@ -29,6 +30,14 @@ engine::Node* EntityCutsceneDefinition::LoadCutscenePrefab() const {
 EquipmentDefinition_Skin* EntityModelDefinition::LoadSkinDefinition(std::string_view skinId,
                                                                     bool fallbackToDefaultSkin) const {
     auto* skin = InventoryResources::LoadItemDefinition<EquipmentDefinition_Skin>(skinId);
+    // Skin ids come from other players too, and one of another character's would dress this one in its model.
+    if (skin && skinId != defaultSkinId) {
+        const auto* own = InventoryResources::LoadItemDefinition<EquipmentDefinition_Skin>(defaultSkinId);
+        if (own && own->characterId != skin->characterId) {
+            engine::log::Warning("The skin \"{}\" is not one of {}'s.", skinId, own->characterId);
+            skin = nullptr;
+        }
+    }
     return skin || !fallbackToDefaultSkin ? skin : LoadSkinDefinition(defaultSkinId, false);
 }
 

@@ -79,6 +79,7 @@ public:
             Set(CURLOPT_POSTFIELDS, request.body.data());
         }
         if (IsForThisMachine(request.url)) Set(CURLOPT_NOPROXY, "localhost,127.0.0.0/8");
+        if (!request.trustedCertificates.empty()) Set(CURLOPT_CAINFO, request.trustedCertificates.c_str());
         Set(CURLOPT_TIMEOUT_MS, std::max(1L, std::lround(request.timeout * 1000.0f)));
         Set(CURLOPT_NOSIGNAL, 1L);
         Set(CURLOPT_ERRORBUFFER, _error.data());

@@ -23,6 +23,8 @@ struct Request {
     std::vector<Field> headers;  ///< One with a control character fails the request.
     std::string body;
     float timeout = 30.0f;  ///< Seconds of the wall clock, for all of it.
+    /// A file of the certificates to trust in place of the system's, such as a server's own; empty for the system's.
+    std::string trustedCertificates;
 
     /// A URL-encoded form, with the fields in the order given.
     static Request PostForm(std::string url, std::span<const Field> fields);

@@ -1,6 +1,7 @@
 #include "engine/core/curve.h"
 #include "engine/core/data_error.h"
 #include "engine/core/json_data.h"
+#include "engine/core/json_mask.h"
 #include "engine/core/random.h"
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
@@ -137,6 +138,40 @@ TEST(JsonTest, RefusesBrokenAndBottomlessText) {
     for (const std::string& bad : {std::string(), std::string("{\"a\":"), std::string(100'000, '[')}) {
         EXPECT_THROW(Json::Parse(bad), DataError);
     }
+}
+
+struct Login {
+    std::optional<std::string> name;
+    std::string ticket;
+};
+
+ENGINE_TYPE(Login) {
+    type.Field("name", &Login::name);
+    type.Field("ticket", &Login::ticket);
+}
+
+TEST(JsonTest, TellsAnAbsentTextFromAnEmptyOne) {
+    for (const char* json : {R"({"name":null,"ticket":""})", R"({"name":"","ticket":"t"})"}) {
+        Login login;
+        ReadJson(Json::Parse(json), Reflect(login), JsonReader::Strictness::Lenient);
+        EXPECT_EQ(WriteJson(Reflect(login)).Dump(), json);
+    }
+}
+
+TEST(JsonTest, MasksMembersAtAnyDepthAndInBrokenText) {
+    const std::string_view names[] = {"Password", "Token"};
+    const struct {
+        const char* json;
+        const char* masked;
+    } cases[] = {
+        {R"({"Password":"p\"w","Name":"Password"})", R"({"Password":"***","Name":"Password"})"},
+        {R"([{"a":{"Token" : 12, "b":[{"Password":{"x":"}"}}]}}])",
+         R"([{"a":{"Token" : "***", "b":[{"Password":"***"}]}}])"},
+        {R"({"Token":["a","b"],"Tokens":"c"})", R"({"Token":"***","Tokens":"c"})"},
+        {R"(<html>{"Password": "cut off)", R"(<html>{"Password": "***")"},
+        {R"({"Token")", R"({"Token")"},
+    };
+    for (const auto& [json, masked] : cases) EXPECT_EQ(MaskJsonMembers(json, names), masked) << json;
 }
 
 TEST(CopyTest, ClonesAreDeepAndKeepWhatWasShared) {

@@ -1,8 +1,11 @@
+#include "engine/widgets/button.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "framework/views/game_scene_manager.h"
 #include "support/pointers.h"
 #include "ui/menus/kit/message_box_manager.h"
 #include "ui/menus/kit/message_boxes.h"
+#include "ui/menus/kit/small_widgets.h"
 #include "ui/menus/kit/ui_list_view.h"
 
 namespace kestrelfall {
@@ -113,6 +116,44 @@ TEST_F(KitTest, ListEntriesEnterInTurnAndReportAClickBeforeItsSelection) {
     list.ClearAllListItems();
     EXPECT_TRUE(node.children().empty());
     EXPECT_THAT(events, ElementsAre("click 0", "select 0", "click 1", "select 1", "click 1", "select -1"));
+}
+
+TEST_F(KitTest, AFormShowsOneStepOfItsRequestAtATimeAndAFailureSaysWhatWentWrong) {
+    Node& form = world.Spawn(R"({"ServerResultInvoker": {"standbyObject": "Idle", "processingObject": "Busy",
+        "failedObject": "Failed", "updateErrorMessageWhenFailed": true},
+        "children": {"Idle": {}, "Busy": {"active": false}, "Failed": {"active": false, "children": {
+            "Frame": {"children": {"Why": {"Text": {"text": "Something went wrong."}}}}}}}})");
+    auto& steps = *form.Get<ServerResultInvoker>();
+    steps.FailedEvent.Add([&](const std::string& why) { events.push_back("failed: " + why); });
+    const auto active = [&] {
+        std::string shown;
+        for (const Node& child : form.children()) shown += child.activeSelf() ? child.name : "";
+        return shown;
+    };
+    EXPECT_EQ(active(), "Idle");
+    steps.OnProcessing();
+    steps.OnProcessing();
+    EXPECT_EQ(active(), "Busy");
+    steps.OnSuccessful();
+    EXPECT_EQ(active(), "") << "no object is set for success";
+    steps.OnFailed("The name is taken.");
+    EXPECT_EQ(active(), "Failed");
+    EXPECT_EQ(form.Find("**/Why")->Get<Text>()->text(), "The name is taken.");
+    steps.updateErrorMessageWhenFailed = false;
+    steps.OnFailed("Offline.");
+    EXPECT_EQ(form.Find("**/Why")->Get<Text>()->text(), "The name is taken.");
+    EXPECT_THAT(events, ElementsAre("failed: The name is taken.", "failed: Offline."));
+
+    Node& send = world.Spawn(R"({"template": "art/ui/Button", "ButtonHandler": {"setActiveMethod": true},
+        "TabButton": {"buttonImage": ".", "buttonText": "Label"}})");
+    world.Step();
+    EXPECT_FALSE(send.Get<Button>()->interactable);
+    send.Get<ButtonHandler>()->TriggerButtonHandler();
+    EXPECT_TRUE(send.Get<Button>()->interactable);
+    send.Get<TabButton>()->SetAlpha(0.25f);
+    EXPECT_EQ(send.Get<Image>()->color.a, 0.25f);
+    EXPECT_EQ(send.Find("Label")->Get<Text>()->color.a, 0.25f);
+    EXPECT_GT(send.Find("Label")->Get<Text>()->color.r, 0.0f) << "the colour stays";
 }
 
 }  // namespace

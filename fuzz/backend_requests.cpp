@@ -1,0 +1,101 @@
+// Hands arbitrary requests to the backend, as a stranger could send them: any path, verb, ticket and body. Every reply
+// must be the envelope or a reply of the path, and the backend must go on answering.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "hosting/backend/backend.h"
+
+namespace kestrelfall {
+namespace {
+
+constexpr std::string_view kPaths[] = {
+    "/Client/Ping",
+    "/Client/LoginWithCustomID",
+    "/Client/LoginWithAndroidDeviceID",
+    "/Client/LoginWithIOSDeviceID",
+    "/Client/LoginWithToken",
+    "/Client/LoginWithEmailAddress",
+    "/Client/RegisterAccount",
+    "/Client/RequestEmailOTP",
+    "/Client/RequestToken",
+    "/Client/Logout",
+    "/Client/Profile/Info",
+    "/Client/Profile/GetPlayerProfile",
+    "/Client/Profile/UpdateDisplayName",
+    "/Client/Profile/UpdateAccountData",
+    "/Client/Profile/Link/Email",
+    "/Client/Profile/Link/Email/Verify",
+    "/Client/Friend/Find",
+    "/Client/Friend/SendFriendRequest",
+    "/Client/Friend/AcceptFriendRequest",
+    "/Client/Friend/RejectFriendRequest",
+    "/Client/Friend/DeleteFriend",
+    "/Client/Friend/GetFriendList",
+    "/Client/Friend/GetFriendRequestList",
+    "/Client/Mailbox",
+    "/Client/Mailbox/Read",
+    "/Client/Mailbox/Claim",
+    "/Client/Mailbox/Delete",
+    "/Client/Resource/ByType",
+    "/Client/Config",
+    "/Client/Admin/AddResources",
+};
+
+struct World {
+    World() {
+        engine::log::SetPrintedLevel(engine::log::Level::Off);
+        std::filesystem::remove_all(folder);
+        backend = std::make_unique<backend::Backend>(
+            backend::BackendOptions{.dataFolder = folder, .adminToken = "fuzz-admin-token", .now = [] { return 1; }});
+        const http::Response reply = backend->Handle({.method = "POST",
+                                                      .path = "/Client/LoginWithCustomID",
+                                                      .body = R"({"CustomId":"fuzz","CreateAccount":true})"});
+        ticket = engine::Json::Parse(reply.body)["SessionTicket"].AsString();
+    }
+    ~World() { std::filesystem::remove_all(folder); }
+
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("fuzz_backend_" + std::to_string(getpid()));
+    std::unique_ptr<backend::Backend> backend;
+    std::string ticket;
+};
+
+}  // namespace
+}  // namespace kestrelfall
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    using namespace kestrelfall;
+    static World world;
+    if (size < 2) return 0;
+    const std::uint8_t choice = data[0], flags = data[1];
+    std::string_view rest(reinterpret_cast<const char*>(data + 2), size - 2);
+
+    http::Request request;
+    request.method = flags & 1 ? "GET" : "POST";
+    request.peer = "10.0.0." + std::to_string(flags >> 4);  // A few senders, so that the limits are met too.
+    if (choice < std::size(kPaths)) {
+        request.path = kPaths[choice];
+    } else {
+        const std::size_t end = std::min(rest.find('\n'), rest.size());
+        request.path = "/" + std::string(rest.substr(0, end));
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    if (flags & 2) request.headers.emplace_back("Authorization", "Bearer " + world.ticket);
+    if (flags & 4) request.headers.emplace_back("Email", "fuzz@example.org");
+    request.body = std::string(rest);
+
+    const http::Response reply = world.backend->Handle(request);
+    if (reply.status >= 400 && reply.contentType == "application/json") {
+        const engine::Json envelope = engine::Json::Parse(reply.body);
+        if (!envelope["errorCode"].isNumber() || !envelope["errorMessage"].isString()) std::abort();
+    }
+    if (reply.status >= 500 && reply.status != 507) std::abort();  // No input may break the host.
+    return 0;
+}

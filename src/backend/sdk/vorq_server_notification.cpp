@@ -1,0 +1,346 @@
+#include "backend/sdk/vorq_server_notification.h"
+
+#include <array>
+#include <limits>
+
+#include "backend/sdk/vorq_debug.h"
+#include "backend/sdk/vorq_manager.h"
+#include "engine/core/clock.h"
+#include "engine/core/data_error.h"
+#include "engine/core/global.h"
+#include "engine/core/json_data.h"
+#include "engine/core/log.h"
+
+namespace kestrelfall {
+
+ENGINE_TYPE(PingRequest, VorqRequest) { type.Field("NotificationId", &PingRequest::NotificationId); }
+
+ENGINE_TYPE(FriendRequestNotification, VorqNotification) {
+    type.Field("AccountId", &FriendRequestNotification::AccountId);
+    type.Field("DisplayName", &FriendRequestNotification::DisplayName);
+}
+ENGINE_TYPE(NewMailNotification, VorqNotification) {}
+ENGINE_TYPE(ResourceUpdateNotification, VorqNotification) {
+    type.Field("ResourceId", &ResourceUpdateNotification::ResourceId);
+    type.Field("Original", &ResourceUpdateNotification::Original);
+    type.Field("Adjustment", &ResourceUpdateNotification::Adjustment);
+    type.Field("Final", &ResourceUpdateNotification::Final);
+}
+ENGINE_TYPE(LobbyAssetData) {
+    type.Field("ResourceId", &LobbyAssetData::ResourceId);
+    type.Field("Quantity", &LobbyAssetData::Quantity);
+}
+ENGINE_TYPE(LobbyPlayerData) {
+    type.Field("Asset", &LobbyPlayerData::Asset);
+    type.Field("Config", &LobbyPlayerData::Config);
+}
+ENGINE_TYPE(LobbyPlayerDataNotification, VorqNotification) {
+    type.Field("LobbyId", &LobbyPlayerDataNotification::LobbyId);
+    type.Field("PlayerId", &LobbyPlayerDataNotification::PlayerId);
+    type.Field("PlayerName", &LobbyPlayerDataNotification::PlayerName);
+    type.Field("PlayerData", &LobbyPlayerDataNotification::PlayerData);
+}
+ENGINE_TYPE(LobbyPlayerNotification, VorqNotification) { type.Field("PlayerId", &LobbyPlayerNotification::PlayerId); }
+ENGINE_TYPE(LobbyLeaveNotification, LobbyPlayerNotification) {}
+ENGINE_TYPE(LobbyKickNotification, LobbyPlayerNotification) {}
+ENGINE_TYPE(LobbyReadyNotification, LobbyPlayerNotification) {}
+ENGINE_TYPE(LobbyNotReadyNotification, LobbyPlayerNotification) {}
+ENGINE_TYPE(LobbyEnterNotification, VorqNotification) {
+    type.Field("LobbyId", &LobbyEnterNotification::LobbyId);
+    type.Field("PlayerId", &LobbyEnterNotification::PlayerId);
+}
+ENGINE_TYPE(LobbyHostNotification, LobbyEnterNotification) {}
+ENGINE_TYPE(LobbyStartNotification, VorqNotification) { type.Field("LobbyId", &LobbyStartNotification::LobbyId); }
+ENGINE_TYPE(LobbyInviteNotification, VorqNotification) {
+    type.Field("LobbyId", &LobbyInviteNotification::LobbyId);
+    type.Field("LobbyTicket", &LobbyInviteNotification::LobbyTicket);
+    type.Field("Invitor", &LobbyInviteNotification::Invitor);
+    type.Field("InvitorName", &LobbyInviteNotification::InvitorName);
+}
+ENGINE_TYPE(LobbyRejectInviteNotification, VorqNotification) {
+    type.Field("PlayerId", &LobbyRejectInviteNotification::PlayerId);
+    type.Field("Reason", &LobbyRejectInviteNotification::Reason);
+}
+ENGINE_TYPE(MatchmakingSuccessNotification, VorqNotification) {
+    type.Field("RoomId", &MatchmakingSuccessNotification::RoomId);
+    type.Field("Password", &MatchmakingSuccessNotification::Password);
+    type.Field("Token", &MatchmakingSuccessNotification::Token);
+}
+ENGINE_TYPE(ELobbyUpdateNotification, VorqNotification) {
+    type.Field("AccountId", &ELobbyUpdateNotification::AccountId);
+    type.Field("Name", &ELobbyUpdateNotification::Name);
+    type.Field("Score", &ELobbyUpdateNotification::Score);
+    type.Field("PlayerData", &ELobbyUpdateNotification::PlayerData);
+}
+ENGINE_TYPE(ELobbyAccountNotification, VorqNotification) {
+    type.Field("AccountId", &ELobbyAccountNotification::AccountId);
+}
+ENGINE_TYPE(ELobbyLeaveNotification, ELobbyAccountNotification) {}
+ENGINE_TYPE(ELobbyEnterNotification, ELobbyAccountNotification) {}
+ENGINE_TYPE(ELobbyKickNotification, ELobbyAccountNotification) {}
+ENGINE_TYPE(ELobbyReadyNotification, ELobbyAccountNotification) {}
+ENGINE_TYPE(ELobbyNotReadyNotification, ELobbyAccountNotification) {}
+ENGINE_TYPE(ELobbyCloseNotification, VorqNotification) { type.Field("LobbyId", &ELobbyCloseNotification::LobbyId); }
+ENGINE_TYPE(ELobbyStartNotification, VorqNotification) {
+    type.Field("LobbyId", &ELobbyStartNotification::LobbyId);
+    type.Field("RoomId", &ELobbyStartNotification::RoomId);
+    type.Field("Password", &ELobbyStartNotification::Password);
+    type.Field("Token", &ELobbyStartNotification::Token);
+}
+ENGINE_TYPE(ELobbyPlayer) {
+    type.Field("Id", &ELobbyPlayer::Id);
+    type.Field("Type", &ELobbyPlayer::Type);
+    type.Field("DisplayName", &ELobbyPlayer::DisplayName);
+    type.Field("Ready", &ELobbyPlayer::Ready);
+    type.Field("PlayerData", &ELobbyPlayer::PlayerData);
+    type.Field("IsOnline", &ELobbyPlayer::IsOnline);
+}
+ENGINE_TYPE(ELobbyAccountDataNotification, VorqNotification) {
+    type.Field("AccountId", &ELobbyAccountDataNotification::AccountId);
+    type.Field("AccountData", &ELobbyAccountDataNotification::AccountData);
+}
+
+namespace {
+
+constexpr std::string_view kTag = "ServerNotification";
+
+struct Polling {
+    bool isLiveNotification = false;
+    int lastNotificationId = 0;
+    /// The newest id that was handed out in this session. A poll from id 0 after a stop gets again what was handed
+    /// out but not yet acknowledged, and that is not handed out twice.
+    int lastDispatchedId = 0;
+    float waitTime = 2.0f;
+    float lastIntervalTime = 0.0f;
+    bool isQueueNextPing = false;
+    bool startNextPingInstantly = false;
+    engine::Event<const PingResponse&> notificationReceived;
+    std::function<std::optional<VorqServerNotification::Role>()> roleOfPoll;
+};
+engine::Global<Polling> polling;
+
+template <class T>
+using Notifier = VorqServerNotification::VorqNotifier<T>;
+
+struct Notifiers {
+    Notifier<FriendRequestNotification> friendRequest;
+    Notifier<ResourceUpdateNotification> resourceUpdate;
+    Notifier<NewMailNotification> newMail;
+    Notifier<LobbyPlayerDataNotification> lobbyPlayerData;
+    Notifier<LobbyLeaveNotification> lobbyLeave;
+    Notifier<LobbyEnterNotification> lobbyEnter;
+    Notifier<LobbyHostNotification> lobbyHost;
+    Notifier<LobbyKickNotification> lobbyKick;
+    Notifier<LobbyReadyNotification> lobbyReady;
+    Notifier<LobbyNotReadyNotification> lobbyNotReady;
+    Notifier<LobbyStartNotification> lobbyStart;
+    Notifier<LobbyInviteNotification> lobbyInvite;
+    Notifier<LobbyRejectInviteNotification> lobbyRejectInvite;
+    Notifier<MatchmakingSuccessNotification> matchmakingSuccess;
+    Notifier<ELobbyUpdateNotification> eLobbyUpdate;
+    Notifier<ELobbyLeaveNotification> eLobbyLeave;
+    Notifier<ELobbyEnterNotification> eLobbyEnter;
+    Notifier<ELobbyCloseNotification> eLobbyClose;
+    Notifier<ELobbyKickNotification> eLobbyKick;
+    Notifier<ELobbyReadyNotification> eLobbyReady;
+    Notifier<ELobbyNotReadyNotification> eLobbyNotReady;
+    Notifier<ELobbyStartNotification> eLobbyStart;
+    Notifier<ELobbyAccountDataNotification> eLobbyAccountData;
+};
+engine::Global<Notifiers> notifiers;
+
+using Dispatch = void (*)(const engine::Json& data);
+
+template <class>
+struct PayloadOf;
+template <class T>
+struct PayloadOf<engine::Event<const T&>> {
+    using Type = T;
+};
+
+/// "At once", also in the first seconds of game time.
+constexpr float kLongAgo = std::numeric_limits<float>::lowest();
+
+/// Reads the payload only when someone listens.
+template <auto kNotifier>
+void DispatchTo(const engine::Json& data) {
+    auto& notifier = (*notifiers).*kNotifier;
+    if (!notifier.hasHandlers()) return;
+    typename PayloadOf<std::remove_cvref_t<decltype(notifier)>>::Type payload;
+    engine::ReadJson(data, engine::Reflect(payload), engine::JsonReader::Strictness::Lenient);
+    notifier.Raise(payload);
+}
+
+/// In the order of `VorqNotificationType`, which has one more member that nobody handles.
+constexpr std::array<Dispatch, 23> kDispatches = {
+    DispatchTo<&Notifiers::friendRequest>,     DispatchTo<&Notifiers::resourceUpdate>,
+    DispatchTo<&Notifiers::newMail>,           DispatchTo<&Notifiers::lobbyPlayerData>,
+    DispatchTo<&Notifiers::lobbyLeave>,        DispatchTo<&Notifiers::lobbyEnter>,
+    DispatchTo<&Notifiers::lobbyHost>,         DispatchTo<&Notifiers::lobbyKick>,
+    DispatchTo<&Notifiers::lobbyReady>,        DispatchTo<&Notifiers::lobbyNotReady>,
+    DispatchTo<&Notifiers::lobbyStart>,        DispatchTo<&Notifiers::lobbyInvite>,
+    DispatchTo<&Notifiers::lobbyRejectInvite>, DispatchTo<&Notifiers::matchmakingSuccess>,
+    DispatchTo<&Notifiers::eLobbyUpdate>,      DispatchTo<&Notifiers::eLobbyLeave>,
+    DispatchTo<&Notifiers::eLobbyEnter>,       DispatchTo<&Notifiers::eLobbyClose>,
+    DispatchTo<&Notifiers::eLobbyKick>,        DispatchTo<&Notifiers::eLobbyReady>,
+    DispatchTo<&Notifiers::eLobbyNotReady>,    DispatchTo<&Notifiers::eLobbyStart>,
+    DispatchTo<&Notifiers::eLobbyAccountData>,
+};
+
+/// None for a body that is no poll reply.
+std::optional<PingResponse> ReadPingResponse(const std::string& body) {
+    PingResponse reply;
+    if (body.empty()) return reply;
+    try {
+        const engine::Json json = engine::Json::Parse(body);
+        if (!json.isObject()) return std::nullopt;
+        if (const engine::Json* pong = json.Find("Pong"); pong && pong->isBool()) reply.Pong = pong->AsBool();
+        const engine::Json* list = json.Find("Notifications");
+        if (!list || list->isNull()) return reply;
+        for (const engine::Json& item : list->items()) {
+            PingNotification& notification = reply.Notifications.emplace_back();
+            notification.NotificationId = static_cast<int>(item["NotificationId"].AsInt());
+            if (const engine::Json* type = item.Find("Type"); type && type->isString()) {
+                notification.Type = type->AsString();
+            }
+            notification.Data = item["Data"];
+        }
+        return reply;
+    } catch (const engine::DataError&) {
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+ENGINE_TYPE(PingNotification) {
+    type.Field("NotificationId", &PingNotification::NotificationId);
+    type.Field("Type", &PingNotification::Type);
+}
+
+bool VorqServerNotification::isLiveNotification() { return polling->isLiveNotification; }
+int VorqServerNotification::lastNotificationId() { return polling->lastNotificationId; }
+float VorqServerNotification::waitTime() { return polling->waitTime; }
+
+engine::Event<const PingResponse&>& VorqServerNotification::NotificationReceivedEvent() {
+    return polling->notificationReceived;
+}
+
+std::function<std::optional<VorqServerNotification::Role>()>& VorqServerNotification::RoleOfPoll() {
+    return polling->roleOfPoll;
+}
+
+#define KESTRELFALL_NOTIFIER(Name, Payload, member) \
+    Notifier<Payload>& VorqServerNotification::Name() { return notifiers->member; }
+KESTRELFALL_NOTIFIER(OnFriendRequestNotifier, FriendRequestNotification, friendRequest)
+KESTRELFALL_NOTIFIER(OnResourceUpdateNotifier, ResourceUpdateNotification, resourceUpdate)
+KESTRELFALL_NOTIFIER(OnNewMailNotifier, NewMailNotification, newMail)
+KESTRELFALL_NOTIFIER(OnLobbyPlayerDataNotifier, LobbyPlayerDataNotification, lobbyPlayerData)
+KESTRELFALL_NOTIFIER(OnLobbyLeaveNotifier, LobbyLeaveNotification, lobbyLeave)
+KESTRELFALL_NOTIFIER(OnLobbyEnterNotifier, LobbyEnterNotification, lobbyEnter)
+KESTRELFALL_NOTIFIER(OnLobbyHostNotifier, LobbyHostNotification, lobbyHost)
+KESTRELFALL_NOTIFIER(OnLobbyKickNotifier, LobbyKickNotification, lobbyKick)
+KESTRELFALL_NOTIFIER(OnLobbyReadyNotifier, LobbyReadyNotification, lobbyReady)
+KESTRELFALL_NOTIFIER(OnLobbyNotReadyNotifier, LobbyNotReadyNotification, lobbyNotReady)
+KESTRELFALL_NOTIFIER(OnLobbyStartNotifier, LobbyStartNotification, lobbyStart)
+KESTRELFALL_NOTIFIER(OnLobbyInviteNotifier, LobbyInviteNotification, lobbyInvite)
+KESTRELFALL_NOTIFIER(OnLobbyRejectInviteNotifier, LobbyRejectInviteNotification, lobbyRejectInvite)
+KESTRELFALL_NOTIFIER(OnMatchmakingSuccessNotifier, MatchmakingSuccessNotification, matchmakingSuccess)
+KESTRELFALL_NOTIFIER(OnELobbyUpdateNotifier, ELobbyUpdateNotification, eLobbyUpdate)
+KESTRELFALL_NOTIFIER(OnELobbyLeaveNotifier, ELobbyLeaveNotification, eLobbyLeave)
+KESTRELFALL_NOTIFIER(OnELobbyEnterNotifier, ELobbyEnterNotification, eLobbyEnter)
+KESTRELFALL_NOTIFIER(OnELobbyCloseNotifier, ELobbyCloseNotification, eLobbyClose)
+KESTRELFALL_NOTIFIER(OnELobbyKickNotifier, ELobbyKickNotification, eLobbyKick)
+KESTRELFALL_NOTIFIER(OnELobbyReadyNotifier, ELobbyReadyNotification, eLobbyReady)
+KESTRELFALL_NOTIFIER(OnELobbyNotReadyNotifier, ELobbyNotReadyNotification, eLobbyNotReady)
+KESTRELFALL_NOTIFIER(OnELobbyStartNotifier, ELobbyStartNotification, eLobbyStart)
+KESTRELFALL_NOTIFIER(OnELobbyPlayerDataNotifier, ELobbyAccountDataNotification, eLobbyAccountData)
+#undef KESTRELFALL_NOTIFIER
+
+void VorqServerNotification::StartNotification() {
+    if (VorqManager* manager = VorqManager::registered()) {
+        manager->OnUpdate.Remove(&UpdateNotification);
+        manager->OnUpdate.Add(&UpdateNotification);
+    }
+    polling->isLiveNotification = true;
+    polling->lastNotificationId = 0;
+    Ping();
+}
+
+void VorqServerNotification::ForgetDispatched() { polling->lastDispatchedId = 0; }
+
+void VorqServerNotification::StopNotification() {
+    if (VorqManager* manager = VorqManager::registered()) manager->OnUpdate.Remove(&UpdateNotification);
+    polling->isLiveNotification = false;
+    polling->lastNotificationId = 0;
+}
+
+void VorqServerNotification::ScheduleInstantPingOnNextUpdate() {
+    polling->lastIntervalTime = kLongAgo;
+    polling->startNextPingInstantly = true;
+}
+
+void VorqServerNotification::UpdateNotification() {
+    const Polling& state = *polling;
+    if (state.isLiveNotification && state.isQueueNextPing &&
+        engine::Clock::time() - state.lastIntervalTime > state.waitTime) {
+        Ping();
+    }
+}
+
+void VorqServerNotification::Ping() {
+    const bool isLog = VorqManager::useServerNotificationLog();
+    if (isLog) VorqDebug::Log("Ping", true);
+    polling->isQueueNextPing = false;
+
+    auto request = std::make_shared<PingRequest>();
+    request->NotificationId = polling->lastNotificationId;
+    const std::optional<Role> role = polling->roleOfPoll ? polling->roleOfPoll() : std::nullopt;
+    VorqHeader header(HttpMethod::POST, request, role ? std::optional(role->authorization) : std::nullopt);
+    header.IsLog = isLog;
+    const auto onReply = [](const std::string& body, const VorqCustomData&) {
+        std::optional<PingResponse> reply = ReadPingResponse(body);
+        if (!reply) return false;
+        ReceivedNotification(*reply);
+        return true;
+    };
+    const VorqErrorCallback onError = VorqError::StandardErrorCallback([](const VorqError&) { QueueNextPing(); });
+    VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
+}
+
+void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
+    polling->notificationReceived.Raise(reply);
+    for (const PingNotification& notification : reply.Notifications) {
+        polling->lastNotificationId = notification.NotificationId;
+        if (notification.NotificationId <= polling->lastDispatchedId) continue;
+        polling->lastDispatchedId = notification.NotificationId;
+        engine::log::Info("Notification received : {}", notification.Type);
+        const auto type = engine::ParseEnum<VorqNotificationType>(notification.Type);
+        const auto index = type ? static_cast<std::size_t>(*type) : kDispatches.size();
+        if (index < kDispatches.size()) {
+            try {
+                kDispatches[index](notification.Data);
+            } catch (const std::exception& failure) {
+                // One bad payload or handler costs its own notification, and polling goes on.
+                VorqDebug::LogError(fmt::format("Notification {} failed: {}", notification.Type, failure.what()), false,
+                                    kTag);
+            }
+        } else {
+            VorqDebug::LogWarning("Not supported type: " + notification.Type, true, kTag);
+        }
+    }
+    QueueNextPing();
+}
+
+void VorqServerNotification::QueueNextPing() {
+    Polling& state = *polling;
+    state.isQueueNextPing = true;
+    if (state.startNextPingInstantly) {
+        state.lastIntervalTime = kLongAgo;
+        state.startNextPingInstantly = false;
+    } else {
+        state.lastIntervalTime = engine::Clock::time();
+    }
+}
+
+}  // namespace kestrelfall

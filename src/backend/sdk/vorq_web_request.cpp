@@ -1,0 +1,171 @@
+#include "backend/sdk/vorq_web_request.h"
+
+#include "backend/sdk/vorq_debug.h"
+#include "backend/sdk/vorq_manager.h"
+#include "engine/core/data_error.h"
+#include "engine/core/json.h"
+#include "engine/core/json_data.h"
+#include "engine/http/http.h"
+
+namespace kestrelfall {
+
+ENGINE_TYPE(VorqRequest) {}
+ENGINE_TYPE(VorqResponse) {}
+ENGINE_TYPE(VorqNotification) {}
+
+ENGINE_TYPE(VorqError) {
+    type.Field("httpCode", &VorqError::httpCode);
+    type.Field("errorCode", &VorqError::errorCode);
+    type.Field("errorName", &VorqError::errorName);
+    type.Field("errorMessage", &VorqError::errorMessage);
+    type.Field("errorStack", &VorqError::errorStack);
+    type.Field("networkErrorMessage", &VorqError::networkErrorMessage);
+}
+
+namespace {
+
+std::string_view LastSegment(std::string_view path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+std::string VorqRequest::ToJson() const {
+    engine::Json body = engine::Json::Object();
+    if (const engine::Type* type = engine::FindType(typeid(*this))) {
+        body = engine::WriteJson({type, const_cast<VorqRequest*>(this)});
+    }
+    body.Set("Debug", Debug);
+    body.Set("_method", _method);
+    return body.Dump();
+}
+
+std::string VorqError::ToJson() const { return engine::WriteJson(engine::Reflect(*this)).Dump(); }
+
+VorqErrorCallback VorqError::StandardErrorCallback() {
+    return [](const VorqError& error) { VorqManager::ReportErrorCallback(error); };
+}
+
+VorqErrorCallback VorqError::StandardErrorCallback(VorqErrorCallback custom) {
+    return StandardErrorCallback() + custom;
+}
+
+VorqHeader::VorqHeader(HttpMethod method, std::shared_ptr<VorqRequest> request, std::optional<VorqHeaders> customHeader,
+                       VorqCustomData customData, int customTimeOut, HttpMethod methodOverride)
+    : Method(method),
+      Request(std::move(request)),
+      CustomData(std::move(customData)),
+      TimeOut(customTimeOut),
+      MethodOverride(methodOverride) {
+    if (customHeader) {
+        CustomHeader = std::move(*customHeader);
+    } else {
+        CustomHeader["Authorization"] = "Bearer " + VorqManager::sessionTicket();
+    }
+}
+
+void VorqWebRequest::MakeRawAPICall(std::string apiUrl, VorqHeader header, Reader reader,
+                                    VorqErrorCallback errorCallback) {
+    // On the manager's object, which outlives scenes; without one, on the engine.
+    engine::routines::Start(VorqManager::registered(), WebRequestAPI(std::move(apiUrl), std::move(header),
+                                                                     std::move(reader), std::move(errorCallback)));
+}
+
+bool VorqWebRequest::ReadRecord(const std::string& body, engine::Value record) {
+    if (body.empty()) return true;
+    try {
+        engine::ReadJson(engine::Json::Parse(body), record, engine::JsonReader::Strictness::Lenient);
+        return true;
+    } catch (const engine::DataError&) {
+        return false;
+    }
+}
+
+namespace {
+
+/// The envelope of a failed call, logged as it is built.
+VorqError MakeError(const engine::http::Response& reply, std::string_view tag) {
+    const VorqLogType level = reply.status == 400 ? VorqLogType::Error : VorqLogType::Exception;
+    VorqDebug::LogFormat("HTTP Error {0}: {1}", level, false, tag, reply.status, reply.error);
+    VorqError error;
+    bool isRead = false;
+    if (!reply.body.empty()) {
+        try {
+            engine::ReadJson(engine::Json::Parse(reply.body), engine::Reflect(error),
+                             engine::JsonReader::Strictness::Lenient);
+            isRead = true;
+        } catch (const engine::DataError&) {
+            VorqDebug::LogError("Invalid error json, unable parse: " + VorqDebug::Mask(reply.body), false, tag);
+        }
+    }
+    if (isRead) {
+        error.httpCode = reply.status;
+        error.networkErrorMessage = reply.error;
+        const bool isServerFailure = reply.status != 400 || error.errorCode == VorqError::ServerFailureCode;
+        VorqDebug::LogFormat("Server Error {0}: {1}", isServerFailure ? VorqLogType::Exception : VorqLogType::Error,
+                             false, tag, error.errorCode, VorqDebug::Mask(reply.body));
+    } else {
+        error = VorqError();
+        error.httpCode = error.errorCode = reply.status;
+        error.errorName = "Network Error";
+        error.errorMessage = error.networkErrorMessage =
+            reply.error.empty() ? "HTTP " + std::to_string(reply.status) : reply.error;
+    }
+    return error;
+}
+
+}  // namespace
+
+engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader header, Reader reader,
+                                              VorqErrorCallback errorCallback) {
+    const std::string verb(engine::EnumName(header.Method));
+    const std::string url = VorqManager::baseUrl() + apiUrl;
+    if (header.IsLog) VorqDebug::Log("API Call: " + verb + " " + url, true);
+    if (!header.Request) {
+        VorqDebug::LogError("VorqRequest is null, unable proceed for api call");
+        co_return;
+    }
+
+    const std::string tag = "VorqWebRequest." + std::string(LastSegment(apiUrl));
+    engine::http::Request request{.method = verb, .url = url};
+    request.trustedCertificates = VorqManager::trustedCertificateFile();
+    int timeout = VorqManager::timeOut();
+    if (header.TimeOut >= 0) {
+        timeout = header.TimeOut;
+        VorqDebug::Log(fmt::format("Use custom timeout: {} seconds", timeout), true, tag);
+    }
+    request.timeout = static_cast<float>(timeout);
+    if (header.Method == HttpMethod::POST) request.headers.emplace_back("Content-Type", "application/json");
+    for (const auto& [name, value] : header.CustomHeader) request.headers.emplace_back(name, value);
+    header.Request->Debug = VorqManager::useServerDebug();
+    if (header.MethodOverride != HttpMethod::DEFAULT) header.Request->_method = engine::EnumName(header.MethodOverride);
+    if (header.Method == HttpMethod::POST) {
+        request.body = header.Request->ToJson();
+        if (header.IsLog) VorqDebug::Log("Request Json: " + VorqDebug::Mask(request.body), true, tag);
+    }
+
+    const engine::http::Call call = engine::http::Send(std::move(request));
+    co_await engine::While([call] { return call.isPending(); });
+    const engine::http::Response& reply = call.response();
+
+    if (header.IsLog) VorqDebug::Log(fmt::format("Status Code: {}", reply.status), true, tag);
+    if (!reply.isSuccess()) {
+        VorqError error = MakeError(reply, tag);
+        if (header.CustomData) error.CustomData = header.CustomData;
+        if (errorCallback) errorCallback(error);
+        co_return;
+    }
+    if (header.IsLog) VorqDebug::Log("Response Json: " + VorqDebug::Mask(reply.body), true, tag);
+    if (!reader || reader(reply.body, header.CustomData)) co_return;
+
+    // A reply that is no `T` still ends in one callback: the error's, as for a reply that made no sense.
+    VorqDebug::LogError("Invalid response json, unable parse: " + VorqDebug::Mask(reply.body), false, tag);
+    VorqError error("Invalid response");
+    error.httpCode = error.errorCode = reply.status;
+    error.errorName = "Invalid Response";
+    error.CustomData = header.CustomData;
+    if (errorCallback) errorCallback(error);
+}
+
+}  // namespace kestrelfall

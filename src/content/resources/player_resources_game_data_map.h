@@ -1,0 +1,71 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/resources/player_resource_type.h"
+#include "content/resources/reward_entry.h"
+#include "engine/scene/asset.h"
+
+namespace kestrelfall {
+
+/// How a backend resource lands in the local data.
+enum class PlayerResourceMappingType {
+    Undefined,
+    Currency,
+    Item,
+    Equipment,
+    PlayerExp,
+    ExpRewardClaimCount,
+    GameMatchCount,
+    PlayerLevel,
+    Others,
+};
+ENGINE_ENUM(PlayerResourceMappingType, Undefined, Currency, Item, Equipment, PlayerExp, ExpRewardClaimCount,
+            GameMatchCount, PlayerLevel, Others)
+
+struct PlayerResourcesGameDataMapEntry {
+    std::string resourceId;
+    PlayerResourceType resourceType = PlayerResourceType::Undefined;
+    /// A `CurrencyType` name, an item or equipment id, or a `GameMatchResultState` name, by `associatedType`.
+    std::string associatedId;
+    PlayerResourceMappingType associatedType = PlayerResourceMappingType::Undefined;
+};
+
+/// Pairs each backend resource with its local twin: the asset "VorqSDK/PlayerResourcesGameDataMap".
+class PlayerResourcesGameDataMap : public engine::Asset {
+public:
+    std::vector<PlayerResourcesGameDataMapEntry> entries;
+
+    std::vector<const PlayerResourcesGameDataMapEntry*> GetEntriesOfResourceType(PlayerResourceType type) const;
+    /// A later entry with the same id wins.
+    const PlayerResourcesGameDataMapEntry* GetEntryWithResourceId(std::string_view resourceId) const;
+    const PlayerResourcesGameDataMapEntry* GetEntryWithAssociatedId(std::string_view associatedId) const;
+
+private:
+    void BuildLookups() const;
+
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byResourceId;
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byAssociatedId;
+    mutable bool _isIndexed = false;
+};
+
+/// The resource map's look-ups. With no map shipped, nothing maps.
+struct PlayerResourcesGameDataLinker {
+    static constexpr std::string_view PlayerResourcesGameDataMapPathInResources = "VorqSDK/PlayerResourcesGameDataMap";
+
+    static const PlayerResourcesGameDataMap* playerResourcesGameDataMap();
+    static std::vector<const PlayerResourcesGameDataMapEntry*> GetEntriesOfResourceType(PlayerResourceType type);
+    static const PlayerResourcesGameDataMapEntry* GetDataMapEntryWithResourceId(std::string_view resourceId);
+    static const PlayerResourcesGameDataMapEntry* GetDataMapEntryWithAssociatedId(std::string_view associatedId);
+};
+
+struct PlayerResourcesRewardConverter {
+    /// The reward that a change of a backend resource gives the player; null when it is none.
+    static std::shared_ptr<RewardEntry> Convert(const std::optional<ResourceAdjustment>& adjustment);
+};
+
+}  // namespace kestrelfall

@@ -1,0 +1,112 @@
+#include "content/resources/resource_rules.h"
+
+#include <chrono>
+
+#include "engine/core/global.h"
+#include "engine/core/json.h"
+#include "engine/core/registry.h"
+#include "engine/core/text.h"
+
+namespace kestrelfall {
+
+ENGINE_TYPE(ResourceAdjustment) {
+    type.Field("ResourceId", &ResourceAdjustment::ResourceId);
+    type.Field("Type", &ResourceAdjustment::Type);
+    type.Field("Adjustment", &ResourceAdjustment::Adjustment);
+}
+
+ENGINE_TYPE(RALValue) {
+    type.Field("text", &RALValue::text);
+    type.Shorthand([](RALValue& value, const engine::Json& json) {
+        if (json.isString()) {
+            value.text = json.AsString();
+        } else if (json.isNumber()) {
+            value.text = std::to_string(json.AsInt());
+        } else if (json.isBool()) {
+            value.text = json.AsBool() ? "True" : "False";
+        } else {
+            return false;
+        }
+        return true;
+    });
+}
+
+ENGINE_TYPE(RAL) {
+    type.Field("ResourceId", &RAL::ResourceId);
+    type.Field("Type", &RAL::Type);
+    type.Field("Adjustment", &RAL::Adjustment);
+    type.Field("SafeAdjustment", &RAL::SafeAdjustment);
+    type.Field("AdjustTo", &RAL::AdjustTo);
+    type.Field("Duration", &RAL::Duration);
+    type.Field("Condition", &RAL::Condition);
+    type.Field("True", &RAL::True);
+    type.Field("False", &RAL::False);
+}
+
+namespace {
+
+engine::Global<std::function<int(std::string_view)>> heldQuantity;
+
+int Held(std::string_view resourceId) { return *heldQuantity ? (*heldQuantity)(resourceId) : 0; }
+
+int AsInteger(const std::string& text) { return engine::text::ParseInt(text).value_or(0); }
+
+bool AsBoolean(const std::string& text) {
+    if (const auto number = engine::text::ParseInt(text)) return *number != 0;
+    return engine::text::ToLower(text) == "true";
+}
+
+bool Compare(const std::string& left, std::string_view operation, const std::string& right) {
+    if (operation == "AND") return AsBoolean(left) && AsBoolean(right);
+    if (operation == "OR") return AsBoolean(left) || AsBoolean(right);
+    const int a = AsInteger(left);
+    const int b = AsInteger(right);
+    if (operation == "=") return a == b;
+    if (operation == ">") return a > b;
+    if (operation == "<") return a < b;
+    if (operation == ">=") return a >= b;
+    if (operation == "<=") return a <= b;
+    if (operation == "<>" || operation == "!=") return a != b;
+    return false;  // The backend's rules use only the operators above.
+}
+
+std::string Truth(bool value) { return value ? "1" : "0"; }
+
+bool Test(const std::vector<RALValue>& condition) {
+    const auto holds = [&](std::size_t first) {
+        return Compare(std::to_string(Held(condition[first].text)), condition[first + 1].text,
+                       condition[first + 2].text);
+    };
+    if (condition.size() == 3) return holds(0);
+    if (condition.size() == 7) return Compare(Truth(holds(0)), condition[3].text, Truth(holds(4)));
+    return false;
+}
+
+}  // namespace
+
+std::function<int(std::string_view)>& RAL::HeldQuantity() { return *heldQuantity; }
+
+std::optional<ResourceAdjustment> RAL::Parse(const RAL* ral, bool bypassCondition) {
+    if (!ral) return std::nullopt;
+    if (ral->Condition) {
+        if (bypassCondition) return Parse(ral->True ? ral->True.get() : ral->False.get(), true);
+        return Parse(Test(*ral->Condition) ? ral->True.get() : ral->False.get(), false);
+    }
+    if (ral->ResourceId.empty() || ral->Type == PlayerResourceType::Undefined) return std::nullopt;
+    const int current = Held(ral->ResourceId);
+    int adjustment = 0;
+    if (ral->Duration != 0) {
+        // Whole seconds: a timed resource holds its expiry, which the rule extends from now or from that, if later.
+        const auto now =
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
+        adjustment = static_cast<int>(std::max<std::int64_t>(now, current) + ral->Duration - current);
+    } else {
+        adjustment = ral->Adjustment != 0       ? ral->Adjustment
+                     : ral->SafeAdjustment != 0 ? ral->SafeAdjustment
+                                                : ral->AdjustTo - current;
+    }
+    return ResourceAdjustment{ral->ResourceId, ral->Type, adjustment};
+}
+
+}  // namespace kestrelfall

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "content/resources/player_resource_type.h"
+
+namespace kestrelfall {
+
+/// One value of a rule's condition, which the backend writes as a number or a text.
+struct RALValue {
+    std::string text;
+};
+
+/// A resource adjustment rule of the backend's configuration, mail and offers: a plain change of one resource, or a
+/// condition on what the player holds that picks its `True` or its `False` rule.
+struct RAL {
+    std::string ResourceId;
+    PlayerResourceType Type = PlayerResourceType::Undefined;
+    int Adjustment = 0;
+    int SafeAdjustment = 0;
+    int AdjustTo = 0;  ///< The quantity to end at.
+    int Duration = 0;  ///< Seconds by which a timed resource, which holds its expiry, is extended.
+    /// [resource, operator, value], or two of those joined by "AND" or "OR" in the middle.
+    std::optional<std::vector<RALValue>> Condition;
+    std::shared_ptr<RAL> True;
+    std::shared_ptr<RAL> False;
+
+    /// The change that the rule makes for what the player holds now; with `bypassCondition`, its true branch's.
+    static std::optional<ResourceAdjustment> Parse(const RAL* ral, bool bypassCondition);
+
+    /// What the player holds of a resource, 0 for none. The backend client installs the lookup of its cache.
+    static std::function<int(std::string_view resourceId)>& HeldQuantity();
+};
+
+using RALList = std::vector<RAL>;
+
+}  // namespace kestrelfall

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include <variant>
+
+#include "engine/core/json.h"
+#include "hosting/backend/http/envelope.h"
+
+namespace kestrelfall::backend {
+
+class ClientApi;
+struct Call;
+class Database;
+class Notifications;
+class Outbox;
+class Resources;
+
+/// Players' accounts: made by device id, bound to an e-mail address by a mailed code, signed in by device, login
+/// token, code or password. Account ids have ten digits and begin with 1.
+class Accounts {
+public:
+    static constexpr std::int64_t kFirstId = 1'000'000'001;
+    static constexpr std::int64_t kLastId = 1'999'999'999;
+
+    Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox);
+    static void Migrate(Database& database);
+
+    /// Paths of sign-in, sign-out, profile and account data.
+    void AddRoutes();
+
+    bool Exists(std::int64_t accountId);
+    /// Another player's public record, as the client's `PlayerAccountResponse`.
+    std::optional<engine::Json> PublicRecordOf(std::int64_t accountId);
+    std::string DisplayNameOf(std::int64_t accountId);
+
+private:
+    struct Row;
+    std::optional<Row> Load(std::int64_t accountId);
+    /// A new guest, with a display name of its own.
+    std::int64_t Create(std::int64_t now);
+    /// Starts a session: a ticket, an empty queue and the reply of a sign-in.
+    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken = {});
+    engine::Json LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken);
+    std::string IssueLoginToken(std::int64_t accountId, std::int64_t now);
+    /// Mails a new code for that purpose, address and account (0 for none), unless one went out a moment ago.
+    std::variant<engine::Json, http::Refusal> SendCode(std::string_view purpose, const std::string& email,
+                                                       std::int64_t accountId, std::int64_t now);
+    /// Uses the code up, or answers why not; a wrong code counts against the few attempts that a code allows.
+    std::optional<http::Refusal> UseCode(std::string_view purpose, const std::string& email, std::int64_t accountId,
+                                         std::string_view code, std::int64_t now);
+    std::variant<engine::Json, http::Refusal> Register(Call& call);
+
+    ClientApi& _api;
+    Database& _database;
+    Notifications& _notifications;
+    Resources& _resources;
+    const Outbox& _outbox;
+};
+
+}  // namespace kestrelfall::backend

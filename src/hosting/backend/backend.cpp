@@ -1,0 +1,106 @@
+#include "hosting/backend/backend.h"
+
+#include <chrono>
+#include <optional>
+
+#include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/accounts/outbox.h"
+#include "hosting/backend/economy/economy.h"
+#include "hosting/backend/economy/resources.h"
+#include "hosting/backend/friends/friends.h"
+#include "hosting/backend/http/envelope.h"
+#include "hosting/backend/http/router.h"
+#include "hosting/backend/mail/mailbox.h"
+#include "hosting/backend/service/client_api.h"
+#include "hosting/backend/service/notifications.h"
+#include "hosting/backend/service/rate_limiter.h"
+#include "hosting/backend/service/tickets.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+std::function<std::int64_t()> ClockOr(std::function<std::int64_t()> given) {
+    if (given) return given;
+    return [] {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+}
+
+}  // namespace
+
+void MigrateAll(Database& database) {
+    Tickets::Migrate(database);
+    Notifications::Migrate(database);
+    Accounts::Migrate(database);
+    Resources::Migrate(database);
+    Friends::Migrate(database);
+    Mailbox::Migrate(database);
+}
+
+std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
+    return dataFolder / "backend.sqlite";
+}
+
+struct Backend::Parts {
+    explicit Parts(BackendOptions givenOptions)
+        : options(std::move(givenOptions)),
+          now(ClockOr(options.now)),
+          database([&] {
+              std::filesystem::create_directories(options.dataFolder);
+              return DatabaseFile(options.dataFolder);
+          }()),
+          outbox(options.dataFolder / "outbox") {
+        if (options.maxPages > 0) database.LimitPages(options.maxPages);
+        MigrateAll(database);
+        database.LeaveCheckpointsToOthers();
+        checkpointer.emplace(DatabaseFile(options.dataFolder));
+        accounts.AddRoutes();
+        economy.AddRoutes();
+        friends.AddRoutes();
+        mailbox.AddRoutes();
+    }
+
+    /// The operator's commands write to the database from another process: what is kept in memory is read anew.
+    void NoticeOtherWriters() {
+        const auto checked = std::chrono::steady_clock::now();
+        if (checked - lastCheck < std::chrono::seconds(1)) return;
+        lastCheck = checked;
+        const std::int64_t version = database.QueryInt("PRAGMA data_version").value_or(0);
+        if (version != dataVersion) notifications.Forget();
+        dataVersion = version;
+    }
+
+    BackendOptions options;
+    std::function<std::int64_t()> now;
+    Database database;
+    std::optional<Checkpointer> checkpointer;
+    Outbox outbox;
+    http::Router router;
+    Tickets tickets{database, now};
+    Notifications notifications{database};
+    Resources resources{database, notifications};
+    ClientApi api{router, database, tickets, now};
+    Accounts accounts{api, notifications, resources, outbox};
+    Economy economy{api, resources, options.adminToken, options.configuration};
+    Friends friends{api, accounts, notifications};
+    Mailbox mailbox{api, notifications, resources};
+    RateLimiter addresses{options.addressRate, options.addressBurst};
+    std::chrono::steady_clock::time_point lastCheck;
+    std::int64_t dataVersion = 0;
+};
+
+Backend::Backend(BackendOptions options) : _parts(std::make_unique<Parts>(std::move(options))) {}
+Backend::~Backend() = default;
+
+const std::filesystem::path& Backend::outboxFolder() const { return _parts->outbox.folder(); }
+
+http::Response Backend::Handle(const http::Request& request) {
+    if (!_parts->addresses.TryTake(request.peer, RateLimiter::Clock::now()))
+        return Refuse(Code::TooManyRequests, "Too many requests from this address; try again in a moment").ToResponse();
+    _parts->NoticeOtherWriters();
+    return _parts->router(request);
+}
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "hosting/backend/http/message.h"
+
+namespace kestrelfall::backend {
+
+struct BackendOptions {
+    /// Holds the database and the outbox.
+    std::filesystem::path dataFolder;
+    /// What "Client/Admin/AddResources" must carry; empty refuses every grant.
+    std::string adminToken;
+    /// The reply of "Client/Config", built from the shipped content; "{}" when there is none.
+    std::string configuration = "{}";
+    /// Seconds since 1970, UTC.
+    std::function<std::int64_t()> now;
+    /// Requests that each sender's address may make in a second, and in a burst.
+    double addressRate = 20.0;
+    double addressBurst = 40.0;
+    /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
+    std::int64_t maxPages = 0;
+};
+
+class Database;
+
+/// Brings every area's tables up to date.
+void MigrateAll(Database& database);
+
+/// The backend that the game's client talks to: every "Client/" path, on its own database. It is not thread-safe:
+/// the server that carries it runs it on one thread, and a request takes a few dozen microseconds.
+class Backend {
+public:
+    explicit Backend(BackendOptions options);
+    ~Backend();
+
+    /// Any request from anybody: the reply is the path's, or the envelope with a clear code.
+    http::Response Handle(const http::Request& request);
+
+    const std::filesystem::path& outboxFolder() const;
+    static std::filesystem::path DatabaseFile(const std::filesystem::path& dataFolder);
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> _parts;
+};
+
+}  // namespace kestrelfall::backend

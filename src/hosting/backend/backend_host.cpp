@@ -1,0 +1,99 @@
+#include "hosting/backend/backend_host.h"
+
+#include <fmt/core.h>
+
+#include "engine/core/data_error.h"
+#include "engine/core/json.h"
+#include "engine/storage/files.h"
+#include "hosting/backend/backend.h"
+#include "hosting/backend/http/certificate.h"
+#include "hosting/backend/storage/public_storage.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HostOf(const std::string& address) { return address.substr(0, address.rfind(':')); }
+
+}  // namespace
+
+bool IsLoopback(const std::string& address) {
+    const std::string host = HostOf(address);
+    return host == "localhost" || host.starts_with("127.");
+}
+
+BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
+    Settings settings;
+    if (!fs::exists(settingsFile)) {
+        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
+                                                             "  \"RequestBurstPerAddress\": {}\n}}\n",
+                                                             settings.addressRate, settings.addressBurst));
+    }
+    const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
+    const auto fail = [&](std::string_view key, std::string_view kind) {
+        throw engine::DataError(fmt::format("{}: \"{}\" is {}", settingsFile.string(), key, kind));
+    };
+    if (const engine::Json* token = read.Find("AdminAPIToken")) {
+        if (!token->isString()) fail("AdminAPIToken", "a text");
+        settings.adminToken = token->AsString();
+    }
+    for (const auto& [key, value] : {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
+                                     std::pair("RequestBurstPerAddress", &settings.addressBurst)}) {
+        const engine::Json* given = read.Find(key);
+        if (!given) continue;
+        if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
+        *value = given->AsDouble();
+    }
+    return settings;
+}
+
+BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dataFolder / "settings.json") {
+    fs::create_directories(options.dataFolder);
+    const bool isOpen = !IsLoopback(options.backendAddress) || !IsLoopback(options.storageAddress);
+    if (isOpen && !options.tls) {
+        const std::string host =
+            HostOf(IsLoopback(options.backendAddress) ? options.storageAddress : options.backendAddress);
+        options.tls = http::EnsureCertificate(options.dataFolder / "keys", host);
+    }
+    std::optional<http::TlsFiles> tls;
+    if (isOpen) {
+        tls = options.tls;
+        _certificate = tls->certificate;
+    }
+
+    const Settings settings = SettingsOf(_settingsFile);
+    _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
+                                                        .adminToken = settings.adminToken,
+                                                        .configuration = std::move(options.configuration),
+                                                        .addressRate = settings.addressRate,
+                                                        .addressBurst = settings.addressBurst});
+    _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
+    // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
+    _backendServer = std::make_unique<http::Server>(
+        http::ServerOptions{.address = options.backendAddress, .tls = tls},
+        [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
+    _storageServer = std::make_unique<http::Server>(
+        http::ServerOptions{.address = options.storageAddress, .tls = tls},
+        [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
+}
+
+BackendHost::~BackendHost() {
+    // The servers first, so that no request reaches what they serve once it has gone.
+    _backendServer.reset();
+    _storageServer.reset();
+}
+
+std::string BackendHost::backendUrl() const {
+    return fmt::format("{}://{}/", _backendServer->isTls() ? "https" : "http", _backendServer->address());
+}
+
+std::string BackendHost::storageUrl() const {
+    return fmt::format("{}://{}", _storageServer->isTls() ? "https" : "http", _storageServer->address());
+}
+
+const fs::path& BackendHost::outboxFolder() const { return _backend->outboxFolder(); }
+const fs::path& BackendHost::publicFolder() const { return _storage->folder(); }
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "hosting/backend/http/server.h"
+
+namespace kestrelfall::backend {
+
+class Backend;
+class PublicStorage;
+
+struct BackendHostOptions {
+    std::string backendAddress = "127.0.0.1:7780";
+    std::string storageAddress = "127.0.0.1:7781";
+    /// The database, the outbox, the public files, the keys and "settings.json".
+    std::filesystem::path dataFolder;
+    /// The operator's certificate; without one, a host that listens off loopback makes its own in "keys/".
+    std::optional<http::TlsFiles> tls;
+    /// The reply of "Client/Config".
+    std::string configuration = "{}";
+    /// The public files that ship with the game, copied into the data folder where it lacks them.
+    std::filesystem::path publicDefaults;
+};
+
+/// The backend and the public storage, each on a server of its own. Off loopback both speak only HTTPS.
+class BackendHost {
+public:
+    explicit BackendHost(BackendHostOptions options);
+    ~BackendHost();
+
+    std::string backendUrl() const;
+    std::string storageUrl() const;
+    const std::filesystem::path& outboxFolder() const;
+    const std::filesystem::path& publicFolder() const;
+    /// The certificate in use, which clients may take as their trust anchor; empty without TLS.
+    const std::filesystem::path& certificate() const { return _certificate; }
+    const std::filesystem::path& settingsFile() const { return _settingsFile; }
+
+    /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
+    /// first start), and "RequestsPerSecondPerAddress" with "RequestBurstPerAddress".
+    struct Settings {
+        std::string adminToken;
+        double addressRate = 20.0;
+        double addressBurst = 40.0;
+    };
+    static Settings SettingsOf(const std::filesystem::path& settingsFile);
+
+private:
+    std::filesystem::path _certificate;
+    std::filesystem::path _settingsFile;
+    std::unique_ptr<Backend> _backend;
+    std::unique_ptr<PublicStorage> _storage;
+    std::unique_ptr<http::Server> _backendServer;
+    std::unique_ptr<http::Server> _storageServer;
+};
+
+/// True for an address of this machine's loopback, where plain HTTP is allowed.
+bool IsLoopback(const std::string& address);
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,148 @@
+#include "hosting/backend/service/client_api.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/data_error.h"
+#include "engine/core/log.h"
+#include "hosting/backend/service/tickets.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+const engine::Json kEmptyObject = engine::Json(engine::Json::Object());
+const std::string kEmptyText;
+
+/// The fields that every request record carries.
+constexpr Field kCommonFields[] = {{.name = "Debug", .kind = Field::Kind::Bool}, {.name = "_method", .maxLength = 8}};
+
+std::optional<http::Refusal> CheckField(const Field& field, const engine::Json& value) {
+    using enum Field::Kind;
+    const auto wrong = [&](std::string_view expected) {
+        return Refuse(Code::InvalidRequest, fmt::format("\"{}\" must be {}", field.name, expected));
+    };
+    switch (field.kind) {
+        case Text:
+            if (value.isNull()) return std::nullopt;
+            if (!value.isString()) return wrong("a text");
+            if (value.AsString().size() > field.maxLength)
+                return wrong(fmt::format("a text of at most {} bytes", field.maxLength));
+            return std::nullopt;
+        case Int: {
+            // Whole numbers only; 2.0 is as good as 2, 2.5 is not.
+            const bool isWhole = value.isNumber() && value.AsDouble() == std::floor(value.AsDouble());
+            if (!isWhole || value.AsDouble() < double(field.min) || value.AsDouble() > double(field.max))
+                return wrong(fmt::format("a whole number from {} to {}", field.min, field.max));
+            return std::nullopt;
+        }
+        case Bool:
+            if (!value.isBool()) return wrong("true or false");
+            return std::nullopt;
+        case Object:
+            if (!value.isNull() && !value.isObject()) return wrong("an object");
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+/// The body as an object whose members are all known and of their kinds.
+std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request, const std::vector<Field>& fields) {
+    if (request.body.empty()) return engine::Json(engine::Json::Object());
+    engine::Json body;
+    try {
+        body = engine::Json::Parse(request.body);
+    } catch (const engine::DataError& fault) {
+        return Refuse(Code::InvalidRequest, fmt::format("The body is not JSON: {}", fault.what()));
+    }
+    if (!body.isObject()) return Refuse(Code::InvalidRequest, "The body must be a JSON object");
+    const engine::Json::Object& members = body.members();
+    for (std::size_t index = 0; index < members.size(); ++index) {
+        const std::string& key = members[index].key;
+        for (std::size_t before = 0; before < index; ++before) {
+            if (members[before].key == key)
+                return Refuse(Code::InvalidRequest, fmt::format("\"{}\" is given twice", key.substr(0, 64)));
+        }
+        const auto matches = [&](const Field& field) { return field.name == key; };
+        const Field* field = nullptr;
+        if (const auto found = std::ranges::find_if(fields, matches); found != fields.end()) field = &*found;
+        if (const auto found = std::ranges::find_if(kCommonFields, matches); found != std::end(kCommonFields))
+            field = &*found;
+        if (!field)
+            return Refuse(Code::InvalidRequest, fmt::format("\"{}\" is no field of this call", key.substr(0, 64)));
+        if (auto refused = CheckField(*field, members[index].value)) return *refused;
+    }
+    if (const engine::Json* method = body.Find("_method"); method && method->isString()) {
+        const std::string& name = method->AsString();
+        if (!name.empty() && name != "GET" && name != "POST")
+            return Refuse(Code::InvalidRequest, "\"_method\" must be GET or POST");
+    }
+    return body;
+}
+
+}  // namespace
+
+const std::string& Call::Text(std::string_view name) const {
+    const engine::Json* value = body.Find(name);
+    return value && value->isString() ? value->AsString() : kEmptyText;
+}
+
+std::int64_t Call::Int(std::string_view name, std::int64_t fallback) const {
+    const engine::Json* value = body.Find(name);
+    return value && value->isNumber() ? std::int64_t(value->AsDouble()) : fallback;
+}
+
+bool Call::Bool(std::string_view name) const {
+    const engine::Json* value = body.Find(name);
+    return value && value->isBool() && value->AsBool();
+}
+
+ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now)
+    : _router(router), _database(database), _tickets(tickets), _now(std::move(now)) {}
+
+void ClientApi::Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
+                    std::function<Reply(Call&)> handler) {
+    AddRaw(std::move(path), access, verb, std::move(fields), [handler = std::move(handler)](Call& call) {
+        Reply reply = handler(call);
+        if (auto* refused = std::get_if<http::Refusal>(&reply)) return refused->ToResponse();
+        return http::Response::Json(200, std::get<engine::Json>(reply).Dump());
+    });
+}
+
+void ClientApi::AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
+                       std::function<http::Response(Call&)> handler) {
+    std::vector<std::string> methods =
+        verb == Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
+    _router.Add("/" + path, std::move(methods),
+                [this, access, fields = std::move(fields), handler = std::move(handler)](const http::Request& request) {
+                    return Serve(request, access, fields, handler);
+                });
+}
+
+http::Response ClientApi::Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
+                                const std::function<http::Response(Call&)>& handler) {
+    try {
+        std::int64_t accountId = 0;
+        if (access == Access::Player) {
+            const auto account = _tickets.AccountOf(request.BearerToken());
+            if (!account) return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
+            if (!_tickets.TryTakeRequest(request.BearerToken()))
+                return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
+            accountId = *account;
+        }
+        auto body = ParseBody(request, fields);
+        if (auto* refused = std::get_if<http::Refusal>(&body)) return refused->ToResponse();
+        Call call{.request = request, .body = std::get<engine::Json>(body), .accountId = accountId, .now = _now()};
+        return handler(call);
+    } catch (const StoreFull&) {
+        engine::log::Error("{} refused: the storage is full", request.path.substr(0, 100));
+        return Refuse(Code::StorageFull, "The server cannot save anything at the moment").ToResponse();
+    } catch (const StoreFault& fault) {
+        engine::log::Error("{} failed: {}", request.path.substr(0, 100), fault.what());
+        return Refuse(Code::ServerFailure, "The server failed to answer").ToResponse();
+    }
+}
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <httplib.h>
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace support {
+
+/// A stand-in backend on loopback that answers each path as the test says and remembers every request.
+class FakeBackend {
+public:
+    struct Reply {
+        int status = 200;
+        std::string body;
+    };
+    struct Received {
+        std::string method;
+        std::string path;
+        std::string body;
+        httplib::Headers headers;
+
+        std::string Header(const std::string& name) const {
+            const auto found = headers.find(name);
+            return found == headers.end() ? std::string() : found->second;
+        }
+        bool HasHeader(const std::string& name) const { return headers.contains(name); }
+    };
+    using Answer = std::function<Reply(const Received&)>;
+
+    FakeBackend() {
+        const auto handle = [this](const httplib::Request& request, httplib::Response& response) {
+            Received received{request.method, request.path.substr(1), request.body, request.headers};
+            Answer answer;
+            {
+                std::lock_guard lock(_mutex);
+                _received.push_back(received);
+                const auto found = _answers.find(received.path);
+                if (found != _answers.end()) answer = found->second;
+            }
+            const Reply reply = answer ? answer(received) : Reply{200, "{}"};
+            response.status = reply.status;
+            response.set_content(reply.body, "application/json");
+        };
+        _server.Get(".*", handle).Post(".*", handle);
+        port = _server.bind_to_any_port("127.0.0.1");
+        _thread = std::jthread([this] { _server.listen_after_bind(); });
+        while (!_server.is_running()) std::this_thread::yield();
+    }
+
+    ~FakeBackend() { _server.stop(); }
+
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port) + "/"; }
+
+    void Serve(const std::string& path, Answer answer) {
+        std::lock_guard lock(_mutex);
+        _answers[path] = std::move(answer);
+    }
+    void Serve(const std::string& path, int status, std::string body) {
+        Serve(path, [=](const Received&) { return Reply{status, body}; });
+    }
+
+    std::vector<Received> received() {
+        std::lock_guard lock(_mutex);
+        return _received;
+    }
+    std::vector<Received> ReceivedOn(const std::string& path) {
+        std::vector<Received> found;
+        for (Received& request : received()) {
+            if (request.path == path) found.push_back(std::move(request));
+        }
+        return found;
+    }
+
+    int port = 0;
+
+private:
+    std::mutex _mutex;
+    std::map<std::string, Answer> _answers;
+    std::vector<Received> _received;
+    httplib::Server _server;
+    std::jthread _thread;
+};
+
+}  // namespace support

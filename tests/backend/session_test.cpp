@@ -1,0 +1,254 @@
+#include "backend/sdk/authentication.h"
+#include "backend/sdk/friends.h"
+#include "backend/sdk/mail_box.h"
+#include "backend/sdk/player_profile.h"
+#include "backend/sdk/vorq_server_notification.h"
+#include "backend/sdk_fixture.h"
+#include "engine/core/clock.h"
+#include "engine/core/json.h"
+#include "engine/storage/credentials.h"
+#include "engine/storage/settings.h"
+
+namespace kestrelfall {
+namespace {
+
+using support::FakeBackend;
+
+int PolledId(const FakeBackend::Received& poll) {
+    return static_cast<int>(engine::Json::Parse(poll.body)["NotificationId"].AsInt());
+}
+
+class PollingTest : public support::SdkTest {
+protected:
+    /// Signs in without a reply of its own: the session alone starts the poll.
+    void SignIn() {
+        LoginResponse login;
+        login.SessionTicket = "ticket";
+        manager->CreateSession(login);
+    }
+
+    std::size_t polls() { return backend.ReceivedOn("Client/Ping").size(); }
+};
+
+TEST_F(PollingTest, AcknowledgesTheLastIdAndDispatchesByType) {
+    std::vector<int> friendRequests;
+    VorqServerNotification::OnFriendRequestNotifier().Add(
+        [&](const FriendRequestNotification& request) { friendRequests.push_back(request.AccountId); });
+    backend.Serve("Client/Ping", [](const FakeBackend::Received& poll) {
+        if (PolledId(poll) != 0) return FakeBackend::Reply{200, R"({"Pong":true,"Notifications":[]})"};
+        return FakeBackend::Reply{200, R"({"Pong":true,"Notifications":[
+            {"NotificationId":5,"Type":"FriendRequest","Data":{"AccountId":1000000002,"DisplayName":"Ana"}},
+            {"NotificationId":6,"Type":"EMatchmakingSuccess","Data":{}},
+            {"NotificationId":7,"Type":"NoSuchType","Data":{}},
+            {"NotificationId":8,"Type":"FriendRequest","Data":{"AccountId":1000000003}}]})"};
+    });
+    SignIn();
+    StepUntil([&] { return polls() == 2; });
+    EXPECT_EQ(PolledId(backend.ReceivedOn("Client/Ping")[1]), 8);
+    EXPECT_EQ(backend.ReceivedOn("Client/Ping")[0].Header("Authorization"), "Bearer ticket");
+    EXPECT_EQ(friendRequests, (std::vector{1000000002, 1000000003}));
+    EXPECT_EQ(world.log.TakeWarnings(),
+              (std::vector<std::string>{"[ServerNotification] Not supported type: "
+                                        "EMatchmakingSuccess",
+                                        "[ServerNotification] Not supported type: NoSuchType"}));
+}
+
+TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
+    SignIn();
+    StepUntil([&] { return polls() == 1; });
+    world.Step(3);  // The reply is in, and the next poll waits.
+    world.Run(1.5f);
+    EXPECT_EQ(polls(), 1u);
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
+    StepUntil([&] { return polls() == 2; });
+
+    world.Step(3);
+    engine::Clock::setTimeScale(0.0f);
+    world.Run(5.0f);
+    EXPECT_EQ(polls(), 2u);
+    engine::Clock::setTimeScale(1.0f);
+    world.Run(2.5f);
+    StepUntil([&] { return polls() == 3; });
+}
+
+TEST_F(PollingTest, AStopAndAStartPollAgainFromIdZeroAndHandOutNothingTwice) {
+    // The backend sends again what a poll of id 0 has not acknowledged.
+    backend.Serve("Client/Ping", [](const FakeBackend::Received& poll) {
+        return FakeBackend::Reply{200, PolledId(poll) == 3 ? "{}" : R"({"Notifications":[
+            {"NotificationId":2,"Type":"NewMail","Data":{}},{"NotificationId":3,"Type":"NewMail","Data":{}}]})"};
+    });
+    int mails = 0;
+    VorqServerNotification::OnNewMailNotifier().Add([&](const NewMailNotification&) { ++mails; });
+    SignIn();
+    StepUntil([&] { return VorqServerNotification::lastNotificationId() == 3; });
+    VorqServerNotification::StopNotification();
+    EXPECT_FALSE(VorqServerNotification::isLiveNotification());
+    VorqServerNotification::StartNotification();
+    StepUntil([&] { return polls() == 2 && VorqServerNotification::lastNotificationId() == 3; });
+    EXPECT_EQ(PolledId(backend.ReceivedOn("Client/Ping")[1]), 0);
+    world.Run(2.5f);
+    StepUntil([&] { return polls() == 3; });
+    EXPECT_EQ(PolledId(backend.ReceivedOn("Client/Ping")[2]), 3);
+    EXPECT_EQ(mails, 2);
+}
+
+TEST_F(PollingTest, AFailedPollShowsItsBoxAndPollingGoesOn) {
+    backend.Serve("Client/Ping", 500, "");
+    SignIn();
+    StepUntil([&] { return polls() == 1 && !ShownBox().empty(); });
+    EXPECT_EQ(ShownBox(), "Server Error|Connection Failed.\nError Code: 500");
+    world.Run(2.5f);
+    StepUntil([&] { return polls() == 2; });
+    world.log.TakeErrors();
+}
+
+TEST_F(PollingTest, ResourceNotificationsUpdateTheCacheOnlyAfterTheFullLoad) {
+    backend.Serve("Client/Resource/ByType", [](const FakeBackend::Received& request) {
+        const bool isCurrency = engine::Json::Parse(request.body)["Type"].AsString() == "Currency";
+        return FakeBackend::Reply{
+            200, isCurrency ? R"({"Resources":[{"ResourceId":"Zelts","Type":"Currency","Quantity":10}]})" : "{}"};
+    });
+    std::vector<std::string> updates;
+    VorqManager::ResourcesUpdatedEvent().Add(
+        [&](const ResourceUpdateNotification& update) { updates.push_back(update.ResourceId); });
+    const auto notify = [](const std::string& id, int final) {
+        ResourceUpdateNotification update;
+        update.ResourceId = id;
+        update.Final = final;
+        VorqServerNotification::OnResourceUpdateNotifier().Raise(update);
+    };
+    notify("Zelts", 99);
+    EXPECT_TRUE(updates.empty());
+
+    SignIn();
+    StepUntil([&] { return manager->playerResources().has_value(); });
+    EXPECT_EQ(backend.ReceivedOn("Client/Resource/ByType").size(), 7u);
+    EXPECT_EQ(manager->GetPlayerResourceQuantity("Zelts"), 10);
+    notify("Zelts", 25);
+    notify("Gems", 3);
+    EXPECT_EQ(manager->GetPlayerResourceQuantity("Zelts"), 25);
+    ASSERT_TRUE(manager->GetPlayerResource("Gems"));
+    EXPECT_EQ(manager->GetPlayerResource("Gems")->Type, PlayerResourceType::Undefined);
+    EXPECT_EQ(updates, (std::vector<std::string>{"Zelts", "Gems"}));
+}
+
+class SignInTest : public support::SdkTest {};
+
+TEST_F(SignInTest, AGuestSignsInByTheDeviceAndKeepsNoToken) {
+    backend.Serve("Client/LoginWithAndroidDeviceID", 200, R"({"AccountId":1000012345,"SessionTicket":"t"})");
+    bool isSignedIn = false;
+    Authentication::Login([&](const LoginResponse&) { isSignedIn = true; });
+    StepUntil([&] { return isSignedIn; });
+    const auto request = backend.ReceivedOn("Client/LoginWithAndroidDeviceID").at(0);
+    EXPECT_FALSE(request.HasHeader("Authorization"));
+    const engine::Json body = engine::Json::Parse(request.body);
+    EXPECT_TRUE(body["CreateAccount"].AsBool());
+    EXPECT_EQ(body["AndroidDeviceId"].AsString().size(), 32u);
+    EXPECT_TRUE(Authentication::IsGuestLogin());
+    EXPECT_EQ(PlayerProfile::DisplayAccountId(), "000-012-345");
+    for (const std::string& line : world.log.lines())
+        EXPECT_EQ(line.find(body["AndroidDeviceId"].AsString()), std::string::npos);
+}
+
+TEST_F(SignInTest, ATokenSignInStoresTheNewTokenAndASignOutForgetsItAtOnce) {
+    backend.Serve("Client/LoginWithToken", 200, R"({"AccountId":1000000001,"SessionTicket":"old","Token":"next"})");
+    engine::settings::SetString(Authentication::SavedLoginEmailKey, "a@b.c");
+    engine::credentials::Set(Authentication::SavedLoginTokenKey, "first");
+    bool isSignedIn = false;
+    Authentication::Login([&](const LoginResponse&) { isSignedIn = true; });
+    StepUntil([&] { return isSignedIn; });
+    EXPECT_EQ(engine::Json::Parse(backend.ReceivedOn("Client/LoginWithToken").at(0).body)["Token"].AsString(), "first");
+    EXPECT_EQ(engine::credentials::Get(Authentication::SavedLoginTokenKey), "next");
+
+    Authentication::Logout();
+    EXPECT_FALSE(manager->session());
+    EXPECT_FALSE(engine::credentials::Get(Authentication::SavedLoginTokenKey));
+    EXPECT_FALSE(engine::settings::HasKey(Authentication::SavedLoginEmailKey));
+    StepUntil([&] { return backend.ReceivedOn("Client/Logout").size() == 1; });
+    EXPECT_EQ(backend.ReceivedOn("Client/Logout")[0].Header("Authorization"), "Bearer old");
+}
+
+TEST_F(SignInTest, AGuestSignOutSendsNothing) {
+    Authentication::Logout();
+    world.Step(5);
+    EXPECT_TRUE(backend.received().empty());
+}
+
+class ProfileTest : public support::SdkTest {};
+
+TEST_F(ProfileTest, AccountDataIsPostedWholeAndReadBack) {
+    LoginResponse login;
+    login.SessionTicket = "t";
+    PlayerProfile::Initialize(login);
+    PlayerProfile::EquipCharacterGear("Tovo", 2, "Gear_A");
+    PlayerProfile::EquipCharacterPose("Tovo", EntityPoseType::Victory, "Pose_A");
+    PlayerProfile::UnequipCharacterGear("Tovo", 2);
+    StepUntil([&] { return backend.ReceivedOn("Client/Profile/UpdateAccountData").size() == 3; });
+    std::vector<std::string> posted;  // Calls in flight may arrive in any order.
+    for (const auto& post : backend.ReceivedOn("Client/Profile/UpdateAccountData")) {
+        posted.push_back(engine::Json::Parse(post.body)["AccountData"]["Public"].Dump());
+    }
+    EXPECT_THAT(posted,
+                testing::UnorderedElementsAre(
+                    R"({"CharacterGearEquipment_Tovo_2":"Gear_A"})",
+                    R"({"CharacterGearEquipment_Tovo_2":"Gear_A","CharacterPoseEquipment_Tovo_Victory":"Pose_A"})",
+                    R"({"CharacterPoseEquipment_Tovo_Victory":"Pose_A"})"));
+
+    PlayerAccountData data;
+    data.SetCharacterGear("Tovo", 2, "Gear_B");
+    data.Public["CharacterPoseEquipment_Tovo_Undefined"] = "Pose_X";
+    data.Public["CharacterGearEquipment_Kovi"] = "Gear_Y";
+    EXPECT_EQ(*data.GetAllCharacterGearEquipments().Find("Tovo")->Find(2), "Gear_B");
+    EXPECT_FALSE(data.GetAllCharacterGearEquipments().Find("Kovi"));
+    EXPECT_TRUE(data.GetAllCharacterPoseEquipments().empty());
+}
+
+TEST_F(ProfileTest, AnEditWithoutSessionOrABadAddressFailsWithoutSending) {
+    std::vector<std::string> errors;
+    const VorqErrorCallback onError = [&](const VorqError& error) { errors.push_back(error.errorMessage); };
+    PlayerProfile::UpdateAvatar("Avatar_2", {}, onError);
+    PlayerProfile::LinkEmail("a@b.c\r\nBcc: x@y.z", {}, onError);
+    PlayerProfile::VerifyEmail("a@b.c\n", "123456", {}, onError);
+    world.Step(5);
+    EXPECT_EQ(errors, (std::vector<std::string>{"Not signed in", "The e-mail address is not valid",
+                                                "The e-mail address is not valid"}));
+    EXPECT_TRUE(backend.received().empty());
+    if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
+}
+
+TEST_F(ProfileTest, DisplayIdsReadBothWays) {
+    EXPECT_EQ(PlayerProfile::AccountId(), 1000000000);
+    EXPECT_EQ(PlayerProfile::DisplayAccountId(), "000-000-000");
+    EXPECT_EQ(PlayerProfile::ConvertToDisplayAccountId(1000012345), "000-012-345");
+    EXPECT_EQ(PlayerProfile::ConvertToAccountId("000-012-345"), 1000012345);
+    EXPECT_FALSE(PlayerProfile::ConvertToAccountId("abc-def"));
+    EXPECT_FALSE(PlayerProfile::ConvertToAccountId("999-999-9999"));
+}
+
+TEST(FriendTest, RecentPlayersKeepTwentyNewestFirstWithoutMovingAKnownOne) {
+    support::TestWorld world;
+    Friend::Initialize();
+    for (int id = 1; id <= 20; ++id) Friend::AddRecentPlayerId(id);
+    Friend::AddRecentPlayerId(21);
+    EXPECT_EQ(Friend::recentPlayerIds().size(), 20u);
+    EXPECT_EQ(Friend::recentPlayerIds().front(), 21);
+    EXPECT_EQ(Friend::recentPlayerIds().back(), 2);
+    Friend::AddRecentPlayerId(10);
+    EXPECT_EQ(Friend::recentPlayerIds().size(), 19u);
+    EXPECT_EQ(Friend::recentPlayerIds().front(), 21);
+}
+
+TEST(MailTest, StatusesReadByNameAndOnlyUnreadBecomesRead) {
+    Mail mail;
+    mail.Status = "Claimed";
+    mail.MarkAsRead();
+    EXPECT_EQ(mail.MailStatus(), MailStatusType::Claimed);
+    mail.Status = "read";
+    EXPECT_EQ(mail.MailStatus(), MailStatusType::Unread);
+    mail.MarkAsRead();
+    EXPECT_EQ(mail.Status, "Read");
+    EXPECT_FALSE(mail.GetRewards());
+}
+
+}  // namespace
+}  // namespace kestrelfall

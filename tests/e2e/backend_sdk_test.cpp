@@ -1,0 +1,375 @@
+#include <regex>
+
+#include "backend/sdk/application_update_checker.h"
+#include "backend/sdk/authentication.h"
+#include "backend/sdk/config.h"
+#include "backend/sdk/friends.h"
+#include "backend/sdk/mail_box.h"
+#include "backend/sdk/player_profile.h"
+#include "backend/sdk/vorq_manager.h"
+#include "backend/sdk/vorq_server_notification.h"
+#include "content/playerdata/level_progression.h"
+#include "content/resources/equipment_definition.h"
+#include "content/resources/inventory_resources.h"
+#include "content/resources/player_resources_game_data_map.h"
+#include "content/resources/resources_data_preloader.h"
+#include "content/resources/reward_resources.h"
+#include "content/resources/shop_resources.h"
+#include "engine/core/json.h"
+#include "engine/core/json_data.h"
+#include "engine/core/text.h"
+#include "engine/storage/device.h"
+#include "engine/storage/files.h"
+#include "support/process.h"
+#include "support/test_world.h"
+#include "support/wait.h"
+#include "ui/menus/kit/message_boxes.h"
+
+namespace kestrelfall {
+namespace {
+
+using testing::HasSubstr;
+using testing::Not;
+
+constexpr std::string_view kAdminToken = "e2eAdminToken0123456789abcdefXYZ";
+
+/// The real SDK in this process, against a real host with its own data, and two devices to sign in from.
+class BackendSdkTest : public testing::Test {
+protected:
+    BackendSdkTest() {
+        engine::storage::WriteFile(hostData.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+        const std::string backendLine = host.WaitForLine("Backend at").value_or("");
+        const std::smatch found = Match(backendLine, R"(Backend at (\S+) \(data in .*, mail in (.*)\))");
+        backendUrl = found[1];
+        outbox = found[2].str();
+        storageUrl = Match(host.WaitForLine("Public storage at").value_or(""), R"(Public storage at (\S+))")[1];
+        world.emplace(On(deviceA));
+    }
+
+    static std::smatch Match(const std::string& line, const char* pattern) {
+        std::smatch match;
+        static std::string kept;
+        kept = line;
+        EXPECT_TRUE(std::regex_search(kept, match, std::regex(pattern))) << line;
+        return match;
+    }
+
+    engine::Options On(const support::TemporaryFolder& device) {
+        engine::Options options;
+        options.dataFolder = device.path();
+        options.settings = {"VorqConfig.DevelopmentUrl=" + backendUrl, "VorqConfig.UseVerboseLog=true",
+                            "VorqConfig.UseServerNotificationLog=true",
+                            "VorqConfig.AdminAPIToken=" + std::string(kAdminToken)};
+        return options;
+    }
+
+    /// The SDK of a client that has just started on that device.
+    VorqManager& StartOn(const support::TemporaryFolder& device) {
+        world->Restart(On(device));
+        auto& manager = world->Add<VorqManager>();
+        world->Step();
+        return manager;
+    }
+
+    void StepUntil(const std::function<bool()>& condition) {
+        ASSERT_TRUE(support::WaitFor(condition, [&] { world->Step(); }));
+    }
+
+    /// Makes the call with `call(onSuccess, onError)` and answers whether it succeeded.
+    template <class Reply>
+    std::optional<Reply> Await(const std::function<void(VorqResponseCallback<Reply>, VorqErrorCallback)>& call,
+                               VorqError* failure = nullptr) {
+        std::optional<Reply> reply;
+        bool isDone = false;
+        call([&](const Reply& answer) { reply = answer, isDone = true; },
+             [&](const VorqError& error) {
+                 if (failure) *failure = error;
+                 isDone = true;
+             });
+        StepUntil([&] { return isDone; });
+        return reply;
+    }
+
+    LoginResponse SignIn() {
+        const auto reply = Await<LoginResponse>([](auto ok, auto error) { Authentication::Login(ok, error); });
+        EXPECT_TRUE(reply);
+        return reply.value_or(LoginResponse());
+    }
+
+    std::string ShownBox() {
+        const auto* box = MessageBox_Standard::instance();
+        if (!box || box->viewState() == ViewState::Closed) return {};
+        return box->title() + "|" + box->content();
+    }
+
+    support::TemporaryFolder hostData, deviceA, deviceB;
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    std::string backendUrl, storageUrl;
+    std::filesystem::path outbox;
+    std::optional<support::TestWorld> world;
+};
+
+TEST_F(BackendSdkTest, TwoPlayersBefriendAndHearOfIt) {
+    StartOn(deviceB);
+    const LoginResponse b = SignIn();
+    auto& manager = StartOn(deviceA);
+    const LoginResponse a = SignIn();
+    ASSERT_NE(a.AccountId, b.AccountId);
+    EXPECT_EQ(PlayerProfile::DisplayAccountId().size(), 11u);
+
+    const auto found =
+        Await<PlayerAccountResponse>([&](auto ok, auto error) { Friend::FindPlayer(b.AccountId, ok, error); });
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->AccountId, b.AccountId);
+    VorqError refusal;
+    EXPECT_FALSE(
+        Await<PlayerAccountResponse>([](auto ok, auto error) { Friend::FindPlayer(1999999999, ok, error); }, &refusal));
+    EXPECT_EQ(refusal.httpCode, 400);
+    EXPECT_EQ(ShownBox(), "");
+
+    bool isSent = true;
+    Friend::SendFriendRequest(b.AccountId, [&](const VorqError&) { isSent = false; });
+
+    // B's side: the request arrives by the poll, then B accepts it.
+    std::vector<int> requests;
+    manager.CreateSession(b);
+    Friend::OnFriendRequestNotfication().Add([&](int id, const std::string&) { requests.push_back(id); });
+    StepUntil([&] { return !requests.empty(); });
+    EXPECT_TRUE(isSent);
+    EXPECT_EQ(requests, std::vector{a.AccountId});
+    const auto pending =
+        Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
+    ASSERT_EQ(pending->RequestList.size(), 1u);
+    Friend::AcceptFriendRequest(a.AccountId);
+    StepUntil([&] {
+        const auto friends = Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); });
+        return friends && friends->FriendList.size() == 1;
+    });
+    world->log.TakeErrors();
+}
+
+TEST_F(BackendSdkTest, ProfileResourcesGrantsAndMailGoThroughAndAreRefusedWhenWrong) {
+    auto& manager = StartOn(deviceA);
+    const LoginResponse a = SignIn();
+    StepUntil([&] { return manager.playerResources().has_value() && Config::configData().has_value(); });
+
+    EXPECT_TRUE(Await<VorqResponse>([](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Rook", ok, error); }));
+    StepUntil([] { return PlayerProfile::DisplayName() == "Rook"; });
+    VorqError refusal;
+    EXPECT_FALSE(Await<VorqResponse>(
+        [](auto ok, auto error) { PlayerProfile::UpdateDisplayName(std::string(500, 'x'), ok, error); }, &refusal));
+    EXPECT_EQ(refusal.httpCode, 400);
+
+    EXPECT_TRUE(Await<LoginResponse>(
+        [](auto ok, auto error) { PlayerProfile::EquipCharacterGear("Tovo", 2, "Gear_SunDial", ok, error); }));
+    const auto info = Await<LoginResponse>([](auto ok, auto error) { PlayerProfile::GetInfo(ok, error); });
+    ASSERT_TRUE(info && info->Data);
+    EXPECT_EQ(info->Data->Public.ValueOr("CharacterGearEquipment_Tovo_2"), "Gear_SunDial");
+    const auto profile = Await<PlayerProfileResponse>(
+        [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(a.AccountId, ok, error); });
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->player.DisplayName, "Rook");
+
+    // A grant arrives as a resource notification, at once when asked for.
+    const int before = manager.GetPlayerResourceQuantity("Zelts");
+    EXPECT_TRUE(Await<VorqResponse>(
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 250, ok, error); }));
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
+    StepUntil([&] { return manager.GetPlayerResourceQuantity("Zelts") == before + 250; });
+    const auto zelts = Await<GetResourceResponse>(
+        [](auto ok, auto error) { PlayerResources::GetResourceByType(PlayerResourceType::Currency, ok, error); });
+    ASSERT_TRUE(zelts);
+
+    // The operator's mail, with a reward that is claimed.
+    support::Process mail({support::ProgramPath("kestrelfall-host").string(), "mail", "--data-dir",
+                           hostData.path().string(), "--to", std::to_string(a.AccountId), "--title", "Welcome",
+                           "--message", "Hello", "--reward",
+                           R"({"ResourceId":"GoldZelts","Type":"Currency","Adjustment":30})"});
+    ASSERT_EQ(mail.Wait(), 0) << mail.output();
+    StepUntil([] { return MailBox::CheckNewMailNotice(); });
+    const auto mails = Await<MailBoxResponse>([](auto ok, auto error) { MailBox::GetMails(ok, error); });
+    ASSERT_TRUE(mails && mails->Mails.size() == 1);
+    const Mail welcome = mails->Mails[0];
+    EXPECT_EQ(welcome.MailStatus(), MailStatusType::Unread);
+    ASSERT_TRUE(welcome.GetRewards());
+    EXPECT_EQ(welcome.GetRewards()->size(), 1u);
+    EXPECT_TRUE(Await<VorqResponse>([&](auto ok, auto error) { MailBox::Read(welcome.MailboxId, ok, error); }));
+    EXPECT_TRUE(Await<VorqResponse>([&](auto ok, auto error) { MailBox::Claim(welcome.MailboxId, ok, error); }));
+    EXPECT_FALSE(Await<VorqResponse>([&](auto ok, auto error) { MailBox::Claim(welcome.MailboxId, ok, error); }));
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
+    StepUntil([&] { return manager.GetPlayerResourceQuantity("GoldZelts") >= 30; });
+    EXPECT_TRUE(Await<VorqResponse>([&](auto ok, auto error) { MailBox::Delete(welcome.MailboxId, ok, error); }));
+    EXPECT_FALSE(Await<VorqResponse>([&](auto ok, auto error) { MailBox::Read(welcome.MailboxId, ok, error); }));
+
+    // Refusals: a grant with the wrong token, a mail of nobody's.
+    world->Restart([&] {
+        auto options = On(deviceA);
+        options.settings.push_back("VorqConfig.AdminAPIToken=wrong");
+        return options;
+    }());
+    world->Add<VorqManager>();
+    world->Step();
+    SignIn();
+    EXPECT_FALSE(Await<VorqResponse>(
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 1, ok, error); },
+        &refusal));
+    EXPECT_GE(refusal.httpCode, 400);
+    world->log.TakeErrors();
+}
+
+TEST_F(BackendSdkTest, AnEmailCodeEarnsALoginTokenThatSignsInAfterARestart) {
+    StartOn(deviceA);
+    SignIn();
+    EXPECT_TRUE(Authentication::IsGuestLogin());
+    EXPECT_TRUE(
+        Await<VorqResponse>([](auto ok, auto error) { PlayerProfile::LinkEmail("rook@example.org", ok, error); }));
+    std::string code;
+    StepUntil([&] {
+        for (const auto& file : std::filesystem::directory_iterator(outbox)) {
+            std::smatch found;
+            const std::string text = engine::storage::ReadFile(file.path());
+            if (std::regex_search(text, found, std::regex(R"(\b(\d{6})\b)"))) code = found[1];
+        }
+        return !code.empty();
+    });
+    VorqError refusal;
+    EXPECT_FALSE(Await<LoginResponse>(
+        [](auto ok, auto error) { PlayerProfile::VerifyEmail("rook@example.org", "000000", ok, error); }, &refusal));
+    const auto verified = Await<LoginResponse>(
+        [&](auto ok, auto error) { PlayerProfile::VerifyEmail("rook@example.org", code, ok, error); });
+    ASSERT_TRUE(verified && !verified->Token.empty());
+    Authentication::Logout();
+    EXPECT_TRUE(
+        Await<LoginResponse>([&](auto ok, auto error) { Authentication::LoginWithToken(verified->Token, ok, error); }));
+    EXPECT_FALSE(Authentication::IsGuestLogin());
+
+    StartOn(deviceA);  // A restart signs in by the stored token.
+    const LoginResponse again = SignIn();
+    EXPECT_EQ(again.Email, "rook@example.org");
+    EXPECT_FALSE(Await<LoginResponse>([](auto ok, auto error) { Authentication::LoginWithToken("forged", ok, error); },
+                                      &refusal));
+    EXPECT_EQ(refusal.httpCode, 400);
+    EXPECT_EQ(ShownBox(), "");
+
+    // Neither log names a secret.
+    const std::string deviceId = engine::device::uniqueId();
+    EXPECT_THAT(host.output(), Not(HasSubstr(deviceId)));
+    for (const std::string& line : world->log.lines()) {
+        EXPECT_THAT(line, Not(HasSubstr(deviceId)));
+        EXPECT_THAT(line, Not(HasSubstr(verified->Token)));
+        EXPECT_THAT(line, Not(HasSubstr(again.SessionTicket)));
+        EXPECT_THAT(line, Not(HasSubstr(" " + code)));
+    }
+    const std::string hostLog = host.output();
+    EXPECT_THAT(hostLog, Not(HasSubstr(verified->Token)));
+    EXPECT_THAT(hostLog, Not(HasSubstr(again.SessionTicket)));
+    EXPECT_THAT(hostLog, Not(HasSubstr(code)));
+    world->log.TakeErrors();
+}
+
+TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFirst) {
+    auto& manager = StartOn(deviceA);
+    SignIn();
+    StepUntil([&] { return manager.playerResources().has_value(); });
+    VorqServerNotification::StopNotification();
+    VorqServerNotification::StartNotification();
+    std::string lastPoll;
+    for (const std::string& line : world->log.lines()) {
+        if (line.find("[VorqWebRequest.Ping] Request Json:") != std::string::npos) lastPoll = line;
+    }
+    EXPECT_THAT(lastPoll, HasSubstr(R"(Request Json: {"NotificationId":0,)"));
+
+    host.Signal(SIGKILL);
+    ASSERT_TRUE(host.Wait());
+    std::string boxSeen;
+    Friend::GetFriendList({}, [&](const VorqError&) { boxSeen = ShownBox(); });
+    StepUntil([&] { return !boxSeen.empty(); });
+    EXPECT_THAT(boxSeen, testing::StartsWith("Network Error|"));
+    EXPECT_THAT(boxSeen, HasSubstr("Error Code: 0"));
+    world->log.TakeErrors();
+}
+
+/// The content that the configuration rebuilds, written out so that two versions compare whole.
+engine::Json ConfigurableContent() {
+    engine::Json content = engine::Json::Object();
+    content.Set("curve", engine::WriteJson(engine::Reflect(PlayerProgressionResources::levelCurve())));
+    content.Set("rewards", engine::WriteJson(engine::Reflect(*RewardResources::expRewardTable())));
+    // The shop catalogs join this once the host serves the shop's tables.
+    for (const auto* entry : PlayerResourcesGameDataLinker::GetEntriesOfResourceType(PlayerResourceType::Gear)) {
+        const auto* gear = InventoryResources::LoadItemDefinition<GearDefinition>(entry->associatedId);
+        content.Set(entry->associatedId, engine::WriteJson(engine::Reflect(gear->upgradeInfoTable)));
+    }
+    return content;
+}
+
+/// The first line in which each part of the content differs, so that a failure stays readable.
+void ExpectSameContent(const engine::Json& rebuilt, const engine::Json& shipped) {
+    for (const auto& [part, value] : shipped.members()) {
+        const std::string rebuiltText = rebuilt[part].Dump(2), shippedText = value.Dump(2);
+        const auto a = engine::text::Split(rebuiltText, '\n'), b = engine::text::Split(shippedText, '\n');
+        for (std::size_t line = 0; line < std::max(a.size(), b.size()); ++line) {
+            const std::string_view left = line < a.size() ? a[line] : "(end)",
+                                   right = line < b.size() ? b[line] : "(end)";
+            if (left == right) continue;
+            ADD_FAILURE() << part << ", line " << line + 1 << ": served " << left << ", shipped " << right;
+            break;
+        }
+    }
+}
+
+TEST_F(BackendSdkTest, TheServedConfigurationGivesBackTheShippedContent) {
+    StartOn(deviceA);
+    const engine::Json shipped = ConfigurableContent();
+    SignIn();
+    StepUntil([] { return Config::configData().has_value(); });
+    ResourcesDataPreloader::InitializeResourcesData(*Config::configData());
+    ExpectSameContent(ConfigurableContent(), shipped);
+}
+
+TEST_F(BackendSdkTest, TheStoreInfoIsReadAndAMissingFileIsNoInfo) {
+    auto& checker = world->Add<ApplicationUpdateChecker>();
+    checker.Host = storageUrl;
+    std::optional<std::optional<ApplicationStoreInfo>> result;
+    checker.GetApplicationStoreInfo([&](std::optional<ApplicationStoreInfo> info) { result = info; });
+    StepUntil([&] { return result.has_value(); });
+    ASSERT_TRUE(*result);
+    EXPECT_FALSE((*result)->version.empty());
+    checker.Host = storageUrl + "/nowhere";
+    result.reset();
+    checker.GetApplicationStoreInfo([&](std::optional<ApplicationStoreInfo> info) { result = info; });
+    StepUntil([&] { return result.has_value(); });
+    EXPECT_FALSE(*result);
+}
+
+TEST(BackendTlsTest, OffLoopbackTheClientTrustsOnlyTheCertificateItIsGiven) {
+    support::TemporaryFolder hostData;
+    support::Process host({support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                           "--directory", "127.0.0.1:0", "--backend", "0.0.0.0:0", "--storage", "127.0.0.1:0"});
+    std::smatch found;
+    const std::string backendLine = host.WaitForLine("Backend at").value_or("");
+    ASSERT_TRUE(std::regex_search(backendLine, found, std::regex(R"(Backend at https://[^:]+:(\d+)/)"))) << backendLine;
+    const std::string url = "https://127.0.0.1:" + found[1].str() + "/";
+    const std::string certificateLine = host.WaitForLine("Certificate for clients at").value_or("");
+    const std::string certificate = certificateLine.substr(certificateLine.find(" at ") + 4);
+
+    for (const bool isTrusted : {false, true}) {
+        SCOPED_TRACE(isTrusted);
+        engine::Options options;
+        options.settings = {"VorqConfig.DevelopmentUrl=" + url};
+        if (isTrusted) options.settings.push_back("VorqConfig.TrustedCertificateFile=" + certificate);
+        support::TestWorld world(options);
+        world.Add<VorqManager>();
+        world.Step();
+        std::optional<bool> isSignedIn;
+        Authentication::Login([&](const LoginResponse&) { isSignedIn = true; },
+                              [&](const VorqError&) { isSignedIn = false; });
+        ASSERT_TRUE(support::WaitFor([&] { return isSignedIn.has_value(); }, [&] { world.Step(); }));
+        EXPECT_EQ(*isSignedIn, isTrusted);
+        world.log.TakeErrors();
+    }
+}
+
+}  // namespace
+}  // namespace kestrelfall

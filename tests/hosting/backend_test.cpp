@@ -1,0 +1,395 @@
+#include "hosting/backend/backend.h"
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <regex>
+
+#include "engine/core/json.h"
+#include "hosting/backend/mail/mailbox.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+using engine::Json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAdminToken = "0123456789abcdefghijklmnopqrstuv";
+
+struct Answer {
+    int status;
+    Json body;
+    int code() const { return body["errorCode"].isNumber() ? int(body["errorCode"].AsInt()) : 0; }
+};
+
+class BackendTest : public testing::Test {
+protected:
+    ~BackendTest() override {
+        backend.reset();
+        fs::remove_all(folder);
+    }
+
+    std::unique_ptr<Backend> Start(std::string adminToken = std::string(kAdminToken), std::int64_t maxPages = 0) {
+        return std::make_unique<Backend>(BackendOptions{.dataFolder = folder,
+                                                        .adminToken = std::move(adminToken),
+                                                        .configuration = R"({"NormalShop":{}})",
+                                                        .now = [this] { return now; },
+                                                        .maxPages = maxPages});
+    }
+
+    Answer Send(std::string_view path, std::string body, std::string_view ticket = {}, std::string method = "POST",
+                std::string peer = "127.0.0.1", std::vector<std::pair<std::string, std::string>> headers = {}) {
+        http::Request request{.method = std::move(method),
+                              .path = "/" + std::string(path),
+                              .body = std::move(body),
+                              .peer = std::move(peer)};
+        request.headers = std::move(headers);
+        if (!ticket.empty()) request.headers.emplace_back("Authorization", "Bearer " + std::string(ticket));
+        const http::Response response = backend->Handle(request);
+        Json parsed;
+        try {
+            parsed = Json::Parse(response.body);
+        } catch (const std::exception&) {
+        }
+        return {response.status, parsed};
+    }
+
+    /// Signs in a guest of that device, and answers the reply.
+    Json Guest(std::string_view device) {
+        const Answer answer = Send("Client/LoginWithAndroidDeviceID",
+                                   fmt::format(R"({{"AndroidDeviceId":"{}","AndroidDevice":"Phone","OS":"Android 14",)"
+                                               R"("CreateAccount":true,"Debug":false,"_method":null}})",
+                                               device));
+        EXPECT_EQ(answer.status, 200) << answer.body.Dump();
+        return answer.body;
+    }
+
+    Json Poll(const std::string& ticket, std::int64_t acknowledged) {
+        return Send("Client/Ping", fmt::format(R"({{"NotificationId":{}}})", acknowledged), ticket).body;
+    }
+
+    int Grant(const std::string& ticket, std::string_view resource, int adjustment,
+              std::string_view token = kAdminToken) {
+        return Send("Client/Admin/AddResources",
+                    fmt::format(R"({{"AdminAPIToken":"{}","ResourceId":"{}","Type":"Currency","Adjustment":{}}})",
+                                token, resource, adjustment),
+                    ticket)
+            .status;
+    }
+
+    /// The code in the newest mail of the outbox.
+    std::string LastCode() {
+        fs::path newest;
+        for (const auto& entry : fs::directory_iterator(folder / "outbox"))
+            if (newest.empty() || entry.path() > newest) newest = entry.path();
+        std::ifstream file(newest);
+        const std::string text((std::istreambuf_iterator<char>(file)), {});
+        std::smatch match;
+        return std::regex_search(text, match, std::regex("code is ([0-9]{6})")) ? match[1].str() : "";
+    }
+
+    /// Empty at the start of each test.
+    const fs::path folder = [] {
+        fs::path made = fs::temp_directory_path() / fmt::format("backend_test_{}", getpid());
+        fs::remove_all(made);
+        return made;
+    }();
+    std::int64_t now = 1'800'000'000;
+    std::unique_ptr<Backend> backend = Start();
+};
+
+TEST_F(BackendTest, AGuestIsKnownByItsDeviceAndSignsInWithATicket) {
+    const Json first = Guest("device-1");
+    EXPECT_EQ(first["AccountId"].AsInt(), 1'000'000'001);
+    EXPECT_EQ(Guest("device-1")["AccountId"].AsInt(), 1'000'000'001);
+    EXPECT_EQ(Guest("device-2")["AccountId"].AsInt(), 1'000'000'002);
+    for (const char* key : {"Username", "Email", "RoomId", "RoomPassword", "RoomToken", "EsportsRoomId", "Token"})
+        EXPECT_TRUE(first[key].isString()) << key;
+    EXPECT_EQ(first["Created"].AsString(), "2027-01-15T08:00:00Z");
+    EXPECT_TRUE(first["Data"]["Public"].isObject());
+
+    const Answer unknown = Send("Client/LoginWithCustomID", R"({"CustomId":"nobody","CreateAccount":false})");
+    EXPECT_EQ(unknown.status, 400);
+    EXPECT_EQ(unknown.code(), 40002);
+
+    const std::string ticket = first["SessionTicket"].AsString();
+    EXPECT_EQ(ticket.size(), 43u);
+    EXPECT_EQ(Send("Client/Profile/Info", "", ticket, "GET").body["AccountId"].AsInt(), 1'000'000'001);
+    for (const std::string& wrong : {std::string(), std::string("x"), std::string(500, 'a'), ticket + "x"})
+        EXPECT_EQ(Send("Client/Profile/Info", "", wrong, "GET").status, 401);
+    EXPECT_EQ(Send("Client/Logout", "{}", ticket).status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", ticket, "GET").status, 401);
+
+    // The database holds no ticket and no device id.
+    backend.reset();
+    std::ifstream file(Backend::DatabaseFile(folder), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+    EXPECT_EQ(bytes.find(ticket), std::string::npos);
+    EXPECT_EQ(bytes.find("device-1"), std::string::npos);
+}
+
+TEST_F(BackendTest, NotificationsAreAcknowledgedByIdAndNeverRepeated) {
+    const std::string ticket = Guest("device")["SessionTicket"].AsString();
+    EXPECT_EQ(Poll(ticket, 0).Dump(), R"({"Pong":true,"Notifications":[]})");
+    ASSERT_EQ(Grant(ticket, "Gold", 100), 200);
+    ASSERT_EQ(Grant(ticket, "Gold", -30), 200);
+
+    const Json polled = Poll(ticket, 0);
+    ASSERT_EQ(polled["Notifications"].items().size(), 2u);
+    const Json& second = polled["Notifications"].items()[1];
+    EXPECT_EQ(second["Type"].AsString(), "ResourceUpdate");
+    EXPECT_EQ(second["Data"].Dump(), R"({"ResourceId":"Gold","Original":100,"Adjustment":-30,"Final":70})");
+    const std::int64_t last = second["NotificationId"].AsInt();
+    EXPECT_EQ(last, polled["Notifications"].items()[0]["NotificationId"].AsInt() + 1);
+
+    // Acknowledged is gone, also for a client that starts again from 0.
+    EXPECT_TRUE(Poll(ticket, last)["Notifications"].items().empty());
+    EXPECT_TRUE(Poll(ticket, 0)["Notifications"].items().empty());
+    ASSERT_EQ(Grant(ticket, "Gold", 5), 200);
+    const Json next = Poll(ticket, 0);
+    ASSERT_EQ(next["Notifications"].items().size(), 1u);
+    EXPECT_GT(next["Notifications"].items()[0]["NotificationId"].AsInt(), last);
+
+    // A sign-in starts with an empty queue; the resources stay.
+    Grant(ticket, "Gold", 1);
+    const std::string again = Guest("device")["SessionTicket"].AsString();
+    EXPECT_TRUE(Poll(again, 0)["Notifications"].items().empty());
+    const Json owned = Send("Client/Resource/ByType", R"({"Type":"Currency","_method":"GET"})", again).body;
+    EXPECT_EQ(owned.Dump(), R"({"Resources":[{"ResourceId":"Gold","Type":"Currency","Quantity":76}]})");
+}
+
+TEST_F(BackendTest, TheAdministratorGrantNeedsTheHostsToken) {
+    const std::string ticket = Guest("device")["SessionTicket"].AsString();
+    EXPECT_EQ(Grant(ticket, "Gold", 10, "wrong"), 403);
+    EXPECT_EQ(Grant(ticket, "Gold", 10, ""), 403);
+    EXPECT_EQ(Grant(ticket, "Gold", -1), 400);  // Below 0.
+    EXPECT_EQ(Grant(ticket, "Gold", 10), 200);
+
+    backend = Start("");
+    EXPECT_EQ(Grant(ticket, "Gold", 10, ""), 403);
+    EXPECT_EQ(Grant(ticket, "Gold", 10), 403);
+    EXPECT_TRUE(Poll(ticket, 1)["Notifications"].items().empty());
+}
+
+TEST_F(BackendTest, AnEmailCodeGivesALoginTokenAndBindsAGuest) {
+    const Json guest = Guest("phone");
+    const std::string ticket = guest["SessionTicket"].AsString();
+    EXPECT_EQ(Send("Client/Profile/Link/Email", R"({"Email":"Ana@Example.org"})", ticket).status, 200);
+    const std::string code = LastCode();
+    ASSERT_EQ(code.size(), 6u);
+    EXPECT_EQ(Send("Client/Profile/Link/Email", R"({"Email":"ana@example.org"})", ticket).code(), 40016);  // Too soon.
+
+    const auto verify = [&](std::string_view otp) {
+        return Send("Client/Profile/Link/Email/Verify", fmt::format(R"({{"OTP":"{}"}})", otp), ticket, "POST",
+                    "127.0.0.1", {{"Email", "ana@example.org"}});
+    };
+    EXPECT_EQ(verify("000000" == code ? "111111" : "000000").code(), 40005);
+    const Answer bound = verify(code);
+    ASSERT_EQ(bound.status, 200) << bound.body.Dump();
+    EXPECT_EQ(bound.body["Email"].AsString(), "ana@example.org");
+    const std::string token = bound.body["Token"].AsString();
+    EXPECT_EQ(verify(code).code(), 40005);  // Used up.
+
+    // The device no longer signs in to the bound account.
+    EXPECT_NE(Guest("phone")["AccountId"].AsInt(), guest["AccountId"].AsInt());
+    EXPECT_EQ(Send("Client/LoginWithToken", fmt::format(R"({{"Token":"{}"}})", token)).body["AccountId"].AsInt(),
+              guest["AccountId"].AsInt());
+    const Answer refused = Send("Client/LoginWithToken", R"({"Token":"not-a-token"})");
+    EXPECT_EQ(refused.status, 400);
+    EXPECT_EQ(refused.code(), 40003);
+
+    // Signing in by code on another device reaches the same account.
+    now += 60;
+    EXPECT_EQ(Send("Client/RequestEmailOTP", R"({"Email":"ana@example.org"})").status, 200);
+    const Answer issued =
+        Send("Client/RequestToken", fmt::format(R"({{"Email":"ana@example.org","OTP":"{}"}})", LastCode()));
+    ASSERT_EQ(issued.status, 200);
+    EXPECT_EQ(Send("Client/LoginWithToken", issued.body.Dump()).body["AccountId"].AsInt(), guest["AccountId"].AsInt());
+
+    for (const char* address : {"a@b", "a\\r\\nBcc: x@y.z@q.org", "a b@c.org", "a@b.org\\u0000", "<a@b.org>"}) {
+        EXPECT_EQ(Send("Client/RequestEmailOTP", fmt::format(R"({{"Email":"{}"}})", address)).code(), 40007) << address;
+    }
+}
+
+TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {
+    const Json ana = Guest("ana"), bo = Guest("bo");
+    const std::string anaTicket = ana["SessionTicket"].AsString(), boTicket = bo["SessionTicket"].AsString();
+    const std::int64_t anaId = ana["AccountId"].AsInt(), boId = bo["AccountId"].AsInt();
+    const auto befriend = [&](std::string_view path, const std::string& ticket, std::int64_t other) {
+        return Send(path, fmt::format(R"({{"PlayerId":{}}})", other), ticket);
+    };
+
+    EXPECT_EQ(befriend("Client/Friend/SendFriendRequest", anaTicket, anaId).status, 400);
+    EXPECT_EQ(befriend("Client/Friend/SendFriendRequest", anaTicket, 1'999'999'999).code(), 40002);
+    EXPECT_EQ(befriend("Client/Friend/SendFriendRequest", anaTicket, boId).status, 200);
+    const Json notified = Poll(boTicket, 0)["Notifications"];
+    ASSERT_EQ(notified.items().size(), 1u);
+    EXPECT_EQ(notified.items()[0]["Type"].AsString(), "FriendRequest");
+    EXPECT_EQ(notified.items()[0]["Data"]["AccountId"].AsInt(), anaId);
+    EXPECT_EQ(notified.items()[0]["Data"]["DisplayName"].AsString(), ana["DisplayName"].AsString());
+
+    const Json requests = Send("Client/Friend/GetFriendRequestList", "", boTicket, "GET").body["RequestList"];
+    ASSERT_EQ(requests.items().size(), 1u);
+    EXPECT_EQ(requests.items()[0]["AccountId"].AsInt(), anaId);
+    // Only the one asked may accept.
+    EXPECT_EQ(befriend("Client/Friend/AcceptFriendRequest", anaTicket, boId).code(), 40011);
+    EXPECT_EQ(befriend("Client/Friend/AcceptFriendRequest", boTicket, anaId).status, 200);
+    EXPECT_EQ(befriend("Client/Friend/SendFriendRequest", boTicket, anaId).code(), 40010);
+    for (const auto& [ticket, other] : {std::pair(anaTicket, boId), std::pair(boTicket, anaId)}) {
+        const Json list = Send("Client/Friend/GetFriendList", "", ticket, "GET").body["FriendList"];
+        ASSERT_EQ(list.items().size(), 1u);
+        EXPECT_EQ(list.items()[0]["AccountId"].AsInt(), other);
+    }
+    EXPECT_EQ(befriend("Client/Friend/DeleteFriend", boTicket, anaId).status, 200);
+    EXPECT_EQ(befriend("Client/Friend/DeleteFriend", boTicket, anaId).code(), 40008);
+    EXPECT_TRUE(Send("Client/Friend/GetFriendList", "", anaTicket, "GET").body["FriendList"].items().empty());
+
+    befriend("Client/Friend/SendFriendRequest", boTicket, anaId);
+    EXPECT_EQ(befriend("Client/Friend/RejectFriendRequest", anaTicket, boId).status, 200);
+    EXPECT_EQ(befriend("Client/Friend/RejectFriendRequest", anaTicket, boId).code(), 40011);
+    const Json found =
+        Send("Client/Friend/Find", fmt::format(R"({{"AccountId":{},"_method":"GET"}})", boId), anaTicket).body;
+    EXPECT_EQ(found["DisplayName"].AsString(), bo["DisplayName"].AsString());
+}
+
+TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
+    const Json ana = Guest("ana");
+    const std::string ticket = ana["SessionTicket"].AsString();
+    const std::string other = Guest("bo")["SessionTicket"].AsString();
+    {
+        Database database(Backend::DatabaseFile(folder));
+        const Json rewards = Json::Parse(
+            R"([{"ResourceId":"Gold","Type":"Currency","Adjustment":250},
+                {"Condition":["Gold",">=","100"],"True":{"ResourceId":"Gems","Type":"Currency","Adjustment":5},
+                 "False":{"ResourceId":"Gems","Type":"Currency","Adjustment":1}}])");
+        Mailbox::Send(database, ana["AccountId"].AsInt(), "Welcome", "Have some gold.", rewards, now);
+        EXPECT_THROW(Mailbox::Send(database, ana["AccountId"].AsInt(), "Bad", "", Json::Parse(R"([{"Nope":1}])"), now),
+                     std::exception);
+    }
+    now += 2;  // The host reads the operator's writes anew once a second.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+    const Json notified = Poll(ticket, 0)["Notifications"];
+    ASSERT_EQ(notified.items().size(), 1u);
+    EXPECT_EQ(notified.items()[0]["Type"].AsString(), "NewMail");
+
+    const Json mails = Send("Client/Mailbox", "", ticket, "GET").body["Mails"];
+    ASSERT_EQ(mails.items().size(), 1u);
+    const Json& mail = mails.items()[0];
+    EXPECT_EQ(mail["Status"].AsString(), "Unread");
+    EXPECT_EQ(mail["Rewards"].items().size(), 2u);
+    const std::string id = fmt::format(R"({{"MailboxId":{}}})", mail["MailboxId"].AsInt());
+
+    EXPECT_EQ(Send("Client/Mailbox/Claim", id, other).code(), 40008);
+    EXPECT_EQ(Send("Client/Mailbox/Read", id, other).code(), 40008);
+    EXPECT_EQ(Send("Client/Mailbox/Delete", id, other).code(), 40008);
+    EXPECT_EQ(Send("Client/Mailbox/Read", id, ticket).status, 200);
+    EXPECT_EQ(Send("Client/Mailbox/Claim", id, ticket).status, 200);
+    EXPECT_EQ(Send("Client/Mailbox/Claim", id, ticket).code(), 40013);
+    EXPECT_EQ(Send("Client/Mailbox", "", ticket, "GET").body["Mails"].items()[0]["Status"].AsString(), "Claimed");
+    // The condition saw the gold that the first reward had given.
+    EXPECT_EQ(Send("Client/Resource/ByType", R"({"Type":"Currency"})", ticket).body.Dump(),
+              R"({"Resources":[{"ResourceId":"Gems","Type":"Currency","Quantity":5},)"
+              R"({"ResourceId":"Gold","Type":"Currency","Quantity":250}]})");
+    EXPECT_EQ(Send("Client/Mailbox/Delete", id, ticket).status, 200);
+    EXPECT_TRUE(Send("Client/Mailbox", "", ticket, "GET").body["Mails"].items().empty());
+}
+
+TEST_F(BackendTest, AccountDataIsStoredWholeAndOnlyItsPublicHalfIsShown) {
+    const Json ana = Guest("ana");
+    const std::string ticket = ana["SessionTicket"].AsString();
+    const std::string data = R"({"Public":{"AvatarId":"Icon_3","CharacterGearEquipment_Tovo_2":"Gear_A"},)"
+                             R"("Private":{"Secret":"mine"}})";
+    ASSERT_EQ(Send("Client/Profile/UpdateAccountData", R"({"AccountData":)" + data + "}", ticket).status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", ticket, "GET").body["Data"].Dump(), data);
+    const std::string name = "A'); DROP TABLE mails;--";
+    ASSERT_EQ(Send("Client/Profile/UpdateDisplayName", Json(Json::Object{{"DisplayName", name}}).Dump(), ticket).status,
+              200);
+
+    const std::string bo = Guest("bo")["SessionTicket"].AsString();
+    const Json profile =
+        Send("Client/Profile/GetPlayerProfile", fmt::format(R"({{"AccountId":{}}})", ana["AccountId"].AsInt()), bo)
+            .body;
+    EXPECT_EQ(profile["player"]["DisplayName"].AsString(), name);
+    EXPECT_EQ(profile["player"]["Data"].Dump(), R"({"AvatarId":"Icon_3","CharacterGearEquipment_Tovo_2":"Gear_A"})");
+    EXPECT_TRUE(profile["Heros"].isArray());
+    EXPECT_EQ(Send("Client/Profile/GetPlayerProfile", R"({"AccountId":5})", bo).code(), 40002);
+}
+
+TEST_F(BackendTest, BadInputGetsTheEnvelopeWithAClearCode) {
+    const std::string ticket = Guest("device")["SessionTicket"].AsString();
+    std::string deep;
+    for (int level = 0; level < 200; ++level) deep += "{\"a\":";
+    const struct {
+        std::string path;
+        std::string body;
+        int status;
+    } cases[] = {
+        {"Client/Ping", "not json", 400},
+        {"Client/Ping", "[1,2]", 400},
+        {"Client/Ping", R"({"NotificationId":"7"})", 400},
+        {"Client/Ping", R"({"NotificationId":1.5})", 400},
+        {"Client/Ping", R"({"NotificationId":1e30})", 400},
+        {"Client/Ping", R"({"NotificationId":1,"Extra":true})", 400},
+        {"Client/Ping", R"({"NotificationId":1,"NotificationId":2})", 400},
+        {"Client/Ping", R"({"_method":"DELETE"})", 400},
+        {"Client/Ping", deep, 400},
+        {"Client/Profile/UpdateDisplayName", R"({"DisplayName":"bad\u0007name"})", 400},
+        {"Client/Profile/UpdateDisplayName", R"({"DisplayName":")" + std::string(300, 'n') + "\"}", 400},
+        {"Client/Profile/UpdateAccountData", R"({"AccountData":{"Public":{"a":{"b":"c"}}}})", 400},
+        {"Client/Profile/UpdateAccountData", R"({"AccountData":{"Other":{}}})", 400},
+        {"Client/Resource/ByType", R"({"Type":"Gold' OR 1=1 --"})", 400},
+        {"Client/Mailbox/Claim", R"({"MailboxId":-5})", 400},
+        {"Client/Nothing/Here", "{}", 404},
+    };
+    for (const auto& each : cases) {
+        const Answer answer = Send(each.path, each.body, ticket);
+        EXPECT_EQ(answer.status, each.status) << each.path << " " << each.body.substr(0, 80);
+        EXPECT_TRUE(answer.body["errorName"].isString()) << each.body.substr(0, 80);
+        EXPECT_TRUE(answer.body["errorMessage"].isString());
+    }
+    EXPECT_EQ(Send("Client/Mailbox/Read", "{}", ticket, "GET").status, 405);
+    // SQL in a text is only a text.
+    EXPECT_EQ(Send("Client/LoginWithCustomID", R"({"CustomId":"x' OR '1'='1","CreateAccount":false})").code(), 40002);
+    EXPECT_EQ(Poll(ticket, 0)["Pong"].AsBool(), true);
+}
+
+TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
+    int limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
+    EXPECT_GE(limited, 50);
+    EXPECT_EQ(
+        Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2").status,
+        200);
+}
+
+TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {
+    backend.reset();
+    backend = Start(std::string(kAdminToken), 64);
+    const Json first = Guest("first");
+    Answer answer{200, {}};
+    int made = 0;
+    while (answer.status == 200 && made < 5000) {
+        answer = Send("Client/LoginWithCustomID",
+                      fmt::format(R"({{"CustomId":"filler-{}-{}","CreateAccount":true}})", made, std::string(100, 'x')),
+                      "", "POST", fmt::format("10.1.{}.{}", made / 200, made % 200));
+        made += answer.status == 200;
+    }
+    EXPECT_EQ(answer.status, 507);
+    EXPECT_EQ(answer.code(), 40000);
+    // What is there still reads.
+    const Answer read = Send("Client/Profile/Info", "", first["SessionTicket"].AsString(), "GET");
+    EXPECT_EQ(read.body["AccountId"].AsInt(), first["AccountId"].AsInt());
+    backend.reset();
+    backend = Start();
+    EXPECT_EQ(Guest("first")["AccountId"].AsInt(), first["AccountId"].AsInt());
+    EXPECT_EQ(Send("Client/LoginWithCustomID",
+                   R"({"CustomId":"filler-0-)" + std::string(100, 'x') + R"(","CreateAccount":false})")
+                  .status,
+              200);
+}
+
+}  // namespace
+}  // namespace kestrelfall::backend
