@@ -9,7 +9,8 @@ namespace {
 
 constexpr std::string_view kHelp = R"(Usage: kestrelfall-server [options]
 Hosts one match for a room agent, which also ends it. `kestrelfall-host --room FILE` is such an agent.
-The agent's bearer token comes from the environment variable KESTRELFALL_AGENT_TOKEN.
+The agent's bearer token comes from the environment variable KESTRELFALL_AGENT_TOKEN, and the room's password from
+KESTRELFALL_ROOM_PASSWORD unless -roomPassword is given: other users can read the arguments.
 
   -roomName=NAME          the room, and the name that the session directory lists
   -roomPassword=TEXT      what clients must know (default: nothing)

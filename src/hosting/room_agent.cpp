@@ -1,16 +1,16 @@
 #include "hosting/room_agent.h"
 
 #include <fmt/core.h>
-#include <httplib.h>
 
 #include "engine/core/data_error.h"
+#include "hosting/small_service.h"
 
 namespace kestrelfall {
 namespace {
 
 using engine::DataError;
 using engine::Json;
-using httplib::Request;
+using http::Request;
 
 Json Answer(int status, std::string_view code, std::string_view message = {}) {
     return Json::Object{{"status", status}, {"code", code}, {"message", message}};
@@ -18,8 +18,8 @@ Json Answer(int status, std::string_view code, std::string_view message = {}) {
 
 /// It is printed, and any program on this machine can send one.
 std::string PlainField(const Request& request, const std::string& name) {
-    if (!request.has_param(name)) throw DataError(fmt::format("{} is missing", name));
-    std::string text = request.get_param_value(name);
+    std::string text = FieldOf(request, name);
+    if (text.empty()) throw DataError(fmt::format("{} is missing", name));
     std::ranges::replace_if(text, [](unsigned char letter) { return std::iscntrl(letter); }, ' ');
     return text;
 }
@@ -40,8 +40,7 @@ Json TeamList(const std::vector<HostedRoom::Player>& team) {
 }  // namespace
 
 RoomAgent::RoomAgent(OnNews onNews, int port)
-    : _onNews(std::move(onNews)),
-      _service(fmt::format("127.0.0.1:{}", port), [this](httplib::Server& server) { AddRoutes(server); }) {}
+    : _onNews(std::move(onNews)), _server(SmallServiceOptions(fmt::format("127.0.0.1:{}", port)), MakeRouter()) {}
 
 void RoomAgent::Open(HostedRoom room, std::string agentToken) {
     const std::lock_guard lock(_mutex);
@@ -60,45 +59,47 @@ RoomReport RoomAgent::ReportOf(const std::string& roomName) {
     return _entries.at(roomName).report;
 }
 
-void RoomAgent::AddRoutes(httplib::Server& server) {
-    Route(server, "/ping", "roomName", Access::Open,
+http::Router RoomAgent::MakeRouter() {
+    http::Router router;
+    Route(router, "/ping", "roomName", Access::Open,
           [](Entry& entry, const Request&, Json&) { entry.report.lastPing = std::chrono::steady_clock::now(); });
 
-    Route(server, "/status", "roomName", Access::Open, [this](Entry& entry, const Request& request, Json&) {
+    Route(router, "/status", "roomName", Access::Open, [this](Entry& entry, const Request& request, Json&) {
         entry.report.status = PlainField(request, "status");
         _onNews(entry.room.name, "status " + entry.report.status);
     });
 
-    Route(server, "/error", "roomName", Access::Open, [this](Entry& entry, const Request& request, Json&) {
+    Route(router, "/error", "roomName", Access::Open, [this](Entry& entry, const Request& request, Json&) {
         _onNews(entry.room.name, "status Error: " + PlainField(request, "errorMessage"));
         entry.report.status = "Error";
     });
 
-    Route(server, "/exit", "roomName", Access::Bearer, [this](Entry& entry, const Request&, Json&) {
+    Route(router, "/exit", "roomName", Access::Bearer, [this](Entry& entry, const Request&, Json&) {
         entry.report.wantsExit = true;
         _onNews(entry.room.name, "exit");
     });
 
-    Route(server, "/players", "room_id", Access::Bearer, [](Entry& entry, const Request&, Json& answer) {
+    Route(router, "/players", "room_id", Access::Bearer, [](Entry& entry, const Request&, Json& answer) {
         answer.Set("GameMode", entry.room.mode);
         answer.Set("TeamA", TeamList(entry.room.teamA));
         answer.Set("TeamB", TeamList(entry.room.teamB));
     });
 
-    Route(server, "/results", "room_id", Access::Bearer, [this](Entry& entry, const Request& request, Json&) {
+    Route(router, "/results", "room_id", Access::Bearer, [this](Entry& entry, const Request& request, Json&) {
         entry.report.results =
             Json::Object{{"TeamA", TeamResult(request, "teamA_json")}, {"TeamB", TeamResult(request, "teamB_json")}};
         _onNews(entry.room.name, "results " + entry.report.results.Dump());
     });
+    return router;
 }
 
-void RoomAgent::Route(httplib::Server& server, const std::string& path, const std::string& roomField, Access access,
+void RoomAgent::Route(http::Router& router, const std::string& path, const std::string& roomField, Access access,
                       Handler handler) {
     const auto serve = [=, this](const Request& request) {
         const std::lock_guard lock(_mutex);
-        const auto entry = _entries.find(request.get_param_value(roomField));
+        const auto entry = _entries.find(FieldOf(request, roomField));
         if (entry == _entries.end()) return Answer(404, "NotFound", "There is no such room.");
-        if (access == Access::Bearer && !IsSameSecret(entry->second.agentToken, BearerTokenOf(request))) {
+        if (access == Access::Bearer && !http::IsSameSecret(entry->second.agentToken, BearerTokenOf(request))) {
             return Answer(401, "Unauthorized", "That is not the room's token.");
         }
         try {
@@ -109,10 +110,9 @@ void RoomAgent::Route(httplib::Server& server, const std::string& path, const st
             return Answer(400, "BadRequest", error.what());
         }
     };
-    server.Post(path, [serve](const Request& request, httplib::Response& response) {
+    router.Add(path, {"POST"}, [serve](const Request& request) {
         const Json answer = serve(request);
-        response.status = static_cast<int>(answer["status"].AsInt());
-        response.set_content(answer.Dump(), "application/json");
+        return http::Response::Json(static_cast<int>(answer["status"].AsInt()), answer.Dump());
     });
 }
 

@@ -7,8 +7,9 @@
 #include <string>
 
 #include "engine/core/json.h"
+#include "hosting/backend/http/router.h"
+#include "hosting/backend/http/server.h"
 #include "hosting/hosted_room.h"
-#include "hosting/http_service.h"
 
 namespace kestrelfall {
 
@@ -41,7 +42,7 @@ public:
     /// Port 0 takes a free one.
     explicit RoomAgent(OnNews onNews, int port = 0);
 
-    const std::string& address() const { return _service.address(); }
+    const std::string& address() const { return _server.address(); }
 
     /// Throws `DataError` when a room of that name is open.
     void Open(HostedRoom room, std::string agentToken);
@@ -57,16 +58,16 @@ private:
     };
     enum class Access { Open, Bearer };
     /// Throws `DataError` for a request that makes no sense.
-    using Handler = std::function<void(Entry&, const httplib::Request&, engine::Json& answer)>;
+    using Handler = std::function<void(Entry&, const http::Request&, engine::Json& answer)>;
 
-    void AddRoutes(httplib::Server& server);
-    void Route(httplib::Server& server, const std::string& path, const std::string& roomField, Access access,
+    http::Router MakeRouter();
+    void Route(http::Router& router, const std::string& path, const std::string& roomField, Access access,
                Handler handler);
 
     OnNews _onNews;
     std::mutex _mutex;
     std::map<std::string, Entry> _entries;
-    HttpService _service;
+    http::Server _server;
 };
 
 }  // namespace kestrelfall

@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <random>
+#include <thread>
 
 #include "engine/core/data_error.h"
 
@@ -31,7 +32,6 @@ Words CommandFor(const HostedRoom& room, const std::string& agentAddress, const 
     const std::string_view info = room.isEsport ? "esportGameSessionInfoToken" : "gameSessionInfoToken";
     Words command{launch.program,
                   "-roomName=" + room.name,
-                  "-roomPassword=" + room.password,
                   "-ip=" + agentAddress,
                   "--directory=" + launch.directory,
                   fmt::format("--set=HeadlessManager.{}.gameModeId={}", info, room.mode),
@@ -41,11 +41,15 @@ Words CommandFor(const HostedRoom& room, const std::string& agentAddress, const 
     return command;
 }
 
-Words EnvironmentWith(const std::string& agentToken) {
-    const std::string key = "KESTRELFALL_AGENT_TOKEN=";
-    Words variables{key + agentToken};
+/// The secrets go here, where only this user can read them, and not among the arguments, which anyone can.
+Words EnvironmentWith(const std::string& agentToken, const std::string& password) {
+    const std::pair<std::string, const std::string&> secrets[] = {{"KESTRELFALL_AGENT_TOKEN=", agentToken},
+                                                                  {"KESTRELFALL_ROOM_PASSWORD=", password}};
+    Words variables;
+    for (const auto& [key, value] : secrets) variables.push_back(key + value);
     for (char** variable = environ; *variable; ++variable) {
-        if (!std::string_view(*variable).starts_with(key)) variables.emplace_back(*variable);
+        const auto isSecret = [&](const auto& secret) { return std::string_view(*variable).starts_with(secret.first); };
+        if (std::ranges::none_of(secrets, isSecret)) variables.emplace_back(*variable);
     }
     return variables;
 }
@@ -79,7 +83,7 @@ RoomServer::RoomServer(RoomAgent& agent, const HostedRoom& room, const Launch& l
     const std::string agentToken = MakeAgentToken();
     agent.Open(room, agentToken);
     if (access(launch.program.c_str(), X_OK) == 0) {
-        _processId = Spawn(CommandFor(room, agent.address(), launch), EnvironmentWith(agentToken));
+        _processId = Spawn(CommandFor(room, agent.address(), launch), EnvironmentWith(agentToken, room.password));
     }
     if (_processId > 0) return;
     agent.Close(_roomName);

@@ -1,9 +1,8 @@
 #include "hosting/session_directory.h"
 
-#include <httplib.h>
-
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
+#include "hosting/small_service.h"
 
 namespace kestrelfall {
 namespace {
@@ -36,24 +35,31 @@ bool IsUsableToken(const std::string& token) {
 }  // namespace
 
 SessionDirectory::SessionDirectory(const std::string& address, std::function<Time()> now)
-    : _now(std::move(now)), _service(address, [this](httplib::Server& server) { AddRoutes(server); }) {}
+    : _now(std::move(now)), _server(SmallServiceOptions(address), MakeRouter()) {}
 
-void SessionDirectory::AddRoutes(httplib::Server& server) {
-    const auto route = [this](auto handler) {
-        return [this, handler](const httplib::Request& request, httplib::Response& response) {
+http::Router SessionDirectory::MakeRouter() {
+    http::Router router;
+    const auto route = [this](auto serve) {
+        return [this, serve](const http::Request& request) {
             const std::lock_guard lock(_mutex);
             std::erase_if(_entries,
                           [now = _now()](const auto& named) { return now - named.second.refreshed > kLifetime; });
+            http::Response response{.contentType = {}};
             try {
-                response.status = (this->*handler)(request, response);
+                response.status = serve(request, response);
             } catch (const engine::DataError&) {
                 response.status = BadRequest;
             }
+            return response;
         };
     };
-    server.Put("/session", route(&SessionDirectory::Publish));
-    server.Delete("/session", route(&SessionDirectory::Withdraw));
-    server.Get("/sessions?", route(&SessionDirectory::List));
+    router.Add("/session", {"PUT", "DELETE", "GET"}, route([this](const http::Request& request, auto& response) {
+                   if (request.method == "PUT") return Publish(request);
+                   return request.method == "DELETE" ? Withdraw(request) : List(request, response);
+               }));
+    router.Add("/sessions", {"GET"},
+               route([this](const auto& request, auto& response) { return List(request, response); }));
+    return router;
 }
 
 void SessionDirectory::Remove(const std::string& name) {
@@ -61,10 +67,10 @@ void SessionDirectory::Remove(const std::string& name) {
     _entries.erase(name);
 }
 
-int SessionDirectory::Publish(const httplib::Request& request, httplib::Response&) {
-    const std::string key = BearerTokenOf(request);
+int SessionDirectory::Publish(const http::Request& request) {
+    const std::string key(BearerTokenOf(request));
     if (key.empty()) return Unauthorized;
-    const std::string name = request.get_param_value("name");
+    const std::string name = request.Parameter("name");
     const Json body = Json::Parse(request.body);
     const std::int64_t port = body["port"].AsInt();
     const std::string& token = body["token"].AsString();
@@ -72,24 +78,25 @@ int SessionDirectory::Publish(const httplib::Request& request, httplib::Response
 
     const auto existing = _entries.find(name);
     if (existing == _entries.end() && _entries.size() == kMaxEntries) return Full;
-    if (existing != _entries.end() && !IsSameSecret(existing->second.key, key)) return Conflict;
+    if (existing != _entries.end() && !http::IsSameSecret(existing->second.key, key)) return Conflict;
 
-    const bool isLocal = request.remote_addr.starts_with("127.") || request.remote_addr == request.local_addr;
-    _entries[name] = {key, isLocal ? "" : request.remote_addr, static_cast<int>(port), token, _now()};
+    // This machine reaches a server on loopback; elsewhere it is reached where it published from.
+    const bool isLocal = request.peer.starts_with("127.");
+    _entries[name] = {key, isLocal ? "" : request.peer, static_cast<int>(port), token, _now()};
     return Ok;
 }
 
-int SessionDirectory::Withdraw(const httplib::Request& request, httplib::Response&) {
-    const auto existing = _entries.find(request.get_param_value("name"));
+int SessionDirectory::Withdraw(const http::Request& request) {
+    const auto existing = _entries.find(request.Parameter("name"));
     if (existing == _entries.end()) return NotFound;
-    if (!IsSameSecret(existing->second.key, BearerTokenOf(request))) return Forbidden;
+    if (!http::IsSameSecret(existing->second.key, BearerTokenOf(request))) return Forbidden;
     _entries.erase(existing);
     return Ok;
 }
 
-int SessionDirectory::List(const httplib::Request& request, httplib::Response& response) {
+int SessionDirectory::List(const http::Request& request, http::Response& response) {
     const bool wantsAll = request.path == "/sessions";
-    const std::string wanted = request.get_param_value("name");
+    const std::string wanted = request.Parameter("name");
     Json::Array sessions;
     for (const auto& [name, entry] : _entries) {
         if (!wantsAll && name != wanted) continue;
@@ -97,7 +104,8 @@ int SessionDirectory::List(const httplib::Request& request, httplib::Response& r
             Json::Object{{"name", name}, {"address", entry.address}, {"port", entry.port}, {"token", entry.token}});
     }
     if (!wantsAll && sessions.empty()) return NotFound;
-    response.set_content(Json(Json::Object{{"sessions", std::move(sessions)}}).Dump(), "application/json");
+    response.contentType = "application/json";
+    response.body = Json(Json::Object{{"sessions", std::move(sessions)}}).Dump();
     return Ok;
 }
 

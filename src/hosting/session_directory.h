@@ -6,7 +6,8 @@
 #include <mutex>
 #include <string>
 
-#include "hosting/http_service.h"
+#include "hosting/backend/http/router.h"
+#include "hosting/backend/http/server.h"
 
 namespace kestrelfall {
 
@@ -27,10 +28,10 @@ public:
     /// An entry that has not been refreshed for this long is dropped.
     static constexpr std::chrono::seconds kLifetime{5};
 
-    /// See `HttpService` for the address.
+    /// `address` is HOST:PORT, where port 0 takes a free one. Throws `DataError` when it cannot listen there.
     explicit SessionDirectory(const std::string& address, std::function<Time()> now = std::chrono::steady_clock::now);
 
-    const std::string& address() const { return _service.address(); }
+    const std::string& address() const { return _server.address(); }
 
     /// For whoever has ended that room's server, so that the name is free at once.
     void Remove(const std::string& name);
@@ -44,16 +45,16 @@ private:
         Time refreshed;
     };
 
-    void AddRoutes(httplib::Server& server);
+    http::Router MakeRouter();
     /// These answer the status.
-    int Publish(const httplib::Request& request, httplib::Response& response);
-    int Withdraw(const httplib::Request& request, httplib::Response& response);
-    int List(const httplib::Request& request, httplib::Response& response);
+    int Publish(const http::Request& request);
+    int Withdraw(const http::Request& request);
+    int List(const http::Request& request, http::Response& response);
 
     std::function<Time()> _now;
     std::mutex _mutex;
     std::map<std::string, Entry> _entries;
-    HttpService _service;
+    http::Server _server;
 };
 
 }  // namespace kestrelfall

@@ -2,6 +2,9 @@
 
 #include <string>
 
+#include "content/stats/combat_stats.h"
+#include "content/stats/entity_stats_name.h"
+#include "controls/match_context.h"
 #include "engine/net/network_event.h"
 
 // Each event with its type id, who may send it, and its properties in the order in which they travel.
@@ -32,7 +35,7 @@ struct NetworkEntityRespawnedEvent : ServerReport<NetworkEntityRespawnedEvent, 3
 
 struct NetworkEntityStatsUpdatedEvent : ServerReport<NetworkEntityStatsUpdatedEvent, 4> {
     engine::NetworkEntityRef target;
-    int statsName = 0;        ///< An `EntityStatsName`.
+    EntityStatsName statsName = EntityStatsName::HpMax;
     float statsValue = 0.0f;  ///< After all modifiers.
     ENGINE_PROPERTIES(target, statsName, statsValue)
 };
@@ -62,7 +65,7 @@ struct NetworkEntitySkillToggleEvent : ServerReport<NetworkEntitySkillToggleEven
 
 struct NetworkEntityStatusEffectAddedEvent : ServerReport<NetworkEntityStatusEffectAddedEvent, 18> {
     engine::NetworkEntityRef target;
-    int effectType = 0;      ///< A `StatusEffectType`.
+    StatusEffectType effectType = StatusEffectType::Undefined;
     float startTime = 0.0f;  ///< In match time.
     float duration = 0.0f;
     ENGINE_PROPERTIES(target, effectType, startTime, duration)
@@ -70,7 +73,7 @@ struct NetworkEntityStatusEffectAddedEvent : ServerReport<NetworkEntityStatusEff
 
 struct NetworkEntityStatusEffectRemovedEvent : ServerReport<NetworkEntityStatusEffectRemovedEvent, 19> {
     engine::NetworkEntityRef target;
-    int effectType = 0;
+    StatusEffectType effectType = StatusEffectType::Undefined;
     ENGINE_PROPERTIES(target, effectType)
 };
 
@@ -117,7 +120,7 @@ struct NetworkProjectileDestroyEvent : ServerReport<NetworkProjectileDestroyEven
 
 /// Only for the states that have no event of their own.
 struct NetworkGameStateChangedEvent : ServerEvent<NetworkGameStateChangedEvent, 11> {
-    int gameState = 0;  ///< A `GameState`.
+    GameState gameState = GameState::Pending;
     ENGINE_PROPERTIES(gameState)
 };
 
@@ -161,7 +164,7 @@ struct NetworkGameSceneLoadedEvent : engine::GlobalEvent<NetworkGameSceneLoadedE
 };
 
 struct NetworkDebugGameStateEvent : engine::GlobalEvent<NetworkDebugGameStateEvent, 23> {
-    int gameState = 0;
+    GameState gameState = GameState::Pending;
     ENGINE_PROPERTIES(gameState)
 };
 

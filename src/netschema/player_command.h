@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/player_input.h"
 #include "engine/net/command.h"
 
 namespace kestrelfall {
@@ -10,11 +11,11 @@ struct NetworkPlayerCommandInput {
 
     engine::Vec3 movementDirection;
     engine::Vec3 aimingDirection;
-    int buttonState_Action1 = 0;  ///< Like the next four, a `GameInputButtonState`.
-    int buttonState_Action2 = 0;
-    int buttonState_Action3 = 0;
-    int buttonState_Action4 = 0;
-    int buttonState_DebugAction1 = 0;
+    GameInputButtonState buttonState_Action1 = GameInputButtonState::Default;
+    GameInputButtonState buttonState_Action2 = GameInputButtonState::Default;
+    GameInputButtonState buttonState_Action3 = GameInputButtonState::Default;
+    GameInputButtonState buttonState_Action4 = GameInputButtonState::Default;
+    GameInputButtonState buttonState_DebugAction1 = GameInputButtonState::Default;
     engine::Vec3 inputForce;
     bool triggerCancelForce = false;
     bool isInAttackState = false;

@@ -1,7 +1,10 @@
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 
 #include <csignal>
+#include <fstream>
 #include <random>
 
 #include "content/resources/reward_entry.h"
@@ -115,22 +118,52 @@ TEST_F(SaveFileTest, QuittingSavesTheDataAndThePlayTime) {
     EXPECT_EQ(&data(), external.get());
 }
 
-TEST_F(SaveFileTest, ADamagedFileIsSetAsideForFreshData) {
+TEST_F(SaveFileTest, EachDamagedFileIsKeptUnderItsOwnNameForFreshData) {
     FillData();
     const std::string good = ReadFile(file);
     const std::vector<char> foreign = *DataSerializer::SerializeBinaryData(ItemEntry("MemoryCore"));
-    for (const std::string& bad :
-         {good.substr(0, good.size() / 2), std::string(), std::string(foreign.begin(), foreign.end())}) {
+    const std::string damaged[] = {good.substr(0, good.size() / 2), std::string(),
+                                   std::string(foreign.begin(), foreign.end())};
+    for (int copy = 1; copy <= 7; ++copy) {
+        const std::string& bad = damaged[copy % 3];
         data().playerProfile().SetPlayerName("Wren");
         WriteFile(file, bad);
         GameDataManager::Load();
 
-        EXPECT_EQ(world.log.TakeErrors().size(), 1u);
-        EXPECT_THAT(world.log.TakeWarnings(), testing::ElementsAre("Failed to load data at " + file.string()));
+        const std::vector<std::string> warnings = world.log.TakeWarnings();
+        ASSERT_EQ(warnings.size(), 1u);
+        EXPECT_THAT(warnings[0], testing::StartsWith("Failed to load data at " + file.string() + ": Cannot read"));
+        EXPECT_THAT(world.log.TakeErrors(), testing::IsEmpty());
         EXPECT_FALSE(data().playerProfile().IsPlayerNameSet());
-        EXPECT_EQ(ReadFile(world.dataFolder() / "GameData.dat.damaged"), bad);
+        EXPECT_EQ(ReadFile(world.dataFolder() / fmt::format("GameData.dat.damaged-{}", copy)), bad);
         EXPECT_TRUE(DataSerializer::DeserializeBinaryData<GameData>(file));
     }
+    std::vector<std::string> kept;
+    for (const auto& entry : fs::directory_iterator(world.dataFolder())) {
+        if (entry.path().filename().string().starts_with("GameData.dat.damaged")) {
+            kept.push_back(entry.path().filename().string());
+        }
+    }
+    EXPECT_THAT(kept, testing::UnorderedElementsAre("GameData.dat.damaged-3", "GameData.dat.damaged-4",
+                                                    "GameData.dat.damaged-5", "GameData.dat.damaged-6",
+                                                    "GameData.dat.damaged-7"));
+}
+
+TEST_F(SaveFileTest, TheNextStartRemovesWhatKilledSavesLeftButNotAWriteUnderWay) {
+    FillData();
+    const fs::path killed = world.dataFolder() / "GameData.dat.new-a1b2c3";
+    const fs::path underWay = world.dataFolder() / "GameData.dat.new-d4e5f6";
+    const fs::path another = world.dataFolder() / "Other.dat.new-g7h8i9";
+    for (const fs::path& path : {killed, underWay, another}) std::ofstream(path) << "part of a save";
+    const int writer = open(underWay.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(flock(writer, LOCK_EX), 0);
+
+    GameDataManager::Load();
+    EXPECT_FALSE(fs::exists(killed));
+    EXPECT_TRUE(fs::exists(underWay));
+    EXPECT_TRUE(fs::exists(another));
+    EXPECT_EQ(data().playerProfile().playerName(), "Wren");
+    close(writer);
 }
 
 TEST_F(SaveFileTest, WhateverStillLoadsAfterAChangedByteIsSafeToUse) {

@@ -1,8 +1,22 @@
 #include "support/online_match.h"
 
+#include <arpa/inet.h>
+#include <httplib.h>
+#include <netinet/ip.h>
+#include <netinet/udp.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <thread>
+
 #include "engine/core/data_error.h"
+#include "engine/core/text.h"
 #include "hosting/room_agent.h"
 #include "hosting/session_directory.h"
+#include "support/request_flood.h"
 #include "support/test_world.h"
 
 namespace {
@@ -74,6 +88,86 @@ protected:
         return {.id = std::move(id), .token = std::move(token), .password = RoomPlan::kPassword};
     }
 
+    /// Seconds from its start to its connection.
+    double SecondsToConnect(const Seat& seat) {
+        const auto start = std::chrono::steady_clock::now();
+        match->Join(seat).WaitFor("connected");
+        return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    /// The match's own UDP port, as the directory lists it.
+    int ServerPort() const {
+        const auto reply = httplib::Client("http://" + match->directory()).Get("/sessions");
+        return static_cast<int>(Json::Parse(reply->body)["sessions"].items().at(0)["port"].AsInt());
+    }
+
+    /// The port of the one UDP socket of that process.
+    static int UdpPortOf(pid_t process) {
+        std::set<std::string> sockets;
+        for (const auto& entry : std::filesystem::directory_iterator(fmt::format("/proc/{}/fd", process))) {
+            std::error_code fault;
+            const std::string target = std::filesystem::read_symlink(entry.path(), fault).string();
+            if (target.starts_with("socket:[")) sockets.insert(target.substr(8, target.size() - 9));
+        }
+        std::istringstream table(ProcessFile(process, "net/udp"));
+        for (std::string line; std::getline(table, line);) {
+            std::istringstream fields(line);
+            std::string slot, local, remote, state, queues, timer, retransmits, user, timeout, inode;
+            fields >> slot >> local >> remote >> state >> queues >> timer >> retransmits >> user >> timeout >> inode;
+            if (sockets.contains(inode)) return std::stoi(local.substr(local.find(':') + 1), nullptr, 16);
+        }
+        return 0;
+    }
+
+    /// A 12-byte datagram into the connection of the client at `clientPort`, as from its own address: one for each
+    /// slot and session of ENet's header, of which the server takes only the right one. It needs the right to forge,
+    /// and a client that connected less than half a minute ago.
+    void ForgeFromClient(int clientPort, int copies = 1, int firstCopy = 0) {
+        const int raw = socket(AF_INET, SOCK_RAW, IPPROTO_RAW);
+        ASSERT_GE(raw, 0) << "Only a user who may forge datagrams can run this";
+        const sockaddr_in to{.sin_family = AF_INET,
+                             .sin_port = htons(static_cast<std::uint16_t>(ServerPort())),
+                             .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        for (int copy = firstCopy; copy < firstCopy + copies; ++copy) {
+            for (int header = 0; header < 4 * 64; ++header) {
+                std::array<std::uint8_t, sizeof(iphdr) + sizeof(udphdr) + 22> packet{};
+                auto& ip = *reinterpret_cast<iphdr*>(packet.data());
+                ip = {.ihl = 5, .version = 4, .tot_len = htons(packet.size()), .ttl = 64, .protocol = IPPROTO_UDP};
+                ip.saddr = ip.daddr = htonl(INADDR_LOOPBACK);
+                auto& udp = *reinterpret_cast<udphdr*>(packet.data() + sizeof ip);
+                udp.source = htons(static_cast<std::uint16_t>(clientPort));
+                udp.dest = to.sin_port;
+                udp.len = htons(packet.size() - sizeof ip);
+                // ENet's header: session and slot. Then an unsequenced command of 12 bytes, all of them nonsense.
+                std::uint8_t* enet = packet.data() + sizeof ip + sizeof udp;
+                // The end of ENet's first window of unsequenced groups, which the client reaches only after half a
+                // minute: a group beyond it would move the window, and ENet would drop what the client sends.
+                const int session = header / 64, slot = header % 64, group = 1023 - copy;
+                const std::uint8_t command[] = {std::uint8_t(session << 4 | slot >> 8),
+                                                std::uint8_t(slot),
+                                                9 | 0x40,
+                                                0,
+                                                0,
+                                                0,
+                                                std::uint8_t(group >> 8),
+                                                std::uint8_t(group),
+                                                0,
+                                                12};
+                std::memcpy(enet, command, sizeof command);
+                std::memset(enet + sizeof command, 0xff, 12);
+                sendto(raw, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+                // Slowly enough for the server's socket to take them all between two of its frames.
+                if (header % 16 == 15) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        }
+        close(raw);
+    }
+
+    static std::string ProcessFile(pid_t process, const std::string& name) {
+        std::ifstream file(fmt::format("/proc/{}/{}", process, name), std::ios::binary);
+        return {std::istreambuf_iterator<char>(file), {}};
+    }
+
     support::TemporaryFolder folder;
     std::optional<OnlineMatch> match;
 };
@@ -109,10 +203,14 @@ TEST_F(OnlineMatchTest, APlayerWhoLingersCannotKeepTheServerOpen) {
     ExpectOrderlyEnd(match->WaitForResults());
 }
 
-TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
+TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoinsThroughAFloodOfRequests) {
     Host({.mode = "TeamCaptureZone_1v1", .listedInTeam2 = 1, .seconds = 170});
-    ScriptedClient& onlooker = match->Join(Seat::Listed(1, 0));
-    ScriptedClient& victim = match->Join(Seat::Listed(2, 0, {}, "Vessa"));
+    const double alone = SecondsToConnect(Seat::Listed(1, 0));
+    ScriptedClient& onlooker = match->clients().back();
+    support::RequestFlood flood(ServerPort());
+    flood.Keep();
+    EXPECT_LT(SecondsToConnect(Seat::Listed(2, 0, {}, "Vessa")), alone + 1.0) << "The first join, through the flood";
+    ScriptedClient& victim = match->clients().back();
     const Json before = victim.WaitFor("started");
     victim.process.Signal(SIGKILL);
 
@@ -122,11 +220,67 @@ TEST_F(OnlineMatchTest, ABotPlaysForAKilledClientUntilItRejoins) {
     }
 
     ExpectRejected({{"the dropped player's id", Stranger("201"), "refused", "AuthenticationFailure"}});
-    const Json after = match->Join(Seat::Listed(2, 0, {}, "Kovi")).WaitFor("started");
+    EXPECT_LT(SecondsToConnect(Seat::Listed(2, 0, {}, "Kovi")), alone + 1.0) << "The rejoin, through the flood";
+    const Json after = match->clients().back().WaitFor("started");
     EXPECT_EQ(after["character"].AsString(), "Character_Vessa");
     EXPECT_EQ(after["team"].AsInt(), 2);
     EXPECT_NE(after["position"].Dump(), before["position"].Dump());
     EXPECT_GE(scoreOfTeam2(after), 2);
+    EXPECT_THAT(match->Complaints(), IsEmpty());
+
+    // What the operator sees: one line for each turn, with the id and the reason.
+    const std::string& output = match->host.output();
+    const std::string dropped = R"(Player "201" dropped: Timeout)";
+    const std::string replaced = R"(A bot takes the seat of player "201", who is not connected)";
+    const std::string back = R"(Player "201" is back, and takes the seat from the bot)";
+    for (const std::string& line : {dropped, replaced, back}) {
+        const auto isIt = [&](std::string_view seen) { return seen.find(line) != seen.npos; };
+        EXPECT_EQ(std::ranges::count_if(engine::text::Split(output, '\n'), isIt), 1) << line;
+    }
+    EXPECT_GT(output.find(back), std::max(output.find(dropped), output.find(replaced)));
+}
+
+TEST_F(OnlineMatchTest, AForgedDatagramKicksNobodyButAStreamOfThemEndsThatConnection) {
+    Host({.mode = "TeamDeathmatch_1v1", .listedInTeam2 = 1, .seconds = 60});
+    ScriptedClient& player = match->Join(Seat::Listed(1, 0));
+    ScriptedClient& other = match->Join(Seat::Listed(2, 0));
+    player.WaitFor("started");
+    const int port = UdpPortOf(player.process.id());
+    ASSERT_NE(port, 0);
+
+    ForgeFromClient(port);
+    std::this_thread::sleep_for(std::chrono::seconds(6));  // Longer than a dropped client takes to notice.
+    EXPECT_THAT(player.Reports("disconnected"), IsEmpty());
+    EXPECT_THAT(match->host.output(), Not(HasSubstr("Dropped 127.0.0.1")));
+
+    ForgeFromClient(port, 22, 1);
+    EXPECT_EQ(player.WaitFor("disconnected")["reason"].AsString(), "Disconnected");
+    EXPECT_THAT(other.Reports("disconnected"), IsEmpty());
+    const auto drops = std::ranges::count_if(
+        engine::text::Split(match->host.output(), '\n'),
+        [](std::string_view line) { return line.find("datagrams in a second made no sense") != line.npos; });
+    EXPECT_EQ(drops, 1);
+}
+
+TEST_F(OnlineMatchTest, NoSecretIsOnACommandLineAndAStrangerWritesNoLineOfItsOwn) {
+    Host({.mode = "TeamDeathmatch_1v1", .listedInTeam2 = 1, .seconds = 3});
+    EXPECT_THAT(ProcessFile(match->serverId(), "cmdline"), Not(HasSubstr(support::kSecretMark)));
+    EXPECT_THAT(ProcessFile(match->serverId(), "environ"),
+                HasSubstr(fmt::format("KESTRELFALL_ROOM_PASSWORD={}", RoomPlan::kPassword)));
+
+    ScriptedClient& player = match->Join(Seat::Listed(1, 0, {"hold", "stay"}));
+    player.WaitFor("connected");  // So the password and the token got through.
+    EXPECT_THAT(ProcessFile(player.process.id(), "cmdline"), Not(HasSubstr(support::kSecretMark)));
+
+    const std::string forgery = fmt::format("[0.5 s] Room {}: results ", RoomPlan::kName);
+    ExpectRejected(
+        {{"an id that writes lines", Stranger("7\n" + forgery + "{}\x1b[2J"), "disconnected", "InvalidPlayer"}});
+    const std::string output = match->host.output();
+    EXPECT_THAT(output, HasSubstr(fmt::format(R"(Player: "7\x0a{}{{}}\x1b[2J")", forgery)));
+    EXPECT_EQ(output.find('\x1b'), std::string::npos);
+    for (const std::string_view line : engine::text::Split(output, '\n')) {
+        EXPECT_FALSE(line.starts_with(forgery)) << line;
+    }
     EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
@@ -297,7 +451,11 @@ TEST_F(OnlineMatchTest, BadArgumentsEndHostAndServerWithOneMessageAndNoSecret) {
         {"kestrelfall-host", "--room=" + (folder.path() / "mixed.json").string(), "teamA"},
         {"kestrelfall-server", R"(--set=HeadlessManager.gameSessionInfoToken={"roomPassword": secret-bare})",
          "gameSessionInfoToken"},
+        {"kestrelfall-server", "--set-from=" + (folder.path() / "open.txt").string(), "chmod 600"},
     };
+    folder.Write("open.txt", R"(HeadlessManager.gameSessionInfoToken={"roomPassword": "secret-open"})");
+    std::filesystem::permissions(folder.path() / "open.txt", std::filesystem::perms::others_read,
+                                 std::filesystem::perm_options::add);
     for (const auto& [program, argument, named] : cases) {
         Process process({support::ProgramPath(program), argument});
         EXPECT_EQ(process.Wait(), 1);

@@ -432,16 +432,17 @@ TEST(ReplicationTest, CommandsWithHugeNumbersStopNobodyElse) {
             SCOPED_TRACE(size);
             int frame = 0;
             match.watch = [&] {
-                match.client(kActor).Do([field, size, button = ++frame % 2 == 0 ? 4 : 3] {
-                    NetworkPlayerCommand command;
-                    command.Input = {.buttonState_Action1 = button,
-                                     .canRotate = true,
-                                     .canControlMovement = true,
-                                     .canControlAction = true,
-                                     .playerMp = size};
-                    command.Input.*field = Vec3(size);
-                    Character(kActor).node().Get<engine::NetworkEntity>()->QueueInput(command);
-                });
+                match.client(kActor).Do(
+                    [field, size, button = ++frame % 2 == 0 ? GameInputButtonState::Up : GameInputButtonState::Hold] {
+                        NetworkPlayerCommand command;
+                        command.Input = {.buttonState_Action1 = button,
+                                         .canRotate = true,
+                                         .canControlMovement = true,
+                                         .canControlAction = true,
+                                         .playerMp = size};
+                        command.Input.*field = Vec3(size);
+                        Character(kActor).node().Get<engine::NetworkEntity>()->QueueInput(command);
+                    });
             };
             match.Run(1.0f);
             for (LockstepProcess* peer : {&match.server(), &match.client(kVictim)}) {

@@ -22,11 +22,19 @@ namespace {
     }
 }
 
-TEST(SaveKillTest, AProcessKilledWhileSavingLeavesAFileThatLoads) {
+/// What killed saves have left beside the file.
+int CountLeftovers(const std::filesystem::path& folder) {
+    return static_cast<int>(std::ranges::count_if(std::filesystem::directory_iterator(folder), [](const auto& entry) {
+        return entry.path().filename().string().starts_with("GameData.dat.new-");
+    }));
+}
+
+TEST(SaveKillTest, AProcessKilledWhileSavingLeavesAFileThatLoadsAndNothingElse) {
     support::TestWorld world;
     GameDataManager::Load();
     engine::Random random(1);
     int lastExp = 0;
+    int leftovers = 0;
     for (int round = 0; round < 40; ++round) {
         int started[2];
         ASSERT_EQ(pipe(started), 0);
@@ -42,12 +50,15 @@ TEST(SaveKillTest, AProcessKilledWhileSavingLeavesAFileThatLoads) {
         kill(child, SIGKILL);
         waitpid(child, nullptr, 0);
 
+        leftovers += CountLeftovers(world.dataFolder());
         GameDataManager::Load();
+        ASSERT_EQ(CountLeftovers(world.dataFolder()), 0);
         GameData& data = *GameDataManager::gameData();
         const int exp = data.playerProgression().playerExp();
         ASSERT_GT(exp, std::exchange(lastExp, exp));
         ASSERT_EQ(data.playerResources().inventory().GetQuantityById("MemoryCore"), exp);
     }
+    EXPECT_GT(leftovers, 0) << "No kill came in the middle of a save";
 }
 
 }  // namespace

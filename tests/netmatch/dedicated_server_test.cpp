@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "hosting/session_directory.h"
+#include "hosting/small_service.h"
 #include "match/results/game_match_statistics.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/server/custom_network_start_controller.h"
@@ -34,23 +35,23 @@ public:
     const std::string& address() const { return _service.address(); }
 
 private:
-    void Serve(const httplib::Request& request, httplib::Response& response) {
+    http::Response Serve(const http::Request& request) {
         const std::lock_guard lock(_mutex);
-        const std::string bearer = request.has_header("Authorization") ? " " + BearerTokenOf(request) : "";
+        const std::string bearer =
+            request.Header("Authorization").empty() ? "" : " " + std::string(BearerTokenOf(request));
         if (request.path != "/ping") _requests.push_back(request.path + " " + request.body + bearer);
-        response.body = R"({"code": "OK"})";
+        http::Response response = http::Response::Json(200, R"({"code": "OK"})");
         if (auto& queue = _answers[request.path]; !queue.empty()) {
             std::tie(response.status, response.body) = queue.front();
             queue.pop_front();
         }
+        return response;
     }
 
     std::mutex _mutex;
     Words _requests;
     std::map<std::string, std::deque<std::pair<int, std::string>>> _answers;
-    HttpService _service{"127.0.0.1:0", [this](httplib::Server& server) {
-                             server.Post(".*", std::bind_front(&ScriptedAgent::Serve, this));
-                         }};
+    http::Server _service{SmallServiceOptions("127.0.0.1:0"), std::bind_front(&ScriptedAgent::Serve, this)};
 };
 
 /// A client that only notes what becomes of it.
@@ -148,6 +149,33 @@ TEST_F(DedicatedServerTest, AValueIsTakenWholeAndNeverForAKeyOrASwitch) {
     EXPECT_EQ(HeadlessAPICall::instance()->pingInterval, 0.25f);
 }
 
+TEST_F(DedicatedServerTest, ThePasswordComesFromTheEnvironmentUnlessTheArgumentsGiveOne) {
+    setenv(HeadlessManager::kRoomPasswordVariable, "hidden", 1);
+    Boot({});
+    EXPECT_EQ(HeadlessManager::instance()->roomPassword, "hidden");
+    Boot({"-roomPassword=given"});
+    EXPECT_EQ(HeadlessManager::instance()->roomPassword, "given");
+    unsetenv(HeadlessManager::kRoomPasswordVariable);
+}
+
+TEST_F(DedicatedServerTest, AClaimedIdIsLoggedEscapedAfterItsVerdictAndRefusalsOnlyAFewAMinute) {
+    setenv(HeadlessManager::kRoomPasswordVariable, "hidden", 1);
+    Open("TeamDeathmatch_3v3");
+    unsetenv(HeadlessManager::kRoomPasswordVariable);
+    const std::string forged = "1\n[0.5 s] Room r: results {}\x1b[2J";
+    for (int attempt = 0; attempt < 15; ++attempt) EXPECT_EQ(Join(forged).fate, "AuthenticationFailure");
+
+    Words refusals;
+    for (const std::string& line : world.log.lines()) {
+        EXPECT_EQ(line.find_first_of("\n\x1b"), std::string::npos) << line;
+        if (line.starts_with("ConnectRequest: Accept: False")) refusals.push_back(line);
+    }
+    ASSERT_EQ(refusals.size(), 10u);
+    EXPECT_EQ(
+        refusals[0],
+        R"(ConnectRequest: Accept: False, Reason: AuthenticationFailure, Player: "1\x0a[0.5 s] Room r: results {}\x1b[2J")");
+}
+
 TEST_F(DedicatedServerTest, EveryReportIsRepeatedUntilTheAgentSaysOk) {
     httplib::Client("http://" + directory.address())
         .Put("/session?name=r", {{"Authorization", "Bearer other"}}, R"({"port": 7, "token": ""})", "application/json");
@@ -203,7 +231,7 @@ TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForObserversAndKeepsItsTeams) {
     Open("TeamDeathmatch_1v1", {}, {"-esportMode"});
     EXPECT_THAT(agent.requests(), ElementsAre("/status roomName=r&status=Ready"));
     Join("1");
-    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(world.log.lines(), "Verifying player 1") > 0; }));
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(world.log.lines(), R"(Verifying player "1": listed)") > 0; }));
     Join("2");
     EXPECT_EQ(Join("3").fate, "SessionFull");
     net.Step(13 * 60);

@@ -83,26 +83,26 @@ TEST_F(SchemaTest, IdsPropertyOrderAndWidthsAreFixed) {
     }
     EXPECT_EQ(events, R"(2 5 [NetworkEntityRespawnBeginEvent target=none respawnReadyTime=0]
 3 29 [NetworkEntityRespawnedEvent target=none position=(0, 0, 0) rotation=(0, 0, 0, 0)]
-4 9 [NetworkEntityStatsUpdatedEvent target=none statsName=0 statsValue=0]
+4 9 [NetworkEntityStatsUpdatedEvent target=none statsName=HpMax statsValue=0]
 5 13 [NetworkEntityAddForceEvent force=(0, 0, 0) shouldResetCurrentForce=False]
 6 24 [NetworkEntityHurtEvent hurtTime=0 damage=0 damageForce=(0, 0, 0) damageLevel=0]
 7 36 [NetworkPoolSpawnEvent spawnerId=0 networkInstanceId=0 prefabId=0 position=(0, 0, 0) rotation=(0, 0, 0)]
 8 8 [NetworkPoolRecycleEvent recyclerId=0 networkInstanceId=0]
 9 40 [NetworkProjectileWeaponFireEvent networkWeaponId=0 fireId=0 fireFrame=0 position=(0, 0, 0) rotation=(0, 0, 0, 0)]
 10 16 [NetworkProjectileDestroyEvent projectileId=0 position=(0, 0, 0)]
-11 4 [NetworkGameStateChangedEvent gameState=0]
+11 4 [NetworkGameStateChangedEvent gameState=Pending]
 12 8 [NetworkGameStartedEvent startTime=0 endTime=0]
 13 8 [NetworkGameTeamScoreUpdatedEvent team=0 score=0]
 14 1 [NetworkGameFinishedEvent resultSummaryToken=none]
 15 0 [NetworkShutdownRequestEvent]
 16 6 [NetworkEntitySkillToggleEvent target=none abilityIndex=0 isOn=False]
 17 1 [NetworkPlayerReadyToStartGameEvent playerId=]
-18 13 [NetworkEntityStatusEffectAddedEvent target=none effectType=0 startTime=0 duration=0]
-19 5 [NetworkEntityStatusEffectRemovedEvent target=none effectType=0]
+18 13 [NetworkEntityStatusEffectAddedEvent target=none effectType=Undefined startTime=0 duration=0]
+19 5 [NetworkEntityStatusEffectRemovedEvent target=none effectType=Undefined]
 20 2 [NetworkEntityDestroyedEvent target=none attackerId=]
 21 0 [NetworkGameSceneLoadedEvent]
 22 1 [NetworkGameSessionInfoUpdatedEvent token=none]
-23 4 [NetworkDebugGameStateEvent gameState=0]
+23 4 [NetworkDebugGameStateEvent gameState=Pending]
 )");
 
     std::string states;
@@ -132,6 +132,59 @@ NetworkGameModeState
     EXPECT_EQ(schema.GetSceneIndex("NetworkGameScene"), 8);
     EXPECT_EQ(schema.GetSceneName(14), "Lighting_Night");
     EXPECT_EQ(schema.GetSceneIndex("Elsewhere"), -1);
+}
+
+TEST_F(SchemaTest, ANumberThatIsNoMemberOfItsEnumerationIsMalformed) {
+    const NetworkSchema& schema = server.schema();
+    // The properties of each: a target or none, the enumeration, and then floats.
+    const struct {
+        int id;
+        bool hasTarget;
+        int floats;
+        int member;
+        int stranger;
+    } cases[] = {
+        {NetworkEntityStatsUpdatedEvent::kTypeId, true, 1, 9, 17},
+        {NetworkEntityStatusEffectAddedEvent::kTypeId, true, 2, 101, 3},
+        {NetworkEntityStatusEffectRemovedEvent::kTypeId, true, 0, 0, -1},
+        {NetworkGameStateChangedEvent::kTypeId, false, 0, 2, 3},
+    };
+    for (const auto& [id, hasTarget, floats, member, stranger] : cases) {
+        for (const int value : {member, stranger}) {
+            PacketWriter packet;
+            if (hasTarget) packet.WriteNumber(0);
+            packet.WriteInt(value);
+            for (int written = 0; written < floats; ++written) packet.WriteFloat(0.0f);
+            const std::vector<std::uint8_t> bytes(packet.bytes().begin(), packet.bytes().end());
+            PacketReader reader(bytes);
+            schema.MakeEvent(id)->Read(reader);
+            EXPECT_EQ(reader.isOk() && reader.isAtEnd(), value == member) << id << " " << value;
+        }
+    }
+
+    const Network::Scope scope(server);
+    PacketWriter input;
+    schema.MakeCommand()->WriteInput(input);
+    for (const int button : {4, 3}) {
+        std::vector<std::uint8_t> bytes(input.bytes().begin(), input.bytes().end());
+        std::memcpy(bytes.data() + 2 * sizeof(Vec3), &button, sizeof button);  // The first button's state.
+        PacketReader reader(bytes);
+        schema.MakeCommand()->ReadInput(reader);
+        EXPECT_EQ(reader.isOk(), button == 4);
+    }
+}
+
+TEST_F(SchemaTest, AClientThatSendsNoMemberOfAnEnumerationIsDropped) {
+    {
+        const Network::Scope scope(player);
+        NetworkEntityStatusEffectAddedEvent forged;  // Past the checks of `Create`.
+        forged.targets = static_cast<std::uint8_t>(GlobalEventTargets::OnlyServer);
+        forged.effectType = static_cast<StatusEffectType>(3);
+        forged.Send();
+    }
+    net.Step(10);
+    EXPECT_FALSE(player.isConnected());
+    EXPECT_TRUE(onlooker.isConnected());
 }
 
 TEST_F(SchemaTest, TheServerHearsAndRelaysOnlyWhatAClientMaySay) {

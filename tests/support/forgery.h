@@ -31,11 +31,11 @@ inline void SendForgeries(const kestrelfall::GameEntity& forger, const kestrelfa
     }
     for (const auto to : {GlobalEventTargets::OnlyServer, GlobalEventTargets::Others}) {
         send(to, NetworkEntityDestroyedEvent(), target, forger.id());
-        send(to, NetworkEntityStatsUpdatedEvent(), target, static_cast<int>(EntityStatsName::HpMax), 0.0f);
-        send(to, NetworkEntityStatusEffectAddedEvent(), target, static_cast<int>(StatusEffectType::Stun), 0.0f, 1e3f);
+        send(to, NetworkEntityStatsUpdatedEvent(), target, EntityStatsName::HpMax, 0.0f);
+        send(to, NetworkEntityStatusEffectAddedEvent(), target, StatusEffectType::Stun, 0.0f, 1e3f);
         send(to, NetworkGameTeamScoreUpdatedEvent(), forger.teamId, 99);
-        send(to, NetworkGameStateChangedEvent(), static_cast<int>(GameState::Finished));
-        send(to, NetworkDebugGameStateEvent(), static_cast<int>(GameState::Finished));
+        send(to, NetworkGameStateChangedEvent(), GameState::Finished);
+        send(to, NetworkDebugGameStateEvent(), GameState::Finished);
         send(to, NetworkGameFinishedEvent(), std::make_shared<NetworkGameResultSummaryToken>());
     }
     send(GlobalEventTargets::Others, NetworkShutdownRequestEvent());

@@ -37,7 +37,8 @@ Words HostCommand(const std::filesystem::path& folder, const RoomPlan& plan, con
     return command;
 }
 
-Words ClientCommand(const Seat& seat, const std::string& directory, const std::filesystem::path& programs) {
+/// What only the client's user may read: for its standard input.
+std::string ClientSecrets(const Seat& seat) {
     const Json token = Json::Object{{"playerId", seat.id},
                                     {"playerName", "Player " + seat.id},
                                     {"characterDefinitionId", seat.character},
@@ -45,12 +46,17 @@ Words ClientCommand(const Seat& seat, const std::string& directory, const std::f
                                     {"token", seat.token},
                                     {"useCustomTeamId", seat.team.has_value()},
                                     {"customTeamId", seat.team.value_or(-1)}};
+    return "CustomNetworkStartController.playerConnectionToken=" + token.Dump() + "\n";
+}
+
+Words ClientCommand(const Seat& seat, const std::string& directory, const std::filesystem::path& programs) {
     std::string scripts;
     for (const std::string& script : seat.scripts) scripts += script + ",";
     Words command{programs / "kestrelfall-bench", "player", "--scripts=" + scripts, "--directory=" + directory,
                   fmt::format("--seed={}", engine::text::ParseInt(seat.id).value_or(1))};
-    Append(command, "--set=CustomNetworkStartController.",
-           {"playerConnectionToken=" + token.Dump(), fmt::format("gameSessionInfoToken.roomName={}", RoomPlan::kName)});
+    command.insert(command.end(), {"--set-from=-", fmt::format("--set=CustomNetworkStartController.gameSessionInfoToken"
+                                                               ".roomName={}",
+                                                               RoomPlan::kName)});
     Append(command, "--set=", seat.settings);
     return command;
 }
@@ -105,7 +111,7 @@ Words RoomPlan::ServerArguments() const {
 }
 
 ScriptedClient::ScriptedClient(const Seat& seat, const std::string& directory, const std::filesystem::path& programs)
-    : seat(seat), process(ClientCommand(seat, directory, programs)) {}
+    : seat(seat), process(ClientCommand(seat, directory, programs), {}, ClientSecrets(seat)) {}
 
 Json ScriptedClient::WaitFor(const std::string& report, std::chrono::seconds patience) {
     return Json::Parse(Require(process, ReportMark(report), patience));
@@ -163,13 +169,17 @@ OnlineMatch::OnlineMatch(const std::filesystem::path& folder, RoomPlan roomPlan,
     const std::string announcement = Require(host, "Session directory at ");
     _directory = announcement.substr(announcement.rfind(' ') + 1);
     _serverId = std::stoi(WaitFor("server "));
-    _readyMilliseconds = 1000.0 * std::stod(Require(host, NewsMark("status Ready")).substr(1));
+    _readyMilliseconds = 1000.0 * std::stod(Require(host, "] " + NewsMark("status Ready")).substr(1));
 }
 
 std::string OnlineMatch::WaitFor(const std::string& news, std::chrono::seconds patience) {
-    const std::string mark = NewsMark(news);
-    const std::string line = Require(host, mark, patience);
-    return line.substr(line.find(mark) + mark.size());
+    // The host's own lines start with their time: one that only holds the mark may have been written by anybody.
+    const std::string mark = "] " + NewsMark(news);
+    while (true) {
+        const std::string line = Require(host, mark, patience);
+        if (line.starts_with('[') && line.find(mark) == line.find("] "))
+            return line.substr(line.find(mark) + mark.size());
+    }
 }
 
 Json OnlineMatch::WaitForResults() {

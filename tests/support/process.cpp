@@ -50,17 +50,25 @@ bool WaitUntil(const std::function<bool()>& condition, std::chrono::seconds pati
     return true;
 }
 
-Process::Process(const std::vector<std::string>& command, const Environment& environment)
+Process::Process(const std::vector<std::string>& command, const Environment& environment,
+                 std::optional<std::string_view> input)
     : _outputFile(memfd_create("output", MFD_CLOEXEC)) {
     fcntl(_outputFile, F_SETFL, O_APPEND);
+    const int inputFile = input ? memfd_create("input", MFD_CLOEXEC) : -1;
+    if (input && (write(inputFile, input->data(), input->size()) != static_cast<ssize_t>(input->size()) ||
+                  lseek(inputFile, 0, SEEK_SET) != 0)) {
+        throw std::runtime_error("No input can be prepared");
+    }
     const std::vector<std::string> variables = WithChanges(environment);
     const std::vector<char*> argumentList = AsPointers(command);
     const std::vector<char*> variableList = AsPointers(variables);
 
     _id = fork();
+    if (_id != 0 && inputFile >= 0) close(inputFile);
     if (_id < 0) throw std::runtime_error("No process can be started");
     if (_id > 0) return;
     prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (inputFile >= 0) dup2(inputFile, STDIN_FILENO);
     dup2(_outputFile, STDOUT_FILENO);
     dup2(_outputFile, STDERR_FILENO);
     execvpe(argumentList[0], argumentList.data(), variableList.data());

@@ -28,8 +28,9 @@ public:
     /// Changes to the test's own; a variable without a value is removed.
     using Environment = std::map<std::string, std::optional<std::string>>;
 
-    /// The first word is a path, or a name to look for in PATH.
-    explicit Process(const std::vector<std::string>& command, const Environment& environment = {});
+    /// The first word is a path, or a name to look for in PATH. With `input`, that is all of its standard input.
+    explicit Process(const std::vector<std::string>& command, const Environment& environment = {},
+                     std::optional<std::string_view> input = std::nullopt);
     Process(const Process&) = delete;
     ~Process();
 

@@ -1,8 +1,12 @@
 #include "content/playerdata/game_data_manager.h"
 
+#include <map>
+
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/storage/files.h"
 #include "framework/services/data_serializer.h"
+#include "framework/services/file_helper.h"
 
 namespace kestrelfall {
 
@@ -27,11 +31,31 @@ void MakeLive(std::shared_ptr<GameData> data) {
     state->gameData->OnLoaded();
 }
 
+/// Damaged copies that are kept, the newest ones. Each may hold progress that the player would want back.
+constexpr std::size_t kKeptDamagedCopies = 5;
+
+/// As "GameData.dat.damaged-N", numbered on from the newest copy, so that no copy replaces another.
 bool SetAside(const fs::path& damaged) {
+    const fs::path folder = damaged.parent_path();
+    const std::string prefix = damaged.filename().string() + ".damaged-";
+    std::map<int, fs::path> copies;
     std::error_code error;
-    fs::rename(damaged, fs::path(damaged) += ".damaged", error);
-    if (error) engine::log::Error("Failed to set {} aside: {}", damaged.string(), error.message());
-    return !error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error)) {
+        const std::string name = entry.path().filename().string();
+        const auto number =
+            name.starts_with(prefix) ? engine::text::ParseInt(name.substr(prefix.size())) : std::nullopt;
+        if (number > 0) copies.emplace(*number, entry.path());
+    }
+    const fs::path copy = folder / (prefix + std::to_string(copies.empty() ? 1 : copies.rbegin()->first + 1));
+    fs::rename(damaged, copy, error);
+    if (error) {
+        engine::log::Error("Failed to set {} aside: {}", damaged.string(), error.message());
+        return false;
+    }
+    for (auto oldest = copies.begin(); copies.size() >= kKeptDamagedCopies; oldest = copies.erase(oldest)) {
+        fs::remove(oldest->second, error);
+    }
+    return true;
 }
 
 }  // namespace
@@ -59,11 +83,17 @@ void GameDataManager::Load() {
     if (DisableGameDataSerialization || !IsGameDataFileExisted()) return CreateGameData();
 
     const fs::path path = GameDataFilePath();
-    ReadFailure failure = ReadFailure::None;
-    if (auto data = DataSerializer::DeserializeBinaryData<GameData>(path, &failure)) return MakeLive(std::move(data));
+    engine::storage::RemoveInterruptedWrites(path);
+    // Unreadable is not damaged: the file may be sound, and the serialiser has logged why.
+    const std::optional<std::string> bytes = FileHelper::ReadFileBytes(path);
+    std::shared_ptr<GameData> data;
+    const std::optional<std::string> fault =
+        bytes ? serialization::ReadOrFault(serialization::Form::Binary, *bytes, engine::Reflect(data)) : std::nullopt;
+    if (data) return MakeLive(std::move(data));
 
-    engine::log::Warning("Failed to load data at {}", path.string());
-    state->isFileOffLimits = failure == ReadFailure::Unreadable || !SetAside(path);
+    // The game goes on with fresh data, and keeps the damaged file: a warning, not an error.
+    if (fault) engine::log::Warning("Failed to load data at {}: {}", path.string(), *fault);
+    state->isFileOffLimits = !bytes || !SetAside(path);
     Reset();
 }
 

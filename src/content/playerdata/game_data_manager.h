@@ -26,7 +26,8 @@ public:
     static bool IsGameDataLoaded() { return gameData() != nullptr; }
     static bool IsGameDataFileExisted();
 
-    /// Creates the data when there is no file. A damaged file is set aside as "GameData.dat.damaged" first.
+    /// Creates the data when there is no file. A damaged file is set aside first, as "GameData.dat.damaged-N" with N
+    /// one above the newest such copy; the last five are kept. It removes what killed saves have left.
     static void Load();
     static void Save();
     /// Replaces the live data with a new player's, and saves.

@@ -186,4 +186,22 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
 std::string ToLower(std::string_view text) { return ShiftLetters(text, 'A', 'Z', 'a' - 'A'); }
 std::string ToUpper(std::string_view text) { return ShiftLetters(text, 'a', 'z', 'A' - 'a'); }
 
+std::string Quoted(std::string_view text, std::size_t maxBytes) {
+    std::string quoted = "\"";
+    for (const char letter : text.substr(0, maxBytes)) {
+        const auto code = static_cast<unsigned char>(letter);
+        if (letter == '"' || letter == '\\') {
+            quoted += '\\';
+            quoted += letter;
+        } else if (code >= 0x20 && code < 0x7f) {
+            quoted += letter;
+        } else {
+            quoted += fmt::format("\\x{:02x}", code);
+        }
+    }
+    quoted += '"';
+    if (text.size() > maxBytes) quoted += fmt::format(" and {} bytes more", text.size() - maxBytes);
+    return quoted;
+}
+
 }  // namespace engine::text

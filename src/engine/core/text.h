@@ -59,4 +59,8 @@ std::vector<std::string_view> Split(std::string_view text, char separator);
 std::string ToLower(std::string_view text);
 std::string ToUpper(std::string_view text);
 
+/// Text from outside, made fit for a log: in double quotes, with all but printable ASCII written as "\xNN" (and quotes
+/// and backslashes escaped), and cut after `maxBytes`. It can neither begin a line of its own nor steer a terminal.
+std::string Quoted(std::string_view text, std::size_t maxBytes = 64);
+
 }  // namespace engine::text

@@ -16,6 +16,7 @@ enum class GlobalEventTargets : std::uint8_t {
     OneConnection = 10,
     OnlySelf = 12,
 };
+ENGINE_ENUM(GlobalEventTargets, Everyone, Others, OnlyServer, AllClients, OneConnection, OnlySelf)
 
 enum class EntityEventTargets : std::uint8_t {
     Everyone = 1,
@@ -27,6 +28,8 @@ enum class EntityEventTargets : std::uint8_t {
     EveryoneExceptOwnerAndController = 13,
     OnlyControllerAndOwner = 15,
 };
+ENGINE_ENUM(EntityEventTargets, Everyone, EveryoneExceptOwner, EveryoneExceptController, OnlyController, OnlyOwner,
+            OnlySelf, EveryoneExceptOwnerAndController, OnlyControllerAndOwner)
 
 enum class EventReliability : std::uint8_t {
     Unreliable = 0,       ///< At most once.

@@ -4,7 +4,9 @@
 #include <string>
 #include <string_view>
 #include <tuple>
+#include <type_traits>
 
+#include "engine/core/enum.h"
 #include "engine/core/ref.h"
 #include "engine/net/packet.h"
 #include "engine/net/token.h"
@@ -41,6 +43,18 @@ private:
 /// The kinds of value that a property can have, and what is done with all the properties of a record.
 namespace properties {
 
+/// An enumeration with named members travels as its number.
+template <class E>
+concept Enumeration = std::is_enum_v<E> && boost::describe::has_describe_enumerators<E>::value;
+
+/// A number that is no member fails the reader: whoever sent it is not speaking the protocol.
+template <Enumeration E>
+E ReadMember(PacketReader& packet) {
+    const auto value = static_cast<E>(packet.ReadInt());
+    if (EnumName(value).empty()) packet.Fail();
+    return value;
+}
+
 inline void Write(PacketWriter& packet, bool value) { packet.WriteBool(value); }
 inline void Write(PacketWriter& packet, int value) { packet.WriteInt(value); }
 inline void Write(PacketWriter& packet, float value) { packet.WriteFloat(value); }
@@ -49,6 +63,10 @@ inline void Write(PacketWriter& packet, const Quat& value) { packet.WriteQuat(va
 inline void Write(PacketWriter& packet, const std::string& value) { packet.WriteString(value); }
 inline void Write(PacketWriter& packet, const NetworkEntityRef& value) { packet.WriteNumber(value.networkId()); }
 void Write(PacketWriter& packet, const TokenPtr& value);
+template <Enumeration E>
+void Write(PacketWriter& packet, E value) {
+    packet.WriteInt(static_cast<int>(value));
+}
 
 inline void Read(PacketReader& packet, bool& value) { value = packet.ReadBool(); }
 inline void Read(PacketReader& packet, int& value) { value = packet.ReadInt(); }
@@ -58,6 +76,10 @@ inline void Read(PacketReader& packet, Quat& value) { value = packet.ReadQuat();
 inline void Read(PacketReader& packet, std::string& value) { value = packet.ReadString(); }
 void Read(PacketReader& packet, NetworkEntityRef& value);
 void Read(PacketReader& packet, TokenPtr& value);
+template <Enumeration E>
+void Read(PacketReader& packet, E& value) {
+    value = ReadMember<E>(packet);
+}
 
 inline bool HasOnlyFinite(const auto&) { return true; }
 inline bool HasOnlyFinite(float value) { return std::isfinite(value); }
@@ -75,6 +97,10 @@ inline std::string ToText(const std::string& value) { return value; }
 std::string ToText(const NetworkEntityRef& value);
 /// Only says whether there is one: a token may hold a secret.
 std::string ToText(const TokenPtr& value);
+template <Enumeration E>
+std::string ToText(E value) {
+    return std::string(EnumName(value));
+}
 
 void WriteAll(PacketWriter& packet, const auto& record) {
     std::apply([&](const auto&... value) { (Write(packet, value), ...); }, record.properties());

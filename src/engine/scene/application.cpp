@@ -1,6 +1,9 @@
 #include "engine/scene/application.h"
 
+#include <fcntl.h>
 #include <fmt/core.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "engine/core/data_error.h"
 #include "engine/core/global.h"
@@ -53,6 +56,35 @@ std::string ParseAddress(std::string_view value) {
     return std::string(value);
 }
 
+/// Whatever is on a command line, every user of the machine can read. So secrets come this way: from a file that only
+/// this user can read, or from standard input for "-".
+std::vector<std::string> ReadSettings(std::string_view source) {
+    constexpr std::size_t kMaxBytes = 1 << 20;
+    const bool isStandardInput = source == "-";
+    const int file = isStandardInput ? dup(STDIN_FILENO) : open(std::string(source).c_str(), O_RDONLY | O_CLOEXEC);
+    if (file < 0) throw DataError(fmt::format("--set-from: cannot open {}", source));
+    struct stat status{};
+    const bool isPrivate = fstat(file, &status) == 0 && status.st_uid == geteuid() && (status.st_mode & 077) == 0;
+    std::string bytes;
+    for (char block[4096]; isStandardInput || isPrivate;) {
+        const ssize_t count = read(file, block, sizeof block);
+        if (count == 0 || (count < 0 && errno != EINTR) || bytes.size() > kMaxBytes) break;
+        if (count > 0) bytes.append(block, static_cast<std::size_t>(count));
+    }
+    close(file);
+    if (!isStandardInput && !isPrivate) {
+        throw DataError(fmt::format("--set-from: others can read {}; let only yourself (chmod 600)", source));
+    }
+    if (bytes.size() > kMaxBytes) throw DataError(fmt::format("--set-from: {} is too long", source));
+
+    std::vector<std::string> settings;
+    for (const std::string_view line : text::Split(bytes, '\n')) {
+        const std::string_view setting = text::Trim(line);
+        if (!setting.empty() && !setting.starts_with('#')) settings.emplace_back(setting);
+    }
+    return settings;
+}
+
 }  // namespace
 
 Options Options::Parse(std::span<const char* const> arguments) {
@@ -79,6 +111,8 @@ Options Options::Parse(std::span<const char* const> arguments) {
             options.directory = ParseAddress(value());
         } else if (name == "--set") {
             options.settings.emplace_back(value());
+        } else if (name == "--set-from") {
+            std::ranges::move(ReadSettings(value()), std::back_inserter(options.settings));
         } else if (argument.starts_with("--")) {
             throw DataError(fmt::format("{} is no option; --help lists them", name));
         } else {
@@ -95,6 +129,8 @@ std::string_view Options::Help() {
            "  --seed N                seed the random numbers, to repeat a run\n"
            "  --directory HOST:PORT   the session directory (default 127.0.0.1:7770)\n"
            "  --set Type.field=VALUE  change a designer's value on everything of that type; repeatable\n"
+           "  --set-from FILE         the same, a line each, from a file that only you can read, or - for standard\n"
+           "                          input: for secrets, which every user sees on a command line\n"
            "  --help                  show this\n";
 }
 

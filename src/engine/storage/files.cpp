@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <pwd.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -40,6 +42,9 @@ bool WriteAll(int descriptor, std::string_view bytes) {
     return true;
 }
 
+/// Beside the file. Its writer holds a lock on it, which ends with that process.
+std::string TemporaryPrefix(const fs::path& path) { return path.filename().string() + ".new-"; }
+
 fs::path HomeFolder() {
     if (const char* home = std::getenv("HOME"); home && *home) return home;
     const passwd* user = getpwuid(getuid());
@@ -72,9 +77,15 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     fs::create_directories(folder);
 
     // The name is unique, because two running copies of the game may share a data folder.
-    std::string temporary = path.string() + ".new-XXXXXX";
+    std::string temporary = (folder / TemporaryPrefix(path)).string() + "XXXXXX";
     const Descriptor file(mkostemp(temporary.data(), O_CLOEXEC));
     if (file.number < 0) Fail("write", path);
+    struct stat status{};
+    // Another process may have taken it for a leftover before it was locked.
+    if (flock(file.number, LOCK_EX) != 0 || fstat(file.number, &status) != 0 || status.st_nlink == 0) {
+        unlink(temporary.c_str());
+        Fail("write", path);
+    }
     if (!WriteAll(file.number, bytes) || fsync(file.number) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
@@ -85,6 +96,18 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
     // This makes the new name last too. Not every file system can, and the file is in place either way.
     const Descriptor entries(open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (entries.number >= 0) fsync(entries.number);
+}
+
+void RemoveInterruptedWrites(const fs::path& path) {
+    const std::string prefix = TemporaryPrefix(path);
+    constexpr std::size_t kUniqueLetters = 6;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(path.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (!name.starts_with(prefix) || name.size() != prefix.size() + kUniqueLetters) continue;
+        const Descriptor file(open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+        if (file.number >= 0 && flock(file.number, LOCK_EX | LOCK_NB) == 0) unlink(entry.path().c_str());
+    }
 }
 
 }  // namespace engine::storage

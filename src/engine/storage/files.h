@@ -16,4 +16,7 @@ std::string ReadFile(const std::filesystem::path& path);
 /// It makes missing folders. Only the user can read the file.
 void WriteFile(const std::filesystem::path& path, std::string_view bytes);
 
+/// Removes what writes of that file left when they were killed. One that another process is making is left alone.
+void RemoveInterruptedWrites(const std::filesystem::path& path);
+
 }  // namespace engine::storage

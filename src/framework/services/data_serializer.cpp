@@ -1,5 +1,7 @@
 #include "framework/services/data_serializer.h"
 
+#include <fmt/core.h>
+
 #include "engine/core/data_error.h"
 #include "engine/core/json_data.h"
 #include "engine/core/log.h"
@@ -50,15 +52,20 @@ bool WriteFile(Form form, engine::Value record, const engine::Type& declared, co
     }
 }
 
-bool Read(Form form, std::string_view bytes, engine::Value root) {
+std::optional<std::string> ReadOrFault(Form form, std::string_view bytes, engine::Value root) {
     try {
         Decode(form, bytes, root);
-        return true;
+        return std::nullopt;
     } catch (const std::exception& failure) {
         engine::SetPointee(root, {});
-        engine::log::Error("Cannot read {}: {}", root.type->element->name, failure.what());
-        return false;
+        return fmt::format("Cannot read {}: {}", root.type->element->name, failure.what());
     }
+}
+
+bool Read(Form form, std::string_view bytes, engine::Value root) {
+    const std::optional<std::string> fault = ReadOrFault(form, bytes, root);
+    if (fault) engine::log::Error("{}", *fault);
+    return !fault;
 }
 
 ReadFailure ReadFile(Form form, const std::filesystem::path& path, engine::Value root) {

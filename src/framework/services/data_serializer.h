@@ -27,6 +27,8 @@ enum class Form { Binary, Xml, Json };
 std::optional<std::string> Write(Form form, engine::Value record, const engine::Type& declared);
 bool WriteFile(Form form, engine::Value record, const engine::Type& declared, const std::filesystem::path& path);
 bool Read(Form form, std::string_view bytes, engine::Value root);
+/// As `Read`, for a caller that reports the failure itself: it logs nothing, and answers why it failed.
+std::optional<std::string> ReadOrFault(Form form, std::string_view bytes, engine::Value root);
 ReadFailure ReadFile(Form form, const std::filesystem::path& path, engine::Value root);
 void ReadResource(Form form, std::string_view path, engine::Value root);
 

@@ -4,6 +4,7 @@
 
 #include "content/resources/game_entity_resources.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/net/connection.h"
 #include "engine/net/entity.h"
 #include "engine/net/network.h"
@@ -20,6 +21,7 @@ namespace kestrelfall {
 namespace {
 
 using engine::NetworkEntity;
+using engine::text::Quoted;
 
 bool IsOursToGive(const NetworkEntity* entity) { return entity && entity->isAttached() && entity->isOwner(); }
 
@@ -31,6 +33,11 @@ void SetBotControl(const GameEntity* character, bool isOn) {
     } else {
         controller->DeactivateAIController();
     }
+}
+
+bool HasBotControl(const GameEntity* character) {
+    const auto* controller = character ? character->node().Get<PlayerController>() : nullptr;
+    return controller && controller->aiControl;
 }
 
 void AppendOnce(std::vector<engine::Ref<GameEntity>>& list, GameEntity& character) {
@@ -112,14 +119,23 @@ void GamePlayersManager::ConnectPlayer(const std::string& playerId) {
 void GamePlayersManager::AssignControlToPlayer(NetworkEntity* entity, Connection& connection) const {
     if (!IsOursToGive(entity) || entity->controller() == &connection) return;
     entity->AssignControl(connection);
-    SetBotControl(GetPlayerCharacter(entity), false);
+    const GameEntity* character = GetPlayerCharacter(entity);
+    // For the operator, who sees the player's id and nothing else of the match.
+    if (HasBotControl(character))
+        engine::log::Info("Player {} is back, and takes the seat from the bot", Quoted(character->id()));
+    SetBotControl(character, false);
 }
 
 void GamePlayersManager::ReturnControlToOwner(NetworkEntity* entity) const {
     if (!IsOursToGive(entity)) return;
     entity->TakeControl();
     const GameSession* session = GameSessionManager::currentSession();
-    if (enableAITakeOver && !(session && session->isEsportMode)) SetBotControl(GetPlayerCharacter(entity), true);
+    if (!enableAITakeOver || (session && session->isEsportMode)) return;
+    const GameEntity* character = GetPlayerCharacter(entity);
+    if (character && !HasBotControl(character)) {
+        engine::log::Info("A bot takes the seat of player {}, who is not connected", Quoted(character->id()));
+    }
+    SetBotControl(character, true);
 }
 
 void GamePlayersManager::OnDisconnected(Connection& connection) {

@@ -1,5 +1,6 @@
 #include "engine/core/bound_event.h"
 #include "engine/core/log.h"
+#include "engine/core/text.h"
 #include "engine/scene/component.h"
 #include "match/session/game_session_manager.h"
 
@@ -22,8 +23,8 @@ private:
         std::string roster;
         if (const GameSession* gameSession = GameSessionManager::currentSession()) {
             for (const GameSessionPlayer& player : gameSession->players()) {
-                roster += fmt::format("{0}, {1}, {2}, Team: {3}\n", player.playerId, player.playerName,
-                                      player.characterId, player.teamId);
+                roster += fmt::format("{0}, {1}, {2}, Team: {3}\n", engine::text::Quoted(player.playerId),
+                                      engine::text::Quoted(player.playerName), player.characterId, player.teamId);
             }
         }
         engine::log::Info("Session Players:\n{}", roster);

@@ -7,6 +7,7 @@
 #include "content/resources/character_id.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/net/packet.h"
+#include "engine/net/properties.h"
 #include "match/maps/game_map_manager.h"
 #include "match/session/game_session_manager.h"
 
@@ -104,7 +105,7 @@ void NetworkPlayerDisconnectToken::Read(engine::PacketReader& packet) {
 void NetworkConnectionRefusedToken::Write(engine::PacketWriter& packet) { packet.WriteInt(static_cast<int>(reason)); }
 
 void NetworkConnectionRefusedToken::Read(engine::PacketReader& packet) {
-    reason = static_cast<ConnectionRefusedReason>(packet.ReadInt());
+    reason = engine::properties::ReadMember<ConnectionRefusedReason>(packet);
 }
 
 ENGINE_TYPE(NetworkGameSessionInfoToken) {

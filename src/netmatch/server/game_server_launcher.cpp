@@ -1,5 +1,9 @@
 #include "netmatch/server/game_server_launcher.h"
 
+#include <fmt/core.h>
+
+#include "engine/core/clock.h"
+#include "engine/core/global.h"
 #include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/net/network.h"
@@ -14,6 +18,36 @@ namespace kestrelfall {
 
 namespace log = engine::log;
 using engine::network;
+using engine::text::Quoted;
+
+namespace {
+
+/// Anyone can send requests by the thousand: beyond a few lines a minute, refusals are only counted.
+class RefusalLog {
+public:
+    void Write(const std::string& line) {
+        const double now = engine::Clock::preciseRealTime();
+        if (now - _windowStart >= kWindowSeconds) {
+            if (_unwritten > 0) log::Info("ConnectRequest: {} more refusals went unlogged", _unwritten);
+            _windowStart = now;
+            _written = _unwritten = 0;
+        }
+        if (_written++ < kLinesPerWindow) return log::Info("{}", line);
+        ++_unwritten;
+    }
+
+private:
+    static constexpr double kWindowSeconds = 60.0;
+    static constexpr int kLinesPerWindow = 10;
+
+    double _windowStart = -kWindowSeconds;
+    int _written = 0;
+    int _unwritten = 0;
+};
+
+engine::Global<RefusalLog> refusalLog;
+
+}  // namespace
 
 ENGINE_TYPE(GameServerLauncher, NetworkGlobalListenerBase) {
     using Self = GameServerLauncher;
@@ -113,7 +147,6 @@ void GameServerLauncher::NetworkShutdownBegin(const engine::RegisterDoneCallback
 
 Refusal GameServerLauncher::ProcessConnectRequest(const NetworkPlayerConnectionToken* connectionToken) const {
     if (!connectionToken) return ConnectionRefusedReason::Unknown;
-    log::Info("ConnectRequest: Player: {}", connectionToken->playerId);
     const std::string& password = _sessionInfoToken->roomPassword;
     if (!password.empty() && password != connectionToken->roomPassword) {
         return ConnectionRefusedReason::AuthenticationFailure;
@@ -123,10 +156,17 @@ Refusal GameServerLauncher::ProcessConnectRequest(const NetworkPlayerConnectionT
 }
 
 void GameServerLauncher::ConnectRequest(const engine::Endpoint& client, const engine::TokenPtr& connectToken) {
-    const Refusal refusal = ProcessConnectRequest(engine::TokenAs<NetworkPlayerConnectionToken>(connectToken).get());
-    log::Info("ConnectRequest: Accept: {}, Reason: {}", engine::text::ToString(!refusal),
-              engine::EnumName(refusal.value_or(ConnectionRefusedReason::Unknown)));
-    if (refusal) return network().Refuse(client, std::make_shared<NetworkConnectionRefusedToken>(*refusal));
+    const auto claim = engine::TokenAs<NetworkPlayerConnectionToken>(connectToken);
+    const Refusal refusal = ProcessConnectRequest(claim.get());
+    // Only now is the id known to be a request that was judged; the match token and the password are never logged.
+    const std::string line = fmt::format(
+        "ConnectRequest: Accept: {}, Reason: {}, Player: {}", engine::text::ToString(!refusal),
+        engine::EnumName(refusal.value_or(ConnectionRefusedReason::Unknown)), claim ? Quoted(claim->playerId) : "none");
+    if (refusal) {
+        refusalLog->Write(line);
+        return network().Refuse(client, std::make_shared<NetworkConnectionRefusedToken>(*refusal));
+    }
+    log::Info("{}", line);
     network().Accept(client);
 }
 
@@ -143,7 +183,14 @@ void GameServerLauncher::Connected(engine::NetworkConnection& connection) {
 }
 
 void GameServerLauncher::Disconnected(engine::NetworkConnection& connection) {
-    if (GameSession* session = GameSessionManager::currentSession()) session->ProcessDisconnection(connection);
+    GameSession* session = GameSessionManager::currentSession();
+    if (!session) return;
+    if (const GameSessionPlayer* player = session->GetPlayer(&connection)) {
+        const auto told = engine::TokenAs<NetworkPlayerDisconnectToken>(connection.disconnectToken);
+        log::Info("Player {} dropped: {}{}", Quoted(player->playerId), engine::EnumName(connection.disconnectReason),
+                  told ? fmt::format(", {}", engine::EnumName(told->disconnectReason)) : "");
+    }
+    session->ProcessDisconnection(connection);
 }
 
 void GameServerLauncher::DisconnectAllClients(DisconnectReason reason, const std::string& message) {
@@ -160,8 +207,8 @@ void GameServerLauncher::DisconnectAndRemoveGameSessionPlayer(GameSessionPlayer 
     if (player.connection)
         player.connection->Disconnect(std::make_shared<NetworkPlayerDisconnectToken>(reason, message));
     if (GameSession* session = GameSessionManager::currentSession()) session->RemovePlayer(player.playerId);
-    log::Info("Disconnect and remove player: {} {} {} {}", player.playerId, player.playerName, engine::EnumName(reason),
-              message);
+    log::Info("Disconnect and remove player: {} {} {} {}", Quoted(player.playerId), Quoted(player.playerName),
+              engine::EnumName(reason), message);
 }
 
 void GameServerLauncher::PublishSessionInfo() const {

@@ -87,7 +87,8 @@ void HeadlessManager::ReadSettings() {
     using Arguments = CommandLineHandler;
     const auto valueOf = [](std::string_view key) { return Arguments::GetArg({key}).value_or(""); };
     roomName = valueOf(Arguments::kRoomName);
-    roomPassword = valueOf(Arguments::kRoomPassword);
+    const char* hiddenPassword = std::getenv(kRoomPasswordVariable);
+    roomPassword = Arguments::GetArg({Arguments::kRoomPassword}).value_or(hiddenPassword ? hiddenPassword : "");
     ipAddress = valueOf(Arguments::kAgentAddress);
     if (ipAddress.empty()) ipAddress = "localhost";
     if (const auto seconds = engine::text::ParseFloat(valueOf(Arguments::kPingInterval)); seconds > 0.0f) {
@@ -149,7 +150,7 @@ void HeadlessManager::TurnAwayIfInvalid(engine::NetworkConnection& connection) c
     const bool isValid = claim->requestedTeam() == 0 ? !IsImpostor(list, claim->playerId, claim->token)
                                                      : FindEntry(list, claim->playerId, claim->token) != nullptr;
     if (isValid) return;
-    log::Info("Player {} is not on the list.", claim->playerId);
+    log::Info("Player {} is not on the list.", engine::text::Quoted(claim->playerId));
     TurnAway(connection);
 }
 
@@ -222,8 +223,9 @@ void HeadlessManager::VerifyGameSessionPlayers(const MatchPlayersListAPIResult& 
 bool HeadlessManager::VerifyGameSessionPlayer(const GameSessionPlayer& player,
                                               const MatchPlayersListAPIResult& matchmakingInfo) {
     if (player.playerType == GameSessionPlayerType::Bot) return true;
-    log::Info("Verifying player {}", player.playerId);
-    return FindEntry(matchmakingInfo, player.playerId, player.token) != nullptr;
+    const bool isListed = FindEntry(matchmakingInfo, player.playerId, player.token) != nullptr;
+    log::Info("Verifying player {}: {}", engine::text::Quoted(player.playerId), isListed ? "listed" : "not listed");
+    return isListed;
 }
 
 // The match

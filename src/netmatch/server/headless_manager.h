@@ -21,6 +21,8 @@ class HeadlessManager : public Singleton<HeadlessManager> {
 public:
     /// The environment variable that holds `authorizationToken`.
     static constexpr const char* kAgentTokenVariable = "KESTRELFALL_AGENT_TOKEN";
+    /// The room's password, where "-roomPassword=" is not given: unlike the arguments, no other user can read it.
+    static constexpr const char* kRoomPasswordVariable = "KESTRELFALL_ROOM_PASSWORD";
 
     /// These choose the mode and the map.
     NetworkGameSessionInfoToken gameSessionInfoToken;

@@ -1,6 +1,7 @@
 #include "netmatch/tokens/entity_tokens.h"
 
 #include "engine/net/packet.h"
+#include "engine/net/properties.h"
 #include "engine/scene/node.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/core/game_character.h"
@@ -30,9 +31,8 @@ void WriteStats(const GameEntity* entity, PacketWriter& packet) {
 EntityStats ReadStats(PacketReader& packet) {
     EntityStats stats;
     for (int left = packet.ReadCount(kMaxListLength); left > 0; --left) {
-        const auto entry = std::make_shared<EntityStatsEntry>(static_cast<EntityStatsName>(packet.ReadInt()));
+        const auto entry = std::make_shared<EntityStatsEntry>(engine::properties::ReadMember<EntityStatsName>(packet));
         entry->OverrideValue(packet.ReadFloat());
-        if (engine::EnumName(entry->name).empty()) packet.Fail();
         if (packet.isOk()) stats.Add(entry);
     }
     return stats;
@@ -53,7 +53,7 @@ void WriteStatusEffects(const GameEntity* entity, PacketWriter& packet) {
 std::vector<StatusEffectInitializationStats> ReadStatusEffects(PacketReader& packet) {
     std::vector<StatusEffectInitializationStats> effects(packet.ReadCount(kMaxListLength));
     for (auto& effect : effects) {
-        effect = {static_cast<StatusEffectType>(packet.ReadInt()), packet.ReadFloat(), packet.ReadFloat()};
+        effect = {engine::properties::ReadMember<StatusEffectType>(packet), packet.ReadFloat(), packet.ReadFloat()};
     }
     return effects;
 }

@@ -4,6 +4,7 @@
 #include "content/resources/item_definition.h"
 #include "content/resources/reward_entry.h"
 #include "engine/net/packet.h"
+#include "engine/net/properties.h"
 #include "match/modes/team_modes.h"
 #include "match/session/game_session_manager.h"
 
@@ -12,19 +13,12 @@ namespace {
 
 using engine::PacketReader;
 using engine::PacketWriter;
+using engine::properties::ReadMember;
 
 /// For teams, players, statistics and rewards alike: far more than a match has.
 constexpr int kMaxListLength = 128;
 
 void WriteEnum(auto value, PacketWriter& packet) { packet.WriteInt(static_cast<int>(value)); }
-
-/// A number that is no member makes the token malformed.
-template <class Enum>
-Enum ReadMember(PacketReader& packet) {
-    const auto value = static_cast<Enum>(packet.ReadInt());
-    if (engine::EnumName(value).empty()) packet.Fail();
-    return value;
-}
 
 void WriteRewards(const RewardList& rewards, PacketWriter& packet);
 RewardList ReadRewards(PacketReader& packet);
@@ -44,7 +38,7 @@ void WriteItem(const ItemEntry* item, PacketWriter& packet) {
 
 std::shared_ptr<ItemEntry> ReadItem(PacketReader& packet) {
     const std::string id = packet.ReadString();
-    const auto kind = static_cast<ItemType>(packet.ReadInt());
+    const auto kind = ReadMember<ItemType>(packet);
     if (kind == ItemType::Equipment) return std::make_shared<EquipmentEntry>(id, packet.ReadInt());
     if (kind != ItemType::LootBox) return std::make_shared<ItemEntry>(id);
     const auto lootBox = std::make_shared<LootBoxEntry>(id);
@@ -69,7 +63,7 @@ void WriteRewards(const RewardList& rewards, PacketWriter& packet) {
 }
 
 std::shared_ptr<RewardEntry> ReadReward(PacketReader& packet) {
-    const auto type = static_cast<RewardType>(packet.ReadInt());
+    const auto type = ReadMember<RewardType>(packet);
     const int quantity = packet.ReadInt();
     if (type == RewardType::Item) return std::make_shared<RewardEntry_Item>(ReadItem(packet), quantity);
     if (type != RewardType::Currency) return std::make_shared<RewardEntry>(type, quantity);

@@ -18,7 +18,7 @@ void NetworkEntityEventListener::OnEvent(const NetworkEntityDestroyedEvent& even
 }
 
 void NetworkEntityEventListener::OnEvent(const NetworkEntityStatsUpdatedEvent& event) {
-    if (IsOurs(event)) EntityStatsUpdatedEvent.Raise(static_cast<EntityStatsName>(event.statsName), event.statsValue);
+    if (IsOurs(event)) EntityStatsUpdatedEvent.Raise(event.statsName, event.statsValue);
 }
 
 void NetworkEntityEventListener::OnEvent(const NetworkEntityRespawnBeginEvent& event) {
@@ -35,11 +35,11 @@ void NetworkEntityEventListener::OnEvent(const NetworkEntitySkillToggleEvent& ev
 
 void NetworkEntityEventListener::OnEvent(const NetworkEntityStatusEffectAddedEvent& event) {
     if (!IsOurs(event)) return;
-    StatusEffectAddedEvent.Raise(static_cast<StatusEffectType>(event.effectType), event.startTime, event.duration);
+    StatusEffectAddedEvent.Raise(event.effectType, event.startTime, event.duration);
 }
 
 void NetworkEntityEventListener::OnEvent(const NetworkEntityStatusEffectRemovedEvent& event) {
-    if (IsOurs(event)) StatusEffectRemovedEvent.Raise(static_cast<StatusEffectType>(event.effectType));
+    if (IsOurs(event)) StatusEffectRemovedEvent.Raise(event.effectType);
 }
 
 namespace NetworkEntityEventHelper {
@@ -56,7 +56,7 @@ void SendToOthers(engine::NetworkEntity& entity, const Values&... values) {
 }  // namespace
 
 void SendEntityStatsUpdatedEvent(engine::NetworkEntity& entity, const EntityStatsEntry& entry) {
-    SendToOthers<NetworkEntityStatsUpdatedEvent>(entity, static_cast<int>(entry.name), entry.finalValue());
+    SendToOthers<NetworkEntityStatsUpdatedEvent>(entity, entry.name, entry.finalValue());
 }
 
 void SendEntityDestroyedEvent(engine::NetworkEntity& entity, const GameEntity* attacker) {
@@ -73,11 +73,11 @@ void SendEntityRespawnedEvent(engine::NetworkEntity& entity, engine::Vec3 positi
 
 void SendEntityStatusEffectAddedEvent(engine::NetworkEntity& entity, StatusEffectType effectType, float startTime,
                                       float duration) {
-    SendToOthers<NetworkEntityStatusEffectAddedEvent>(entity, static_cast<int>(effectType), startTime, duration);
+    SendToOthers<NetworkEntityStatusEffectAddedEvent>(entity, effectType, startTime, duration);
 }
 
 void SendEntityStatusEffectRemovedEvent(engine::NetworkEntity& entity, StatusEffectType effectType) {
-    SendToOthers<NetworkEntityStatusEffectRemovedEvent>(entity, static_cast<int>(effectType));
+    SendToOthers<NetworkEntityStatusEffectRemovedEvent>(entity, effectType);
 }
 
 void SendEntitySkillToggleEvent(engine::NetworkEntity& entity, int abilityIndex, bool isOn) {

@@ -25,7 +25,7 @@ void NetworkGameModeEventListener::SendPlayerReadyToStartGameEvent(std::string p
 
 void NetworkGameModeEventListener::SendGameStateChangedEvent(GameState gameState) {
     auto event = NetworkGameStateChangedEvent::Create(Others);
-    event.gameState = static_cast<int>(gameState);
+    event.gameState = gameState;
     event.Send();
 }
 
@@ -67,8 +67,7 @@ void NetworkGameModeEventListener::SendGameFinishedEvent(const GameMatchResult* 
 }
 
 void NetworkGameModeEventListener::OnEvent(const NetworkGameStateChangedEvent& event) {
-    const auto state = static_cast<GameState>(event.gameState);
-    if (!engine::EnumName(state).empty()) GameStateChangedEvent.Raise(state);
+    GameStateChangedEvent.Raise(event.gameState);
 }
 
 void NetworkGameModeEventListener::OnEvent(const NetworkGameStartedEvent& event) {

@@ -108,6 +108,17 @@ ENGINE_TYPE(Cart) {
     type.Field("labels", &Cart::labels);
 }
 
+TEST(TextTest, QuotesOutsideTextOnOneLineThatSteersNothing) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"101", R"("101")"},
+        {"1\n[0.1 s] Room Sample: results", R"("1\x0a[0.1 s] Room Sample: results")"},
+        {"\x1b[2J\r\"\\", R"("\x1b[2J\x0d\"\\")"},
+        {"caf\xc3\xa9", R"("caf\xc3\xa9")"},
+    };
+    for (const auto& [text, quoted] : cases) EXPECT_EQ(text::Quoted(text), quoted);
+    EXPECT_EQ(text::Quoted(std::string(70, 'x')), '"' + std::string(64, 'x') + "\" and 6 bytes more");
+}
+
 TEST(JsonTest, RecordsKeepTheirClassesAndTheirOrder) {
     const char* json = R"({"parts":[{"$type":"Wheel","weight":2,"radius":0.1},null],"labels":{"9":"z","1":"a"}})";
     Cart cart;

@@ -4,6 +4,7 @@
 #include "engine/net/protocol/link.h"
 #include "engine/net/transport/udp_transport.h"
 #include "engine/net/yard.h"
+#include "support/request_flood.h"
 #include "support/wait.h"
 
 namespace yard {
@@ -108,26 +109,49 @@ TEST(PacketTest, AMalformedTokenCountsAsNoneAndSpoilsNothingAfterIt) {
     }
 }
 
-TEST_F(BadInputTest, AMalformedDatagramEndsThatConnectionAlone) {
+TEST_F(BadInputTest, MalformedDatagramsAreDroppedUntilTheyKeepComingAndABrokenStreamEndsAtOnce) {
     Begin();
     // A header is: tick, acknowledged tick, first missing chunk, held chunks, chunk count. Eve's next chunk is 2.
-    const Datagram datagrams[] = {
-        {},
-        {100, 0, 0},
-        Datagram(3000, 0xff),
-        {100, 0, 90, 0, 0},                                              // Acknowledges what was never sent.
-        {100, 0, 0, 0, 1, 100, 1, 0},                                    // A chunk far beyond the window.
-        {100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f},                       // A message of megabytes.
-        {100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1},  // One that only a server sends.
-        {100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2},
-        {100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1},  // An event that is cut short.
+    const struct {
+        Datagram datagram;
+        bool isStreamBroken;
+    } cases[] = {
+        {{}, false},
+        {{100, 0, 0}, false},
+        {Datagram(3000, 0xff), false},
+        {{100, 0, 90, 0, 0}, false},                                                // Acknowledges what was never sent.
+        {{100, 0, 0, 0, 1, 100, 1, 0}, false},                                      // A chunk far beyond the window.
+        {{100, 0, 0, 0, 0, 0, 0, 3, Shout::kTypeId, 2, 1}, false},                  // An event that is cut short.
+        {{100, 0, 0, 0, 0, 0, 0, 8, Shout::kTypeId, 99, 0, 0, 0, 0, 0, 0}, false},  // One for no kind of target.
+        {{100, 0, 0, 0, 1, 2, 3, 0xff, 0xff, 0x7f}, true},                          // A message of megabytes.
+        {{100, 0, 0, 0, 1, 2, 3, 2, int(protocol::Message::Destroy), 1}, true},     // One that only a server sends.
+        {{100, 0, 0, 0, 1, 2, 4, 3, int(protocol::Message::Event), 99, 2}, true},
     };
-    for (const Datagram& datagram : datagrams) {
-        JoinTapped();
+    for (const auto& [datagram, isStreamBroken] : cases) {
+        const std::string what = testing::PrintToString(datagram);
+        Player& eve = JoinTapped();
         tap->Inject(datagram);
         net.Step(2);
-        EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << testing::PrintToString(datagram);
+        if (isStreamBroken) {
+            EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << what;
+            continue;
+        }
+        EXPECT_THAT(server->TakeDiary(), IsEmpty()) << what;
+        EXPECT_TRUE(eve.layer->isConnected()) << what;
+
+        // Each from a later tick, or the payload's would count as a replay.
+        for (std::uint8_t copy = 1; copy < 20; ++copy) {
+            Datagram later = datagram;
+            if (!later.empty() && later[0] == 100) later[0] += copy;
+            tap->Inject(later);
+        }
+        net.Step(2);
+        EXPECT_THAT(server->TakeDiary(), ElementsAre("Disconnected eve Error -")) << what;
     }
+    const auto drops = std::ranges::count_if(world.log.TakeWarnings(), [](const std::string& line) {
+        return line.find("datagrams in a second made no sense") != std::string::npos;
+    });
+    EXPECT_EQ(drops, 7);
     ExpectAnnUndisturbed();
 }
 
@@ -205,6 +229,25 @@ TEST_F(BadInputTest, OverRealUdpStrangersDatagramsDisturbNobody) {
     enet_socket_destroy(stranger);
     ExpectAnnUndisturbed();
     Join("bob");
+}
+
+TEST_F(BadInputTest, OverRealUdpAFloodOfRequestsFromAFewAddressesKeepsNobodyOut) {
+    usesUdp = true;
+    Begin();
+    support::RequestFlood flood(server->layer->port());
+    for (int frame = 0; frame < 60; ++frame) flood.Send(), net.Step();
+
+    // Each within a second of its request.
+    for (const std::string name : {"bob", "cat", "dan", "eve", "fay"}) {
+        Knock(name);
+        int frames = 0;
+        for (; frames < Network::kFramesPerSecond && !server->Wrote("Arrived " + name); ++frames) {
+            flood.Send();
+            net.Step();
+        }
+        EXPECT_LT(frames, Network::kFramesPerSecond) << name;
+    }
+    ExpectAnnUndisturbed();
 }
 
 /// A transport, and a bare ENet peer that has finished the handshake with it.

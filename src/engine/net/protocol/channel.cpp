@@ -85,15 +85,35 @@ int Channel::resendDelay() const {
 
 std::optional<Channel::Payload> Channel::Receive(Bytes datagram, int tick) {
     if (_isBroken || std::ranges::equal(datagram, Transport::kKeepAlive)) return std::nullopt;
+    if (!IsWellFormed(datagram, tick)) {
+        ++_malformedDatagrams;
+        return std::nullopt;
+    }
     _stream.DropFront(std::exchange(_streamRead, 0));
 
     PacketReader packet(datagram);
     const int senderTick = packet.ReadNumber();
     ReadAcknowledgements(packet, tick);
     ReadChunks(packet);
-    _isBroken = !packet.isOk() || senderTick == 0 || _stream.size() > kMaxUnreadBytes;
+    _isBroken = !packet.isOk() || _stream.size() > kMaxUnreadBytes;
     if (_isBroken || packet.isAtEnd() || !NotePayload(senderTick)) return std::nullopt;
     return Payload{packet.rest(), senderTick, senderTick == _heardTick};
+}
+
+// The same reads as `Receive`, so that nothing of a datagram is believed unless all of it makes sense.
+bool Channel::IsWellFormed(Bytes datagram, int tick) const {
+    PacketReader packet(datagram);
+    const int senderTick = packet.ReadNumber();
+    const int ackedTick = packet.ReadNumber();
+    const int firstMissing = packet.ReadNumber();
+    packet.ReadWideNumber();
+    if (senderTick == 0 || ackedTick > tick || firstMissing > _nextChunk) return false;
+    for (int count = packet.ReadNumber(); count > 0 && packet.isOk(); --count) {
+        const int number = packet.ReadNumber();
+        const Bytes bytes = packet.ReadBlock();
+        if (bytes.empty() || bytes.size() > kChunkBytes || number >= _firstMissing + kWindow) return false;
+    }
+    return packet.isOk();
 }
 
 void Channel::ReadAcknowledgements(PacketReader& packet, int tick) {

@@ -25,8 +25,10 @@ public:
     /// A longer message from the other end breaks the channel.
     explicit Channel(std::size_t maxIncomingMessage) : _maxIncomingMessage(maxIncomingMessage) {}
 
-    /// The other end sent nonsense, or more than is taken off it; or it takes nothing off this end.
+    /// The other end sent more than is taken off it, or a stream that makes no sense; or it takes nothing off this end.
     bool isBroken() const { return _isBroken; }
+    /// Datagrams that made no sense, which were dropped whole. Anyone who knows the address can forge one.
+    int malformedDatagrams() const { return _malformedDatagrams; }
 
     void Queue(Bytes message);
     int queuedMessages() const { return _queuedMessages; }
@@ -64,6 +66,7 @@ private:
         Bytes bytes() const { return {data.data(), size}; }
     };
 
+    bool IsWellFormed(Bytes datagram, int tick) const;
     void CutChunks();
     /// Writes chunks from `next` on for as long as they fit, and answers how many.
     int WriteDueChunks(int& next, int tick, std::size_t room);
@@ -72,6 +75,7 @@ private:
     bool NotePayload(int tick);
 
     bool _isBroken = false;
+    int _malformedDatagrams = 0;
 
     PacketWriter _uncut;  ///< The part of the outgoing stream that is in no chunk yet.
     std::array<Chunk, kWindow> _outgoing;

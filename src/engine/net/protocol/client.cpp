@@ -183,7 +183,7 @@ void Client::HandleMessage(Link& link, Message kind, PacketReader& packet) {
 void Client::HandleUnreliable(Link& link, Bytes event) {
     PacketReader packet(event);
     if (EventPtr read = ReadEvent(link, packet, EventReliability::Unreliable)) return DeliverLater(std::move(read));
-    link.Drop(Reason::Error);
+    NoteMalformed(link);
 }
 
 void Client::HandleLoadScene(PacketReader& packet) {

@@ -68,6 +68,9 @@ public:
     bool isHungUp = false;  ///< The transport no longer can; what has arrived is still handled.
     bool wasConnected = false;
     bool isEndReported = false;
+    int malformedSinceTick = 0;
+    int recentMalformed = 0;
+    bool isMalformedReported = false;
 
     std::vector<Outgoing> outbox;
     std::vector<std::shared_ptr<NetworkEvent>> unreliableOutbox;

@@ -22,6 +22,9 @@ constexpr int kClosingTicks = 10 * Network::kFramesPerSecond;
 constexpr std::size_t kMaxUnreliableBytes = 4096;
 /// A peer that leaves without waiting for an answer says so this often.
 constexpr int kGoodbyes = 3;
+/// Datagrams that make no sense are dropped; only a stream of them, in one second, ends the connection. One from the
+/// address of a connection could be anybody's.
+constexpr int kMaxMalformedPerSecond = 20;
 
 void WriteEvent(PacketWriter& packet, const NetworkEvent& event) {
     packet.WriteByte(static_cast<std::uint8_t>(event.typeId()));
@@ -99,6 +102,10 @@ Peer::EventPtr Peer::ReadEvent(Link& from, PacketReader& packet, EventReliabilit
     const EventPtr event = TakeEvent(packet.ReadByte());
     if (event) {
         event->targets = packet.ReadByte();
+        const bool isEntityEvent = event->senderRule() == EventSender::EntityOwner;
+        const bool isTarget = isEntityEvent ? !EnumName(EntityEventTargets{event->targets}).empty()
+                                            : !EnumName(GlobalEventTargets{event->targets}).empty();
+        if (!isTarget) packet.Fail();
         event->reliability = reliability;
         event->targetConnection = nullptr;
         event->raisedBy = from;
@@ -121,8 +128,10 @@ void Peer::Deliver(const NetworkEvent& event) {
 void Peer::OnDatagram(PeerId peer, Bytes datagram) {
     Link* link = FindLink(peer);
     if (!link || link->stage == Link::Stage::Closed) return;
-    link->heardTick = _tick;
+    const int malformed = link->channel.malformedDatagrams();
     const std::optional<Channel::Payload> payload = link->channel.Receive(datagram, _tick);
+    if (link->channel.malformedDatagrams() != malformed) return NoteMalformed(*link);
+    link->heardTick = _tick;
     if (!payload || link->isEnding()) return;
 
     PacketReader packet(payload->bytes);
@@ -131,7 +140,18 @@ void Peer::OnDatagram(PeerId peer, Bytes datagram) {
         const Bytes event = packet.ReadBlock();
         if (link->unreliableInbox.size() + event.size() < kMaxUnreliableBytes) link->unreliableInbox.WriteBlock(event);
     }
-    if (!packet.isOk()) link->Drop(Reason::Error);
+    if (!packet.isOk()) NoteMalformed(*link);
+}
+
+void Peer::NoteMalformed(Link& link) {
+    if (_tick - link.malformedSinceTick >= Network::kFramesPerSecond) {
+        link.malformedSinceTick = _tick;
+        link.recentMalformed = 0;
+    }
+    if (++link.recentMalformed < kMaxMalformedPerSecond || link.isEnding()) return;
+    log::Warning("Dropped {}: {} datagrams in a second made no sense", link.endpoint.ToString(), link.recentMalformed);
+    link.isMalformedReported = true;
+    link.Drop(Reason::Error);
 }
 
 void Peer::OnClosed(PeerId peer) {
@@ -200,7 +220,9 @@ void Peer::ReportEndedLinks() {
         Link& link = *_links[index];
         if (!link.isEnding() || std::exchange(link.isEndReported, true)) continue;
         link.stageTick = _tick;
-        if (link.disconnectReason == Reason::Error) log::Warning("Dropped {} for an error", link.endpoint.ToString());
+        if (link.disconnectReason == Reason::Error && !link.isMalformedReported) {
+            log::Warning("Dropped {} for an error", link.endpoint.ToString());
+        }
         OnLinkEnded(link);
         link.Expire();
     }

@@ -92,6 +92,8 @@ protected:
     void WriteToken(PacketWriter& packet, const TokenPtr& token) const { _network.schema().WriteToken(packet, token); }
     TokenPtr ReadToken(PacketReader& packet) const { return _network.schema().ReadToken(packet); }
     Link* FindLink(PeerId id) const;
+    /// Of what arrived outside the reliable stream, which is dropped.
+    void NoteMalformed(Link& link);
 
     Network& _network;
     const NetworkConfig _config;

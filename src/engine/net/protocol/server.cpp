@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <map>
 
 #include "engine/core/data_error.h"
 #include "engine/net/entity.h"
@@ -18,7 +19,8 @@ namespace {
 using Reason = TransportDisconnectReason;
 
 constexpr std::size_t kMaxClientMessage = 4096;
-/// Links that are not connected: being opened, or being turned away. The oldest makes room for a new one.
+/// Links that are not connected: being opened, or being turned away. The oldest of the address that has the most makes
+/// room for a new one, so that whoever opens links by the dozen crowds out only their own.
 constexpr int kMaxPendingLinks = 16;
 
 /// What a client may have handled, in bytes. Since events are relayed, this also bounds what it can load on others.
@@ -122,7 +124,12 @@ void Server::OnOpened(PeerId peer, const Endpoint& endpoint) {
     if (_isClosing) return _transport->Close(peer);
     const auto isPending = [](const auto& link) { return !link->wasConnected && link->stage != Link::Stage::Closed; };
     if (std::ranges::count_if(_links, isPending) >= kMaxPendingLinks) {
-        (*std::ranges::find_if(_links, isPending))->Drop(Reason::Timeout);
+        std::map<std::uint32_t, int> pendingOf;
+        for (const auto& link : _links) pendingOf[link->endpoint.address] += isPending(link) ? 1 : 0;
+        const std::uint32_t crowded =
+            std::ranges::max_element(pendingOf, {}, [](auto& entry) { return entry.second; })->first;
+        const auto isCrowding = [&](const auto& link) { return isPending(link) && link->endpoint.address == crowded; };
+        (*std::ranges::find_if(_links, isCrowding))->Drop(Reason::Timeout);
     }
     Link& link = *_links.emplace_back(std::make_unique<ClientLink>(peer, tick()));
     link.endpoint = endpoint;
@@ -389,7 +396,7 @@ void Server::HandleUnreliable(Link& link, Bytes event) {
     if (!AsClient(link).Spend(event)) return;
     PacketReader packet(event);
     HandleEvent(link, packet, EventReliability::Unreliable);
-    if (!packet.isOk()) link.Drop(Reason::Error);
+    if (!packet.isOk()) NoteMalformed(link);
 }
 
 void Server::HandleEvent(Link& link, PacketReader& packet, EventReliability reliability) {

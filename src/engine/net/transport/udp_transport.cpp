@@ -6,7 +6,9 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -32,10 +34,17 @@ constexpr enet_uint32 kServiceBatch = 256;
 constexpr std::size_t kMaxBacklog = 256;
 constexpr std::size_t kMaxFragments = 2 * Transport::kMaxDatagram / ENET_PROTOCOL_MINIMUM_MTU;
 
-/// Silence is judged above the transport. These only free a slot: of a peer that began a handshake and went away,
-/// and of one that has stalled for too long to be worth waiting for.
-constexpr enet_uint32 kHandshakeTimeoutMs = 8'000;
+/// Silence is judged above the transport. This only frees the slot of a peer that has stalled for too long to be worth
+/// waiting for.
 constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
+
+/// A handshake that the other end has not finished holds a slot, and costs whoever sends the request one datagram. So
+/// these are few, and short-lived: a loopback client finishes in a millisecond, and one across the world in a fifth
+/// of a second. Whichever has to make room is the oldest of the address that holds the most, so that a flood from a
+/// few addresses crowds out only itself, and the rest of the slots stay for those who get through.
+constexpr std::size_t kMaxHalfOpen = 16;
+constexpr std::size_t kHalfOpenPerAddress = 4;
+constexpr auto kHalfOpenLifetime = 500ms;
 constexpr auto kKeepAliveInterval = 250ms;
 
 std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
@@ -98,22 +107,15 @@ bool AreModest(Bytes commands) {
     return true;
 }
 
-/// Sees each datagram before ENet does, and answers 1 to have it dropped. Without this, anyone who has finished the
-/// handshake can stall the process for seconds with a hundred datagrams.
-int Screen(ENetHost* host, ENetEvent*) {
-    const Bytes datagram(host->receivedData, host->receivedDataLength);
-    if (datagram.size() < sizeof(ENetProtocolHeader)) return 1;
-    const unsigned header = datagram[0] << 8 | datagram[1];
-    const std::size_t slot = header & ENET_PROTOCOL_MAXIMUM_PEER_ID;
-    if (slot < host->peerCount && HasBacklog(host->peers[slot])) return 1;
+bool IsHalfOpen(const ENetPeer& peer) { return peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT; }
 
-    const bool hasTime = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME;
-    Bytes commands = datagram.subspan(hasTime ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime));
-    std::array<enet_uint8, ENET_PROTOCOL_MAXIMUM_MTU> plain;
-    if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
-        commands = {plain.data(), Decompress(nullptr, commands.data(), commands.size(), plain.data(), plain.size())};
-    }
-    return AreModest(commands) ? 0 : 1;
+/// The id that a connect request names, or none for another kind of datagram.
+std::optional<enet_uint32> RequestIdOf(Bytes commands) {
+    ENetProtocol command;
+    if (commands.size() < sizeof command.connect) return std::nullopt;
+    std::memcpy(&command, commands.data(), sizeof command.connect);
+    if ((command.header.command & ENET_PROTOCOL_COMMAND_MASK) != ENET_PROTOCOL_COMMAND_CONNECT) return std::nullopt;
+    return command.connect.connectID;
 }
 
 ENetAddress ToAddress(const Endpoint& endpoint) { return {ENET_HOST_TO_NET_32(endpoint.address), endpoint.port}; }
@@ -128,6 +130,7 @@ public:
         host.maximumWaitingData = 8 * kMaxDatagram;
         host.duplicatePeers = kPeersPerAddress;
         host.intercept = Screen;
+        _halfOpenSince.resize(host.peerCount);
         for (ENetPeer& peer : peers()) peer.mtu = kMtu;
         const ENetCompressor compressor{.context = this, .compress = Compress, .decompress = Decompress};
         enet_host_compress(&host, &compressor);
@@ -169,9 +172,7 @@ public:
             if (_host->totalReceivedPackets - before < kServiceBatch) break;
             services += kServiceBatch / 2;
         }
-        for (ENetPeer& peer : peers()) {
-            if (peer.state == ENET_PEER_STATE_ACKNOWLEDGING_CONNECT) SetTimeout(peer, kHandshakeTimeoutMs);
-        }
+        ExpireHalfOpen();
     }
 
     void Flush() override {
@@ -192,6 +193,81 @@ public:
     }
 
 private:
+    /// Sees each datagram before ENet does, and answers 1 to have it dropped. Without this, anyone who has finished
+    /// the handshake can stall the process for seconds with a hundred datagrams.
+    static int Screen(ENetHost* host, ENetEvent*) {
+        const Bytes datagram(host->receivedData, host->receivedDataLength);
+        if (datagram.size() < sizeof(ENetProtocolHeader)) return 1;
+        const unsigned header = datagram[0] << 8 | datagram[1];
+        const std::size_t slot = header & ENET_PROTOCOL_MAXIMUM_PEER_ID;
+        if (slot < host->peerCount && HasBacklog(host->peers[slot])) return 1;
+
+        const bool hasTime = header & ENET_PROTOCOL_HEADER_FLAG_SENT_TIME;
+        Bytes commands =
+            datagram.subspan(hasTime ? sizeof(ENetProtocolHeader) : offsetof(ENetProtocolHeader, sentTime));
+        std::array<enet_uint8, ENET_PROTOCOL_MAXIMUM_MTU> plain;
+        if (header & ENET_PROTOCOL_HEADER_FLAG_COMPRESSED) {
+            commands = {plain.data(),
+                        Decompress(nullptr, commands.data(), commands.size(), plain.data(), plain.size())};
+        }
+        if (!AreModest(commands)) return 1;
+        const std::optional<enet_uint32> request = RequestIdOf(commands);
+        if (slot != ENET_PROTOCOL_MAXIMUM_PEER_ID || !request) return 0;
+        return static_cast<UdpTransport*>(host->compressor.context)->MakeRoomForRequest(*request) ? 0 : 1;
+    }
+
+    /// Before ENet takes a connect request from `_host->receivedAddress`. False to drop it.
+    bool MakeRoomForRequest(enet_uint32 requestId) {
+        const ENetAddress& from = _host->receivedAddress;
+        std::map<enet_uint32, std::size_t> halfOpen;  ///< By address.
+        std::size_t total = 0;
+        for (const ENetPeer& peer : peers()) {
+            // ENet itself ignores a request that it has heard before.
+            const bool isRepeat = peer.address.host == from.host && peer.address.port == from.port &&
+                                  peer.connectID == requestId && peer.state != ENET_PEER_STATE_DISCONNECTED;
+            if (isRepeat) return true;
+            if (IsHalfOpen(peer)) ++halfOpen[peer.address.host], ++total;
+        }
+        const std::size_t own = halfOpen[from.host];
+        if (own >= kHalfOpenPerAddress) return ResetOldestHalfOpen(from.host);
+        if (total < kMaxHalfOpen) return true;
+        const auto heaviest = std::ranges::max_element(halfOpen, {}, &decltype(halfOpen)::value_type::second);
+        return heaviest->second > own && ResetOldestHalfOpen(heaviest->first);
+    }
+
+    bool ResetOldestHalfOpen(enet_uint32 address) {
+        ENetPeer* oldest = nullptr;
+        for (ENetPeer& peer : peers()) {
+            if (!IsHalfOpen(peer) || peer.address.host != address) continue;
+            if (!oldest || HalfOpenSince(peer) < HalfOpenSince(*oldest)) oldest = &peer;
+        }
+        if (!oldest) return false;
+        enet_peer_reset(oldest);
+        _halfOpenSince[oldest - _host->peers].reset();  // The slot may be taken again before the next poll.
+        return true;
+    }
+
+    /// The first poll that saw it counts as its start, which keeps the order of arrival between polls.
+    WallClock::time_point HalfOpenSince(const ENetPeer& peer) const {
+        const auto& since = _halfOpenSince[&peer - _host->peers];
+        return since.value_or(WallClock::time_point::max());
+    }
+
+    void ExpireHalfOpen() {
+        const auto now = WallClock::now();
+        for (ENetPeer& peer : peers()) {
+            std::optional<WallClock::time_point>& since = _halfOpenSince[&peer - _host->peers];
+            if (!IsHalfOpen(peer)) {
+                since.reset();
+            } else if (!since) {
+                since = now;
+            } else if (now - *since > kHalfOpenLifetime) {
+                enet_peer_reset(&peer);
+                since.reset();
+            }
+        }
+    }
+
     std::span<ENetPeer> peers() const { return {_host->peers, _host->peerCount}; }
     PeerId& IdOf(const ENetPeer& peer) { return _ids[&peer - _host->peers]; }
     PeerId NextId() { return PeerId{++_lastId}; }
@@ -239,7 +315,8 @@ private:
 
     mutable std::recursive_mutex _mutex;  ///< Recursive, because a listener may close a peer inside a poll.
     std::unique_ptr<ENetHost, void (*)(ENetHost*)> _host;
-    std::vector<PeerId> _ids;  ///< By ENet's slot.
+    std::vector<PeerId> _ids;                                          ///< By ENet's slot.
+    std::vector<std::optional<WallClock::time_point>> _halfOpenSince;  ///< By ENet's slot.
     std::uint32_t _lastId = 0;
     WallClock::time_point _lastPoll = WallClock::now();
     std::jthread _keeper;  ///< Last, so that it ends first.
