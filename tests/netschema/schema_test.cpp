@@ -119,12 +119,6 @@ NetworkCaptureZoneState hp captureProgress controlTeam dominantTeam
 NetworkGameModeState
 )");
 
-    PacketWriter command;
-    schema.MakeCommand()->WriteInput(command);
-    EXPECT_EQ(command.size(), 4 * 12 + 5 * 4 + 6 + 4);
-    command.Clear();
-    schema.MakeCommand()->WriteResult(command);
-    EXPECT_EQ(command.size(), 3 * 12 + 3 * 4 + 5);
     EXPECT_EQ(schema.ClassName(1), "NetworkPlayerCommand");
     EXPECT_EQ(schema.ClassName(NetworkPlayerCommandInput::kTypeId), "");
 
@@ -132,6 +126,74 @@ NetworkGameModeState
     EXPECT_EQ(schema.GetSceneIndex("NetworkGameScene"), 8);
     EXPECT_EQ(schema.GetSceneName(14), "Lighting_Night");
     EXPECT_EQ(schema.GetSceneIndex("Elsewhere"), -1);
+}
+
+// Each command goes as it differs from the one before it; each number that differs goes whole, 32 bits of it.
+TEST_F(SchemaTest, ACommandArrivesExactlyAsWrittenAndWhatIsUnchangedCostsNothing) {
+    NetworkPlayerCommand full;
+    NetworkPlayerCommandInput& input = full.Input;
+    input = {Vec3(0.1f, -0.0f, 3e-39f),
+             Vec3(1, 2, 3),
+             1,
+             2,
+             4,
+             1,
+             2,
+             Vec3(7, 8, 9),
+             true,
+             true,
+             true,
+             true,
+             true,
+             true,
+             Vec3(0, 0, 1),
+             0.25f};
+    full.Result = {Vec3(1, 2, 3), 90.0f, Vec3(4, 5, 6), Vec3(7, 8, 9), true, true, 0.5f, true, true, true, 0.75f};
+    const auto bitsOf = [](const auto& part) {
+        PacketWriter whole;
+        properties::WriteAll(whole, part);
+        return std::vector<std::uint8_t>(whole.bytes().begin(), whole.bytes().end());
+    };
+
+    PacketWriter packet;
+    full.WriteInput(packet, nullptr);
+    // Every member differs from a new command's, and so do all the numbers of the vectors but two of the last.
+    EXPECT_EQ(packet.size(), 3 + 3 * (1 + 12) + 5 * 4 + (1 + 4) + 4);
+    NetworkPlayerCommand read;
+    PacketReader reader(packet.bytes());
+    read.ReadInput(reader, nullptr);
+    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
+    EXPECT_EQ(bitsOf(read.Input), bitsOf(input));
+
+    // Back to zeros, of either sign, and to false.
+    NetworkPlayerCommand next;
+    next.Input.movementDirection = Vec3(-0.0f, 0, 0);
+    packet.Clear();
+    next.WriteInput(packet, &full);
+    reader = PacketReader(packet.bytes());
+    read.ReadInput(reader, &full);
+    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
+    EXPECT_EQ(bitsOf(read.Input), bitsOf(next.Input));
+
+    packet.Clear();
+    next.WriteInput(packet, &next);
+    EXPECT_EQ(packet.size(), 1);
+
+    packet.Clear();
+    full.WriteResult(packet);
+    EXPECT_EQ(packet.size(), 2 + 3 * (1 + 12) + 3 * 4);
+    reader = PacketReader(packet.bytes());
+    read.ReadResult(reader);
+    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
+    EXPECT_EQ(bitsOf(read.Result), bitsOf(full.Result));
+
+    for (const std::vector<std::uint8_t>& nonsense : {std::vector<std::uint8_t>{0x80, 0x80, 0x04},  // No such member.
+                                                      std::vector<std::uint8_t>{0x01, 0x00},  // A vector, unchanged.
+                                                      std::vector<std::uint8_t>{0x01, 0x08, 0, 0, 0, 0}}) {
+        reader = PacketReader(nonsense);
+        read.ReadInput(reader, nullptr);
+        EXPECT_FALSE(reader.isOk());
+    }
 }
 
 TEST_F(SchemaTest, TheServerHearsAndRelaysOnlyWhatAClientMaySay) {
