@@ -37,6 +37,10 @@ constexpr std::size_t kMaxFragments = 2 * Transport::kMaxDatagram / ENET_PROTOCO
 constexpr enet_uint32 kHandshakeTimeoutMs = 8'000;
 constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
 constexpr auto kKeepAliveInterval = 250ms;
+/// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
+/// and the goodbye: the datagrams of this layer go unsequenced. A ping and its acknowledgement would be a fifth of all
+/// the datagrams.
+constexpr enet_uint32 kPingIntervalMs = 10'000;
 
 std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
                      std::size_t outLimit) {
@@ -213,6 +217,7 @@ private:
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             if (id == PeerId::None) id = NextId();
             SetTimeout(peer, kConnectedTimeoutMs);
+            enet_peer_ping_interval(&peer, kPingIntervalMs);
             // Left to itself, the throttle drops datagrams whenever the round trip rises.
             enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             listener.OnOpened(id, {ENET_NET_TO_HOST_32(peer.address.host), peer.address.port});
