@@ -25,7 +25,7 @@ struct NetworkConfig {
     std::string bindAddress = "0.0.0.0";  ///< Where the server listens; by default, everywhere.
     std::string directory;                ///< The session directory as HOST:PORT. Empty for none.
     int serverSendInterval = 3;           ///< Ticks from one packet of the server to the next.
-    int clientSendInterval = 2;
+    int clientSendInterval = 3;           ///< Each packet of a client carries the commands of as many ticks.
     bool disableAutoSceneLoading = false;  ///< A client waits for `Network::LoadServerScene`.
     LinkConditions link;
 

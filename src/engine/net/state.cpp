@@ -33,26 +33,59 @@ void ReplicatedTransform::Bind(Node& simulated, Node* rendered) {
     _rendered = rendered && !rendered->IsInside(simulated) ? rendered : nullptr;
 }
 
-void ReplicatedTransform::Write(PacketWriter& packet) const {
-    packet.WriteVec3(_latest.position);
-    packet.WriteQuat(_latest.rotation);
+ReplicatedTransform::Words ReplicatedTransform::WordsOf(Vec3 position, Quat rotation) {
+    Words words;
+    properties::ToWords(position, words.data());
+    properties::ToWords(rotation, words.data() + 3);
+    return words;
+}
+
+void ReplicatedTransform::Note(Vec3 position, Quat rotation) {
+    const Words before = WordsOf(_latest.position, _latest.rotation);
+    const Words now = WordsOf(position, rotation);
+    for (int word = 0; word < kWords; ++word) _undatedWords |= unsigned{now[word] != before[word]} << word;
+    if (now != before) MarkChanged();
+    _latest.position = position;
+    _latest.rotation = rotation;
+}
+
+void ReplicatedTransform::Date(int frame) {
+    for (int word = 0; word < kWords; ++word) {
+        if (_undatedWords >> word & 1) _wordFrames[word] = frame;
+    }
+    _undatedWords = 0;
+}
+
+void ReplicatedTransform::Write(PacketWriter& packet, int since) const {
+    unsigned changed = 0;
+    for (int word = 0; word < kWords; ++word) changed |= unsigned{_wordFrames[word] > since} << word;
+    if (changed == 0) changed = (1u << kWords) - 1;
+    packet.WriteByte(static_cast<std::uint8_t>(changed));
+    const Words words = WordsOf(_latest.position, _latest.rotation);
+    for (int word = 0; word < kWords; ++word) {
+        if (changed >> word & 1) packet.WriteInt(std::bit_cast<std::int32_t>(words[word]));
+    }
 }
 
 void ReplicatedTransform::Read(PacketReader& packet) {
-    const Vec3 position = packet.ReadVec3();
-    const Quat rotation = packet.ReadQuat();
+    const unsigned changed = packet.ReadByte();
+    if (changed == 0 || changed >> kWords != 0) return packet.Fail();
+    Words words = WordsOf(_latest.position, _latest.rotation);
+    for (int word = 0; word < kWords; ++word) {
+        if (changed >> word & 1) words[word] = std::bit_cast<std::uint32_t>(packet.ReadInt());
+    }
+    Vec3 position;
+    Quat rotation;
+    properties::FromWords(position, words.data());
+    properties::FromWords(rotation, words.data() + 3);
     if (!packet.isOk() || !IsFinite(position) || !properties::HasOnlyFinite(rotation)) return;
-    if (position != _latest.position || rotation != _latest.rotation) MarkChanged();
-    _latest.position = position;
-    _latest.rotation = rotation;
+    Note(position, rotation);
 }
 
 // A controlling client captures too, so that its node stays where it is when it becomes a proxy.
 void ReplicatedTransform::Capture() {
     const Node& source = _simulated ? *_simulated : entity()->node();
-    if (source.localPosition() != _latest.position || source.localRotation() != _latest.rotation) MarkChanged();
-    _latest.position = source.localPosition();
-    _latest.rotation = source.localRotation();
+    Note(source.localPosition(), source.localRotation());
     _sampleCount = 0;
     MoveRendered();
 }
@@ -96,6 +129,7 @@ void ReplicatedState::Commit(int frame) {
     for (ReplicatedProperty* property : _properties) {
         if (!std::exchange(property->_isChanged, false)) continue;
         property->_changedFrame = frame;
+        property->Date(frame);
         property->ChangedEvent.Raise();
     }
 }
@@ -110,9 +144,9 @@ unsigned ReplicatedState::ChangesSince(int frame, bool forController) const {
     return changes;
 }
 
-void ReplicatedState::Write(PacketWriter& packet, unsigned changes) const {
+void ReplicatedState::Write(PacketWriter& packet, unsigned changes, int since) const {
     packet.WriteNumber(changes);
-    for (; changes != 0; changes &= changes - 1) _properties[std::countr_zero(changes)]->Write(packet);
+    for (; changes != 0; changes &= changes - 1) _properties[std::countr_zero(changes)]->Write(packet, since);
 }
 
 void ReplicatedState::Read(PacketReader& packet) {

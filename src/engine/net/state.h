@@ -45,8 +45,11 @@ protected:
 private:
     friend class ReplicatedState;
 
-    virtual void Write(PacketWriter& packet) const = 0;
+    /// What the other end lacks if it has the values of frame `since`. A single value goes whole.
+    virtual void Write(PacketWriter& packet, int since) const = 0;
     virtual void Read(PacketReader& packet) = 0;
+    /// The changes since the last call were made in this frame.
+    virtual void Date(int /*frame*/) {}
     /// For a value that follows something in the scene. See the same names in `ReplicatedState`.
     virtual void Capture() {}
     virtual void Snapshot(int /*frame*/) {}
@@ -81,7 +84,7 @@ private:
         if (value != _value) MarkChanged();
         _value = value;
     }
-    void Write(PacketWriter& packet) const override { properties::Write(packet, _value); }
+    void Write(PacketWriter& packet, int) const override { properties::Write(packet, _value); }
     void Read(PacketReader& packet) override {
         T value{};
         properties::Read(packet, value);
@@ -93,6 +96,9 @@ private:
 
 /// A node's local position and rotation. The owner reads them from the node in each tick, after the commands. A proxy
 /// has them written to its node early in each frame, interpolated to the client's server frame, never extrapolated.
+///
+/// Its seven numbers change one by one: a walker on flat ground keeps its height, and one that walks straight keeps its
+/// rotation. So each is dated on its own, and only those that the other end lacks travel, after a mask of them.
 class ReplicatedTransform final : public ReplicatedProperty {
 public:
     /// A longer jump from one update to the next is shown at once.
@@ -118,18 +124,27 @@ private:
     };
     static constexpr int kMaxSamples = 32;
 
-    void Write(PacketWriter& packet) const override;
+    static constexpr int kWords = 7;  ///< Position x, y, z and rotation x, y, z, w.
+    using Words = std::array<std::uint32_t, kWords>;
+
+    void Write(PacketWriter& packet, int since) const override;
     void Read(PacketReader& packet) override;
+    void Date(int frame) override;
     void Capture() override;
     void Snapshot(int frame) override;
     void Present(double frame) override;
     void MoveRendered() const;
+    static Words WordsOf(Vec3 position, Quat rotation);
+    /// Takes the pose as the latest, and notes which of its numbers have changed.
+    void Note(Vec3 position, Quat rotation);
     /// 0 is the newest.
     const Sample& SampleOfAge(int age) const { return _samples[(_sampleCount - 1 - age) % kMaxSamples]; }
 
     Ref<Node> _simulated;
     Ref<Node> _rendered;
     Sample _latest;
+    unsigned _undatedWords = 0;
+    std::array<int, kWords> _wordFrames{};  ///< When each last changed.
     std::array<Sample, kMaxSamples> _samples;
     int _sampleCount = 0;
 };
@@ -170,7 +185,8 @@ public:
     void Commit(int frame);
     /// A bit for each property that has changed after that frame and goes to such a peer.
     unsigned ChangesSince(int frame, bool forController) const;
-    void Write(PacketWriter& packet, unsigned changes) const;
+    /// Those properties, for a peer that has the values of frame `since`.
+    void Write(PacketWriter& packet, unsigned changes, int since) const;
     void Read(PacketReader& packet);
     /// The values are now the server's of that frame.
     void Snapshot(int frame);

@@ -214,6 +214,42 @@ TEST_F(ReplicationTest, OnlyChangesTravelAndRaiseCallbacksOnEveryPeer) {
     EXPECT_THAT(heard, ElementsAre(5, 5));
 }
 
+TEST_F(ReplicationTest, APoseArrivesToTheBitThoughOnlyTheNumbersThatChangeTravel) {
+    StartServer();
+    Player& ann = Join("ann", {.link = {.delayMs = 40, .jitterMs = 20, .lossPercent = 20, .seed = 3}});
+    Walker& walker = Spawn();
+    net.Step(30);
+    Node& pose = walker.node();
+    const auto bytesToMove = [&](Vec3 step, float degrees) {
+        const std::int64_t before = server->layer->traffic().sentBytes;
+        for (int frame = 0; frame < 60; ++frame) {
+            pose.setLocalPosition(pose.localPosition() + step);
+            pose.setLocalRotation(pose.localRotation() * AngleAxis(degrees, kUp));
+            net.Step();
+        }
+        return server->layer->traffic().sentBytes - before;
+    };
+    const auto bitsOf = [](const auto& value) {
+        std::array<std::uint8_t, sizeof value> bits;
+        std::memcpy(bits.data(), &value, sizeof value);
+        return bits;
+    };
+    const auto arrives = [&] {
+        net.Step(60);
+        const WalkerState& proxy = ann.walker(1)->state();
+        return bitsOf(proxy.transform.position()) == bitsOf(pose.localPosition()) &&
+               bitsOf(proxy.transform.rotation()) == bitsOf(pose.localRotation());
+    };
+    const std::int64_t straight = bytesToMove(Vec3(0.1f, 0, 0), 0);
+    EXPECT_TRUE(arrives());
+    const std::int64_t everyWay = bytesToMove(Vec3(0.1f, 0.1f, -0.1f), 3);
+    EXPECT_TRUE(arrives());
+    EXPECT_GT(everyWay - straight, 15 * 4 * 4);  // Four numbers more in most of some twenty updates.
+    pose.setLocalPosition(Vec3(-0.0f, 1e-40f, 0));
+    pose.setLocalRotation(Quat(-1, 0, -0.0f, 0));
+    EXPECT_TRUE(arrives());
+}
+
 TEST_F(ReplicationTest, AProxyGlidesThroughJitterToWhereTheServerWasAndSnapsOverALongJump) {
     StartServer();
     Player& ann = Join("ann", {.link = {.delayMs = 50, .jitterMs = 20, .lossPercent = 2}});

@@ -10,7 +10,7 @@ namespace {
 
 /// A command rides in this many packets in a row, so that ordinary loss costs no time; after that it goes again only
 /// when its acknowledgement is overdue. The traffic then does not grow with the round trip.
-constexpr int kFirstSends = 3;
+constexpr int kFirstSends = 2;
 constexpr int kOverdueSends = 2;
 constexpr int kMaxPerPacket = 12;
 constexpr int kSparesAtOnce = 32;
@@ -89,12 +89,14 @@ void CommandQueue::RunOwn(const Execute& execute, bool awaitsResults) {
     if (!awaitsResults) RetireThrough(_progress.executed);
 }
 
-// Numbers and frames go as steps from the command before, which makes neighbours alike enough to compress well.
+// Each command goes as steps from the one before it in the packet: its number, its frame and its input. Neighbours
+// differ little, so the copies that guard against loss cost little.
 void CommandQueue::WriteCommands(PacketWriter& packet, int tick, int resendDelay) {
     packet.WriteNumber(_epoch);
     int written = 0;
     int lastNumber = 0;
     int lastFrame = 0;
+    const NetworkCommand* last = nullptr;
     for (int number = _progress.received + 1; number <= _progress.executed && written < kMaxPerPacket; ++number) {
         Slot& slot = At(number);
         if (slot.sendsLeft == 0 && tick >= slot.overdueTick) slot.sendsLeft = kOverdueSends;
@@ -105,7 +107,7 @@ void CommandQueue::WriteCommands(PacketWriter& packet, int tick, int resendDelay
         if (written++ == 0) packet.WriteByte(static_cast<std::uint8_t>(slot.command->typeId()));
         packet.WriteNumber(number - std::exchange(lastNumber, number));
         packet.WriteNumber(slot.command->serverFrame - std::exchange(lastFrame, slot.command->serverFrame));
-        slot.command->WriteInput(packet);
+        slot.command->WriteInput(packet, std::exchange(last, slot.command.get()));
     }
 }
 
@@ -119,7 +121,11 @@ void CommandQueue::ReadCommands(PacketReader& packet) {
         if (!command || command->typeId() != typeId || count == kMaxPerPacket) packet.Fail();
         number += packet.ReadNumber();
         frame += packet.ReadNumber();
-        if (packet.isOk()) command->ReadInput(packet);
+        if (packet.isOk()) {
+            command->ReadInput(packet, count == 0 ? nullptr : _lastRead.get());
+            if (!_lastRead) _lastRead = network().schema().MakeCommand();
+            _lastRead->CopyFrom(*command);
+        }
 
         if (packet.isOk() && number > _progress.received && number <= _progress.executed + kCapacity) {
             command->serverFrame = static_cast<int>(std::min<std::int64_t>(frame, std::numeric_limits<int>::max()));

@@ -306,7 +306,8 @@ bool Server::WriteEntityMessage(ClientLink& link, const Outgoing& message, Packe
         packet.WriteVec3(entity->node().position());
         packet.WriteQuat(entity->node().rotation());
         WriteToken(packet, entity->attachToken());
-        entity->_state->Write(packet, entity->_state->ChangesSince(ReplicatedState::kNever, isController));
+        entity->_state->Write(packet, entity->_state->ChangesSince(ReplicatedState::kNever, isController),
+                              ReplicatedState::kNever);
     }
     // After a hand-over all of the state goes again: a controller misses some of it, and may write some itself.
     *proxy = {.id = proxy->id,
@@ -337,7 +338,9 @@ void Server::WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& pac
     if (link.channel.ackedTick() >= proxy.firstUpdateFrame) proxy.knownFrame = link.channel.ackedTick();
 
     const unsigned changes = entity->_state->ChangesSince(proxy.knownFrame, entity->controller() == &link);
-    if (changes != 0) WriteEntityBlock(packet, proxy.id, [&] { entity->_state->Write(packet, changes); });
+    if (changes != 0) {
+        WriteEntityBlock(packet, proxy.id, [&] { entity->_state->Write(packet, changes, proxy.knownFrame); });
+    }
 }
 
 void Server::Route(const EventPtr& event) {

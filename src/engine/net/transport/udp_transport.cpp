@@ -46,6 +46,10 @@ constexpr std::size_t kMaxHalfOpen = 16;
 constexpr std::size_t kHalfOpenPerAddress = 4;
 constexpr auto kHalfOpenLifetime = 500ms;
 constexpr auto kKeepAliveInterval = 250ms;
+/// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
+/// and the goodbye: the datagrams of this layer go unsequenced. A ping and its acknowledgement would be a fifth of all
+/// the datagrams.
+constexpr enet_uint32 kPingIntervalMs = 10'000;
 
 std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
                      std::size_t outLimit) {
@@ -289,6 +293,7 @@ private:
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             if (id == PeerId::None) id = NextId();
             SetTimeout(peer, kConnectedTimeoutMs);
+            enet_peer_ping_interval(&peer, kPingIntervalMs);
             // Left to itself, the throttle drops datagrams whenever the round trip rises.
             enet_peer_throttle_configure(&peer, ENET_PEER_PACKET_THROTTLE_INTERVAL, ENET_PEER_PACKET_THROTTLE_SCALE, 0);
             listener.OnOpened(id, {ENET_NET_TO_HOST_32(peer.address.host), peer.address.port});
