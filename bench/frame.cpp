@@ -42,13 +42,17 @@ public:
 
     const display::Display& display() const { return _display; }
 
-    /// Up to the first picture in which the player can act.
+    /// Up to the first picture in which the player can act, which is the first of the map and is timed.
     void Start() {
         _game.LoadFirstScene();
         SeatAllCharacters();
         StepUntil([] { return GameCore::IsGameInProgress() && player(); }, "The match does not start");
-        Draw();
+        const double threadAtStart = ThreadMilliseconds();
+        _firstPicture.Measure([&] { Draw(); });
+        _firstPictureProcessor = ThreadMilliseconds() - threadAtStart;
     }
+    double firstPictureMilliseconds() const { return _firstPicture.Mean(); }
+    double firstPictureProcessorMilliseconds() const { return _firstPictureProcessor; }
 
     /// Skips the walk from the spawn point. Only the HUD's arrival is drawn, so each effect is first shown while
     /// measuring.
@@ -114,6 +118,8 @@ private:
         return statistics;
     }
 
+    Timings _firstPicture;
+    double _firstPictureProcessor = 0.0;
     Engine _game;
     display::Display _display;
     display::SoundOutput _sound;
@@ -131,6 +137,8 @@ Json DrawFight(const Arguments& arguments) {
     fight->Join();
     Json report = fight->Measure(frames);
     report.Set("first_playable_frame_ms", std::round(start.Mean()));
+    report.Set("first_picture_ms", std::round(fight->firstPictureMilliseconds()));
+    report.Set("first_picture_main_thread_cpu_ms", std::round(fight->firstPictureProcessorMilliseconds()));
     if (arguments.Has("--screenshot")) fight->display().SaveScreenshot(arguments.Text("--screenshot"));
     return report;
 }

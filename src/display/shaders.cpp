@@ -75,11 +75,13 @@ out vec4 result;
 
 float ramp(float from, float to, float value) { return clamp((value - from) * (1.0 / (to - from)), 0.0, 1.0); }
 
+// Three filtered reads around a circle soften the edge as much as four did, and on a processor each read is dear.
 float sunlight() {
-    vec3 a = vec3(shadowTexel * vec2(1.2, 0.45), 0.0);
-    vec3 b = vec3(shadowTexel * vec2(-0.45, 1.2), 0.0);
-    return (texture(shadowMap, shadowPlace + a) + texture(shadowMap, shadowPlace - a) +
-            texture(shadowMap, shadowPlace + b) + texture(shadowMap, shadowPlace - b)) * 0.25;
+    vec3 up = vec3(shadowTexel * vec2(0.0, 1.28), 0.0);
+    vec3 right = vec3(shadowTexel * vec2(1.11, -0.64), 0.0);
+    vec3 left = vec3(shadowTexel * vec2(-1.11, -0.64), 0.0);
+    return (texture(shadowMap, shadowPlace + up) + texture(shadowMap, shadowPlace + right) +
+            texture(shadowMap, shadowPlace + left)) * (1.0 / 3.0);
 }
 
 void main() {

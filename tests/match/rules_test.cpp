@@ -434,6 +434,15 @@ TEST_F(RulesTest, TheLightingFollowsTheLatestEntryThatHasBegun) {
     }
 }
 
+TEST(DayNightLightingTest, AMapIsInItsLightFromItsFirstPicture) {
+    support::TestWorld world({}, support::Viewer::Present);
+    GameSettingsManager::Set(GameSettings::Field::EnableDayNightCycle, false);
+    const engine::Node& sky = world.Spawn(R"({"SceneLighting": {"scenarios": [null, null, null]},
+        "LightmapDayNightCycleSwitcher": {"levelLightmapData": ".", "initialLightingScenarioIndex": 2,
+                                          "dayTimesLightingScenarioLookupTable": [[0, 1]]}})");
+    EXPECT_EQ(sky.Get<engine::SceneLighting>()->currentScenario, 2) << "before its first frame";
+}
+
 TEST(DayNightLightingTest, TheLightingFollowsTheSettingExceptOnAServer) {
     for (const auto viewer : {support::Viewer::Present, support::Viewer::None}) {
         const bool isServer = viewer == support::Viewer::None;

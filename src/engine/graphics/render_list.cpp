@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <tuple>
 
 #include "engine/core/global.h"
@@ -25,9 +26,18 @@ using ChunkKey = std::tuple<Surface, int, bool, int, int>;
 
 void AddChunk(Scenery& scenery, const ChunkKey& key, std::vector<Triangle>& triangles) {
     const auto& [surface, layer, castsShadow, row, column] = key;
-    // What is on top goes first, so that the depth test spares the shading of what lies beneath.
-    std::ranges::stable_sort(triangles, std::greater(),
-                             [&](const Triangle& triangle) { return scenery.vertices[triangle[0]].position.y; });
+    // What is on top goes first, so that the depth test spares the shading of what lies beneath. The heights are
+    // copied out beforehand: looking each up while sorting took much of a map's first picture.
+    struct Placed {
+        float height;
+        Triangle triangle;
+    };
+    std::vector<Placed> placed(triangles.size());
+    std::ranges::transform(triangles, placed.begin(), [&](const Triangle& triangle) {
+        return Placed{scenery.vertices[triangle[0]].position.y, triangle};
+    });
+    std::ranges::stable_sort(placed, std::greater(), &Placed::height);
+    std::ranges::transform(placed, triangles.begin(), &Placed::triangle);
     Scenery::Chunk chunk{surface,
                          layer,
                          castsShadow,
@@ -81,14 +91,18 @@ Scenery RenderList::BuildScenery() {
         queue.BeginRenderer(0, mergedBounds);
         mesh->Draw(queue);
         for (const DrawQueue::Item& item : queue.items().subspan(firstItem)) {
+            // A mesh mostly lies in one cell, so the cell of the last triangle is tried first.
+            std::optional<ChunkKey> lastKey;
+            std::vector<Triangle>* lastCell = nullptr;
             for (std::uint32_t at = item.firstIndex; at < item.firstIndex + item.indexCount; at += 3) {
                 const Triangle triangle{queue.indices()[at], queue.indices()[at + 1], queue.indices()[at + 2]};
                 // The ground has few triangles and much overlap, so it stays in one piece.
                 const bool isGround = item.state.surface == Surface::Ground;
                 const Vec3 cell = isGround ? Vec3() : queue.vertices()[triangle[0]].position / kChunkSide;
-                cells[{item.state.surface, mesh->node().layer(), item.castsShadow, FloorToInt(cell.z),
-                       FloorToInt(cell.x)}]
-                    .push_back(triangle);
+                const ChunkKey key{item.state.surface, mesh->node().layer(), item.castsShadow, FloorToInt(cell.z),
+                                   FloorToInt(cell.x)};
+                if (key != lastKey) lastCell = &cells[*(lastKey = key)];
+                lastCell->push_back(triangle);
             }
         }
     }

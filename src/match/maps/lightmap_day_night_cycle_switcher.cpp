@@ -30,12 +30,22 @@ ENGINE_TYPE(LightmapDayNightCycleSwitcher, engine::Component) {
     type.Field("dayTimesLightingScenarioLookupTable", &Switcher::dayTimesLightingScenarioLookupTable);
 }
 
+// A map is drawn once before its first frame, and in the wrong light that picture would flash and cast its shadows
+// anew on the next one.
+void LightmapDayNightCycleSwitcher::OnEnable() { ChooseScenario(); }
+
 void LightmapDayNightCycleSwitcher::OnFirstFrame() {
-    if (engine::application::isHeadless() || dayTimesLightingScenarioLookupTable.empty() || !levelLightmapData) return;
-    levelLightmapData->currentScenario = initialLightingScenarioIndex;
+    if (!ChooseScenario()) return;
     GameSettingsManager::SettingsFieldUpdatedEvent().Add(this,
                                                          &LightmapDayNightCycleSwitcher::OnGameSettingsFieldUpdated);
+}
+
+bool LightmapDayNightCycleSwitcher::ChooseScenario() {
+    if (engine::application::isHeadless() || dayTimesLightingScenarioLookupTable.empty() || !levelLightmapData)
+        return false;
+    levelLightmapData->currentScenario = initialLightingScenarioIndex;
     if (IsCycleEnabled()) LoadLightingScenarioBasedOnCurrentTime();
+    return true;
 }
 
 int LightmapDayNightCycleSwitcher::LookupLightingScenarioIndex(int hour) const {

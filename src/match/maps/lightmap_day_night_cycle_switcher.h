@@ -28,9 +28,12 @@ public:
     void LoadLightingScenarioBasedOnCurrentTime();
     void LoadDefaultLightingScenario();
 
+    void OnEnable() override;
     void OnFirstFrame() override;
 
 private:
+    /// False where the lighting is not this one's to choose.
+    bool ChooseScenario();
     void OnGameSettingsFieldUpdated(GameSettings::Field field);
 };
 
