@@ -21,6 +21,15 @@ GameMapDefinition* GameMapResources::LoadGameMapDefinition(std::string_view mapI
     return definition;
 }
 
+std::vector<std::string> GameMapResources::ListGameMapIds() {
+    std::vector<std::string> ids;
+    for (const std::string& path : engine::assets::List(GameMapDefinitionDirectoryInResources)) {
+        const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
+        if (name.starts_with(GameMapDefinitionPrefix)) ids.emplace_back(name.substr(GameMapDefinitionPrefix.size()));
+    }
+    return ids;
+}
+
 void GameMapManager::LoadMap(std::string_view mapId) {
     _currentMapDefinition = GameMapResources::LoadGameMapDefinition(mapId);
     if (!_currentMapDefinition || (_mapLoadingOperation && !_mapLoadingOperation->isDone)) return;
