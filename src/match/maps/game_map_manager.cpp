@@ -22,12 +22,7 @@ GameMapDefinition* GameMapResources::LoadGameMapDefinition(std::string_view mapI
 }
 
 std::vector<std::string> GameMapResources::ListGameMapIds() {
-    std::vector<std::string> ids;
-    for (const std::string& path : engine::assets::List(GameMapDefinitionDirectoryInResources)) {
-        const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-        if (name.starts_with(GameMapDefinitionPrefix)) ids.emplace_back(name.substr(GameMapDefinitionPrefix.size()));
-    }
-    return ids;
+    return engine::assets::ListIds(GameMapDefinitionDirectoryInResources, GameMapDefinitionPrefix);
 }
 
 void GameMapManager::LoadMap(std::string_view mapId) {

@@ -105,12 +105,7 @@ GameModeController* GameModeResources::InstantiateGameMode(std::string_view game
 }
 
 std::vector<std::string> GameModeResources::ListGameModeIds() {
-    std::vector<std::string> ids;
-    for (const std::string& path : engine::assets::List(GameModeDefinitionDirectoryInResources)) {
-        const std::string_view name = std::string_view(path).substr(path.rfind('/') + 1);
-        if (name.starts_with(GameModeDefinitionPrefix)) ids.emplace_back(name.substr(GameModeDefinitionPrefix.size()));
-    }
-    return ids;
+    return engine::assets::ListIds(GameModeDefinitionDirectoryInResources, GameModeDefinitionPrefix);
 }
 
 const GameModeDefinition& GameModeResources::CheckGameMode(std::string_view gameModeId) {
