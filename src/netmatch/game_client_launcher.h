@@ -34,6 +34,7 @@ public:
     static constexpr float RestartDelay = 1.0f;
 
     engine::Event<const std::vector<engine::NetworkSession>&> SessionListUpdatedEvent;
+    engine::Event<engine::SessionError> SessionListFailedEvent;
     engine::Event<> StartBeginEvent;
     engine::Event<> StartDoneEvent;
     engine::Event<> StartFailedEvent;
@@ -112,6 +113,7 @@ public:
     void NetworkShutdownBegin(const engine::RegisterDoneCallback& registerDoneCallback,
                               engine::TransportDisconnectReason) override;
     void SessionListUpdated(const std::vector<engine::NetworkSession>& sessions) override;
+    void SessionListFailed(engine::SessionError error) override { SessionListFailedEvent.Raise(error); }
     void SessionConnected(const engine::NetworkSession&, const engine::TokenPtr&) override { OnSessionJoined(); }
     void SessionConnectFailed(const engine::NetworkSession&, const engine::TokenPtr&,
                               engine::SessionError error) override;

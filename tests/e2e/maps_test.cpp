@@ -175,9 +175,10 @@ protected:
         ASSERT_TRUE(world.RunUntil([] { return !PlayerInputController::disableInput(); }));
     }
 
-    void EnterLesson(const std::string& name) {
+    /// Through the gate, `aside` metres right of its middle.
+    void EnterLesson(const std::string& name, float aside = 0.0f) {
         engine::FindInScenes<engine::NavMeshSurface>()->Bake();  // With the gates as they stand now.
-        ASSERT_TRUE(player.WalkTo(Course(name).position() - engine::kForward * 1.5f));
+        ASSERT_TRUE(player.WalkTo(Course(name).position() - engine::kForward * 1.5f + engine::kRight * aside));
         player.Run(engine::kForward, 1.0f);
         ReadPage(name);
     }
@@ -212,6 +213,19 @@ TEST_F(TutorialTest, PlayerIsLedThroughEveryLessonToTheMainMenu) {
     ASSERT_NO_FATAL_FAILURE(ReadPage("You are ready"));
     EXPECT_TRUE(world.RunUntil([] { return engine::scenes::activeName() == GameScenes::GameClient_MainMenu; }));
 }
+
+// The page stops the player wherever it finds them in the gate, and the attack aims at the nearest dummy by itself.
+class TutorialGateTest : public TutorialTest, public testing::WithParamInterface<float> {};
+
+TEST_P(TutorialGateTest, TheFirstDummiesFallToShotsFromAnywhereInIt) {
+    world.LoadScene(BeginnerTutorialSceneLoader::TutorialSceneName);
+    ASSERT_NO_FATAL_FAILURE(ReadPage("Welcome to Kestrelfall"));
+    ASSERT_TRUE(player.WalkTo(Course("Move").position()));
+    ASSERT_NO_FATAL_FAILURE(EnterLesson("Attack", GetParam()));
+    EXPECT_TRUE(player.TapUntil(Button_Action1, IsOpen("Skill"), 20.0f));
+}
+
+INSTANTIATE_TEST_SUITE_P(Aside, TutorialGateTest, testing::Values(-1.5f, 0.0f, 1.5f));
 
 }  // namespace
 }  // namespace kestrelfall

@@ -15,7 +15,9 @@
 namespace kestrelfall {
 namespace {
 
+using testing::Contains;
 using testing::ElementsAre;
+using testing::HasSubstr;
 using Words = std::vector<std::string>;
 
 /// Answers "OK", unless the test has queued another answer for that path.
@@ -196,12 +198,14 @@ TEST_F(DedicatedServerTest, EveryReportIsRepeatedUntilTheAgentSaysOk) {
     EXPECT_EQ(GameSessionManager::currentSession(), nullptr);
 }
 
-TEST_F(DedicatedServerTest, AMisspeltModeOrMapIsAnErrorAndNeverReady) {
-    for (const std::string field : {"gameModeId", "mapId"}) {
-        Boot({"-roomName=r", "-ip=" + agent.address()}, {"HeadlessManager.gameSessionInfoToken." + field + "=Nope"});
-        ASSERT_TRUE(WaitForStatus(HeadlessStatus::Error)) << field;
+TEST_F(DedicatedServerTest, AMisspeltModeOrMapOrAMapThatCannotHoldTheModeIsAnErrorAndNeverReady) {
+    for (const std::string choice : {"gameModeId=Nope", "mapId=Nope", "gameModeId=TeamBaseDefense_3v3"}) {
+        Boot({"-roomName=r", "-ip=" + agent.address()}, {"HeadlessManager.gameSessionInfoToken." + choice});
+        ASSERT_TRUE(WaitForStatus(HeadlessStatus::Error)) << choice;
         EXPECT_THAT(world.log.TakeErrors(), ElementsAre("Game server start failed."));
     }
+    EXPECT_THAT(world.log.TakeWarnings(),
+                Contains(HasSubstr("TeamBaseDefense_3v3 cannot be played on the map Map_Forest_CaptureZone_1")));
     EXPECT_THAT(agent.requests(), testing::Not(testing::Contains("/status roomName=r&status=Ready")));
 }
 

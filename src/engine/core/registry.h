@@ -322,6 +322,13 @@ public:
         _type.afterRead = detail::MethodOf<T>("AfterRead", function);
     }
 
+    /// Looks over values read from data before they come to life: it throws `DataError` for what could never work, and
+    /// runs on every component of a scene that is checked, as for `--set` before the program starts.
+    template <class Function>
+    void Check(Function function) {
+        _type.check = detail::MethodOf<T>("Check", function);
+    }
+
     /// Reads JSON that is not an object, such as a colour's "#rrggbb". It answers false to decline.
     void Shorthand(bool (*read)(T&, const Json&)) {
         _type.shorthand = detail::ErasedPointer(read);

@@ -61,6 +61,12 @@ const Type* FindType(std::string_view name) {
     return found == registry().byName.end() ? nullptr : found->second;
 }
 
+void ForEachType(const std::function<void(const Type&)>& visit) {
+    for (const Type& type : registry().types) {
+        if (type.isRegistered) visit(type);
+    }
+}
+
 const Type* FindType(const std::type_info& cppType) {
     const auto found = registry().byCppType.find(cppType);
     return found == registry().byCppType.end() ? nullptr : found->second;
@@ -133,6 +139,11 @@ bool SetPointee(Value shared, const Box& object) {
 void FinishReading(Value record) {
     if (record.type->base) FinishReading(record.AsBase(*record.type->base));
     if (record.type->afterRead.thunk) record.type->afterRead.Invoke(record, {});
+}
+
+void CheckRecord(Value record) {
+    if (record.type->base) CheckRecord(record.AsBase(*record.type->base));
+    if (record.type->check.thunk) record.type->check.Invoke(record, {});
 }
 
 void Copier::Redirect(const Tracked& original, const Tracked& copy) {

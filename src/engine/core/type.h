@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -138,6 +139,7 @@ struct Type {
     std::vector<Field> fields;
     std::vector<Method> methods;
     Method afterRead;
+    Method check;
     detail::ErasedPointer shorthand;
     bool (*readShorthand)(const Type&, void*, const Json&) = nullptr;
     unsigned traits = 0;  ///< `T::TraitsOf<T>()` where the class has that: the scene notes a component's hooks here.
@@ -161,6 +163,8 @@ struct Type {
 
 /// Registered records only; null otherwise.
 const Type* FindType(std::string_view name);
+/// Every registered record, in the order of registration.
+void ForEachType(const std::function<void(const Type&)>& visit);
 const Type* FindType(const std::type_info& cppType);
 
 /// The object as its most derived class; empty when that is not registered.
@@ -173,6 +177,8 @@ bool SetPointee(Value shared, const Box& object);
 
 /// Runs the `AfterRead` operations of a record, its bases' first. Every reader calls this once the fields are in.
 void FinishReading(Value record);
+/// Runs the `Check` operations of a record, its bases' first.
+void CheckRecord(Value record);
 
 /// Deep copies by registered fields. Objects that were shared within what it copies stay shared.
 class Copier {

@@ -50,6 +50,8 @@ public:
 
     /// Client: about once a second, while it is neither joining nor connected.
     virtual void SessionListUpdated(const std::vector<NetworkSession>&) {}
+    /// Client: the directory gave no list, the first time after it last did, or at all.
+    virtual void SessionListFailed(SessionError) {}
     virtual void SessionCreated(const NetworkSession&) {}
     virtual void SessionCreationFailed(const NetworkSession&, SessionError) {}
     /// Client: right after `Connected`. The session's token is the server's latest, not the directory's.

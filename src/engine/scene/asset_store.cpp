@@ -170,6 +170,15 @@ Asset& assets::detail::Keep(std::unique_ptr<Asset> asset) { return store->Keep(s
 
 std::vector<std::string> assets::List(std::string_view folder) { return store->List(folder); }
 
+std::vector<std::string> assets::ListIds(std::string_view folder, std::string_view prefix) {
+    std::vector<std::string> ids;
+    for (const std::string& path : List(folder)) {
+        const std::string_view name = std::string_view(path).substr(folder.size() + 1);
+        if (name.starts_with(prefix) && name.find('/') == name.npos) ids.emplace_back(name.substr(prefix.size()));
+    }
+    return ids;
+}
+
 void assets::Mount(const fs::path& folder) { store->Mount(folder); }
 
 const fs::path& assets::ShippedFolder() {

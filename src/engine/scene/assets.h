@@ -38,6 +38,8 @@ T* Load(std::string_view path) {
 
 /// The paths in and below a folder, sorted; "" lists everything but scenes.
 std::vector<std::string> List(std::string_view folder);
+/// Of the files directly in a folder whose names start with `prefix`, what follows it: the ids of a kind of asset.
+std::vector<std::string> ListIds(std::string_view folder, std::string_view prefix);
 
 template <class T>
 std::vector<T*> LoadAll(std::string_view folder) {

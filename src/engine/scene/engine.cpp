@@ -47,6 +47,7 @@ Engine::Engine(Options options) {
         application::Start(std::move(options));
         assets::Mount(assets::ShippedFolder());
         for (const std::string& setting : application::options().settings) overrides::Add(setting);
+        overrides::CheckWhereSet();
     } catch (...) {
         ClearState();
         throw;

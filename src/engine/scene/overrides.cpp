@@ -1,7 +1,10 @@
 #include "engine/scene/overrides.h"
 
-#include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
+#include <algorithm>
+#include <cctype>
 #include <deque>
 
 #include "engine/core/data_error.h"
@@ -9,7 +12,10 @@
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
 #include "engine/scene/asset.h"
+#include "engine/scene/asset_store.h"
 #include "engine/scene/component.h"
+#include "engine/scene/data_reader.h"
+#include "engine/scene/tree_builder.h"
 
 namespace engine::overrides {
 namespace {
@@ -23,6 +29,50 @@ struct Override {
 
 Global<std::deque<Override>> all;
 
+std::vector<void (*)()>& rules() {
+    static std::vector<void (*)()> list;
+    return list;
+}
+
+std::string Listed(const std::vector<std::string_view>& names) { return fmt::format("{}", fmt::join(names, ", ")); }
+
+/// The cost of turning one name into the other, letter by letter, ignoring case.
+std::size_t Distance(std::string_view from, std::string_view to) {
+    std::vector<std::size_t> row(to.size() + 1);
+    for (std::size_t column = 0; column < row.size(); ++column) row[column] = column;
+    for (std::size_t line = 1; line <= from.size(); ++line) {
+        std::size_t diagonal = std::exchange(row[0], line);
+        for (std::size_t column = 1; column < row.size(); ++column) {
+            const bool isSame = std::tolower(from[line - 1]) == std::tolower(to[column - 1]);
+            diagonal = std::exchange(row[column], std::min({row[column] + 1, row[column - 1] + 1, diagonal + !isSame}));
+        }
+    }
+    return row.back();
+}
+
+bool IsSettable(const Type& type) { return type.Is(TypeOf<Component>()) || type.Is(TypeOf<Asset>()); }
+
+/// An unknown type name, with the settable ones that it is closest to.
+std::string NoSuchType(std::string_view name) {
+    std::vector<std::string_view> near;
+    ForEachType([&](const Type& type) {
+        const bool isNear = Distance(name, type.name) <= std::max<std::size_t>(2, name.size() / 4);
+        if (IsSettable(type) && (isNear || type.name.starts_with(name))) {
+            near.push_back(type.name);
+        }
+    });
+    std::ranges::sort(near);
+    if (near.empty()) return fmt::format("there is no type \"{}\"; the scenes and resources name the types", name);
+    return fmt::format("there is no type \"{}\"; the nearest are {}", name, Listed(near));
+}
+
+std::string NoSuchField(const Type& type, std::string_view name) {
+    std::vector<std::string_view> fields;
+    type.ForEachField([&](const Field& field) { fields.push_back(field.name); });
+    if (fields.empty()) return fmt::format("{} has no field \"{}\", nor any other", type.name, name);
+    return fmt::format("{} has no field \"{}\"; its fields are {}", type.name, name, Listed(fields));
+}
+
 const Type& Unwrapped(const Type& type) {
     return type.kind == Kind::Optional || type.kind == Kind::Shared ? Unwrapped(*type.element) : type;
 }
@@ -30,7 +80,7 @@ const Type& Unwrapped(const Type& type) {
 const Type& TypeAfter(const Type& type, const std::string& step) {
     if (type.kind == Kind::Map || (type.kind == Kind::List && text::ParseInt(step))) return Unwrapped(*type.element);
     if (const Field* field = type.FindField(step)) return Unwrapped(*field->type);
-    throw DataError(fmt::format("{} has no field \"{}\"", type.name, step));
+    throw DataError(NoSuchField(type, step));
 }
 
 Json ParseValue(std::string_view text, const Type& type) {
@@ -87,7 +137,7 @@ void Add(std::string_view setting) {
         if (equals == setting.npos || names.size() < 2) throw DataError("expected Type.field=VALUE");
 
         Override entry{std::string(setting), FindType(names[0]), {names.begin() + 1, names.end()}};
-        if (!entry.type) throw DataError(fmt::format("there is no type \"{}\"", names[0]));
+        if (!entry.type) throw DataError(NoSuchType(names[0]));
         if (!entry.type->Is(TypeOf<Component>()) && !entry.type->Is(TypeOf<Asset>())) {
             throw DataError(fmt::format("{} is no component or asset; start from the one that holds it", names[0]));
         }
@@ -109,6 +159,56 @@ void Apply(Value object, JsonReader& reader) {
             for (const std::string& step : entry.steps) value = value ? Follow(value, step, reader) : value;
             if (value) reader.Read(entry.value, value);
         });
+    }
+}
+
+const Json* Find(const Type& type, std::string_view field) {
+    const Json* found = nullptr;
+    for (const Override& entry : *all) {
+        if (entry.type == &type && fmt::format("{}", fmt::join(entry.steps, ".")) == field) found = &entry.value;
+    }
+    return found;
+}
+
+Rule::Rule(void (*apply)()) { rules().push_back(apply); }
+
+namespace {
+
+/// Whether a document writes a component or asset of one of the types, itself rather than through a template.
+bool Writes(const Json& json, const std::vector<const Type*>& types) {
+    const auto isWanted = [&](std::string_view name) {
+        const Type* type = FindType(SplitOrdinal(name).first);
+        return type && std::ranges::any_of(types, [&](const Type* wanted) { return type->Is(*wanted); });
+    };
+    if (json.isArray()) return std::ranges::any_of(json.items(), [&](const Json& item) { return Writes(item, types); });
+    if (!json.isObject()) return false;
+    for (const auto& [key, member] : json.members()) {
+        if (key == "$type" && member.isString() && isWanted(member.AsString())) return true;
+        if (!key.empty() && std::isupper(static_cast<unsigned char>(key[0])) && isWanted(key)) return true;
+        if (Writes(member, types)) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+void CheckWhereSet() {
+    for (const auto apply : rules()) apply();
+    if (all->empty()) return;
+
+    std::vector<const Type*> types;
+    for (const Override& entry : *all) types.push_back(entry.type);
+    AssetStore& store = AssetStore::Get();
+    for (const auto& [name, file] : store.scenes()) {
+        if (Writes(file->Document(), types)) TreeBuilder().CheckScene(*file);
+    }
+    for (const std::string& path : store.List("")) {
+        for (const auto& file : store.FilesAt(path)) {
+            if (file->location.extension() != ".json" || !Writes(file->Document(), types)) continue;
+            Tracked* object = store.Load(*file);
+            if (const auto* root = dynamic_cast<Node*>(object)) TreeBuilder::CheckComponents(*root);
+            if (auto* asset = dynamic_cast<Asset*>(object)) CheckRecord(ReflectObject(*asset));
+        }
     }
 }
 

@@ -80,8 +80,19 @@ void TreeBuilder::BuildScene(AssetStore::File& file, Node& scene) {
 
 void TreeBuilder::CheckScene(AssetStore::File& file) {
     Node& scene = World::Get().templates().AddChild(std::make_unique<Node>(file.path));
-    BuildScene(file, scene);
+    try {
+        BuildScene(file, scene);
+        CheckComponents(scene);
+    } catch (...) {
+        scene.DestroyNow();
+        throw;
+    }
     scene.DestroyNow();
+}
+
+void TreeBuilder::CheckComponents(const Node& top) {
+    top.ForEachInChildren<Component>([](Component& component) { CheckRecord(ReflectObject(component)); },
+                                     Search::IncludeInactive);
 }
 
 void TreeBuilder::Apply(const Json& json, Node& node, Source source) {

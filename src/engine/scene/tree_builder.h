@@ -18,6 +18,8 @@ public:
     void BuildScene(AssetStore::File& file, Node& scene);
     /// Builds the scene where it cannot come to life.
     void CheckScene(AssetStore::File& file);
+    /// Runs the `Check` of every component from `top` down.
+    static void CheckComponents(const Node& top);
 
 private:
     /// The file that is being applied, and the node at which its absolute paths start.

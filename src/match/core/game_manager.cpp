@@ -3,6 +3,7 @@
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/net/network.h"
+#include "engine/scene/scenes.h"
 #include "framework/views/game_scene_manager.h"
 #include "match/core/game_core.h"
 #include "match/core/game_scenes.h"
@@ -26,7 +27,10 @@ ENGINE_TYPE(GameManager, engine::Component) {
 
 void GameManager::OnFirstFrame() {
     NetworkNotices& network = NetworkNotices::Get();
-    network.NetworkShutdownBeginEvent.Add(this, [this] { Exit({}); });
+    network.NetworkShutdownBeginEvent.Add(this, [this] {
+        _isBrokenOff = !_isExiting;
+        Exit({});
+    });
     network.NetworkShutdownDoneEvent.Add(this, &GameManager::LoadExitScene);
     if (GamePlayersManager* players = GameCore::PlayersManager()) {
         players->AllPlayersReadyToStartGameEvent.Add(this, [this] { NoteReady(_isAllPlayersReady); });
@@ -127,7 +131,10 @@ void GameManager::Exit(const std::string& exitSceneName) {
 void GameManager::LoadExitScene() {
     // The result scene still wants the rewards that the backend is about to announce.
     if (_exitSceneName != GameScenes::GameClient_GameResult) GameMatchRewardNotificationListener::StopListen();
-    if (_exitSceneName.empty()) {
+    if (_isBrokenOff) {
+        // Straight back, where the player learns why, with no loading screen before the news.
+        GameSceneManager::ApplicationLoadLevel(engine::scenes::NameAt(GameScenes::DefaultStartSceneIndex()));
+    } else if (_exitSceneName.empty()) {
         GameSceneManager::GoToScene(GameScenes::DefaultStartSceneIndex(), false);
     } else {
         GameSceneManager::GoToScene(_exitSceneName, false);

@@ -65,6 +65,7 @@ private:
     bool _isAllPlayersReady = false;
     bool _isAllObserversReady = false;
     bool _isExiting = false;
+    bool _isBrokenOff = false;  ///< Networking ended while nobody was leaving.
     std::string _exitSceneName;
 };
 

@@ -1,10 +1,13 @@
 #include "match/core/offline_scenes.h"
 
+#include <fmt/ranges.h>
+
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/character_id.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
+#include "engine/scene/overrides.h"
 #include "entities/core/game_entity_spawner.h"
 #include "framework/views/game_scene_manager.h"
 #include "match/core/game_core.h"
@@ -40,6 +43,29 @@ void LoadMapOrFail(const std::string& mapId) {
     if (!manager.currentMapDefinition()) throw engine::DataError(fmt::format("There is no map \"{}\"", mapId));
 }
 
+void CheckChoiceOf(std::string_view gameModeId, bool shouldLoadMap, std::string_view mapId) {
+    if (shouldLoadMap && !mapId.empty()) return GameModeResources::CheckGameModeOnMap(gameModeId, mapId);
+    GameModeResources::CheckGameMode(gameModeId);
+}
+
+/// An option that names a mode and no map plays the mode on its own map, rather than on whatever the scene names.
+template <class Starter>
+void PlayChosenModeOnItsMap() {
+    const engine::Type& type = engine::TypeOf<Starter>();
+    const engine::Json* mode = engine::overrides::Find(type, "gameModeId");
+    if (!mode || !mode->isString() || engine::overrides::Find(type, "mapId")) return;
+    const std::vector<std::string> modes = GameModeResources::ListGameModeIds();
+    if (std::ranges::find(modes, mode->AsString()) == modes.end()) return;  // The check will say so.
+    const GameModeDefinition* definition = GameModeResources::LoadGameModeDefinition(mode->AsString());
+    if (!definition || definition->mapIds.empty()) return;
+    engine::overrides::Add(fmt::format("{}.mapId={}", type.name, definition->mapIds.front()));
+}
+
+const engine::overrides::Rule kChosenModesBringTheirMaps([] {
+    PlayChosenModeOnItsMap<GameStarter>();
+    PlayChosenModeOnItsMap<SimulationGameSceneController>();
+});
+
 GameSessionPlayer LocalPlayer(const std::string& chosenCharacterId) {
     GameSessionPlayer player{.playerId = PlayerSessionManager::currentSession()->playerId,
                              .characterId = std::string(PlayerCharactersData::DefaultPlayerCharacterId),
@@ -71,7 +97,10 @@ ENGINE_TYPE(GameStarter, engine::Component) {
     type.Field("isOfflineMode", &GameStarter::isOfflineMode);
     type.Field("shouldLoadMap", &GameStarter::shouldLoadMap);
     type.Field("mapId", &GameStarter::mapId);
+    type.Check(&GameStarter::CheckChoice);
 }
+
+void GameStarter::CheckChoice() const { CheckChoiceOf(gameModeId, shouldLoadMap, mapId); }
 
 void GameStarter::OnCreate() {
     if (PlayerSessionManager::currentSession() || currentSessionPlayerId.empty()) return;
@@ -88,6 +117,16 @@ ENGINE_TYPE(SimulationGameSceneController, engine::Component) {
     type.Field("shouldLoadMap", &SimulationGameSceneController::shouldLoadMap);
     type.Field("mapId", &SimulationGameSceneController::mapId);
     type.Field("characterId", &SimulationGameSceneController::characterId);
+    type.Check(&SimulationGameSceneController::CheckChoice);
+}
+
+void SimulationGameSceneController::CheckChoice() const {
+    CheckChoiceOf(gameModeId, shouldLoadMap, mapId);
+    if (characterId.empty() || engine::ParseEnum<CharacterId>(characterId)) return;
+    std::vector<std::string_view> characters;
+    for (const auto& [name, value] : engine::kEnumMembers<CharacterId>) characters.push_back(name);
+    throw engine::DataError(
+        fmt::format("There is no character \"{}\"; the characters are {}", characterId, fmt::join(characters, ", ")));
 }
 
 std::string SimulationGameSceneController::GetRandomCharacterId() {
@@ -95,6 +134,7 @@ std::string SimulationGameSceneController::GetRandomCharacterId() {
 }
 
 void SimulationGameSceneController::OnCreate() {
+    CheckChoice();
     if (!PlayerSessionManager::currentSession()) PlayerSessionManager::CreatePlayerSession(DefaultPlayerId);
     CreateGameSession();
 }
@@ -104,10 +144,6 @@ void SimulationGameSceneController::CreateGameSession() const {
     if (!session.gameModeDefinition) throw engine::DataError(fmt::format("There is no game mode \"{}\"", gameModeId));
     const auto* definition = session.gameModeDefinition.As<GameModeDefinition_Team>();
     if (!definition) return engine::log::Warning("The game mode {} has no teams, so nobody takes a seat.", gameModeId);
-
-    if (!characterId.empty() && !engine::ParseEnum<CharacterId>(characterId)) {
-        throw engine::DataError(fmt::format("There is no character \"{}\"", characterId));
-    }
 
     std::vector<GameSessionPlayer> players;
     for (int seat = 0; seat < definition->GetRequiredPlayerCount(); ++seat) {

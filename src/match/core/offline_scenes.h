@@ -18,6 +18,9 @@ public:
     bool shouldLoadMap = true;
     std::string mapId;
 
+    /// Throws `DataError` unless the mode is there, and the map, when there is one, can hold it.
+    void CheckChoice() const;
+
     void OnCreate() override;
     void OnFirstFrame() override;
 };
@@ -33,6 +36,10 @@ public:
     std::string characterId;  ///< If not empty, the local player plays this one in place of the selected character.
 
     static std::string GetRandomCharacterId();
+
+    /// Throws `DataError`, naming what there is, unless the mode, the map and the character are there and the map can
+    /// hold the mode.
+    void CheckChoice() const;
 
     void OnCreate() override;
     void OnFirstFrame() override;

@@ -21,6 +21,10 @@ GameMapDefinition* GameMapResources::LoadGameMapDefinition(std::string_view mapI
     return definition;
 }
 
+std::vector<std::string> GameMapResources::ListGameMapIds() {
+    return engine::assets::ListIds(GameMapDefinitionDirectoryInResources, GameMapDefinitionPrefix);
+}
+
 void GameMapManager::LoadMap(std::string_view mapId) {
     _currentMapDefinition = GameMapResources::LoadGameMapDefinition(mapId);
     if (!_currentMapDefinition || (_mapLoadingOperation && !_mapLoadingOperation->isDone)) return;

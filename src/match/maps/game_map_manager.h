@@ -40,6 +40,8 @@ struct GameMapResources {
 
     /// Null, after an error in the log, when there is none.
     static GameMapDefinition* LoadGameMapDefinition(std::string_view mapId);
+    /// The ids of the definitions that the resources hold.
+    static std::vector<std::string> ListGameMapIds();
 };
 
 /// Adds a map's scene to the match scene. The map counts as loaded once its map object has reported here.

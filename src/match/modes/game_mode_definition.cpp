@@ -1,8 +1,12 @@
 #include "match/modes/game_mode_definition.h"
 
+#include <fmt/ranges.h>
+
+#include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/scene/assets.h"
+#include "match/maps/game_map_manager.h"
 #include "match/modes/game_mode_controller.h"
 #include "match/session/game_session.h"
 #include "match/session/session_tokens.h"
@@ -15,6 +19,7 @@ ENGINE_TYPE(GameModeDefinition, engine::Asset) {
     type.Field("relativeHUDPrefabPath", &GameModeDefinition::relativeHUDPrefabPath);
     type.Field("relativeResultPanelPrefabPath", &GameModeDefinition::relativeResultPanelPrefabPath);
     type.Field("timeLimit", &GameModeDefinition::timeLimit);
+    type.Field("mapIds", &GameModeDefinition::mapIds);
 }
 
 ENGINE_TYPE(GameModeDefinition_Debug, GameModeDefinition) {}
@@ -97,6 +102,32 @@ GameModeController* GameModeResources::InstantiateGameMode(std::string_view game
     GameModeController& controller = engine::Instantiate(*definition->gameModeControllerPrefab);
     controller.SetDefinition(definition);
     return &controller;
+}
+
+std::vector<std::string> GameModeResources::ListGameModeIds() {
+    return engine::assets::ListIds(GameModeDefinitionDirectoryInResources, GameModeDefinitionPrefix);
+}
+
+const GameModeDefinition& GameModeResources::CheckGameMode(std::string_view gameModeId) {
+    const std::vector<std::string> ids = ListGameModeIds();
+    if (std::ranges::find(ids, gameModeId) == ids.end()) {
+        throw engine::DataError(
+            fmt::format("There is no game mode \"{}\"; the modes are {}", gameModeId, fmt::join(ids, ", ")));
+    }
+    const GameModeDefinition* definition = LoadGameModeDefinition(gameModeId);
+    if (!definition) throw engine::DataError(fmt::format("The game mode {} cannot be loaded", gameModeId));
+    return *definition;
+}
+
+void GameModeResources::CheckGameModeOnMap(std::string_view gameModeId, std::string_view mapId) {
+    const GameModeDefinition& definition = CheckGameMode(gameModeId);
+    const std::vector<std::string> maps = GameMapResources::ListGameMapIds();
+    if (std::ranges::find(maps, mapId) == maps.end()) {
+        throw engine::DataError(fmt::format("There is no map \"{}\"; the maps are {}", mapId, fmt::join(maps, ", ")));
+    }
+    if (std::ranges::find(definition.mapIds, mapId) != definition.mapIds.end()) return;
+    throw engine::DataError(fmt::format("The game mode {} cannot be played on the map {}; it is played on {}",
+                                        gameModeId, mapId, fmt::join(definition.mapIds, " or ")));
 }
 
 }  // namespace kestrelfall

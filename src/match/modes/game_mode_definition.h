@@ -41,7 +41,8 @@ public:
     engine::Ref<GameModeController> gameModeControllerPrefab;
     std::string relativeHUDPrefabPath;
     std::string relativeResultPanelPrefabPath;
-    float timeLimit = -1.0f;  ///< Seconds; none unless above 0.
+    float timeLimit = -1.0f;          ///< Seconds; none unless above 0.
+    std::vector<std::string> mapIds;  ///< The maps that can hold it, its own first.
 
     virtual int GetRequiredPlayerCount() const { return 0; }
     /// How many players a session holds at most.
@@ -106,6 +107,13 @@ struct GameModeResources {
     /// Null, after an error in the log, when there is none.
     static GameModeDefinition* LoadGameModeDefinition(std::string_view gameModeId);
     static GameModeController* InstantiateGameMode(std::string_view gameModeId);
+
+    /// The ids of the definitions that the resources hold.
+    static std::vector<std::string> ListGameModeIds();
+    /// Throws `DataError`, naming what there is, unless the mode is there.
+    static const GameModeDefinition& CheckGameMode(std::string_view gameModeId);
+    /// The same, and also unless the map is there and can hold the mode.
+    static void CheckGameModeOnMap(std::string_view gameModeId, std::string_view mapId);
 };
 
 }  // namespace kestrelfall

@@ -3,12 +3,14 @@
 #include <cstdlib>
 
 #include "engine/core/clock.h"
+#include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/scene/application.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
 #include "match/maps/game_map_manager.h"
 #include "match/modes/game_mode_controller.h"
+#include "match/modes/game_mode_definition.h"
 #include "match/results/game_match_statistics.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/server/command_line_handler.h"
@@ -119,6 +121,12 @@ void HeadlessManager::StartServerLauncher(NetworkGameSessionInfoToken token) {
     // It would report `Ready` for a match that can never be played.
     if (!engine::ParseEnum<GameModeId>(token.gameModeId) || !engine::ParseEnum<GameMapId>(token.mapId)) {
         log::Warning("There is no mode \"{}\", or no map \"{}\".", token.gameModeId, token.mapId);
+        return SetError(kStartFailure);
+    }
+    try {
+        GameModeResources::CheckGameModeOnMap(token.gameModeId, token.mapId);
+    } catch (const engine::DataError& error) {
+        log::Warning("{}", error.what());
         return SetError(kStartFailure);
     }
     token.roomName = roomName;

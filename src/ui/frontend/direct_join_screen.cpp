@@ -33,6 +33,12 @@ void DirectJoinScreen::OnCreate() {
     GameClientLauncher& launcher = *starter->clientLauncher;
     launcher.StartBeginEvent.Add(this, &DirectJoinScreen::OnSearchBegin);
     launcher.StartFailedEvent.Add(this, [this] { Fail("The network could not be started."); });
+    launcher.SessionListFailedEvent.Add(this, [this](engine::SessionError error) {
+        const std::string& directory = engine::application::options().directory;
+        Fail(error == engine::SessionError::DirectoryUnreachable
+                 ? fmt::format("The session directory at {} could not be reached.", directory)
+                 : fmt::format("The session directory at {} gave no usable answer.", directory));
+    });
     launcher.ConnectBeginEvent.Add(this, [this] {
         _search.Stop();
         Tell("Joining", fmt::format("Connecting to \"{}\"...", roomName()), false);

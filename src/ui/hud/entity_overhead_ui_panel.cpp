@@ -1,6 +1,10 @@
 #include "ui/hud/entity_overhead_ui_panel.h"
 
+#include "content/resources/entity_definition.h"
+#include "content/resources/game_ui_resources.h"
 #include "engine/core/registry.h"
+#include "engine/graphics/sprite.h"
+#include "engine/widgets/image.h"
 #include "engine/widgets/text.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/core/game_character.h"
@@ -8,6 +12,7 @@
 #include "ui/hud/game_entity_asset_extensions.h"
 #include "ui/hud/hud_gates.h"
 #include "ui/hud/meter_binding.h"
+#include "ui/hud/overhead_spacer.h"
 
 namespace kestrelfall {
 
@@ -17,6 +22,7 @@ ENGINE_TYPE(EntityOverheadUIPanelController, engine::Component) {
     type.Field("hpMeter", &Self::hpMeter);
     type.Field("mpMeter", &Self::mpMeter);
     type.Field("textDisplayName", &Self::textDisplayName);
+    type.Field("imagePortrait", &Self::imagePortrait);
     type.Field("enableMpInsufficientNotification", &Self::enableMpInsufficientNotification);
     type.Field("mpInsufficientEvent", &Self::mpInsufficientEvent);
     type.Field("localPlayerEvent", &Self::localPlayerEvent);
@@ -32,6 +38,13 @@ void EntityOverheadUIPanelController::Initialize(GameEntity* newEntity) {
 
 void EntityOverheadUIPanelController::Bind() {
     if (textDisplayName) textDisplayName->setText(entity->displayName);
+    if (imagePortrait) {
+        engine::Sprite* portrait =
+            entity->definition ? GameUIResources::LoadEntityInGameProfileImage(entity->definition->entityId) : nullptr;
+        if (portrait) imagePortrait->sprite = portrait;
+        auto* spacer = node().Get<OverheadSpacer>();
+        if (spacer && spacer->badge == &imagePortrait->node() && !portrait) spacer->badge = nullptr;
+    }
     if (hpMeter) {
         hpMeter->Initialize(MeterSource(*entity, &GameEntity::hpRounded),
                             MeterSource(*entity, &GameEntity::hpMaxRounded));

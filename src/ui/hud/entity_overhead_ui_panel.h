@@ -6,8 +6,9 @@
 #include "engine/scene/component.h"
 
 namespace engine {
+class Image;
 class Text;
-}
+}  // namespace engine
 
 namespace kestrelfall {
 
@@ -23,6 +24,9 @@ public:
     engine::Ref<EnergyMeterController> hpMeter;
     engine::Ref<EnergyMeterController> mpMeter;
     engine::Ref<engine::Text> textDisplayName;
+    /// The entity's portrait, which the panel's `OverheadSpacer` shows while a bar above covers the name. An entity
+    /// without one keeps its name in view.
+    engine::Ref<engine::Image> imagePortrait;
 
     bool enableMpInsufficientNotification = true;
     engine::BoundEvent<> mpInsufficientEvent;  ///< The character has tried an ability that it cannot pay for.

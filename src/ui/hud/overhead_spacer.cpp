@@ -1,6 +1,8 @@
 #include "ui/hud/overhead_spacer.h"
 
 #include <algorithm>
+#include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -8,7 +10,9 @@
 #include "engine/core/global.h"
 #include "engine/core/registry.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/geometry.h"
 #include "engine/scene/node.h"
+#include "engine/widgets/widget.h"
 #include "ui/hud/billboard.h"
 
 namespace kestrelfall {
@@ -18,12 +22,33 @@ namespace {
 constexpr float kRiseRate = 36.0f;
 constexpr float kSinkRate = 12.0f;
 
+// Where the first few of a fan go, in widths across and heights up from the oldest; the rest stack above them.
+constexpr std::array<engine::Vec2, 6> kFanSlots{
+    {{0.0f, 0.0f}, {1.0f, 0.75f}, {1.0f, -0.75f}, {2.0f, 0.0f}, {2.0f, 1.5f}, {2.0f, -1.5f}}};
+
 struct Crowd {
     std::vector<OverheadSpacer*> spacers;  // From the bottom of the screen.
+    std::vector<OverheadKeepOut*> panels;
+    std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation.
     int arrangedFrame = -1;
 };
 
 engine::Global<Crowd> crowd;
+
+/// The widget's rectangle in the units of the spacers' anchors: screen heights times the billboards' units.
+std::optional<engine::Rect> ScreenRectOf(const OverheadKeepOut& panel, const engine::Camera& camera, float units) {
+    auto* widget = panel.node().Get<engine::Widget>();
+    const engine::Rect pixels = camera.pixelRect();
+    if (!widget || !panel.node().activeInHierarchy() || pixels.height <= 0.0f) return std::nullopt;
+    engine::Vec2 min(engine::kInfinity);
+    engine::Vec2 max(-engine::kInfinity);
+    for (const engine::Vec3& corner : widget->worldCorners()) {
+        const engine::Vec2 point = (engine::Vec2(corner) - pixels.min()) / pixels.height * units;
+        min = glm::min(min, point);
+        max = glm::max(max, point);
+    }
+    return engine::Rect::FromCorners(min, max);
+}
 
 }  // namespace
 
@@ -34,10 +59,13 @@ ENGINE_TYPE(OverheadSpacer, engine::Component) {
     type.Field("top", &OverheadSpacer::top);
     type.Field("label", &OverheadSpacer::label);
     type.Field("labelHeight", &OverheadSpacer::labelHeight);
+    type.Field("badge", &OverheadSpacer::badge);
+    type.Field("fansOut", &OverheadSpacer::fansOut);
 }
 
 void OverheadSpacer::OnEnable() {
-    _lift = 0.0f;
+    _shift = {};
+    _fanSlot = -1;
     crowd->spacers.push_back(this);
 }
 
@@ -52,19 +80,28 @@ void OverheadSpacer::OnLateFrame() {
     ArrangeAll(*camera);
 }
 
+bool OverheadSpacer::showsLabel() const { return label && label->node().activeInHierarchy(); }
+
 void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     auto& spacers = crowd->spacers;
+    float units = 720.0f;
     for (OverheadSpacer* spacer : spacers) {
         spacer->SettleBack();
         const engine::Node& node = spacer->node();
         const engine::Vec3 seen = camera.WorldToViewportPoint(node.position());
-        spacer->_anchor = engine::Vec2(seen.x * camera.aspect(), seen.y) * node.Get<Billboard>()->unitsPerScreenHeight;
-        spacer->_wantedLift = 0.0f;
+        units = node.Get<Billboard>()->unitsPerScreenHeight;
+        spacer->_anchor = engine::Vec2(seen.x * camera.aspect(), seen.y) * units;
+        spacer->_wantedShift = {};
         spacer->_isLabelCovered = false;
     }
+    for (OverheadSpacer* spacer : spacers) {
+        if (spacer->fansOut) spacer->TakeFanSlot();
+    }
 
-    // Part of the lift counts, so that two who stand level do not keep changing places.
-    const auto height = [](const OverheadSpacer* spacer) { return spacer->_anchor.y + 0.5f * spacer->_lift; };
+    // Part of the shift counts, so that two who stand level do not keep changing places.
+    const auto height = [](const OverheadSpacer* spacer) {
+        return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_shift.y;
+    };
     for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
         std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
     }
@@ -72,25 +109,82 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
         for (auto lower = spacers.begin(); lower != upper; ++lower) (*upper)->StackOn(**lower);
     }
-    for (OverheadSpacer* spacer : spacers) spacer->Slide(camera);
+    std::vector<engine::Rect>& panels = crowd->panelRects;
+    panels.clear();
+    for (const OverheadKeepOut* panel : crowd->panels) {
+        if (const auto rect = ScreenRectOf(*panel, camera, units)) panels.push_back(*rect);
+    }
+    const engine::Rect screen{0.0f, 0.0f, camera.aspect() * units, units};
+    for (OverheadSpacer* spacer : spacers) {
+        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, screen);
+        spacer->Slide(camera);
+    }
 }
 
-void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_shift, {})); }
+void OverheadSpacer::TakeFanSlot() {
+    const auto isTaken = [this](int slot) {
+        return std::ranges::any_of(crowd->spacers, [&](const OverheadSpacer* other) {
+            const engine::Vec2 apart = glm::abs(other->_anchor - _anchor);
+            const bool isNear = apart.x < width && apart.y < top - bottom;
+            return other != this && other->fansOut && other->group == group && other->_fanSlot == slot && isNear;
+        });
+    };
+    if (_fanSlot < 0) {
+        while (isTaken(++_fanSlot)) {
+        }
+    }
+    const auto slot = static_cast<std::size_t>(_fanSlot);
+    if (slot < kFanSlots.size()) _wantedShift = kFanSlots[slot] * engine::Vec2(width, top - bottom);
+}
 
 void OverheadSpacer::StackOn(OverheadSpacer& lower) {
-    if (group != lower.group || std::abs(_anchor.x - lower._anchor.x) >= 0.5f * (width + lower.width)) return;
-    const float overlap = (lower._anchor.y + lower._wantedLift + lower.top) - (_anchor.y + bottom);
-    _wantedLift = std::max(_wantedLift, overlap);
-    lower._isLabelCovered |= _wantedLift - overlap < lower.labelHeight;
+    const float x = _anchor.x + _wantedShift.x;
+    const float lowerX = lower._anchor.x + lower._wantedShift.x;
+    if (group != lower.group || std::abs(x - lowerX) >= 0.5f * (width + lower.width)) return;
+    const float overlap = (lower._anchor.y + lower._wantedShift.y + lower.visibleTop()) - (_anchor.y + bottom);
+    _wantedShift.y = std::max(_wantedShift.y, overlap);
+    lower._isLabelCovered |= lower.badge && lower.showsLabel() && _wantedShift.y - overlap < lower.labelHeight;
 }
+
+// Out by the shortest way that stays on the screen: a bar that has risen under the score panel goes down, and one
+// by the minimap aside.
+void OverheadSpacer::KeepOff(const engine::Rect& panel, const engine::Rect& screen) {
+    const engine::Vec2 at = _anchor + _wantedShift;
+    const float labelTop = top + (showsLabel() && !_isLabelCovered ? labelHeight : 0.0f);
+    const engine::Rect own =
+        engine::Rect::FromCorners({at.x - 0.5f * width, at.y + bottom}, {at.x + 0.5f * width, at.y + labelTop});
+    if (own.Intersection(panel).isEmpty()) return;
+    const std::array<engine::Vec2, 4> ways{{{0.0f, panel.y - own.max().y},
+                                            {0.0f, panel.max().y - own.y},
+                                            {panel.x - own.max().x, 0.0f},
+                                            {panel.max().x - own.x, 0.0f}}};
+    const auto cost = [&](engine::Vec2 way) {
+        const engine::Vec2 min = own.min() + way;
+        const engine::Vec2 max = own.max() + way;
+        const bool staysOn =
+            min.x >= screen.x && min.y >= screen.y && max.x <= screen.max().x && max.y <= screen.max().y;
+        return glm::length(way) + (staysOn ? 0.0f : engine::kInfinity);
+    };
+    _wantedShift += *std::ranges::min_element(ways, {}, cost);
+}
+
+void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }
 
 void OverheadSpacer::Slide(const engine::Camera& camera) {
     if (label) label->setEnabled(!_isLabelCovered);
-    const float rate = _wantedLift > _lift ? kRiseRate : kSinkRate;
-    _lift = engine::Lerp(_lift, _wantedLift, rate * engine::Clock::unscaledDeltaTime());
+    if (badge) badge->SetActive(_isLabelCovered);
+    const float rate = _wantedShift.y > _shift.y ? kRiseRate : kSinkRate;
+    _shift = engine::LerpUnclamped(_shift, _wantedShift, std::min(1.0f, rate * engine::Clock::unscaledDeltaTime()));
     const engine::Vec3 rest = node().localPosition();
-    node().setPosition(node().position() + camera.node().up() * _lift * node().worldScale().y);
-    _shift = node().localPosition() - rest;
+    const engine::Node& eye = camera.node();
+    node().setPosition(node().position() + (eye.up() * _shift.y + eye.right() * _shift.x) * node().worldScale().y);
+    _moved = node().localPosition() - rest;
 }
+
+ENGINE_TYPE(OverheadKeepOut, engine::Component) {}
+
+void OverheadKeepOut::OnEnable() { crowd->panels.push_back(this); }
+
+void OverheadKeepOut::OnDisable() { std::erase(crowd->panels, this); }
 
 }  // namespace kestrelfall

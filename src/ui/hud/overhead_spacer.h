@@ -5,12 +5,14 @@
 
 namespace engine {
 class Camera;
-}
+struct Rect;
+}  // namespace engine
 
 namespace kestrelfall {
 
 /// Keeps the bars or numbers of a crowd readable: one that would cover a lower one slides up the screen, and a label
-/// that it would still cover hides. It needs a `Billboard` beside it, and measures in that one's units.
+/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out.
+/// It needs a `Billboard` beside it, and measures in that one's units.
 class OverheadSpacer : public engine::Component {
 public:
     int group = 0;  ///< Only those of one group make room for each other.
@@ -19,6 +21,12 @@ public:
     float top = 33.0f;                     ///< Of what must always be seen.
     engine::Ref<engine::Component> label;  ///< Above `top`. It may be absent.
     float labelHeight = 20.0f;
+    /// Shown in place of the label while it is covered, beside what must be seen. Without one, those above leave room
+    /// for the label, so that each keeps its name.
+    engine::Ref<engine::Node> badge;
+    /// Those that would cover an older one of their group first spread out to the right, as the numbers of one target
+    /// should, and only then rise.
+    bool fansOut = false;
 
     void OnEnable() override;
     void OnDisable() override;
@@ -26,15 +34,27 @@ public:
 
 private:
     static void ArrangeAll(const engine::Camera& camera);
-    void SettleBack();
+    bool showsLabel() const;
+    float visibleTop() const { return top + (showsLabel() && !badge ? labelHeight : 0.0f); }
+    void TakeFanSlot();
     void StackOn(OverheadSpacer& lower);
+    void KeepOff(const engine::Rect& panel, const engine::Rect& screen);
+    void SettleBack();
     void Slide(const engine::Camera& camera);
 
-    engine::Vec2 _anchor{};  ///< On the screen, without the lift.
-    engine::Vec3 _shift{};   ///< What the lift has added to the local position.
-    float _wantedLift = 0.0f;
-    float _lift = 0.0f;
+    engine::Vec2 _anchor{};  ///< On the screen, without the shift.
+    engine::Vec3 _moved{};   ///< What the shift has added to the local position.
+    engine::Vec2 _wantedShift{};
+    engine::Vec2 _shift{};
+    int _fanSlot = -1;  ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;
+};
+
+/// Keeps overhead bars and numbers off its widget, a panel of the HUD, while it is active.
+class OverheadKeepOut : public engine::Component {
+public:
+    void OnEnable() override;
+    void OnDisable() override;
 };
 
 }  // namespace kestrelfall

@@ -68,7 +68,13 @@ TEST_F(SessionTest, AnUnreachableDirectoryFailsWithItsAddressAndTheCause) {
     ASSERT_TRUE(Await(*server, "CreationFailed DirectoryUnreachable"));
     EXPECT_THAT(world.log.TakeWarnings(), explains);
 
+    // A client that only lists hears of it once, at its first try, however often it tries again.
     Player& ann = StartClient();
+    ASSERT_TRUE(Await(ann, "ListFailed DirectoryUnreachable"));
+    EXPECT_THAT(world.log.TakeWarnings(), explains);
+    world.Run(3.0f);
+    EXPECT_EQ(std::ranges::count(ann.TakeDiary(), "ListFailed DirectoryUnreachable"), 1);
+
     ann.layer->JoinSession("Room", nullptr);
     ASSERT_TRUE(Await(ann, "JoinFailed DirectoryUnreachable"));
     EXPECT_THAT(world.log.TakeWarnings(), explains);

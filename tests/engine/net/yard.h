@@ -108,6 +108,7 @@ public:
     void SceneLoadLocalDone(const std::string& scene, const TokenPtr& token) override;
     void SceneLoadRemoteDone(NetworkConnection& connection, const TokenPtr&) override;
     void SessionListUpdated(const std::vector<NetworkSession>& sessions) override;
+    void SessionListFailed(SessionError error) override { Write(fmt::format("ListFailed {}", EnumName(error))); }
     void SessionCreated(const NetworkSession& session) override { Write("Created " + session.name); }
     void SessionCreationFailed(const NetworkSession&, SessionError error) override;
     void SessionConnected(const NetworkSession& session, const TokenPtr&) override;

@@ -3,6 +3,7 @@
 #include "engine/core/data_error.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/layers.h"
+#include "engine/scene/overrides.h"
 #include "support/test_world.h"
 
 namespace engine {
@@ -42,6 +43,9 @@ public:
     BoundEvent<float> dimmed;
 
     void Point(Node* at) { target = at; }
+    void Check() const {
+        if (power < 0) throw DataError("a lamp's power is not below 0");
+    }
     void setLabel(const std::string& label) { _label = "<" + label + ">"; }
     const std::string& label() const { return _label; }
 
@@ -54,12 +58,18 @@ struct Beacon : Lamp {
     int flashes = 0;
 };
 
-ENGINE_TYPE(Recipe, Asset) { ENGINE_FIELDS(portions, color, dish); }
+ENGINE_TYPE(Recipe, Asset) {
+    ENGINE_FIELDS(portions, color, dish);
+    type.Check([](Recipe& recipe) {
+        if (recipe.portions < 1) throw DataError("a recipe feeds somebody");
+    });
+}
 
 ENGINE_TYPE(Tuning) { ENGINE_FIELDS(gain, steps); }
 
 ENGINE_TYPE(Lamp, Component) {
     ENGINE_FIELDS(power, mood, tuning, curve, mask, moodNodes, partner, target, recipe, dimmed);
+    type.Check(&Lamp::Check);
     type.Field("label", &Lamp::_label, &Lamp::setLabel);
     type.Method("Point", &Lamp::Point);
 }
@@ -186,6 +196,31 @@ TEST_F(DataTest, SettingsOverrideEveryObjectOfTheType) {
         const std::string key = setting.substr(0, setting.find('='));
         EXPECT_THAT([&] { world.Restart({.settings = {setting}}); }, ThrowsMessage<DataError>(HasSubstr(key)));
     }
+}
+
+TEST_F(DataTest, SettingsAreCheckedWhereverTheirTypesAreWrittenBeforeAnythingRuns) {
+    world.AddFile("scenes/Hall.json", R"({"children": {"Desk": {"Beacon": {}}}})");
+    const struct {
+        const char* setting;
+        const char* complaint;
+    } cases[] = {
+        {"Lamp.power=-1", "a lamp's power is not below 0"},
+        {"Beacon.power=-1", "a lamp's power is not below 0"},
+        {"Recipe.portions=0", "a recipe feeds somebody"},
+        {"Lamp.powr=1", "Lamp has no field \"powr\"; its fields are enabled, power, mood, tuning"},
+        {"Lamps.power=1", "there is no type \"Lamps\"; the nearest are Lamp"},
+    };
+    // The engine looks before the test's files are there, so the test asks again.
+    const auto start = [&](std::string setting) {
+        world.Restart({.settings = {std::move(setting)}});
+        overrides::CheckWhereSet();
+    };
+    for (const auto& [setting, complaint] : cases) {
+        EXPECT_THAT([&] { start(setting); }, ThrowsMessage<DataError>(HasSubstr(complaint))) << setting;
+    }
+    start("Lamp.power=0");
+    world.LoadScene("Hall");
+    EXPECT_EQ(FindInScenes<Beacon>()->power, 0.0f);
 }
 
 }  // namespace

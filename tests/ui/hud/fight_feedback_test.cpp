@@ -1,7 +1,9 @@
 #include "content/resources/game_ui_resources.h"
 #include "engine/graphics/camera.h"
+#include "engine/graphics/geometry.h"
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/widget.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/presentation/entity_invisibility_controller.h"
 #include "match/maps/energy_meter_controller.h"
@@ -56,16 +58,54 @@ TEST_F(FightFeedbackTest, TheBarsOfACrowdStandClearOfEachOther) {
     const auto hangAt = [&](std::string_view id, float x) {
         PanelOf(id).node().parent()->setPosition(PanelOf("Kovi").node().parent()->position() + engine::Vec3(x, 0, 0));
     };
+    // Each keeps its name, or its portrait in place of the name that the other covers.
+    const auto showsName = [](std::string_view id) { return PanelOf(id).textDisplayName->enabled(); };
+    const auto showsPortrait = [](std::string_view id) {
+        const engine::Image& portrait = *PanelOf(id).imagePortrait;
+        EXPECT_EQ(portrait.sprite, GameUIResources::LoadEntityInGameProfileImage(id));
+        return portrait.node().activeInHierarchy();
+    };
     hangAt("Gorm", 6.0f);
     hangAt("Tovo", 6.2f);
     world.Run(0.5f);
     EXPECT_NEAR(std::abs(barAt("Gorm") - barAt("Tovo")), 19.0f, 1.0f);
-    EXPECT_NE(PanelOf("Gorm").textDisplayName->enabled(), PanelOf("Tovo").textDisplayName->enabled());
+    EXPECT_NE(showsName("Gorm"), showsName("Tovo"));
+    for (const char* id : {"Gorm", "Tovo"}) EXPECT_NE(showsName(id), showsPortrait(id)) << id;
 
     hangAt("Tovo", -6.0f);
     world.Run(0.5f);
     EXPECT_NEAR(barAt("Gorm"), barAt("Tovo"), 1.0f);
-    EXPECT_TRUE(PanelOf("Gorm").textDisplayName->enabled() && PanelOf("Tovo").textDisplayName->enabled());
+    EXPECT_TRUE(showsName("Gorm") && showsName("Tovo"));
+    EXPECT_FALSE(showsPortrait("Gorm") || showsPortrait("Tovo"));
+}
+
+TEST_F(FightFeedbackTest, ABarKeepsOffThePanelsOfTheHud) {
+    Play(kDeathmatch);
+    const engine::Camera& camera = *engine::Camera::main();
+    // In screen pixels, where the HUD's own widgets are measured.
+    const auto pixelsOf = [](engine::Widget& widget, const auto& toScreen) {
+        engine::Vec2 min(engine::kInfinity);
+        engine::Vec2 max(-engine::kInfinity);
+        for (const engine::Vec3& corner : widget.worldCorners()) {
+            min = glm::min(min, toScreen(corner));
+            max = glm::max(max, toScreen(corner));
+        }
+        return engine::Rect::FromCorners(min, max);
+    };
+    const auto asIs = [](engine::Vec3 point) { return engine::Vec2(point); };
+    const auto seen = [&](engine::Vec3 point) { return engine::Vec2(camera.WorldToScreenPoint(point)); };
+    world.Run(1.0f);  // The scoreboard has come down.
+    engine::Widget& clock = At<engine::Widget>(panels(), "Mode/**/Clock");
+    ASSERT_TRUE(clock.node().activeInHierarchy());
+    const engine::Rect clockRect = pixelsOf(clock, asIs);
+
+    // A character a little below the clock, whose bar would sit on it.
+    const engine::Ray ray = camera.ScreenPointToRay(clockRect.center() - engine::Vec2(0.0f, 50.0f));
+    PanelOf("Gorm").node().parent()->setPosition(ray.At(-ray.origin.y / ray.direction.y));
+    engine::Widget& bar = *PanelOf("Gorm").hpMeter->node().Get<engine::Widget>();
+    world.Run(0.5f);
+    EXPECT_TRUE(pixelsOf(bar, seen).Intersection(clockRect).isEmpty());
+    EXPECT_TRUE(camera.pixelRect().Contains(pixelsOf(bar, seen).center()));
 }
 
 TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
@@ -109,6 +149,28 @@ TEST_F(FightFeedbackTest, AHurtPopsUpItsRoundedDamageNearTheVictimAndGoes) {
     EXPECT_THAT(numbers, testing::UnorderedElementsAre("12", "14"));
     world.Run(1.0f);
     EXPECT_EQ(engine::FindInScenes<EntityPopupLabel>(), nullptr);
+}
+
+// Four numbers of a volley, which would stand in one column, spread across as well as up.
+TEST_F(FightFeedbackTest, TheNumbersOfOneTargetFanOut) {
+    Play(kDeathmatch);
+    for (int shot = 0; shot < 4; ++shot) Character("Tovo").Hurt(40.0f);
+    world.Run(0.2f);
+    const engine::Camera& camera = *engine::Camera::main();
+    std::vector<engine::Vec3> seen;  // In the units of the numbers' sizes.
+    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
+        seen.push_back(camera.WorldToViewportPoint(popup->node().position()) * engine::Vec3(camera.aspect(), 1, 1) *
+                       720.0f);
+    }
+    ASSERT_EQ(seen.size(), 4u);
+    const auto [left, right] = std::ranges::minmax(seen, {}, [](engine::Vec3 point) { return point.x; });
+    EXPECT_GT(right.x - left.x, 40.0f);
+    for (std::size_t one = 0; one < seen.size(); ++one) {
+        for (std::size_t other = 0; other < one; ++other) {
+            const engine::Vec3 apart = glm::abs(seen[one] - seen[other]);
+            EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
+        }
+    }
 }
 
 TEST_F(FightFeedbackTest, KillsByCharactersAreShownOneAtATimeUntilTheFinish) {

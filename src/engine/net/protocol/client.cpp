@@ -108,10 +108,12 @@ void Client::AfterMessages() {
         if (!entity.hasControl()) entity._state->Present(_clock.frame());
     });
     if (_isClosing || _isLookingUp || _server) return;
-    _finder.KeepListing([this](std::vector<NetworkSession> sessions) {
-        _sessions = std::move(sessions);
-        _network.Notify(&NetworkGlobalListener::SessionListUpdated, _sessions);
-    });
+    _finder.KeepListing(
+        [this](std::vector<NetworkSession> sessions) {
+            _sessions = std::move(sessions);
+            _network.Notify(&NetworkGlobalListener::SessionListUpdated, _sessions);
+        },
+        [this](SessionError error) { _network.Notify(&NetworkGlobalListener::SessionListFailed, error); });
 }
 
 // What goes out

@@ -144,16 +144,20 @@ void SessionFinder::Find(std::string name, Found onFound) {
     });
 }
 
-void SessionFinder::KeepListing(const Listed& onListed) {
+void SessionFinder::KeepListing(const Listed& onListed, const Failed& onFailed) {
     if (_directory.empty() || _call.isPending() || --_ticksToList > 0) return;
     _ticksToList = kRepeatTicks;
-    _call =
-        http::Send(RequestTo(_directory, "GET", "/sessions"), this, [this, onListed](const http::Response& response) {
-            auto sessions = ReadSessions(_network, response);
-            if (!sessions && !_isFailing) LogFailure(_directory, response);
-            _isFailing = !sessions;
-            if (sessions) onListed(std::move(*sessions));
-        });
+    const auto answered = [this, onListed, onFailed](const http::Response& response) {
+        auto sessions = ReadSessions(_network, response);
+        if (sessions) {
+            _isFailing = false;
+            return onListed(std::move(*sessions));
+        }
+        if (std::exchange(_isFailing, true)) return;
+        LogFailure(_directory, response);
+        onFailed(ErrorOf(response).value_or(SessionError::Rejected));
+    };
+    _call = http::Send(RequestTo(_directory, "GET", "/sessions"), this, answered);
 }
 
 }  // namespace engine::protocol

@@ -50,13 +50,15 @@ class SessionFinder : public Tracked {
 public:
     using Found = std::function<void(const NetworkSession&, std::optional<SessionError>)>;
     using Listed = std::function<void(std::vector<NetworkSession>)>;
+    using Failed = std::function<void(SessionError)>;
 
     SessionFinder(Network& network, std::string directory) : _network(network), _directory(std::move(directory)) {}
 
     /// In place of whatever was being asked.
     void Find(std::string name, Found onFound);
-    /// Call it in each tick in which the list is wanted; it asks about once a second.
-    void KeepListing(const Listed& onListed);
+    /// Call it in each tick in which the list is wanted; it asks about once a second. `onFailed` hears the first of
+    /// failures in a row.
+    void KeepListing(const Listed& onListed, const Failed& onFailed);
     void Cancel() { _call.Cancel(); }
 
 private:
