@@ -3,6 +3,7 @@
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <memory>
 
 #include "display/gl.h"
 #include "engine/core/log.h"

@@ -1,6 +1,7 @@
 #include "hosting/room_agent.h"
 
 #include <fmt/core.h>
+#include <algorithm>
 
 #include "engine/core/data_error.h"
 #include "hosting/small_service.h"

@@ -1,5 +1,7 @@
 #include "netmatch/room_client.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/net/network.h"
 #include "engine/net/packet.h"

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/core.h>
 #include <filesystem>
 #include <fstream>
 #include <regex>

@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/core.h>
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/read.hpp>

@@ -1,5 +1,6 @@
 #include "backend/sdk/application_update_checker.h"
 
+#include <fmt/core.h>
 #include <chrono>
 
 #include "engine/core/data_error.h"

@@ -1,5 +1,6 @@
 #include "backend/sdk/friends.h"
 
+#include <fmt/core.h>
 #include <algorithm>
 
 #include "backend/sdk/vorq_debug.h"

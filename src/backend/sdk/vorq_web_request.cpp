@@ -1,5 +1,7 @@
 #include "backend/sdk/vorq_web_request.h"
 
+#include <fmt/core.h>
+
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/data_error.h"

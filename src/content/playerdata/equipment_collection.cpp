@@ -1,5 +1,7 @@
 #include "content/playerdata/equipment_collection.h"
 
+#include <algorithm>
+
 #include "content/playerdata/inventory.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/core/data_error.h"

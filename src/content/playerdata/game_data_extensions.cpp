@@ -1,5 +1,7 @@
 #include "content/playerdata/game_data_extensions.h"
 
+#include <algorithm>
+
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/game_entity_resources.h"
 #include "content/resources/inventory_resources.h"

@@ -1,5 +1,7 @@
 #include "content/playerdata/player_resources_data.h"
 
+#include <algorithm>
+
 #include "content/resources/inventory_resources.h"
 #include "engine/core/registry.h"
 

@@ -1,5 +1,7 @@
 #include "content/resources/equipment_definition.h"
 
+#include <algorithm>
+
 #include "content/playerdata/game_data_extensions.h"
 #include "content/resources/game_entity_resources.h"
 #include "engine/core/registry.h"

@@ -1,5 +1,7 @@
 #include "content/resources/game_ui_resources.h"
 
+#include <fmt/core.h>
+
 #include "content/resources/game_resources_cache_manager.h"
 #include "engine/core/global.h"
 #include "engine/graphics/sprite.h"

@@ -1,5 +1,7 @@
 #include "content/resources/reward_entry.h"
 
+#include <algorithm>
+
 #include "engine/core/registry.h"
 
 namespace kestrelfall {

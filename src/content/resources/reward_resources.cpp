@@ -1,5 +1,7 @@
 #include "content/resources/reward_resources.h"
 
+#include <fmt/core.h>
+
 #include "content/resources/game_resources.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/core/global.h"

@@ -1,5 +1,6 @@
 #include "engine/behaviour/behaviour_tree.h"
 
+#include <fmt/core.h>
 #include <algorithm>
 
 #include "engine/core/clock.h"

@@ -4,6 +4,7 @@
 #include <DetourNavMeshBuilder.h>
 #include <Recast.h>
 
+#include <fmt/core.h>
 #include <algorithm>
 #include <glm/gtc/type_ptr.hpp>
 

@@ -1,5 +1,7 @@
 #include "engine/navigation/navigation.h"
 
+#include <fmt/core.h>
+
 #include "engine/core/data_error.h"
 #include "engine/core/global.h"
 #include "engine/core/registry.h"

@@ -1,5 +1,7 @@
 #include "engine/widgets/widget.h"
 
+#include <algorithm>
+
 #include "engine/core/data_error.h"
 #include "engine/core/global.h"
 #include "engine/core/json.h"

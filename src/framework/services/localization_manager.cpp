@@ -3,6 +3,7 @@
 #include <csv.h>
 
 #include <algorithm>
+#include <span>
 
 #include "engine/core/global.h"
 #include "engine/core/log.h"

@@ -1,6 +1,7 @@
 #include "match/core/offline_scenes.h"
 
 #include <fmt/ranges.h>
+#include <algorithm>
 
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"

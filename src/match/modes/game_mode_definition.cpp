@@ -1,6 +1,7 @@
 #include "match/modes/game_mode_definition.h"
 
 #include <fmt/ranges.h>
+#include <algorithm>
 
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"

@@ -1,5 +1,7 @@
 #include "netmatch/server/custom_network_start_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/net/network.h"
 #include "netmatch/game_client_launcher.h"

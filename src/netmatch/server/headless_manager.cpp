@@ -1,5 +1,6 @@
 #include "netmatch/server/headless_manager.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "engine/core/clock.h"

@@ -1,5 +1,7 @@
 #include "netmatch/tokens/entity_tokens.h"
 
+#include <algorithm>
+
 #include "engine/net/packet.h"
 #include "engine/net/properties.h"
 #include "engine/scene/node.h"

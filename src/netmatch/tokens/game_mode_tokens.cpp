@@ -1,5 +1,7 @@
 #include "netmatch/tokens/game_mode_tokens.h"
 
+#include <algorithm>
+
 #include "content/playerdata/item_entry.h"
 #include "content/resources/item_definition.h"
 #include "content/resources/reward_entry.h"

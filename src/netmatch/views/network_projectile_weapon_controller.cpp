@@ -1,5 +1,7 @@
 #include "netmatch/views/network_projectile_weapon_controller.h"
 
+#include <algorithm>
+
 #include "engine/core/registry.h"
 #include "engine/net/hitbox.h"
 #include "engine/scene/node.h"

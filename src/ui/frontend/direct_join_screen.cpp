@@ -1,5 +1,7 @@
 #include "ui/frontend/direct_join_screen.h"
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"

@@ -3,6 +3,7 @@
 #include <enet/enet.h>
 #include <lz4.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <condition_variable>

@@ -1,5 +1,6 @@
 #include "hosting/backend/economy/rules.h"
 
+#include <algorithm>
 #include <array>
 #include <limits>
 
