@@ -1,6 +1,7 @@
 #include "hosting/backend/backend.h"
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include "hosting/backend/accounts/accounts.h"
@@ -10,6 +11,7 @@
 #include "hosting/backend/friends/friends.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/client_api.h"
 #include "hosting/backend/service/notifications.h"
@@ -37,6 +39,7 @@ void MigrateAll(Database& database) {
     Resources::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
+    PartyLobbies::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
@@ -60,6 +63,10 @@ struct Backend::Parts {
         economy.AddRoutes();
         friends.AddRoutes();
         mailbox.AddRoutes();
+        lobbies.AddRoutes();
+        accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
+            lobbies.DescribeActiveMatch(accountId, reply);
+        };
     }
 
     /// The operator's commands write to the database from another process: what is kept in memory is read anew.
@@ -86,9 +93,11 @@ struct Backend::Parts {
     Economy economy{api, resources, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
+    PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
+    std::mutex turn;
 };
 
 Backend::Backend(BackendOptions options) : _parts(std::make_unique<Parts>(std::move(options))) {}
@@ -97,10 +106,16 @@ Backend::~Backend() = default;
 const std::filesystem::path& Backend::outboxFolder() const { return _parts->outbox.folder(); }
 
 http::Response Backend::Handle(const http::Request& request) {
+    const std::lock_guard lock(_parts->turn);
     if (!_parts->addresses.TryTake(request.peer, RateLimiter::Clock::now()))
         return Refuse(Code::TooManyRequests, "Too many requests from this address; try again in a moment").ToResponse();
     _parts->NoticeOtherWriters();
     return _parts->router(request);
+}
+
+void Backend::Tick() {
+    const std::lock_guard lock(_parts->turn);
+    _parts->lobbies.Tick();
 }
 
 }  // namespace kestrelfall::backend
