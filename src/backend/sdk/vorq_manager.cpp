@@ -1,5 +1,6 @@
 #include "backend/sdk/vorq_manager.h"
 
+#include "backend/lobby/lobby_manager.h"
 #include "backend/platform/error_report_manager.h"
 #include "backend/sdk/friends.h"
 #include "backend/sdk/mail_box.h"
@@ -125,6 +126,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
     VorqDebug::Log("Create login session", true, kTag);
     _session = std::move(loginSession);
     PlayerProfile::Initialize(*_session);
+    LobbyManager::Initialize();
     Friend::Initialize();
     MailBox::Initialize();
     VorqServerNotification::ForgetDispatched();
@@ -136,6 +138,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
 
 void VorqManager::CloseSession() {
     VorqDebug::Log("Close session", true, kTag);
+    LobbyManager::Dispose();  // Its quit names the player by the session's ticket.
     _session.reset();
     VorqServerNotification::StopNotification();
     Friend::Dispose();
