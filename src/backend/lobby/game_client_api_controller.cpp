@@ -44,6 +44,17 @@ void Finish(Handler& handler, Other& other, Args&&... args) {
 
 void Log(std::string_view line) { VorqDebug::Log(line, false, "GameClientAPIController"); }
 
+/// The error callback of a request of one kind: its log line, then its failure handler, with both slots emptied.
+template <class Success>
+VorqErrorCallback FailingInto(Self* facade, std::string_view logLine, Success Self::* success,
+                              Self::Handler Self::* failure) {
+    return [facade = engine::Ref<Self>(facade), logLine, success, failure](const VorqError& error) {
+        if (!facade) return;
+        Log(std::string(logLine) + error.errorMessage);
+        Finish(facade.get()->*failure, facade.get()->*success);
+    };
+}
+
 }  // namespace
 
 /// What the match launcher, the observer's camera and the reward listener know of the backend.
@@ -349,11 +360,8 @@ void GameClientAPIController::CheckMatchInfo(MatchHandler onSuccess, Handler onF
             if (!reply.EsportsRoomId.empty()) result.room_id = reply.EsportsRoomId;
             Finish(facade->_checkMatchInfoSuccessHandler, facade->_checkMatchInfoFailureHandler, result);
         },
-        [facade](const VorqError& error) {
-            if (!facade) return;
-            Log("OnCheckMatchInfoFailure: " + error.errorMessage);
-            Finish(facade->_checkMatchInfoFailureHandler, facade->_checkMatchInfoSuccessHandler);
-        });
+        FailingInto(this, "OnCheckMatchInfoFailure: ", &Self::_checkMatchInfoSuccessHandler,
+                    &Self::_checkMatchInfoFailureHandler));
 }
 
 void GameClientAPIController::CancelCheckMatchInfo() {
@@ -371,11 +379,8 @@ void GameClientAPIController::AbandonMatch(Handler onSuccess, Handler onFailure)
             Log("OnAbandonMatchSuccess");
             Finish(facade->_abandonMatchSuccessHandler, facade->_abandonMatchFailureHandler);
         },
-        [facade](const VorqError& error) {
-            if (!facade) return;
-            Log("OnAbandonMatchFailure: " + error.errorMessage);
-            Finish(facade->_abandonMatchFailureHandler, facade->_abandonMatchSuccessHandler);
-        });
+        FailingInto(this, "OnAbandonMatchFailure: ", &Self::_abandonMatchSuccessHandler,
+                    &Self::_abandonMatchFailureHandler));
 }
 
 void GameClientAPIController::CancelAbandonMatch() {
