@@ -2,11 +2,13 @@
 
 #include <fmt/core.h>
 #include <filesystem>
+#include <regex>
 
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/service/secrets.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -130,7 +132,8 @@ protected:
             .addressRate = 1e6,
             .addressBurst = 1e6,
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
-            .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait}});
+            .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait},
+            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}}});
     }
 
     const fs::path folder = fs::temp_directory_path() / fmt::format("lobby_test_{}", getpid());
@@ -363,6 +366,86 @@ TEST_F(LobbyTest, ALonePartyPlaysWithBotsWhenNobodyComes) {
     ASSERT_EQ(rooms->opened.size(), 1u);
     EXPECT_THAT(Seats(rooms->opened[0].teamA), ElementsAre(party[0].id));
     EXPECT_TRUE(rooms->opened[0].teamB.empty());
+}
+
+}  // namespace
+}  // namespace kestrelfall::backend
+
+namespace kestrelfall::backend {
+namespace {
+
+TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
+    Player anonymous{backend.get(), ""};
+    EXPECT_EQ(anonymous.Try("Esports/GameMarshall/Login", R"({"Username":"Referee","Password":"wrong"})"),
+              "InvalidCredentials");
+    const auto [status, login] =
+        anonymous.Post("Esports/GameMarshall/Login", R"({"Username":"Referee","Password":"whistle-and-flag"})");
+    ASSERT_EQ(status, 200);
+    Player marshal{backend.get(), login["SessionTicket"].AsString(), login["Id"].AsInt()};
+    EXPECT_GE(marshal.id, 2'000'000'000);  // Not an account.
+    EXPECT_EQ(marshal.Try("Client/Lobby/CurrentLobbyState"), "InvalidTicket");
+    const Json lobby = marshal.Post("Esports/GameMarshall/Lobby/Create", R"({"Name":"Red|Blue"})").second;
+    for (const char* key : {"Code", "ObserverPass", "TeamAPass", "TeamBPass"})
+        EXPECT_TRUE(std::regex_match(lobby[key].AsString(), std::regex("[0-9]{4}"))) << key;
+    const std::string code = lobby["Code"].AsString();
+    const auto join = [&](const char* pass) {
+        return fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{}}})", code, lobby[pass].AsString(),
+                           Character("Tovo"));
+    };
+
+    Player red = SignIn("red");
+    Player blue = SignIn("blue");
+    const struct {
+        std::string body;
+        std::string refusal;
+    } wrong[] = {
+        {R"({"Code":"12345","Pass":"1234"})", "InvalidRequest"},
+        {R"({"Code":"12a4","Pass":"1234"})", "InvalidRequest"},
+        {fmt::format(R"({{"Code":"{}","Pass":"{}"}})", code, lobby["ObserverPass"].AsString()), "InvalidCredentials"}};
+    for (const auto& [body, refusal] : wrong) EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", body), refusal) << body;
+    EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+
+    const auto [observed, viewer] = anonymous.Post(
+        "Esports/Observer/Lobby/Join",
+        fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Caster"}})", code, lobby["ObserverPass"].AsString()));
+    ASSERT_EQ(observed, 200);
+    Player observer{backend.get(), viewer["SessionTicket"].AsString(), viewer["Id"].AsInt()};
+    const Json seen = observer.Post("Esports/Observer/Lobby").second;
+    EXPECT_EQ(seen["TeamA"].items().at(0)["Id"].AsInt(), red.id);
+    EXPECT_EQ(seen["TeamB"].items().at(0)["Id"].AsInt(), blue.id);
+    EXPECT_EQ(seen["TeamAPass"].AsString(), "");  // The passes go to the marshal only.
+    EXPECT_EQ(marshal.Post("Esports/GameMarshall/Lobby").second["TeamAPass"].AsString(), lobby["TeamAPass"].AsString());
+
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Update", R"({"Name":"Falcons|Wolves","Score":"1,0"})"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "NotReady");
+    for (Player* player : {&red, &blue}) EXPECT_EQ(player->Try("Esports/Player/Lobby/Ready"), "OK");
+    EXPECT_EQ(red.Try("Esports/GameMarshall/Lobby/Start"), "InvalidTicket");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "LobbyStarted");
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    const HostedRoom room = rooms->opened[0];
+    EXPECT_TRUE(room.isEsport);
+    EXPECT_THAT(Seats(room.teamA), ElementsAre(red.id));
+    EXPECT_THAT(Seats(room.teamB), ElementsAre(blue.id));
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+
+    std::vector<std::string> names;
+    const Json polled = observer.Post("Esports/Observer/Ping", R"({"NotificationId":0})").second;
+    for (const Json& notice : polled["Notifications"].items()) names.push_back(notice["Type"].AsString());
+    EXPECT_THAT(names, ElementsAre("ELobbyUpdate", "ELobbyReady", "ELobbyReady", "ELobbyStart"));
+    Json start;
+    for (const Json& notice : red.Unread())
+        if (notice["Type"].AsString() == "ELobbyStart") start = notice["Data"];
+    EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.name);
+    EXPECT_EQ(start["Token"].AsString(), room.teamA[0].token);
+    EXPECT_EQ(start["Password"].AsString(), room.password);
+
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby"), "NotInLobby");
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "hosting/backend/friends/friends.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
 #include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/client_api.h"
@@ -64,6 +65,8 @@ struct Backend::Parts {
         friends.AddRoutes();
         mailbox.AddRoutes();
         lobbies.AddRoutes();
+        esports.AddRoutes();
+        accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
         };
@@ -94,6 +97,7 @@ struct Backend::Parts {
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
     PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
+    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "hosting/backend/http/message.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
 #include "hosting/backend/lobby/match_rules.h"
 #include "hosting/backend/lobby/party_lobbies.h"
 
@@ -29,6 +30,7 @@ struct BackendOptions {
     /// What matches pay and who may bring what into them.
     MatchRules matchRules;
     MatchmakingOptions matchmaking;
+    std::vector<Marshal> marshals;
 };
 
 class Database;

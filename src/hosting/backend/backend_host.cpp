@@ -49,6 +49,16 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
         *value = given->AsDouble();
     }
+    if (const engine::Json* marshals = read.Find("Marshals")) {
+        if (!marshals->isArray()) fail("Marshals", "a list");
+        for (const engine::Json& marshal : marshals->items()) {
+            const engine::Json* name = marshal.Find("Name");
+            const engine::Json* hash = marshal.Find("PasswordHash");
+            if (!name || !name->isString() || !hash || !hash->isString() || !hash->AsString().starts_with("$argon2id$"))
+                fail("Marshals", "a list of {\"Name\", \"PasswordHash\"} with Argon2id hashes");
+            settings.marshals.push_back({name->AsString(), hash->AsString()});
+        }
+    }
     return settings;
 }
 
@@ -74,7 +84,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
                                                         .addressRate = settings.addressRate,
                                                         .addressBurst = settings.addressBurst,
                                                         .matchRules = std::move(options.matchRules),
-                                                        .matchmaking = std::move(options.matchmaking)});
+                                                        .matchmaking = std::move(options.matchmaking),
+                                                        .marshals = settings.marshals});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(

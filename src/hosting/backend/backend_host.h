@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "hosting/backend/http/server.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
 #include "hosting/backend/lobby/match_rules.h"
 #include "hosting/backend/lobby/party_lobbies.h"
 
@@ -47,12 +48,13 @@ public:
 
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
     /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
-    /// run at once.
+    /// run at once, and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who run esport lobbies.
     struct Settings {
         std::string adminToken;
         double addressRate = 20.0;
         double addressBurst = 40.0;
         double maxMatches = 8;
+        std::vector<Marshal> marshals;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 

@@ -441,6 +441,7 @@ void Accounts::AddRoutes() {
         {{.name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()}},
         [this](Call& call) {
             static const std::string kNothing = R"({"Pong":true,"Notifications":[]})";
+            if (onPing) onPing(call.accountId, call.now);
             const std::string list =
                 _notifications.Poll(call.accountId, std::max<std::int64_t>(0, call.Int("NotificationId")));
             if (list.empty()) return http::Response::Json(200, kNothing);

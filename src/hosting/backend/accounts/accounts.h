@@ -39,6 +39,8 @@ public:
 
     /// Writes the account's running match into a profile or sign-in reply, which lists none without it.
     std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
+    /// Hears each poll of a player, who is online while polling.
+    std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
 
 private:
     struct Row;

@@ -354,10 +354,19 @@ void PartyLobbies::Tick() {
         if (room == _rooms.end()) continue;
         using enum Rooms::News::Kind;
         switch (news.kind) {
-            case Ready: OnReady(news.room, room->second); break;
-            case Results: GrantRewards(news.room, room->second, news.results); break;
+            case Ready:
+                if (!room->second.onReady) {
+                    OnReady(news.room, room->second);
+                } else if (!std::exchange(room->second.isReady, true)) {
+                    room->second.onReady(news.room, room->second.password);
+                }
+                break;
+            case Results:
+                if (!room->second.onReady) GrantRewards(news.room, room->second, news.results);
+                break;
             case Ended:
                 engine::log::Info("Match {} is over: {}", news.room, news.why);
+                if (const auto onEnded = room->second.onEnded) onEnded();
                 EndRoom(news.room, !room->second.isReady);
                 break;
         }
@@ -369,6 +378,7 @@ void PartyLobbies::Tick() {
     for (const std::string& name : late) {
         engine::log::Warning("Match {} never became ready; its players may start again", name);
         _options.rooms->Close(name);
+        if (const auto onEnded = _rooms.at(name).onEnded) onEnded();
         EndRoom(name, true);
     }
     OpenMatches();
@@ -397,17 +407,28 @@ void PartyLobbies::OpenMatches() {
     }
 }
 
-void PartyLobbies::OpenRoom(const std::vector<int>& lobbyIds, const std::vector<int>& teamOf) {
+PartyLobbies::Room& PartyLobbies::Open(HostedRoom hosted) {
     Database& database = _api.database();
     database.Execute(
         "INSERT INTO match_rooms (created) VALUES (?)",
         {std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
              .count()});
-    const std::string name = std::to_string(database.lastInsertId());
-    Room& room = _rooms[name];
-    room.password = secrets::NewToken();
+    hosted.name = std::to_string(database.lastInsertId());
+    hosted.password = secrets::NewToken();
+    hosted.mode = _options.mode;
+    hosted.map = _options.map;
+    Room& room = _rooms[hosted.name];
+    room.password = hosted.password;
     room.opened = Clock::now();
-    HostedRoom hosted{.name = name, .password = room.password, .mode = _options.mode, .map = _options.map};
+    room.hosted = hosted;
+    engine::log::Info("Match {} opens for {} players", hosted.name, hosted.teamA.size() + hosted.teamB.size());
+    _options.rooms->Open(std::move(hosted));
+    return room;
+}
+
+void PartyLobbies::OpenRoom(const std::vector<int>& lobbyIds, const std::vector<int>& teamOf) {
+    HostedRoom hosted;
+    std::vector<Seat> teams[2];
     for (std::size_t index = 0; index < lobbyIds.size(); ++index) {
         Lobby& lobby = _lobbies.at(lobbyIds[index]);
         lobby.stage = Stage::Opening;
@@ -416,11 +437,24 @@ void PartyLobbies::OpenRoom(const std::vector<int>& lobbyIds, const std::vector<
             Seat seat{.accountId = member.id, .token = secrets::NewToken(), .lobbyId = lobby.id};
             auto& team = teamOf[index] == 0 ? hosted.teamA : hosted.teamB;
             team.push_back({.accountId = int(member.id), .token = seat.token});
-            room.teams[teamOf[index]].push_back(std::move(seat));
+            teams[teamOf[index]].push_back(std::move(seat));
         }
     }
-    engine::log::Info("Match {} opens for {} players", name, hosted.teamA.size() + hosted.teamB.size());
-    _options.rooms->Open(std::move(hosted));
+    Room& room = Open(std::move(hosted));
+    for (int team = 0; team < 2; ++team) room.teams[team] = std::move(teams[team]);
+}
+
+bool PartyLobbies::OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded) {
+    if (!_options.rooms || std::ssize(_rooms) >= _options.maxRooms) return false;
+    Room& opened = Open(std::move(room));
+    opened.onReady = std::move(onReady);
+    opened.onEnded = std::move(onEnded);
+    return true;
+}
+
+const HostedRoom* PartyLobbies::Hosted(const std::string& name) const {
+    const auto found = _rooms.find(name);
+    return found == _rooms.end() ? nullptr : &found->second.hosted;
 }
 
 void PartyLobbies::OnReady(const std::string& name, Room& room) {

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/lobby/match_rules.h"
+#include "hosting/hosted_room.h"
 
 namespace kestrelfall::backend {
 
@@ -58,6 +60,18 @@ public:
     /// Writes "RoomId", "RoomPassword" and "RoomToken" of the account's match into a profile, while it runs.
     void DescribeActiveMatch(std::int64_t accountId, engine::Json& profile) const;
 
+    /// A room outside the queue, as an esport lobby opens one, with a fresh name and password; its matches pay
+    /// nothing. `onReady` hears when its server takes players, `onEnded` when it is gone. False when no room can be
+    /// had.
+    using OnRoomReady = std::function<void(const std::string& name, const std::string& password)>;
+    bool OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded);
+    /// The players' seats of an open room, with their tokens.
+    const HostedRoom* Hosted(const std::string& name) const;
+
+    /// The player's lobby data, as the client reads a `LobbyPlayerData`, after checking that the player owns the
+    /// character and skin that it names.
+    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
+
 private:
     using Clock = std::chrono::steady_clock;
     enum class Stage { Gathering, Queued, Opening, Playing };
@@ -87,6 +101,9 @@ private:
         std::vector<Seat> teams[2];
         Clock::time_point opened;
         bool isReady = false;
+        HostedRoom hosted;
+        OnRoomReady onReady;  ///< For a room outside the queue.
+        std::function<void()> onEnded;
     };
     struct ActiveMatch {
         std::string room;
@@ -97,8 +114,6 @@ private:
     Lobby* LobbyOf(std::int64_t accountId);
     /// The lobby's members, and anyone else named.
     void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
-    /// Checks the character and skin that the player brings against what the player owns.
-    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
     engine::Json PlayerDataNotice(const Lobby& lobby, const Member& member);
     engine::Json PlayerListOf(const Lobby& lobby) const;
     /// Takes the player out of the lobby; the host takes everybody with it.
@@ -109,6 +124,8 @@ private:
 
     void OpenMatches();
     void OpenRoom(const std::vector<int>& lobbyIds, const std::vector<int>& teamOf);
+    /// Names the room, and hands it to the rooms.
+    Room& Open(HostedRoom hosted);
     void OnReady(const std::string& name, Room& room);
     void GrantRewards(const std::string& name, const Room& room, const engine::Json& results);
     void EndRoom(const std::string& name, bool hasFailed);
