@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 
+#include "backend/lobby/esport_lobby.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_debug.h"
@@ -83,12 +84,11 @@ public:
     void CancelMatchmaking() override { _facade.CancelMatchmaking(); }
     void AbandonMatch() override { _facade.AbandonMatch(); }
 
-    // The esport lobby is not joined from this client.
-    bool IsLoggedInAsObserver() const override { return false; }
-    bool IsJoinedAsTeamA() const override { return false; }
-    bool IsJoinedAsTeamB() const override { return false; }
-    MatchmakingResult currentEsportResult() const override { return {}; }
-    bool IsInEsportLobby() const override { return false; }
+    bool IsLoggedInAsObserver() const override { return EsportAPI::isLoggedInAsObserver(); }
+    bool IsJoinedAsTeamA() const override { return EsportLobbyManager::IsJoinedAsTeamA(); }
+    bool IsJoinedAsTeamB() const override { return EsportLobbyManager::IsJoinedAsTeamB(); }
+    MatchmakingResult currentEsportResult() const override { return EsportLobbyManager::currentResult(); }
+    bool IsInEsportLobby() const override { return EsportLobbyManager::IsInEsportLobby(); }
 
     bool IsKnownResource(const std::string& resourceId) const override {
         return PlayerResourcesGameDataLinker::GetDataMapEntryWithResourceId(resourceId) != nullptr;
@@ -423,8 +423,10 @@ void GameClientAPIController::OnPlayerCharacterUpdate(const std::string& charact
     OnEsportPlayerCharacterUpdate(characterId, characterSkinId);
 }
 
-void GameClientAPIController::OnEsportPlayerCharacterUpdate(const std::string&, const std::string&) {
-    // The esport lobby of this client comes with the esport lobby service.
+void GameClientAPIController::OnEsportPlayerCharacterUpdate(const std::string& characterId,
+                                                            const std::string& characterSkinId) {
+    if (EsportLobbyManager::IsInEsportLobby())
+        EsportLobbyManager::UpdatePlayerData(GenerateLobbyPlayerData(characterId, characterSkinId));
 }
 
 void GameClientAPIController::OnLobbyPlayerDataUpdated(const std::shared_ptr<LobbyPlayer>&) {

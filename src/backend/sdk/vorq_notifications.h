@@ -140,13 +140,14 @@ struct ELobbyPlayer {
     int Ready = 0;
     LobbyPlayerData PlayerData;
     bool IsOnline = false;
+    std::string LastPing;  ///< A date-time taken as UTC.
 
     bool IsReady() const { return Ready == 1; }
 };
 
 struct ELobbyAccountDataNotification : VorqNotification {
     int AccountId = -1;
-    ELobbyPlayer AccountData;
+    std::optional<ELobbyPlayer> AccountData;  ///< Absent when the backend sent none.
 };
 
 }  // namespace kestrelfall
