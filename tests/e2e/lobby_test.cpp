@@ -5,12 +5,15 @@
 #include <chrono>
 #include <regex>
 
+#include "backend/lobby/esport_lobby.h"
 #include "backend/lobby/game_client_api_controller.h"
 #include "backend/lobby/lobby_manager.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/json.h"
+#include "engine/storage/files.h"
+#include "hosting/backend/service/secrets.h"
 #include "match/session/game_session_manager.h"
 #include "support/online_match.h"
 #include "support/process.h"
@@ -23,12 +26,16 @@ namespace {
 using engine::Json;
 using Clock = std::chrono::steady_clock;
 
+constexpr std::string_view kMarshalPassword = "whistle-and-flag";
+
 /// A player whom the test drives by hand over HTTP, beside the one whose client runs the real SDK.
 struct RawPlayer {
     httplib::Client* backend;
     std::string ticket;
     int id = 0;
     std::int64_t lastSeen = 0;
+    std::string pollPath = "Client/Ping";
+    std::deque<Json> unread;
 
     Json Post(const std::string& path, const std::string& body = "{}") const {
         const auto reply = backend->Post("/" + path, {{"Authorization", "Bearer " + ticket}}, body, "application/json");
@@ -38,13 +45,22 @@ struct RawPlayer {
     Json WaitFor(std::string_view type) {
         Json found;
         const bool isThere = support::WaitUntil([&] {
-            const Json reply = Post("Client/Ping", fmt::format(R"({{"NotificationId":{}}})", lastSeen));
-            for (const Json& notice : reply["Notifications"].items()) {
-                lastSeen = notice["NotificationId"].AsInt();
-                if (found.isNull() && notice["Type"].AsString() == type) found = notice["Data"];
+            const Json reply = Post(pollPath, fmt::format(R"({{"NotificationId":{}}})", lastSeen));
+            if (reply["Notifications"].isArray()) {
+                for (const Json& notice : reply["Notifications"].items()) {
+                    lastSeen = notice["NotificationId"].AsInt();
+                    unread.push_back(notice);
+                }
             }
-            if (found.isNull()) std::this_thread::sleep_for(std::chrono::milliseconds(100));
-            return !found.isNull();
+            const auto match =
+                std::ranges::find_if(unread, [&](const Json& notice) { return notice["Type"].AsString() == type; });
+            if (match == unread.end()) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(100));
+                return false;
+            }
+            found = (*match)["Data"];
+            unread.erase(unread.begin(), std::next(match));
+            return true;
         });
         EXPECT_TRUE(isThere) << type;
         return found;
@@ -81,6 +97,11 @@ protected:
         return match;
     }
     static support::Words HostCommand(const support::TemporaryFolder& data) {
+        const Json settings = Json::Object{
+            {"Marshals",
+             Json::Array{Json::Object{{"Name", "Referee"},
+                                      {"PasswordHash", backend::secrets::HashPassword(kMarshalPassword)}}}}};
+        engine::storage::WriteFile(data.path() / "settings.json", settings.Dump());
         support::RoomPlan plan{.mode = "TeamCaptureZone_3v3", .seconds = 8};
         support::Words command{support::ProgramPath("kestrelfall-host").string(),
                                "--data-dir",
@@ -237,6 +258,81 @@ TEST_F(LobbyShowTest, ALonePlayerGetsAMatchWithBotsAndCanAbandonIt) {
     facade->AbandonMatch([&] { isAbandoned = true; });
     StepUntil([&] { return isAbandoned; });
     EXPECT_FALSE(PlayerProfile::GetActiveMatchInfo().IsValid());
+}
+
+/// The command line of the host's server, which it started as its child.
+std::string ServerCommandOf(pid_t host) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string stat = engine::storage::ReadFile(entry.path() / "stat");
+        const auto close = stat.rfind(')');
+        if (stat.find("kestrelfall-ser") == std::string::npos || close == std::string::npos) continue;
+        if (std::stoi(stat.substr(close + 4)) != host) continue;
+        std::string command = engine::storage::ReadFile(entry.path() / "cmdline");
+        std::ranges::replace(command, '\0', ' ');
+        return command;
+    }
+    return {};
+}
+
+TEST_F(LobbyShowTest, AMarshalsEsportLobbyPutsEveryoneOnOneEsportServer) {
+    std::optional<EsportBroadcastMemberInfoResponse> session;
+    EsportAPI::LoginAsGM("Referee", std::string(kMarshalPassword),
+                         [&](const EsportBroadcastMemberInfoResponse& got) { session = got; });
+    StepUntil([&] { return session.has_value(); });
+    std::optional<EsportLobbySimpleInfoResponse> lobby;
+    EsportAPI::CreateLobby("Red|Blue", [&](const EsportLobbySimpleInfoResponse& got) { lobby = got; });
+    StepUntil([&] { return lobby.has_value(); });
+    EsportLobbyManager::Initialize();
+
+    RawPlayer players[] = {SignInRaw("red"), SignInRaw("blue")};
+    const std::string passes[] = {lobby->TeamAPass, lobby->TeamBPass};
+    for (int team = 0; team < 2; ++team) {
+        const Json joined = players[team].Post(
+            "Esports/Player/Lobby/Join",
+            fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{{"Asset":{{"characterId":"Tovo"}}}}}})", lobby->Code,
+                        passes[team]));
+        EXPECT_EQ(joined["Type"].AsString(), team == 0 ? "TeamA" : "TeamB");
+    }
+    RawPlayer observer{http.get()};
+    const Json watching = observer.Post(
+        "Esports/Observer/Lobby/Join",
+        fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Caster"}})", lobby->Code, lobby->ObserverPass));
+    observer.ticket = watching["SessionTicket"].AsString();
+    observer.pollPath = "Esports/Observer/Ping";
+
+    EsportLobbyManager::LoadCurrentLobbyState();
+    StepUntil(
+        [] { return EsportLobbyManager::GetJoinedPlayers() && EsportLobbyManager::GetJoinedPlayers()->size() == 3; });
+    EsportAPI::GMUpdateLobby("Falcons|Wolves", "");
+    EsportLobbyManager::AddScore(1, 0);
+    for (RawPlayer& player : players) player.Post("Esports/Player/Lobby/Ready");
+    StepUntil([&] {
+        return std::ranges::all_of(players, [](const RawPlayer& player) {
+            const ELobbyPlayer* seen = EsportLobbyManager::GetJoinedPlayer(player.id);
+            return seen && seen->IsReady();
+        });
+    });
+    EsportAPI::GMStartLobby();
+    StepUntil([] { return EsportLobbyManager::currentResult().IsValid(); });
+    const MatchmakingResult room = EsportLobbyManager::currentResult();
+    EXPECT_EQ(EsportLobbyManager::lobbyName().Name_TeamA, "Falcons");
+    EXPECT_EQ(EsportLobbyManager::scores().ToString(), "1,0");
+    EXPECT_THAT(ServerCommandOf(host.id()), testing::HasSubstr("-esportMode"));
+
+    const Json update = observer.WaitFor("ELobbyUpdate");
+    EXPECT_EQ(update["Name"].AsString(), "Falcons|Wolves");
+    EXPECT_EQ(std::to_string(observer.WaitFor("ELobbyStart")["RoomId"].AsInt()), room.room_id);
+    std::deque<support::ScriptedClient> clients;
+    for (int team = 0; team < 2; ++team) {
+        const Json start = players[team].WaitFor("ELobbyStart");
+        EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.room_id);
+        support::Seat seat = SeatOf(players[team].id, start["Token"].AsString(), room);
+        seat.team = team + 1;
+        clients.emplace_back(seat, directory, support::ProgramPath(""));
+    }
+    for (auto& client : clients) client.WaitFor("connected");
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "backend/sdk/vorq_manager.h"
 
-#include "backend/lobby/esport_lobby.h"
 #include "backend/lobby/lobby_manager.h"
 #include "backend/platform/error_report_manager.h"
 #include "backend/sdk/friends.h"
@@ -132,7 +131,6 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
     MailBox::Initialize();
     VorqServerNotification::ForgetDispatched();
     VorqServerNotification::StartNotification();
-    EsportLobbyManager::Initialize();  // After the poll has started, which it would start otherwise.
     LoadConfigData();
     LoadPlayerResources();
     SessionCreatedEvent().Raise();
