@@ -203,8 +203,8 @@ Json Lobby(const Arguments& arguments) {
     fs::create_directories(meeting);
     engine::storage::WriteFile(folder / "host/settings.json",
                                fmt::format(R"({{"MaxMatches": {}, "RequestsPerSecondPerAddress": 100000,)"
-                                           R"( "RequestBurstPerAddress": 100000}})",
-                                           players / 2 + 1));
+                                           R"( "RequestBurstPerAddress": 100000, "ConnectionsPerAddress": {}}})",
+                                           players / 2 + 1, 8 * players + 32));
     support::RoomPlan plan{.seconds = arguments.Integer("--seconds", 1)};
     plan.settings.insert(plan.settings.begin(), "GameModeDefinition_TeamMatch.winScore=0");
     support::Words command{support::ProgramPath("kestrelfall-host").string(),
@@ -270,6 +270,7 @@ Json Lobby(const Arguments& arguments) {
         }
     }
     errors += std::ssize(support::Complaints(host.output()));
+    engine::storage::WriteFile(folder / "host.log", host.output());
     return Json::Object{{"players", players},
                         {"party_size", partySize},
                         {"matches", std::ssize(rooms)},

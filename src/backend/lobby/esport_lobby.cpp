@@ -71,6 +71,9 @@ ENGINE_TYPE(EsportLobbyPlayerResponse, VorqResponse) {
     type.Field("Ready", &Self::Ready);
     type.Field("LastPing", &Self::LastPing);
 }
+ENGINE_TYPE(EsportLobbyPlayersInfoResponse, VorqResponse) {
+    type.Field("LobbyPlayers", &EsportLobbyPlayersInfoResponse::LobbyPlayers);
+}
 ENGINE_TYPE(EsportLobbyFullInfoResponse, VorqResponse) {
     using Self = EsportLobbyFullInfoResponse;
     type.Field("Id", &Self::Id);
@@ -415,16 +418,18 @@ void EsportLobbyManager::Initialize() {
 
 void EsportLobbyManager::LoadCurrentLobbyState() {
     if (!model->isInitialize) return;
-    EsportAPI::GetLobbyInfo(
-        [](const EsportLobbyFullInfoResponse& info) {
-            VorqDebug::Log("E-Lobby state loaded", false, logTag);
-            model->lobbyFullInfo = info;
-            SetupLobby(info);
-            model->stateLoaded.Raise(info);
-            model->setupCompleted.Raise();
-        },
-        [](const VorqError&) { model->setupCompleted.Raise(); });
+    EsportAPI::GetLobbyInfo(&OnLoadLobbyStateSuccess, &OnGetLobbyStateFailed);
 }
+
+void EsportLobbyManager::OnLoadLobbyStateSuccess(const EsportLobbyFullInfoResponse& info) {
+    VorqDebug::Log("E-Lobby state loaded", false, logTag);
+    model->lobbyFullInfo = info;
+    SetupLobby(info);
+    model->stateLoaded.Raise(info);
+    model->setupCompleted.Raise();
+}
+
+void EsportLobbyManager::OnGetLobbyStateFailed(const VorqError&) { model->setupCompleted.Raise(); }
 
 void EsportLobbyManager::SetupLobby(const EsportLobbyFullInfoResponse& info) {
     model->lobbyName = ELobbyName(info.Name);

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/lobby/lobby_manager.h"
 #include "backend/sdk/player_account_data.h"
 #include "backend/sdk/vorq_notifications.h"
 #include "backend/sdk/vorq_web_request.h"
@@ -79,6 +80,10 @@ struct EsportLobbyFullInfoResponse : VorqResponse {
     std::string Score, Code, Name, Status, ObserverPass, TeamAPass, TeamBPass;
     EsportLobbyPlayerResponse GameMarshall;
     std::vector<EsportLobbyPlayerResponse> Observers, TeamA, TeamB;
+};
+
+struct EsportLobbyPlayersInfoResponse : VorqResponse {
+    std::vector<LobbyPlayerResponse> LobbyPlayers;
 };
 
 /// The two team names, as "A|B".
@@ -202,6 +207,8 @@ struct EsportLobbyManager {
     static bool IsInEsportLobby() { return lobbyFullInfo() != nullptr; }
 
     static void SetupLobby(const EsportLobbyFullInfoResponse& info);
+    static void OnLoadLobbyStateSuccess(const EsportLobbyFullInfoResponse& info);
+    static void OnGetLobbyStateFailed(const VorqError& error);
 
     // The notices of the backend, by type.
     static void OnUpdate(const ELobbyUpdateNotification& notification);

@@ -12,6 +12,7 @@
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/player_resources_game_data_map.h"
+#include "engine/core/global.h"
 #include "engine/core/ref.h"
 #include "engine/storage/device.h"
 #include "engine/storage/settings.h"
@@ -147,6 +148,11 @@ void GameClientAPIController::CancelLogin() {
     _loginFailureHandler = {};
 }
 
+std::function<void(std::function<void(const LoginResponse&)>)>& GameClientAPIController::ShowLoginDialog() {
+    static engine::Global<std::function<void(std::function<void(const LoginResponse&)>)>> dialog;
+    return *dialog;
+}
+
 bool GameClientAPIController::IsFirstTimeLogin() { return !engine::settings::HasKey(KeyFirstTimeLogin); }
 void GameClientAPIController::SaveLoginRecord() { engine::settings::SetInt(KeyFirstTimeLogin, 1); }
 
@@ -162,7 +168,14 @@ void GameClientAPIController::OnLoginSuccess(const LoginResponse& response) {
 void GameClientAPIController::OnLoginFailure(const VorqError& error) {
     if (!Authentication::IsGuestLogin() && error.httpCode == 400) {
         // The sign-in dialog takes it from here; the handlers wait for its sign-in.
-        VorqDebug::LogWarning("Email acoount failed to login.\nReason: " + error.errorMessage);
+        VorqManager::ShowStandardMessageBox(
+            "Login Failed", "Email acoount failed to login.\nReason: " + error.errorMessage, MessageBoxButtons::Ok,
+            [facade = engine::Ref<Self>(this)](MessageBoxResult result) {
+                if (!facade || result != MessageBoxResult::Ok || !ShowLoginDialog()) return;
+                ShowLoginDialog()([facade](const LoginResponse& response) {
+                    if (facade) facade->OnLoginSuccess(response);
+                });
+            });
         return;
     }
     Finish(_loginFailureHandler, _loginSuccessHandler);

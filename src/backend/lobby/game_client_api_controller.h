@@ -36,6 +36,10 @@ public:
 
     bool loginOnStart = false;
 
+    /// Opens the sign-in dialog with a reply callback and closing disabled; the menus, which come after the SDK,
+    /// install it.
+    static std::function<void(std::function<void(const LoginResponse&)> onLoginSuccess)>& ShowLoginDialog();
+
     // Sign-in and first play.
     void LoginWithDeviceID(Handler onLoginSuccess = {}, Handler onLoginFailure = {});
     void CancelLogin();

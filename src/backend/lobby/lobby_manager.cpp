@@ -184,10 +184,13 @@ std::shared_ptr<LobbyPlayer> LobbyManager::AddPlayer(int playerId, bool isHost, 
     if (!state->lobbyPlayers || PlayerExist(playerId)) return player;
     state->lobbyPlayers->push_back(player);
     state->playersUpdated.Raise();
-    Friend::FindPlayer(playerId, [](const PlayerAccountResponse& reply) {
-        if (const auto known = GetJoinedPlayer(reply.AccountId)) known->UpdatePlayerDisplayName(reply.DisplayName);
-    });
+    Friend::FindPlayer(playerId, &OnLobbyPlayerInfoReceived);
     return player;
+}
+
+void LobbyManager::OnLobbyPlayerInfoReceived(const PlayerAccountResponse& reply) {
+    // Whoever has left since is not named.
+    if (const auto known = GetJoinedPlayer(reply.AccountId)) known->UpdatePlayerDisplayName(reply.DisplayName);
 }
 
 void LobbyManager::RemovePlayer(int playerId) {

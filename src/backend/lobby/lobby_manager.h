@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "backend/sdk/player_account_data.h"
+#include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_notifications.h"
 #include "backend/sdk/vorq_web_request.h"
 #include "engine/core/event.h"
@@ -154,6 +155,7 @@ private:
     static void CloseLobby();
     static std::shared_ptr<LobbyPlayer> AddPlayer(int playerId, bool isHost, bool isReady, const LobbyPlayerData& data);
     static void RemovePlayer(int playerId);
+    static void OnLobbyPlayerInfoReceived(const PlayerAccountResponse& reply);
     static void OnJoinReply(const JoinLobbyResponse& reply);
     static void OnInitialState(const JoinLobbyResponse& reply);
     static void SetReadyFlag(int playerId, bool isReady, std::string_view log);

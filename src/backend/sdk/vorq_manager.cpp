@@ -50,13 +50,16 @@ const VorqConfig& Settings() {
     return config ? *config : defaults;
 }
 
-void ShowStandardBox(std::string title, std::string content, MessageBoxButtons buttons) {
+void ShowStandardBox(std::string title, std::string content, MessageBoxButtons buttons,
+                     std::function<void(MessageBoxResult)> onClosed = {}) {
     MessageBox* box = findStandardMessageBox ? findStandardMessageBox() : nullptr;
     if (!box) {
         engine::log::Error("No message box for \"{}\": {}", title, content);
         return;
     }
-    box->Show(std::move(title), std::move(content), buttons, [](MessageBoxResult) {});
+    box->Show(std::move(title), std::move(content), buttons, [onClosed = std::move(onClosed)](MessageBoxResult result) {
+        if (onClosed) onClosed(result);
+    });
 }
 
 }  // namespace
@@ -68,6 +71,11 @@ engine::Event<const ResourceUpdateNotification&>& VorqManager::ResourcesUpdatedE
 }
 
 void VorqManager::InstallStandardMessageBox(MessageBox* (*find)()) { findStandardMessageBox = find; }
+
+void VorqManager::ShowStandardMessageBox(std::string title, std::string content, MessageBoxButtons buttons,
+                                         std::function<void(MessageBoxResult)> onClosed) {
+    ShowStandardBox(std::move(title), std::move(content), buttons, std::move(onClosed));
+}
 
 std::string VorqManager::baseUrl() {
     const VorqConfig& config = Settings();

@@ -43,7 +43,8 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     }
     for (const auto& [key, value] :
          {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
-          std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches)}) {
+          std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches),
+          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress)}) {
         const engine::Json* given = read.Find(key);
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
@@ -89,7 +90,9 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(
-        http::ServerOptions{.address = options.backendAddress, .tls = tls},
+        http::ServerOptions{.address = options.backendAddress,
+                            .limits = {.maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
+                            .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.storageAddress, .tls = tls},

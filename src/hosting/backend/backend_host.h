@@ -48,12 +48,14 @@ public:
 
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
     /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
-    /// run at once, and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who run esport lobbies.
+    /// run at once, "ConnectionsPerAddress", and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who
+    /// run esport lobbies.
     struct Settings {
         std::string adminToken;
         double addressRate = 20.0;
         double addressBurst = 40.0;
         double maxMatches = 8;
+        double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
         std::vector<Marshal> marshals;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
