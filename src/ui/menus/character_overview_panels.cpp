@@ -4,6 +4,7 @@
 
 #include "backend/transactions/equip_transactions.h"
 #include "content/playerdata/game_data_extensions.h"
+#include "content/playerdata/game_data_manager.h"
 #include "content/playerdata/item_entry.h"
 #include "content/resources/display_info.h"
 #include "content/resources/entity_definition.h"
@@ -441,6 +442,10 @@ void MainPanelController_CharacterOverview::OnFirstFrame() {
 }
 
 void MainPanelController_CharacterOverview::OnViewStartShowing() {
+    // Opened without a character, it shows the player's own.
+    if (GameData* data = GameDataManager::gameData(); data && _selectedCharacterId.empty()) {
+        _selectedCharacterId = data->charactersData().selectedCharacterId();
+    }
     const std::string& id = _selectedCharacterId;
     if (id.empty()) return;
     if (!GameEntityResources::LoadEntityDefinition(id)) {
