@@ -136,6 +136,11 @@ void MainPanelController_Characters::OnViewStartShowing() {
     // Preview and details are brought up to date on every showing, also when the highlight stays where it was.
     const int before = characterSelectionListView->selectedItemIndex();
     characterSelectionListView->Select(std::string_view(_selectedCharacterId));
+    if (characterSelectionListView->selectedItemIndex() < 0 && characterSelectionListView->itemCount() > 0) {
+        engine::log::Warning("There is no character \"{}\" to choose, so the list starts at its first.",
+                             _selectedCharacterId);
+        characterSelectionListView->Select(0);
+    }
     if (characterSelectionListView->selectedItemIndex() == before) OnSelectionChanged(before);
 }
 

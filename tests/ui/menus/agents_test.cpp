@@ -121,6 +121,16 @@ TEST_F(AgentsTest, TheListShowsWhoIsOwnedAndOnlyAnOwnedCharacterBecomesThePlayer
     EXPECT_EQ(TextAt("Details/Name"), "Tovo");
 }
 
+TEST_F(AgentsTest, ACharacterThatTheContentLacksStartsTheListAtItsFirstWithOneLineInTheLog) {
+    SavedData().charactersData().SetPlayerCharacter("Nobody");
+    Enter();
+    world.log.TakeWarnings();
+    Open("Agents");
+    EXPECT_EQ(TextAt("Details/Name"), "Tovo");
+    EXPECT_EQ(Shown("Agents"), "Skin_Tovo_Default");
+    EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("\"Nobody\"")));
+}
+
 TEST_F(AgentsTest, TheOverviewEquipsAnOwnedSkinOnceAndBackClosesTheSkinsFirst) {
     SavedData().playerResources().inventory().AddItem(std::make_shared<EquipmentEntry>("Skin_Tovo_Autumn"), 1);
     Enter();
