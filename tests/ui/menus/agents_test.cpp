@@ -155,6 +155,8 @@ TEST_F(AgentsTest, TheOverviewEquipsAnOwnedSkinOnceAndBackClosesTheSkinsFirst) {
     EXPECT_EQ(StateOf(Entry("SkinSelection/Panel/List/Content", 0), "Equipped"), "True");
     Click(world, Entry("SkinSelection/Panel/List/Content", 1));
     EXPECT_EQ(Shown("AgentOverview"), "Skin_Tovo_Autumn") << "the highlighted skin is tried on";
+    EXPECT_TRUE(Entry("SkinSelection/Panel/List/Content", 1).Find("Highlight")->activeSelf());
+    EXPECT_FALSE(Entry("SkinSelection/Panel/List/Content", 0).Find("Highlight")->activeSelf());
     EXPECT_EQ(StateOf("SkinSelection/Panel/Equipable"), "True");
 
     Click(world, "SkinSelection/Panel/Equip");
