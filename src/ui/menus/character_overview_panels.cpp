@@ -363,6 +363,8 @@ void CharacterSummaryStatsPanelController::LoadContent(std::string_view characte
     if (summaryStatsListView) summaryStatsListView->Initialize(characterId);
 }
 
+AbilityDefinition* SkillListItem::abilityDefinition() const { return _abilityDefinition.get(); }
+
 void SkillListItem::LoadContent(std::string characterId, AbilityDefinition* abilityDefinition) {
     _characterId = std::move(characterId);
     _abilityDefinition = abilityDefinition;

@@ -226,7 +226,7 @@ public:
     engine::Ref<engine::Image> imageIcon;
 
     const std::string& characterId() const { return _characterId; }
-    AbilityDefinition* abilityDefinition() const { return _abilityDefinition.get(); }
+    AbilityDefinition* abilityDefinition() const;
 
     void LoadContent(std::string characterId, AbilityDefinition* abilityDefinition);
 

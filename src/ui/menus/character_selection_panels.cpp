@@ -58,6 +58,10 @@ ENGINE_TYPE(CharacterUnlockViewController, UIViewController) {
                   characterPotraitImages, characterGlowImages);
 }
 
+EntityDefinition* CharacterSelectionListItem::entityDefinition() const { return _entityDefinition.get(); }
+
+void CharacterSelectionListItem::Reload() { LoadContent(_entityDefinition.get()); }
+
 void CharacterSelectionListItem::setIsLocked(bool isLocked) {
     _isLocked = isLocked;
     if (lockIndicator) lockIndicator->SetActive(isLocked);

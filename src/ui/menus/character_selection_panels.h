@@ -35,13 +35,13 @@ public:
     engine::BoundEvent<> initalizedWithInfoEvent;
     engine::BoundEvent<> initalizedWithoutInfoEvent;  ///< The name and icon stay as the template has them.
 
-    EntityDefinition* entityDefinition() const { return _entityDefinition.get(); }
+    EntityDefinition* entityDefinition() const;
     bool isLocked() const { return _isLocked; }
     /// Shows or hides the lock with it.
     void setIsLocked(bool isLocked);
 
     virtual void LoadContent(EntityDefinition* entityDefinition);
-    void Reload() { LoadContent(_entityDefinition.get()); }
+    void Reload();
 
 private:
     engine::Ref<EntityDefinition> _entityDefinition;
