@@ -37,8 +37,11 @@ constexpr std::string_view kAdminToken = "e2eAdminToken0123456789abcdefXYZ";
 class BackendSdkTest : public testing::Test {
 protected:
     BackendSdkTest() {
+        // The tests call far faster than a player, so the address limit is raised out of their way.
         engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,)"
+                                               R"( "RequestBurstPerAddress": 1000}})",
+                                               kAdminToken));
         const std::string backendLine = host.WaitForLine("Backend at").value_or("");
         const std::smatch found = Match(backendLine, R"(Backend at (\S+) \(data in .*, mail in (.*)\))");
         backendUrl = found[1];
@@ -339,8 +342,34 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
         {"GetPlayerProfile",
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(b.AccountId, asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(1999999999, asResponse(ok), error); }},
+        {"UpdateSelectedCharacter",
+         [&](auto ok, auto error) { PlayerProfile::UpdateSelectedCharacter("Serel", asResponse(ok), error); }, nullptr},
+        {"EquipCharacterSkin",
+         [&](auto ok, auto error) {
+             PlayerProfile::EquipCharacterSkin("Serel", "Skin_Serel_Eclipse", asResponse(ok), error);
+         },
+         nullptr},
+        {"EquipCharacterPose",
+         [&](auto ok, auto error) {
+             PlayerProfile::EquipCharacterPose("Serel", EntityPoseType::Victory, "Pose_Serel_Victory", asResponse(ok),
+                                               error);
+         },
+         nullptr},
+        {"UnequipCharacterGear",
+         [&](auto ok, auto error) { PlayerProfile::UnequipCharacterGear("Serel", 0, asResponse(ok), error); }, nullptr},
+        // A refused edit stays in the local copy until the profile is read again.
         {"UpdateAvatar", [&](auto ok, auto error) { PlayerProfile::UpdateAvatar("Avatar_2", asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::UpdateAvatar(std::string(70'000, 'a'), asResponse(ok), error); }},
+        {"GetInfo", [&](auto ok, auto error) { PlayerProfile::GetInfo(asResponse(ok), error); }, nullptr},
+        {"UpdateDisplayName", [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Kite", ok, error); },
+         [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("", ok, error); }},
+        {"GetConfig", [](auto ok, auto error) { Config::GetConfig([ok](const ConfigResponse&) { ok({}); }, error); },
+         nullptr},
+        {"AddResource",
+         [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 5, ok, error); },
+         [](auto ok, auto error) {
+             Admin::AddResource("Zelts", PlayerResourceType::Currency, -1'000'000'000, ok, error);
+         }},
         {"LinkEmail", nullptr, [](auto ok, auto error) { PlayerProfile::LinkEmail("no address", ok, error); }},
         {"SendFriendRequest", nullptr, [&](auto, auto error) { Friend::SendFriendRequest(1999999999, error); }},
         {"AcceptFriendRequest", nullptr, [&](auto, auto error) { Friend::AcceptFriendRequest(1999999999, error); }},
@@ -358,6 +387,7 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
                       [&](const VorqError& error) { refusal = error, isAnswered = true; });
             StepUntil([&] { return isAnswered; });
             EXPECT_GE(refusal.httpCode, 400);
+            EXPECT_LT(refusal.httpCode, 500);
         }
         if (auto* box = MessageBox_Standard::instance()) box->CloseImmediately();
     }
@@ -384,17 +414,26 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
     });
     EXPECT_EQ(refusal.httpCode, 401);
 
-    // Without a session, every read is refused.
+    // Without a session, every call that needs one is refused for want of a ticket.
     StartOn(deviceA);
-    EXPECT_FALSE(Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); }));
-    EXPECT_FALSE(Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); }));
-    EXPECT_FALSE(Await<MailBoxResponse>([](auto ok, auto error) { MailBox::GetMails(ok, error); }));
-    EXPECT_FALSE(Await<ConfigResponse>([](auto ok, auto error) { Config::GetConfig(ok, error); }));
-    EXPECT_FALSE(Await<PlayerAccountResponse>([](auto ok, auto error) { Friend::FindPlayer(1000000001, ok, error); }));
-    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Read(1, ok, error); }));
-    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Claim(1, ok, error); }));
-    EXPECT_FALSE(Await<GetResourceResponse>(
-        [](auto ok, auto error) { PlayerResources::GetResourceByType(PlayerResourceType::Gear, ok, error); }));
+    const Call withoutSession[] = {
+        [&](auto ok, auto error) { Friend::GetFriendList(asResponse(ok), error); },
+        [&](auto ok, auto error) { Friend::GetFriendRequestList(asResponse(ok), error); },
+        [&](auto ok, auto error) { MailBox::GetMails(asResponse(ok), error); },
+        [](auto ok, auto error) { Config::GetConfig([ok](const ConfigResponse&) { ok({}); }, error); },
+        [&](auto ok, auto error) { Friend::FindPlayer(1000000001, asResponse(ok), error); },
+        [](auto ok, auto error) { MailBox::Read(1, ok, error); },
+        [](auto ok, auto error) { MailBox::Claim(1, ok, error); },
+        [&](auto ok, auto error) {
+            PlayerResources::GetResourceByType(PlayerResourceType::Gear, asResponse(ok), error);
+        },
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 1, ok, error); },
+        [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Nobody", ok, error); },
+    };
+    for (const Call& call : withoutSession) {
+        EXPECT_FALSE(Await<VorqResponse>(call, &refusal));
+        EXPECT_EQ(refusal.httpCode, 401);
+    }
 
     for (const std::string& secret : {std::string("long enough secret"), token->Token, code, ticket}) {
         EXPECT_THAT(host.output(), Not(HasSubstr(secret)));
@@ -407,8 +446,20 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
 engine::Json ConfigurableContent() {
     engine::Json content = engine::Json::Object();
     content.Set("curve", engine::WriteJson(engine::Reflect(PlayerProgressionResources::levelCurve())));
-    content.Set("rewards", engine::WriteJson(engine::Reflect(*RewardResources::expRewardTable())));
-    // The shop catalogs join this once the host serves the shop's tables.
+    // The curve ends in the top level, whose served entry grants nothing: a trailing empty level adds no reward.
+    ExpRewardTable rewards = *RewardResources::expRewardTable();
+    while (!rewards.expRewards.empty() && rewards.expRewards.back()->rewards.empty()) rewards.expRewards.pop_back();
+    content.Set("rewards", engine::WriteJson(engine::Reflect(rewards)));
+    content.Set("materials", engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Materials())));
+    content.Set("characters", engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Characters())));
+    // A store product's title comes from the store, so the served configuration names none.
+    const engine::Json currencies = engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Currencies()));
+    engine::Json products = engine::Json::Array();
+    for (engine::Json product : currencies["products"].items()) {
+        if (product["isInAppPurchase"].AsBool()) product.Set("customTitle", "");
+        products.Append(std::move(product));
+    }
+    content.Set("currencies", engine::Json(currencies).Set("products", std::move(products)));
     for (const auto* entry : PlayerResourcesGameDataLinker::GetEntriesOfResourceType(PlayerResourceType::Gear)) {
         const auto* gear = InventoryResources::LoadItemDefinition<GearDefinition>(entry->associatedId);
         content.Set(entry->associatedId, engine::WriteJson(engine::Reflect(gear->upgradeInfoTable)));
