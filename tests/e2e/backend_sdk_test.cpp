@@ -294,6 +294,51 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     world->log.TakeErrors();
 }
 
+TEST_F(BackendSdkTest, EachKindOfRefusalShowsItsBoxBeforeTheCallersHandler) {
+    engine::Options withWrongToken = On(deviceA);
+    withWrongToken.settings.push_back("VorqConfig.AdminAPIToken=wrong");
+    world->Restart(withWrongToken);
+    world->Add<VorqManager>();
+    world->Step();
+    SignIn();
+    using Call = std::function<void(VorqErrorCallback)>;
+    const struct {
+        const char* name;
+        Call call;
+        int status;
+        std::string box;
+    } refusals[] = {
+        {"a refusal of the game's", [](auto error) { Friend::FindPlayer(1999999999, {}, error); }, 400, ""},
+        {"a grant without the token",
+         [](auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 1, {}, error); }, 403,
+         "Network Error|Granting resources is not allowed on this server.\nError Code: 40300"},
+        {"a body over the limit",
+         [](auto error) { PlayerProfile::UpdateDisplayName(std::string(70'000, 'a'), {}, error); }, 413,
+         "Network Error|"},
+        {"a call without a session",
+         [](auto error) {
+             VorqManager::registered()->CloseSession();
+             Friend::GetFriendList({}, error);
+         },
+         401, "Network Error|Sign in again: the session has ended.\nError Code: 40100"},
+    };
+    for (const auto& [name, call, status, box] : refusals) {
+        SCOPED_TRACE(name);
+        std::optional<std::string> boxSeen;
+        int statusSeen = 0;
+        call([&](const VorqError& error) { boxSeen = ShownBox(), statusSeen = int(error.httpCode); });
+        StepUntil([&] { return boxSeen.has_value(); });
+        EXPECT_EQ(statusSeen, status);
+        if (box.ends_with('|')) {
+            EXPECT_THAT(*boxSeen, testing::StartsWith(box));
+        } else {
+            EXPECT_EQ(*boxSeen, box);
+        }
+        if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
+    }
+    world->log.TakeErrors();
+}
+
 /// The code that the host last mailed to that address.
 std::string MailedCode(const std::filesystem::path& outbox, const std::string& address) {
     std::string code;
