@@ -480,7 +480,8 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
         EXPECT_EQ(refusal.httpCode, 401);
     }
 
-    for (const std::string& secret : {std::string("long enough secret"), token->Token, code, ticket}) {
+    for (const std::string& secret :
+         {std::string("long enough secret"), token->Token, code, ticket, engine::device::uniqueId()}) {
         EXPECT_THAT(host.output(), Not(HasSubstr(secret)));
         for (const std::string& line : world->log.lines()) EXPECT_THAT(line, Not(HasSubstr(secret)));
     }
