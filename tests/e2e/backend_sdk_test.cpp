@@ -492,7 +492,8 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
 engine::Json ConfigurableContent() {
     engine::Json content = engine::Json::Object();
     content.Set("curve", engine::WriteJson(engine::Reflect(PlayerProgressionResources::levelCurve())));
-    // The curve ends in the top level, whose served entry grants nothing: a trailing empty level adds no reward.
+    // The configuration pairs every step of the curve with an entry, the step past the last level too, whose entry
+    // holds nothing; the shipped table stops at the last level.
     ExpRewardTable rewards = *RewardResources::expRewardTable();
     while (!rewards.expRewards.empty() && rewards.expRewards.back()->rewards.empty()) rewards.expRewards.pop_back();
     content.Set("rewards", engine::WriteJson(engine::Reflect(rewards)));
