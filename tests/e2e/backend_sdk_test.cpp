@@ -134,12 +134,32 @@ TEST_F(BackendSdkTest, TwoPlayersBefriendAndHearOfIt) {
 
     bool isSent = true;
     Friend::SendFriendRequest(b.AccountId, [&](const VorqError&) { isSent = false; });
+    StepUntil([&] {
+        return std::ranges::any_of(world->log.lines(), [](const std::string& line) {
+            return line.find("[VorqWebRequest.SendFriendRequest] Status Code: 200") != std::string::npos;
+        });
+    });
+    // Then the operator mails B.
+    support::Process mail({support::ProgramPath("kestrelfall-host").string(), "mail", "--data-dir",
+                           hostData.path().string(), "--to", std::to_string(b.AccountId), "--title", "Hello"});
+    ASSERT_EQ(mail.Wait(), 0) << mail.output();
 
-    // B's side: the request arrives by the poll, then B accepts it.
+    // B's side: the request and the mail arrive by the poll, in the order they happened, then a grant of B's own.
     std::vector<int> requests;
+    std::vector<std::string> heard;
     manager.CreateSession(b);
     Friend::OnFriendRequestNotfication().Add([&](int id, const std::string&) { requests.push_back(id); });
-    StepUntil([&] { return !requests.empty(); });
+    const engine::Subscription listening =
+        VorqServerNotification::NotificationReceivedEvent().Add([&](const PingResponse& reply) {
+            for (const PingNotification& notification : reply.Notifications) heard.push_back(notification.Type);
+        });
+    StepUntil([&] { return heard.size() >= 2; });
+    EXPECT_TRUE(Await<VorqResponse>(
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 7, ok, error); }));
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
+    StepUntil([&] { return heard.size() >= 3; });
+    VorqServerNotification::NotificationReceivedEvent().Remove(listening);
+    EXPECT_EQ(heard, (std::vector<std::string>{"FriendRequest", "NewMail", "ResourceUpdate"}));
     EXPECT_TRUE(isSent);
     EXPECT_EQ(requests, std::vector{a.AccountId});
     const auto pending =
