@@ -91,6 +91,17 @@ TEST_F(BackendHostTest, ServesThePublicFilesAndTheirDefaults) {
     }
 }
 
+TEST_F(BackendHostTest, KeepsItsDataInTheUsersDataFolderByDefault) {
+    fs::create_directories(folder);
+    Process host({support::ProgramPath("kestrelfall-host").string(), "--directory", "127.0.0.1:0", "--backend",
+                  "127.0.0.1:0", "--storage", "127.0.0.1:0"},
+                 {{"XDG_DATA_HOME", folder.string()}});
+    const auto line = host.WaitForLine("Backend at");
+    ASSERT_TRUE(line) << host.output();
+    EXPECT_THAT(*line, testing::HasSubstr("(data in " + (folder / "kestrelfall/host").string() + ","));
+    EXPECT_TRUE(fs::exists(folder / "kestrelfall/host/backend.sqlite"));
+}
+
 TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {
     std::vector<std::string> signedUp;  // Device ids whose sign-up was answered.
     std::int64_t grantedAccount = 0;
