@@ -166,10 +166,33 @@ TEST_F(BackendSdkTest, TwoPlayersBefriendAndHearOfIt) {
         Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
     ASSERT_EQ(pending->RequestList.size(), 1u);
     Friend::AcceptFriendRequest(a.AccountId);
-    StepUntil([&] {
+    const auto friendCount = [&] {
         const auto friends = Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); });
-        return friends && friends->FriendList.size() == 1;
+        return friends ? int(friends->FriendList.size()) : -1;
+    };
+    StepUntil([&] { return friendCount() == 1; });
+
+    // B ends the friendship; A asks again, and B says no.
+    bool isFailed = false;
+    const VorqErrorCallback failed = [&](const VorqError&) { isFailed = true; };
+    Friend::DeleteFriend(a.AccountId, failed);
+    StepUntil([&] { return friendCount() == 0; });
+    manager.CreateSession(a);
+    Friend::SendFriendRequest(b.AccountId, failed);
+    manager.CreateSession(b);
+    StepUntil([&] {
+        const auto asked =
+            Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
+        return asked && asked->RequestList.size() == 1;
     });
+    Friend::RejectFriendRequest(a.AccountId, failed);
+    StepUntil([&] {
+        const auto asked =
+            Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
+        return asked && asked->RequestList.empty();
+    });
+    EXPECT_EQ(friendCount(), 0);
+    EXPECT_FALSE(isFailed);
     world->log.TakeErrors();
 }
 
