@@ -27,6 +27,8 @@ public:
     /// Those that would cover an older one of their group first spread out to the right, as the numbers of one target
     /// should, and only then rise.
     bool fansOut = false;
+    /// From the anchor to the middle of what must be seen, where it stands aside from the body.
+    engine::Vec2 offset{};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +41,9 @@ private:
     void TakeFanSlot();
     void StackOn(OverheadSpacer& lower);
     void KeepOff(const engine::Rect& panel, const engine::Rect& screen);
+    engine::Rect boxOf(bool withLabel) const;
+    engine::Rect visibleBox() const;
+    void MakeWayPastOthers();
     void SettleBack();
     void Slide(const engine::Camera& camera);
 
@@ -46,7 +51,8 @@ private:
     engine::Vec3 _moved{};   ///< What the shift has added to the local position.
     engine::Vec2 _wantedShift{};
     engine::Vec2 _shift{};
-    int _fanSlot = -1;  ///< Kept for the spacer's life, once it has one.
+    engine::Vec2 _pushed{};  ///< How far the panels have pushed it this frame, until it has made way past the rest.
+    int _fanSlot = -1;       ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;
 };
 
