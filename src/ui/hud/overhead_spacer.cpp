@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -100,31 +101,45 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         if (spacer->fansOut) spacer->TakeFanSlot();
     }
 
-    // Part of the shift counts, so that two who stand level do not keep changing places.
-    const auto height = [](const OverheadSpacer* spacer) {
-        return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_shift.y;
-    };
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
-    }
-
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        for (auto lower = spacers.begin(); lower != upper; ++lower) (*upper)->StackOn(**lower);
-    }
     std::vector<engine::Rect>& panels = crowd->panelRects;
     panels.clear();
     for (const OverheadKeepOut* panel : crowd->panels) {
         if (const auto rect = ScreenRectOf(*panel, camera, units)) panels.push_back(*rect);
     }
     const engine::Rect screen{0.0f, 0.0f, camera.aspect() * units, units};
-    std::vector<OverheadSpacer*>& pushed = crowd->pushed;
-    pushed.clear();
+    const auto keepOff = [&](OverheadSpacer* spacer) {
+        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, screen);
+    };
+    // Those that stand under a panel line up away from it, rather than up into it.
     for (OverheadSpacer* spacer : spacers) {
         spacer->_pushed = {};
-        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, screen);
-        if (spacer->_pushed != engine::Vec2()) pushed.push_back(spacer);
+        keepOff(spacer);
     }
+    const auto isPushed = [](const OverheadSpacer* spacer) { return spacer->_pushed != engine::Vec2(); };
+
+    // Part of the last lift counts, so that two who stand level do not keep changing places. What the panels did
+    // does not: the order in which they pushed would swap those that they push.
+    const auto height = [](const OverheadSpacer* spacer) {
+        return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_lift;
+    };
+    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
+        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
+    }
+    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
+        const float rest = (*upper)->_wantedShift.y;
+        if (!isPushed(*upper)) {
+            for (auto lower = spacers.begin(); lower != upper; ++lower) {
+                if (!isPushed(*lower)) (*upper)->StackOn(**lower);
+            }
+        }
+        (*upper)->_lift = (*upper)->_wantedShift.y - rest;
+        keepOff(*upper);  // A stack that has grown into a panel.
+    }
+
     // Those that stood nearest the panel go first, so that the rest line up beyond them in the order they stood in.
+    std::vector<OverheadSpacer*>& pushed = crowd->pushed;
+    pushed.clear();
+    std::ranges::copy_if(spacers, std::back_inserter(pushed), isPushed);
     const auto stood = [](const OverheadSpacer* spacer) {
         return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
     };

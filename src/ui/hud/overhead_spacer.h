@@ -51,6 +51,7 @@ private:
     engine::Vec3 _moved{};   ///< What the shift has added to the local position.
     engine::Vec2 _wantedShift{};
     engine::Vec2 _shift{};
+    float _lift = 0.0f;      ///< What the stack has raised it by, last time.
     engine::Vec2 _pushed{};  ///< How far the panels have pushed it this frame, until it has made way past the rest.
     int _fanSlot = -1;       ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;

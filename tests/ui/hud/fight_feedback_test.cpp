@@ -217,6 +217,44 @@ TEST_F(FightFeedbackTest, TheNumbersOfOneTargetFanOut) {
     }
 }
 
+// Two targets hit by a volley each, just below the scoreboard: their numbers line up below it, clear of each other.
+TEST_F(FightFeedbackTest, TheNumbersOfAVolleyUnderAPanelStayApart) {
+    Play(kDeathmatch);
+    world.Run(1.0f);  // The scoreboard has come down.
+    const engine::Camera& camera = *engine::Camera::main();
+    const auto middleOf = [&](engine::Widget& widget, bool isInWorld) {
+        engine::Vec2 middle{};
+        for (const engine::Vec3& corner : widget.worldCorners()) {
+            middle += 0.25f * engine::Vec2(isInWorld ? camera.WorldToScreenPoint(corner) : corner);
+        }
+        return middle;
+    };
+    const engine::Ray ray =
+        camera.ScreenPointToRay(middleOf(At<engine::Widget>(panels(), "Mode/**/Clock"), false) - engine::Vec2(60, 120));
+    const engine::Vec3 ground = ray.At(-ray.origin.y / ray.direction.y);
+    Character("Tovo").node().setPosition(ground);
+    Character("Gorm").node().setPosition(ground + engine::Vec3(1, 0, 0));
+    world.Step();
+    for (int pellet = 0; pellet < 5; ++pellet) {
+        Character("Tovo").Hurt(41.0f);
+        Character("Gorm").Hurt(40.0f);
+    }
+    world.Run(0.25f);
+
+    std::vector<engine::Vec2> seen;
+    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
+        seen.push_back(middleOf(*popup->textLabel->node().Get<engine::Widget>(), true));
+        EXPECT_TRUE(camera.pixelRect().Contains(seen.back()));
+    }
+    ASSERT_EQ(seen.size(), 10u);
+    for (std::size_t one = 0; one < seen.size(); ++one) {
+        for (std::size_t other = 0; other < one; ++other) {
+            const engine::Vec2 apart = glm::abs(seen[one] - seen[other]);
+            EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
+        }
+    }
+}
+
 TEST_F(FightFeedbackTest, KillsByCharactersAreShownOneAtATimeUntilTheFinish) {
     Play(kBases);
     Character("Kovi2").Kill(&At<GameEntity>(*map, "West"));
