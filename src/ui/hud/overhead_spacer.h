@@ -11,7 +11,8 @@ struct Rect;
 namespace kestrelfall {
 
 /// Keeps the bars or numbers of a crowd readable: one that would cover a lower one slides up the screen, and a label
-/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out.
+/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out: those
+/// that a panel pushes line up away from it.
 /// It needs a `Billboard` beside it, and measures in that one's units.
 class OverheadSpacer : public engine::Component {
 public:
