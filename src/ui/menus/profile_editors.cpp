@@ -1,5 +1,7 @@
 #include "ui/menus/profile_editors.h"
 
+#include <utility>
+
 #include "backend/transactions/profile_transactions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "engine/scene/node.h"
@@ -63,10 +65,16 @@ void PlayerNameEditPanelController::ActivateView() {
 }
 
 void PlayerNameEditPanelController::UpdateNameInput(const std::string& value) {
-    if (inputPlayerName) inputPlayerName->setText(value);
+    if (!inputPlayerName) return;
+    // What comes from elsewhere is shown whole, so that a name over the limit is refused rather than cut short.
+    const int limit = std::exchange(inputPlayerName->characterLimit, 0);
+    inputPlayerName->setText(value);
+    inputPlayerName->characterLimit = limit;
 }
 
 void PlayerNameEditPanelController::UpdatePlayerName() {
+    // A second press while the name is on its way does nothing, not even to the look.
+    if (IsProcessing(_updateNameTransaction)) return;
     ExitState();
     std::string name = inputPlayerName ? inputPlayerName->text() : std::string();
     if (!ValidatePlayerNameInput(name)) {
@@ -74,14 +82,13 @@ void PlayerNameEditPanelController::UpdatePlayerName() {
         inputNameInvalidEvent.Raise();
         return;
     }
-    if (IsProcessing(_updateNameTransaction)) return;
-    Start(UpdateRoutine(std::move(name)));
+    ChangeState(State::Processing);
+    auto transaction = std::make_shared<ServerTransaction_UpdatePlayerName>(std::move(name));
+    _updateNameTransaction = transaction;
+    Start(UpdateRoutine(std::move(transaction)));
 }
 
-engine::Routine PlayerNameEditPanelController::UpdateRoutine(std::string name) {
-    ChangeState(State::Processing);
-    const auto transaction = std::make_shared<ServerTransaction_UpdatePlayerName>(std::move(name));
-    _updateNameTransaction = transaction;
+engine::Routine PlayerNameEditPanelController::UpdateRoutine(std::shared_ptr<Transaction> transaction) {
     co_await transaction->StartExecute();
     switch (transaction->state()) {
         case Transaction::State::Failed:

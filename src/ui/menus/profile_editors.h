@@ -36,7 +36,7 @@ public:
 
     /// Not blank, and at most the profile's limit in UTF-16 units. It is sent as typed, untrimmed.
     static bool ValidatePlayerNameInput(std::string_view value);
-    /// The confirm button: one request at a time.
+    /// The confirm button: one request at a time, and none for an invalid name.
     void UpdatePlayerName();
     /// Drops a request on its way, and closes.
     void Cancel();
@@ -46,7 +46,7 @@ protected:
     void ActivateView() override;
 
 private:
-    engine::Routine UpdateRoutine(std::string name);
+    engine::Routine UpdateRoutine(std::shared_ptr<Transaction> transaction);
     void ChangeState(State state);
     void ExitState();
 

@@ -1,14 +1,9 @@
-#include "backend/fake_backend.h"
-#include "backend/sdk/vorq_manager.h"
 #include "backend/transactions/transaction.h"
 #include "content/playerdata/equipment_collection.h"
-#include "content/playerdata/game_data_manager.h"
 #include "engine/widgets/text.h"
-#include "framework/views/state_machine_component.h"
-#include "framework/views/view_navigation.h"
 #include "support/pointers.h"
-#include "support/wait.h"
 #include "ui/menus/gear_customization_view_controller.h"
+#include "ui/menus/menu_fixture.h"
 
 namespace kestrelfall {
 namespace {
@@ -16,31 +11,18 @@ namespace {
 using namespace engine;
 using support::FindWidget;
 
-std::string StateOf(const StateMachineComponent& states) {
-    return states.currentState() ? states.currentState()->node().name : "";
-}
-
-class GearScreenTest : public testing::Test {
+class GearScreenTest : public support::MenuTest {
 protected:
-    static engine::Options PointedAt(const std::string& url) {
-        engine::Options options;
-        options.settings = {"VorqConfig.DevelopmentUrl=" + url};
-        return options;
-    }
-
     /// Owns two square gears and a hexagon one; a new player's slots are empty.
     static void Own() {
-        GameDataManager::Load();
-        Inventory& inventory = GameDataManager::gameData()->playerResources().inventory();
+        Inventory& inventory = SavedData().playerResources().inventory();
         inventory.AddItem(std::make_shared<EquipmentEntry>("Gear_StormCoil", 2), 1);
         inventory.AddItem(std::make_shared<EquipmentEntry>("Gear_FalconTalon", 3), 1);
         inventory.AddItem(std::make_shared<EquipmentEntry>("Gear_WardenSigil", 1), 1);
-        GameDataManager::Save();
     }
 
     GearCustomizationViewController& Open() {
-        world.LoadScene("GameClient_MainMenu");
-        world.Run(0.6f);
+        Enter();
         UIViewManager::instance()->SwitchView("Gear");
         world.Run(0.5f);
         screen = dynamic_cast<GearCustomizationViewController*>(UIViewManager::instance()->GetCurrentView());
@@ -64,8 +46,6 @@ protected:
     Node& SlotAt(int index) { return screen->gearSummaryPanelController->gearSlotListView->GetItemAt(index)->node(); }
     std::string Status() { return StateOf(*screen->stateController); }
 
-    support::FakeBackend backend;
-    support::TestWorld world{PointedAt(backend.url())};
     GearCustomizationViewController* screen = nullptr;
 };
 
@@ -122,21 +102,17 @@ TEST_F(GearScreenTest, OfflineGearIsPutOnAndTakenOffOnceAPressAtATime) {
 TEST_F(GearScreenTest, WithTheBackendLinkedTheAccountDataChangesFirstAndAFailureChangesNothing) {
     Own();
     Open();
-    LoginResponse login;
-    login.SessionTicket = "ticket";
-    VorqManager::registered()->CreateSession(login);
-    ASSERT_TRUE(support::WaitFor([] { return VorqManager::registered()->playerResources().has_value(); },
-                                 [&] { world.Step(); }));
+    SignIn();
 
     backend.Serve("Client/Profile/UpdateAccountData", 500, "");
     screen->ProcessEquip();
-    ASSERT_TRUE(support::WaitFor([&] { return Status() == "Failed"; }, [&] { world.Step(); }));
+    StepUntil([&] { return Status() == "Failed"; });
     EXPECT_FALSE(Slots().GetEquipment(0)) << "a refused change stays off the local data";
     EXPECT_EQ(backend.ReceivedOn("Client/Profile/UpdateAccountData").size(), 4u) << "the first call and three retries";
 
     backend.Serve("Client/Profile/UpdateAccountData", 200, R"({"AccountId":1000000001})");
     screen->ProcessEquip();
-    ASSERT_TRUE(support::WaitFor([&] { return Status() == "Successful"; }, [&] { world.Step(); }));
+    StepUntil([&] { return Status() == "Successful"; });
     EXPECT_NE(backend.ReceivedOn("Client/Profile/UpdateAccountData").back().body.find("Gear_FalconTalon"),
               std::string::npos);
     ASSERT_TRUE(Slots().GetEquipment(0));
