@@ -16,8 +16,8 @@ namespace kestrelfall {
 
 ENGINE_TYPE(PlayerProfilePanelController, engine::Component) {
     ENGINE_FIELDS(viewController, characterPreview, editIcon, canEdit, playerAgentIdText, playerNameText,
-                  playerAvatarImage, levelProgressPanel, playerAgentId, playerName, playerAvatar, playerLevel, playerExp,
-                  playerCharacterPreviewId);
+                  playerAvatarImage, levelProgressPanel, playerAgentId, playerName, playerAvatar, playerLevel,
+                  playerExp, playerCharacterPreviewId);
 }
 ENGINE_TYPE(PlayerAvatarItemController, engine::Component) {
     ENGINE_FIELDS(image);

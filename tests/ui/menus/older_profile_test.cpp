@@ -21,8 +21,10 @@ protected:
 
     UIViewController& Spawn(const std::string& component, const std::string& children = "") {
         Node& node = world.Spawn(R"({"Canvas": {}, "UIViewController": {"view": "View", "hasTransitionIn": false,
-            "hasTransitionOut": false}, )" + component + R"(, "children": {"View": {"active": false, "Widget": {},
-            "children": {"Grid": {"Widget": {}, "Grid": {}})" + children + "}}}}");
+            "hasTransitionOut": false}, )" +
+                                 component + R"(, "children": {"View": {"active": false, "Widget": {},
+            "children": {"Grid": {"Widget": {}, "Grid": {}})" +
+                                 children + "}}}}");
         return *node.Get<UIViewController>();
     }
 
@@ -30,7 +32,8 @@ protected:
         std::vector<std::string> avatars;
         for (const auto& request : backend.ReceivedOn("Client/Profile/UpdateAccountData")) {
             const auto at = request.body.find(R"("AvatarId":")");
-            avatars.push_back(at == std::string::npos ? "" : request.body.substr(at + 12, request.body.find('"', at + 12) - at - 12));
+            avatars.push_back(
+                at == std::string::npos ? "" : request.body.substr(at + 12, request.body.find('"', at + 12) - at - 12));
         }
         return avatars;
     }
@@ -74,11 +77,12 @@ TEST_F(OlderProfileTest, ThePickerLaysOutEveryIconAndStoresTheChoiceOnEveryClose
 
 TEST_F(OlderProfileTest, AnotherPlayersProfileHidesTheEditMarksAndShowsWhatItWasGiven) {
     Enter();
-    UIViewController& view = Spawn(R"("PlayerProfilePanelController": {"viewController": ".",
+    UIViewController& view =
+        Spawn(R"("PlayerProfilePanelController": {"viewController": ".",
         "editIcon": ["View/Edit"], "playerAgentIdText": "View/Id", "playerNameText": "View/Name",
         "playerAvatarImage": "View/Avatar", "levelProgressPanel": "."},
         "LevelProgressPanelController": {"textLevel": "View/Level"})",
-        R"(, "Edit": {"Widget": {}}, "Id": {"Text": {}}, "Name": {"Text": {}}, "Avatar": {"Image": {}},
+              R"(, "Edit": {"Widget": {}}, "Id": {"Text": {}}, "Name": {"Text": {}}, "Avatar": {"Image": {}},
            "Level": {"Text": {}, "UIFormattedText": {"format": "LV {0}"}})");
     auto& panel = *view.node().Get<PlayerProfilePanelController>();
     const int exp = PlayerProgressionResources::levelCurve().GetExpToLevel(4) + 5;

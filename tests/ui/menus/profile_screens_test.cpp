@@ -63,7 +63,7 @@ TEST_F(ProfileScreensTest, TheNameIsSentOnceAndShowsEverywhereWhenTheBackendHasI
     editor.inputNameInvalidEvent.Add([&] { ++invalid; });
     editor.updateNameSuccessfulEvent.Add([&] { ++succeeded; });
     editor.UpdateNameInput("Thirteen char");
-    support::Click(world, "Buttons/Confirm");
+    support::Click(world, "Actions/Confirm");
     EXPECT_EQ(StateOf(*editor.stateController), "Error_InvalidName");
     EXPECT_EQ(invalid, 1);
 
