@@ -98,11 +98,22 @@ void GearSummaryPanelController::LoadContent(std::string_view characterId) {
     _selectedCharacterId = characterId;
     if (gearSlotListView) gearSlotListView->ClearAllListItems();
     StopListening();
-    if (GameData* data = GameDataManager::gameData()) {
-        _characterGearSlots = &data->playerResources().GetCharacterGears(characterId);
-        _characterGearSlots->ContentUpdatedEvent.AddUnique(this, &GearSummaryPanelController::Reload);
-    }
+    Listen();
     if (gearSlotListView) gearSlotListView->Initialize(_characterGearSlots);
+}
+
+void GearSummaryPanelController::OnEnable() {
+    UIViewController::OnEnable();
+    if (_selectedCharacterId.empty() || _characterGearSlots) return;
+    Listen();
+    Reload();
+}
+
+void GearSummaryPanelController::Listen() {
+    GameData* data = GameDataManager::gameData();
+    if (!data) return;
+    _characterGearSlots = &data->playerResources().GetCharacterGears(_selectedCharacterId);
+    _characterGearSlots->ContentUpdatedEvent.AddUnique(this, &GearSummaryPanelController::Reload);
 }
 
 void GearSummaryPanelController::Reload() {

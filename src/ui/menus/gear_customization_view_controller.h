@@ -76,9 +76,12 @@ public:
     void LoadContent(std::string_view characterId);
     void Reload();
 
+    /// Back on screen, it listens again and shows the slots as they are now.
+    void OnEnable() override;
     void OnDisable() override { StopListening(); }
 
 private:
+    void Listen();
     void StopListening();
 
     std::string _selectedCharacterId;

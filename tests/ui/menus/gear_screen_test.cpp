@@ -97,6 +97,17 @@ TEST_F(GearScreenTest, OfflineGearIsPutOnAndTakenOffOnceAPressAtATime) {
     EXPECT_EQ(details().state(), EquipmentDetailsPanelController::State::Empty);
     screen->ProcessEquip();
     EXPECT_FALSE(screen->transaction_EquipGear() != first) << "with nothing highlighted, equip does nothing";
+
+    UIViewManager::instance()->SwitchToPreviousView();
+    world.Run(0.5f);
+    UIViewManager::instance()->SwitchView("Gear");
+    world.Run(0.5f);
+    support::Click(world, SlotAt(0));
+    screen->ProcessEquip();
+    world.Run(1.1f);
+    EXPECT_FALSE(
+        dynamic_cast<GearSlotListItem&>(*screen->gearSummaryPanelController->gearSlotListView->GetItemAt(0)).isEmpty())
+        << "shown again, the slots follow the data again";
 }
 
 TEST_F(GearScreenTest, WithTheBackendLinkedTheAccountDataChangesFirstAndAFailureChangesNothing) {
