@@ -159,7 +159,7 @@ TEST_F(ProfileScreensTest, AnotherPlayersProfileShowsTheirRecordAndAnUnknownIcon
     EXPECT_EQ(TextAt("Home/View/Card/Name"), "New agent") << "the player's own card is not touched";
 
     modal->Close();
-    world.Run(0.3f);
+    StepUntil([&] { return modal->viewState() == ViewState::Closed; });
     backend.Serve("Client/Profile/GetPlayerProfile", 500, "");
     modal->Show(1000012346);
     StepUntil([&] { return StateOf(*modal->transactionStateController) == "Failed"; });
