@@ -15,6 +15,8 @@ engine::Routine FakeTransaction::FakeProcessing(float durationMin, float duratio
     // The routine keeps the transaction while it waits.
     const auto self = shared_from_this();
     co_await engine::Seconds(engine::Random::cosmetic().Range(durationMin, durationMax));
+    // One that was cancelled while it waited has no outcome, so nothing is changed behind the player's back.
+    if (state() != State::Processing) co_return;
     if (engine::Random::cosmetic().Value() > failureRate) {
         OnSuccessful();
     } else {

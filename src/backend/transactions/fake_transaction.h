@@ -4,7 +4,8 @@
 
 namespace kestrelfall {
 
-/// The offline twin of a server transaction: it ends after a short random delay and edits the local data itself.
+/// The offline twin of a server transaction: it ends after a short random delay and edits the local data itself,
+/// unless it was cancelled meanwhile.
 class FakeTransaction : public Transaction {
 protected:
     engine::Routine Execute() override;
