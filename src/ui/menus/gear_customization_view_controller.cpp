@@ -157,13 +157,11 @@ void GearCustomizationViewController::OnCreate() {
         gearDetailsPanelController->unequipActionTriggeredEvent.AddUnique(
             this, &GearCustomizationViewController::ProcessUnequip);
     }
-    if (gearInventoryPanelController && gearInventoryPanelController->equipmentListView) {
-        gearInventoryPanelController->equipmentListView->selectionChangedEvent.AddUnique(
-            this, &GearCustomizationViewController::OnInventorySelectionChanged);
+    if (EquipmentListView* owned = ownedList()) {
+        owned->selectionChangedEvent.AddUnique(this, &GearCustomizationViewController::OnInventorySelectionChanged);
     }
-    if (gearSummaryPanelController && gearSummaryPanelController->gearSlotListView) {
-        gearSummaryPanelController->gearSlotListView->selectionChangedEvent.AddUnique(
-            this, &GearCustomizationViewController::OnSlotSelectionChanged);
+    if (GearSlotListView* slots = slotList()) {
+        slots->selectionChangedEvent.AddUnique(this, &GearCustomizationViewController::OnSlotSelectionChanged);
     }
 }
 
@@ -179,7 +177,7 @@ void GearCustomizationViewController::ActivateView() {
 void GearCustomizationViewController::Initalize(std::string_view characterId) {
     _selectedCharacterId = characterId;
     _selectedEquipmentEntry = nullptr;
-    GearSlotListView* slots = gearSummaryPanelController ? gearSummaryPanelController->gearSlotListView.get() : nullptr;
+    GearSlotListView* slots = slotList();
     if (gearSummaryPanelController) gearSummaryPanelController->LoadContent(characterId);
     if (slots) slots->Select(0);
     if (gearInventoryPanelController) {
@@ -191,13 +189,12 @@ void GearCustomizationViewController::Initalize(std::string_view characterId) {
 }
 
 void GearCustomizationViewController::OnSlotSelectionChanged(int index) {
-    GearSlotListView* slots = gearSummaryPanelController ? gearSummaryPanelController->gearSlotListView.get() : nullptr;
+    GearSlotListView* slots = slotList();
     if (!slots || index < 0 || index >= slots->itemCount()) return;
     _selectedSlotIndex = index;
     const auto* slot = dynamic_cast<const GearSlotListItem*>(slots->GetItemAt(index));
     if (!slot) return;
-    EquipmentListView* owned =
-        gearInventoryPanelController ? gearInventoryPanelController->equipmentListView.get() : nullptr;
+    EquipmentListView* owned = ownedList();
     if (gearInventoryPanelController)
         gearInventoryPanelController->LoadContent(_selectedCharacterId, slot->gearCategory);
     if (owned) {
@@ -214,13 +211,20 @@ void GearCustomizationViewController::OnSlotSelectionChanged(int index) {
 }
 
 void GearCustomizationViewController::OnInventorySelectionChanged(int index) {
-    EquipmentListView* owned =
-        gearInventoryPanelController ? gearInventoryPanelController->equipmentListView.get() : nullptr;
+    EquipmentListView* owned = ownedList();
     const auto* item = owned ? dynamic_cast<const EquipmentListItem*>(owned->GetItemAt(index)) : nullptr;
     if (!item) return;
     _selectedEquipmentEntry = item->equipmentEntry();
     if (gearDetailsPanelController)
         gearDetailsPanelController->LoadContent(_selectedCharacterId, _selectedEquipmentEntry);
+}
+
+GearSlotListView* GearCustomizationViewController::slotList() const {
+    return gearSummaryPanelController ? gearSummaryPanelController->gearSlotListView.get() : nullptr;
+}
+
+EquipmentListView* GearCustomizationViewController::ownedList() const {
+    return gearInventoryPanelController ? gearInventoryPanelController->equipmentListView.get() : nullptr;
 }
 
 bool GearCustomizationViewController::IsProcessing() const {
@@ -261,10 +265,10 @@ void GearCustomizationViewController::Run(std::shared_ptr<Transaction> transacti
         std::move(transaction),
         [this, slotIndex, playsEquippedEffect] {
             if (stateController) stateController->ChangeState(State::Successful);
-            if (playsEquippedEffect && gearSummaryPanelController && gearSummaryPanelController->gearSlotListView) {
-                auto* slot =
-                    dynamic_cast<GearSlotListItem*>(gearSummaryPanelController->gearSlotListView->GetItemAt(slotIndex));
-                if (slot) slot->OnEquipmentEquipped();
+            GearSlotListView* slots = slotList();
+            if (playsEquippedEffect && slots) {
+                if (auto* slot = dynamic_cast<GearSlotListItem*>(slots->GetItemAt(slotIndex)))
+                    slot->OnEquipmentEquipped();
             }
             Reload();
         },
@@ -275,12 +279,8 @@ void GearCustomizationViewController::Run(std::shared_ptr<Transaction> transacti
 
 void GearCustomizationViewController::Reload() {
     if (gearDetailsPanelController) gearDetailsPanelController->Reload();
-    if (gearInventoryPanelController && gearInventoryPanelController->equipmentListView) {
-        gearInventoryPanelController->equipmentListView->ReloadItems();
-    }
-    if (gearSummaryPanelController && gearSummaryPanelController->gearSlotListView) {
-        gearSummaryPanelController->gearSlotListView->Select(_selectedSlotIndex);
-    }
+    if (EquipmentListView* owned = ownedList()) owned->ReloadItems();
+    if (GearSlotListView* slots = slotList()) slots->Select(_selectedSlotIndex);
 }
 
 }  // namespace kestrelfall

@@ -131,6 +131,9 @@ protected:
     void ActivateView() override;
 
 private:
+    /// Null where the data leaves them out.
+    GearSlotListView* slotList() const;
+    EquipmentListView* ownedList() const;
     bool IsProcessing() const;
     void OnSlotSelectionChanged(int index);
     void OnInventorySelectionChanged(int index);
