@@ -1,36 +1,12 @@
 #include "backend/transactions/equip_transactions.h"
 
 #include "backend/sdk/player_profile.h"
-#include "backend/sdk/vorq_manager.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/core/log.h"
-#include "engine/core/random.h"
 
 namespace kestrelfall {
-
-bool IsRemoteResourcesLinked() {
-    const VorqManager* manager = VorqManager::registered();
-    return manager && manager->playerResources().has_value();
-}
-
-engine::Routine FakeTransaction::Execute() { co_await FakeProcessing(0.1f, 1.0f, 0.0f); }
-
-void FakeTransaction::OnFailed(std::string error) {
-    setState(State::Failed);
-    _error = std::move(error);
-}
-
-engine::Routine FakeTransaction::FakeProcessing(float durationMin, float durationMax, float failureRate) {
-    engine::Random& random = engine::Random::cosmetic();
-    co_await engine::Seconds(random.Range(durationMin, durationMax));
-    if (random.Value() > failureRate) {
-        OnSuccessful();
-    } else {
-        OnFailed({});
-    }
-}
 
 bool EquipTransactions::CanEquip(std::string_view characterId, std::string_view equipmentId,
                                  EquipmentType equipmentType) {
@@ -71,8 +47,8 @@ engine::Routine FakeTransaction_EquipSkin::Execute() {
 }
 
 void FakeTransaction_EquipSkin::OnSuccessful() {
-    EquipTransactions::EquipSkin(characterId, equipmentId);
     FakeTransaction::OnSuccessful();
+    EquipTransactions::EquipSkin(characterId, equipmentId);
 }
 
 engine::Routine FakeTransaction_EquipPose::Execute() {
@@ -84,8 +60,8 @@ engine::Routine FakeTransaction_EquipPose::Execute() {
 }
 
 void FakeTransaction_EquipPose::OnSuccessful() {
-    EquipTransactions::EquipPose(characterId, equipmentId);
     FakeTransaction::OnSuccessful();
+    EquipTransactions::EquipPose(characterId, equipmentId);
 }
 
 engine::Routine ServerTransaction_EquipSkin::Execute() {

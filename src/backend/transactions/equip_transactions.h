@@ -3,23 +3,11 @@
 #include <string>
 
 #include "backend/sdk/login_response.h"
+#include "backend/transactions/fake_transaction.h"
 #include "backend/transactions/transaction.h"
 #include "content/resources/equipment_definition.h"
 
 namespace kestrelfall {
-
-/// True while the backend holds the player's resources, so that changes go through it; offline twins run otherwise.
-bool IsRemoteResourcesLinked();
-
-/// A change made to the local data alone, after a short random wait, as if a backend had been asked.
-class FakeTransaction : public Transaction {
-protected:
-    engine::Routine Execute() override;
-    virtual void OnSuccessful() { setState(State::Successful); }
-    virtual void OnFailed(std::string error);
-    /// Seconds of scaled time; a draw at or below `failureRate` fails.
-    engine::Routine FakeProcessing(float durationMin, float durationMax, float failureRate);
-};
 
 /// Makes a skin the one that a character wears. An item that the player does not own, or that is no skin of the
 /// character, fails without a change.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "backend/game_client_api_controller.h"
 #include "backend/transactions/equip_transactions.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
@@ -22,7 +23,10 @@
 #include "entities/presentation/entity_model.h"
 #include "framework/services/asset_tables.h"
 #include "framework/views/state_machine_component.h"
+#include "framework/views/view_navigation.h"
 #include "ui/menus/entity_preview_panel_controller.h"
+#include "ui/menus/equipment_list_views.h"
+#include "ui/menus/gear_customization_view_controller.h"
 
 namespace kestrelfall {
 
@@ -76,10 +80,11 @@ ENGINE_TYPE(SkillSummaryPanelController, UIViewController) { ENGINE_FIELDS(skill
 
 ENGINE_TYPE(MainPanelController_CharacterOverview, engine::Component) {
     ENGINE_FIELDS(viewController, subPanels, characterPreviewPanelController, characterInfoPanelController,
-                  summaryStatsPanelController, skillSummaryPanelController, skinSummaryPanelController,
-                  victoryPoseSummaryPanelController, characterPreviewPanelPositionController,
-                  skinSelectionViewController, victoryPoseSelectionViewController, buttonEditSkin,
-                  buttonEditVictoryPose);
+                  summaryStatsPanelController, gearSummaryPanelController, skillSummaryPanelController,
+                  skinSummaryPanelController, victoryPoseSummaryPanelController, gearCustomizationViewController,
+                  gearCustomizationViewName, characterPreviewPanelPositionController, skinSelectionViewController,
+                  victoryPoseSelectionViewController, buttonEditSkin, buttonEditVictoryPose);
+    type.Method("ShowGearCustomizationView", &MainPanelController_CharacterOverview::ShowGearCustomizationView);
     type.Method("ShowSkinSelectionView", &MainPanelController_CharacterOverview::ShowSkinSelectionView);
     type.Method("ShowVictoryPoseSelectionView", &MainPanelController_CharacterOverview::ShowVictoryPoseSelectionView);
 }
@@ -248,7 +253,8 @@ std::vector<CharacterEquipmentDefinition*> CharacterEquipmentSelectionView_Skin:
 
 std::shared_ptr<Transaction> CharacterEquipmentSelectionView_Skin::CreateEquipTransaction() {
     const CharacterEquipmentDefinition& skin = *SelectedDefinition();
-    if (IsRemoteResourcesLinked()) return std::make_shared<ServerTransaction_EquipSkin>(skin.characterId, skin.id);
+    if (GameClientAPIController::isRemoteResourcesLinked())
+        return std::make_shared<ServerTransaction_EquipSkin>(skin.characterId, skin.id);
     return std::make_shared<FakeTransaction_EquipSkin>(skin.characterId, skin.id);
 }
 
@@ -285,7 +291,8 @@ std::vector<CharacterEquipmentDefinition*> CharacterEquipmentSelectionView_Pose:
 
 std::shared_ptr<Transaction> CharacterEquipmentSelectionView_Pose::CreateEquipTransaction() {
     const CharacterEquipmentDefinition& pose = *SelectedDefinition();
-    if (IsRemoteResourcesLinked()) return std::make_shared<ServerTransaction_EquipPose>(pose.characterId, pose.id);
+    if (GameClientAPIController::isRemoteResourcesLinked())
+        return std::make_shared<ServerTransaction_EquipPose>(pose.characterId, pose.id);
     return std::make_shared<FakeTransaction_EquipPose>(pose.characterId, pose.id);
 }
 
@@ -434,6 +441,10 @@ void MainPanelController_CharacterOverview::OnFirstFrame() {
         if (view && summary)
             view->EquipmentChangedEvent.AddUnique(summary, &CharacterEquipmentSummaryPanelController::Reload);
     }
+    if (gearSummaryPanelController && gearSummaryPanelController->gearSlotListView) {
+        gearSummaryPanelController->gearSlotListView->itemClickedEvent.AddUnique(
+            this, &MainPanelController_CharacterOverview::OnGearSlotClicked);
+    }
     if (buttonEditSkin)
         buttonEditSkin->onClick.AddUnique(this, &MainPanelController_CharacterOverview::ShowSkinSelectionView);
     if (buttonEditVictoryPose) {
@@ -458,6 +469,7 @@ void MainPanelController_CharacterOverview::OnViewStartShowing() {
     }
     if (characterInfoPanelController) characterInfoPanelController->LoadContent(id);
     if (summaryStatsPanelController) summaryStatsPanelController->LoadContent(id);
+    if (gearSummaryPanelController) gearSummaryPanelController->LoadContent(id);
     if (skillSummaryPanelController) skillSummaryPanelController->LoadContent(id);
     if (skinSummaryPanelController) skinSummaryPanelController->LoadContent(id);
     if (victoryPoseSummaryPanelController) victoryPoseSummaryPanelController->LoadContent(id);
@@ -473,6 +485,22 @@ void MainPanelController_CharacterOverview::OnViewClosed() {
             ToggleSubPanels(true);
         }
     }
+}
+
+void MainPanelController_CharacterOverview::ShowGearCustomizationView() {
+    UIViewManager* manager = UIViewManager::instance();
+    GearCustomizationViewController* gear = gearCustomizationViewController.get();
+    if (!gear && manager) {
+        UIViewController* screen = manager->FindView(gearCustomizationViewName);
+        gear = screen ? screen->node().Get<GearCustomizationViewController>() : nullptr;
+    }
+    if (!gear || !manager) {
+        engine::log::Warning("There is no gear screen to open.");
+        return;
+    }
+    manager->SwitchView(gear);
+    // The gear screen loads its character once it shows.
+    if (gear->viewState() != ViewState::Closed) gear->Initalize(_selectedCharacterId);
 }
 
 void MainPanelController_CharacterOverview::ShowSkinSelectionView() {

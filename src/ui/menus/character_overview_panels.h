@@ -26,6 +26,8 @@ class AbilityDefinition;
 class AssetDictionary;
 class EntityPreviewPanelController;
 class EntitySummaryStatsEntry;
+class GearCustomizationViewController;
+class GearSummaryPanelController;
 class StateMachineComponent;
 class Transaction;
 struct ItemInfo;
@@ -276,9 +278,13 @@ public:
     engine::Ref<EntityPreviewPanelController> characterPreviewPanelController;
     engine::Ref<CharacterInfoPanelController> characterInfoPanelController;
     engine::Ref<CharacterSummaryStatsPanelController> summaryStatsPanelController;
+    engine::Ref<GearSummaryPanelController> gearSummaryPanelController;
     engine::Ref<SkillSummaryPanelController> skillSummaryPanelController;
     engine::Ref<CharacterEquipmentSummaryPanelController> skinSummaryPanelController;
     engine::Ref<CharacterEquipmentSummaryPanelController> victoryPoseSummaryPanelController;
+    /// The gear screen that a tap on a slot opens; without one, the screen named `gearCustomizationViewName`.
+    engine::Ref<GearCustomizationViewController> gearCustomizationViewController;
+    std::string gearCustomizationViewName = "Gear";
     engine::Ref<CharacterPreviewPanelPositionController> characterPreviewPanelPositionController;
     engine::Ref<CharacterEquipmentSelectionViewController> skinSelectionViewController;
     engine::Ref<CharacterEquipmentSelectionViewController> victoryPoseSelectionViewController;
@@ -288,6 +294,7 @@ public:
     const std::string& selectedCharacterId() const { return _selectedCharacterId; }
 
     void Initialize(std::string characterId) { _selectedCharacterId = std::move(characterId); }
+    void ShowGearCustomizationView();
     void ShowSkinSelectionView();
     void ShowVictoryPoseSelectionView();
     void ToggleEquipmentSelectionView(CharacterEquipmentSelectionViewController* view, bool active);
@@ -300,6 +307,7 @@ private:
     void OnViewClosed();
     /// A back request closes an open selection view first.
     bool ValidateCloseView();
+    void OnGearSlotClicked(int) { ShowGearCustomizationView(); }
 
     std::string _selectedCharacterId;
 };
