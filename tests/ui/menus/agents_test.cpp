@@ -19,6 +19,7 @@
 #include "ui/menus/character_overview_panels.h"
 #include "ui/menus/character_selection_panels.h"
 #include "ui/menus/entity_preview_panel_controller.h"
+#include "ui/menus/gear_customization_view_controller.h"
 #include "ui/menus/kit/reward_list_view.h"
 
 namespace kestrelfall {
@@ -210,6 +211,22 @@ TEST_F(AgentsTest, ASkinTriedOnButNotEquippedGoesOffAndALockedOneCannotBeEquippe
         EXPECT_EQ(GameDataExtensions::GetEquippedCharacterSkinId("Tovo", true), "Skin_Tovo_Default");
     }
     EXPECT_EQ(world.log.TakeWarnings().size(), 2u);
+}
+
+TEST_F(AgentsTest, AGearSlotOfTheOverviewOpensTheGearOfThatCharacterAndBackReturns) {
+    SavedData();
+    Enter();
+    Open("Agents");
+    Click(world, Entry("Agents/View/List", 1));
+    Open("Agents/View/Edit");
+    ASSERT_EQ(FindWidget("Right/Gear/Panel/Slots").children().size(), 4u);
+    Open(std::string_view(FindWidget("Right/Gear/Panel/Slots").children()[2].path()));
+    ASSERT_EQ(CurrentScreen()->node().name, "Gear");
+    EXPECT_EQ(CurrentScreen()->node().Get<GearCustomizationViewController>()->selectedCharacterId(), "Serel");
+    support::TapKey(world, Key::Escape);
+    world.Run(0.5f);
+    EXPECT_EQ(CurrentScreen()->node().name, "AgentOverview");
+    EXPECT_EQ(TextAt("AgentOverview/View/Title"), "Serel");
 }
 
 TEST_F(AgentsTest, ThePoseViewStrikesTheHighlightedPoseAgainOnATapAndLetsGoOfItOnClose) {
