@@ -6,6 +6,8 @@
 #include <string>
 #include <thread>
 
+#include "hosting/backend/accounts/loadout_rules.h"
+
 #include "hosting/backend/http/server.h"
 #include "hosting/backend/lobby/esport_lobbies.h"
 #include "hosting/backend/lobby/match_rules.h"
@@ -25,6 +27,8 @@ struct BackendHostOptions {
     std::optional<http::TlsFiles> tls;
     /// The reply of "Client/Config".
     std::string configuration = "{}";
+    /// What an account may name as its character, skins and poses.
+    LoadoutRules loadout;
     /// The public files that ship with the game, copied into the data folder where it lacks them.
     std::filesystem::path publicDefaults;
     MatchRules matchRules;

@@ -42,10 +42,15 @@ constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
 /// A handshake that the other end has not finished holds a slot, and costs whoever sends the request one datagram. So
 /// these are few, and short-lived: a loopback client finishes in a millisecond, and one across the world in a fifth
 /// of a second. Whichever has to make room is the oldest of the address that holds the most, so that a flood from a
-/// few addresses crowds out only itself, and the rest of the slots stay for those who get through.
+/// few addresses crowds out only itself, and the rest of the slots stay for those who get through. One address may
+/// still bring a whole room at once: players behind one router join together.
 constexpr std::size_t kMaxHalfOpen = 16;
-constexpr std::size_t kHalfOpenPerAddress = 4;
+constexpr std::size_t kHalfOpenPerAddress = 6;
 constexpr auto kHalfOpenLifetime = 500ms;
+/// ENet sends its answer to a request again after its guess of the round trip, which is 500 ms for a stranger: no
+/// sooner than the handshake ends, so that one lost datagram would cost the join. This guess has it sent again after
+/// 100 and 300 ms; what ENet then measures takes over.
+constexpr enet_uint32 kStrangersRoundTripMs = 100;
 constexpr auto kKeepAliveInterval = 250ms;
 /// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
 /// and the goodbye: the datagrams of this layer go unsequenced. A ping and its acknowledgement would be a fifth of all
@@ -218,7 +223,13 @@ private:
         if (!AreModest(commands)) return 1;
         const std::optional<enet_uint32> request = RequestIdOf(commands);
         if (slot != ENET_PROTOCOL_MAXIMUM_PEER_ID || !request) return 0;
-        return static_cast<UdpTransport*>(host->compressor.context)->MakeRoomForRequest(*request) ? 0 : 1;
+        auto& transport = *static_cast<UdpTransport*>(host->compressor.context);
+        if (!transport.MakeRoomForRequest(*request)) return 1;
+        // ENet takes a free slot for it, which a reset has given ENet's own guess.
+        for (ENetPeer& peer : transport.peers()) {
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) peer.roundTripTime = kStrangersRoundTripMs;
+        }
+        return 0;
     }
 
     /// Before ENet takes a connect request from `_host->receivedAddress`. False to drop it.

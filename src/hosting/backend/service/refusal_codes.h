@@ -27,6 +27,7 @@ enum class Code {
     InvalidName = 40015,
     TooSoon = 40016,
     LimitReached = 40017,
+    NotOwned = 40018,
     // The party lobbies.
     NotInLobby = 40030,
     NotLobbyHost = 40031,
