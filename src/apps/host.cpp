@@ -179,7 +179,13 @@ int RunHost(HostOptions options) {
     if (options.isMail) return SendMail(options);
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
-    const SessionDirectory directory(options.directory);
+    std::size_t connectionsPerAddress = 32;
+    if (!room) {
+        std::filesystem::create_directories(options.dataFolder);
+        connectionsPerAddress =
+            std::size_t(backend::BackendHost::SettingsOf(options.dataFolder / "settings.json").connectionsPerAddress);
+    }
+    const SessionDirectory directory(options.directory, std::chrono::steady_clock::now, connectionsPerAddress);
     Say("Session directory at " + directory.address());
 
     options.launch.directory = directory.address();
