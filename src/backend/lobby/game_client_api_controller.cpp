@@ -287,7 +287,8 @@ void GameClientAPIController::CancelMatchmaking() {
     _matchmakingSuccessHandler = {};
     _matchmakingFailureHandler = {};
     DropChain();
-    LobbyManager::ForceQuitLobby();
+    // Without a session there is no lobby on the backend to leave, as when a client joins a room by name.
+    if (LobbyManager::isInitialize()) LobbyManager::ForceQuitLobby();
 }
 
 void GameClientAPIController::RegisterMatchmakingSuccessHandler(const engine::Tracked* owner, MatchHandler handler) {
@@ -385,6 +386,7 @@ void GameClientAPIController::CancelCheckMatchInfo() {
 void GameClientAPIController::AbandonMatch(Handler onSuccess, Handler onFailure) {
     _abandonMatchSuccessHandler = std::move(onSuccess);
     _abandonMatchFailureHandler = std::move(onFailure);
+    if (VorqManager::sessionTicket().empty()) return Finish(_abandonMatchFailureHandler, _abandonMatchSuccessHandler);
     const engine::Ref<Self> facade(this);
     LobbyManager::AbandonMatch(
         [facade](const VorqResponse&) {
