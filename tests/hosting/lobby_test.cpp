@@ -123,7 +123,8 @@ protected:
     }
 
     /// Over a fresh data folder.
-    std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait) {
+    std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait,
+                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30)) {
         fs::remove_all(folder);
         const fs::path shipped = engine::assets::ShippedFolder();
         return std::make_unique<Backend>(BackendOptions{
@@ -132,7 +133,7 @@ protected:
             .addressRate = 1e6,
             .addressBurst = 1e6,
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
-            .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait},
+            .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
             .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}}});
     }
 
@@ -333,6 +334,24 @@ TEST_F(LobbyTest, AMatchWhoseServerFailsLetsItsPartyStartAgain) {
         EXPECT_THAT(player.UnreadTypes(), ElementsAre("LobbyNotReady", "LobbyNotReady"));
         EXPECT_EQ(player.Post("Client/Profile/Info").second["RoomId"].AsString(), "");
     }
+    ReadyAndStart(party);
+    backend->Tick();
+    EXPECT_EQ(rooms->opened.size(), 2u);
+}
+
+TEST_F(LobbyTest, AServerThatNeverBecomesReadyIsClosedAndItsPartyMayStartAgain) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    std::vector<Player> party = Party("party", 1);
+    ReadyAndStart(party);
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    backend->Tick();
+    EXPECT_THAT(rooms->closed, ElementsAre(rooms->opened[0].name));
+    EXPECT_THAT(party[0].UnreadTypes(), ElementsAre("LobbyNotReady"));
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ready});  // Too late.
+    backend->Tick();
+    EXPECT_THAT(party[0].UnreadTypes(), ElementsAre());
     ReadyAndStart(party);
     backend->Tick();
     EXPECT_EQ(rooms->opened.size(), 2u);
