@@ -207,17 +207,7 @@ Json Lobby(const Arguments& arguments) {
                                            players / 2 + 1, 8 * players + 32));
     support::RoomPlan plan{.seconds = arguments.Integer("--seconds", 1)};
     plan.settings.insert(plan.settings.begin(), "GameModeDefinition_TeamMatch.winScore=0");
-    support::Words command{support::ProgramPath("kestrelfall-host").string(),
-                           "--data-dir",
-                           (folder / "host").string(),
-                           "--directory",
-                           "127.0.0.1:0",
-                           "--backend",
-                           "127.0.0.1:0",
-                           "--storage",
-                           "127.0.0.1:0"};
-    for (const std::string& argument : plan.ServerArguments()) command.push_back(argument);
-    support::Process host(command);
+    support::Process host(support::BackendHostCommand(folder / "host", plan));
     std::smatch found;
     const std::string directoryLine = host.WaitForLine("Session directory at").value_or("");
     const std::string backendLine = host.WaitForLine("Backend at").value_or("");

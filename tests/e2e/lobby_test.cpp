@@ -102,18 +102,7 @@ protected:
              Json::Array{Json::Object{{"Name", "Referee"},
                                       {"PasswordHash", backend::secrets::HashPassword(kMarshalPassword)}}}}};
         engine::storage::WriteFile(data.path() / "settings.json", settings.Dump());
-        support::RoomPlan plan{.mode = "TeamCaptureZone_3v3", .seconds = 8};
-        support::Words command{support::ProgramPath("kestrelfall-host").string(),
-                               "--data-dir",
-                               data.path().string(),
-                               "--directory",
-                               "127.0.0.1:0",
-                               "--backend",
-                               "127.0.0.1:0",
-                               "--storage",
-                               "127.0.0.1:0"};
-        for (const std::string& argument : plan.ServerArguments()) command.push_back(argument);
-        return command;
+        return support::BackendHostCommand(data.path(), {.mode = "TeamCaptureZone_3v3", .seconds = 8});
     }
     engine::Options On() {
         engine::Options options;

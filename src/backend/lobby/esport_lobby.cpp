@@ -160,6 +160,27 @@ bool IsOwnOfType(std::string_view type) {
     return own && own->Type == type;
 }
 
+/// A participant who left or was kicked; the own account's departure closes the lobby.
+void Depart(int accountId, std::string_view selfLog, std::string_view otherLog,
+            EsportLobbyManager::ELobbyPlayerIdEvent& event) {
+    if (!EsportLobbyManager::PlayerExist(accountId)) return;
+    if (accountId == EsportAPI::GetAccountIdInEsport()) {
+        VorqDebug::Log(selfLog, false, EsportLobbyManager::logTag);
+        return EsportLobbyManager::CloseLobby();
+    }
+    EsportLobbyManager::RemovePlayer(accountId);
+    VorqDebug::Log(otherLog, false, EsportLobbyManager::logTag);
+    event.Raise(accountId);
+}
+
+void SetReady(int accountId, bool isReady, std::string_view log) {
+    ELobbyPlayer* participant = EsportLobbyManager::GetJoinedPlayer(accountId);
+    if (!participant) return;
+    participant->Ready = isReady ? 1 : 0;
+    VorqDebug::Log(log, false, EsportLobbyManager::logTag);
+    EsportLobbyManager::OnPlayerReadyEvent().Raise(participant->Id, participant->IsReady());
+}
+
 void Subscribe() {
     using N = VorqServerNotification;
     using M = EsportLobbyManager;
@@ -513,14 +534,7 @@ void EsportLobbyManager::OnUpdate(const ELobbyUpdateNotification& notification) 
 }
 
 void EsportLobbyManager::OnLeave(const ELobbyLeaveNotification& notification) {
-    if (!PlayerExist(notification.AccountId)) return;
-    if (notification.AccountId == EsportAPI::GetAccountIdInEsport()) {
-        VorqDebug::Log("OnSelfLeave", false, logTag);
-        return CloseLobby();
-    }
-    RemovePlayer(notification.AccountId);
-    VorqDebug::Log("OnLobbyLeave", false, logTag);
-    model->leave.Raise(notification.AccountId);
+    Depart(notification.AccountId, "OnSelfLeave", "OnLobbyLeave", model->leave);
 }
 
 void EsportLobbyManager::OnEnter(const ELobbyEnterNotification& notification) {
@@ -537,30 +551,15 @@ void EsportLobbyManager::OnClose(const ELobbyCloseNotification& notification) {
 }
 
 void EsportLobbyManager::OnKick(const ELobbyKickNotification& notification) {
-    if (!PlayerExist(notification.AccountId)) return;
-    if (notification.AccountId == EsportAPI::GetAccountIdInEsport()) {
-        VorqDebug::Log("OnSelfKick", false, logTag);
-        return CloseLobby();
-    }
-    RemovePlayer(notification.AccountId);
-    VorqDebug::Log("OnLobbyKick", false, logTag);
-    model->kick.Raise(notification.AccountId);
+    Depart(notification.AccountId, "OnSelfKick", "OnLobbyKick", model->kick);
 }
 
 void EsportLobbyManager::OnReady(const ELobbyReadyNotification& notification) {
-    ELobbyPlayer* participant = GetJoinedPlayer(notification.AccountId);
-    if (!participant) return;
-    participant->Ready = 1;
-    VorqDebug::Log("OnPlayerReady", false, logTag);
-    model->ready.Raise(participant->Id, participant->IsReady());
+    SetReady(notification.AccountId, true, "OnPlayerReady");
 }
 
 void EsportLobbyManager::OnNotReady(const ELobbyNotReadyNotification& notification) {
-    ELobbyPlayer* participant = GetJoinedPlayer(notification.AccountId);
-    if (!participant) return;
-    participant->Ready = 0;
-    VorqDebug::Log("OnPlayerNotReady", false, logTag);
-    model->ready.Raise(participant->Id, participant->IsReady());
+    SetReady(notification.AccountId, false, "OnPlayerNotReady");
 }
 
 void EsportLobbyManager::OnStart(const ELobbyStartNotification& notification) {
