@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backend/lobby/listen.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
@@ -181,32 +182,18 @@ void SetReady(int accountId, bool isReady, std::string_view log) {
     EsportLobbyManager::OnPlayerReadyEvent().Raise(participant->Id, participant->IsReady());
 }
 
-void Subscribe() {
+void ListenToNotices(bool isOn) {
     using N = VorqServerNotification;
     using M = EsportLobbyManager;
-    N::OnELobbyUpdateNotifier().Add(&M::OnUpdate);
-    N::OnELobbyLeaveNotifier().Add(&M::OnLeave);
-    N::OnELobbyEnterNotifier().Add(&M::OnEnter);
-    N::OnELobbyCloseNotifier().Add(&M::OnClose);
-    N::OnELobbyKickNotifier().Add(&M::OnKick);
-    N::OnELobbyReadyNotifier().Add(&M::OnReady);
-    N::OnELobbyNotReadyNotifier().Add(&M::OnNotReady);
-    N::OnELobbyStartNotifier().Add(&M::OnStart);
-    N::OnELobbyPlayerDataNotifier().Add(&M::OnAccountData);
-}
-
-void Unsubscribe() {
-    using N = VorqServerNotification;
-    using M = EsportLobbyManager;
-    N::OnELobbyUpdateNotifier().Remove(&M::OnUpdate);
-    N::OnELobbyLeaveNotifier().Remove(&M::OnLeave);
-    N::OnELobbyEnterNotifier().Remove(&M::OnEnter);
-    N::OnELobbyCloseNotifier().Remove(&M::OnClose);
-    N::OnELobbyKickNotifier().Remove(&M::OnKick);
-    N::OnELobbyReadyNotifier().Remove(&M::OnReady);
-    N::OnELobbyNotReadyNotifier().Remove(&M::OnNotReady);
-    N::OnELobbyStartNotifier().Remove(&M::OnStart);
-    N::OnELobbyPlayerDataNotifier().Remove(&M::OnAccountData);
+    Listen(N::OnELobbyUpdateNotifier(), &M::OnUpdate, isOn);
+    Listen(N::OnELobbyLeaveNotifier(), &M::OnLeave, isOn);
+    Listen(N::OnELobbyEnterNotifier(), &M::OnEnter, isOn);
+    Listen(N::OnELobbyCloseNotifier(), &M::OnClose, isOn);
+    Listen(N::OnELobbyKickNotifier(), &M::OnKick, isOn);
+    Listen(N::OnELobbyReadyNotifier(), &M::OnReady, isOn);
+    Listen(N::OnELobbyNotReadyNotifier(), &M::OnNotReady, isOn);
+    Listen(N::OnELobbyStartNotifier(), &M::OnStart, isOn);
+    Listen(N::OnELobbyPlayerDataNotifier(), &M::OnAccountData, isOn);
 }
 
 /// The poll of the marshal and of the observers goes to their own paths, under their own tickets.
@@ -427,7 +414,7 @@ std::string& EsportLobbyManager::esportCharacterId() { return model->esportChara
 void EsportLobbyManager::Initialize() {
     if (!model->isInitialize && !model->isSubscribed) {
         model->isSubscribed = true;
-        Subscribe();
+        ListenToNotices(true);
         if (!VorqServerNotification::isLiveNotification()) VorqServerNotification::StartNotification();
     }
     model->isInitialize = true;
@@ -496,7 +483,7 @@ void EsportLobbyManager::Dispose() {
     CloseLobby();
     model->isInitialize = false;
     model->isSubscribed = false;
-    Unsubscribe();
+    ListenToNotices(false);
 }
 
 void EsportLobbyManager::UpdatePlayerData(const PlayerData& playerData) { EsportAPI::UpdatePlayerData(playerData); }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backend/lobby/listen.h"
 #include "backend/platform/error_report_manager.h"
 #include "backend/sdk/friends.h"
 #include "backend/sdk/player_profile.h"
@@ -81,12 +82,6 @@ bool SettleInvitation(int playerId) {
     return std::erase_if(*state->sendInvitePlayers, [&](const LobbyManager::LobbyPlayerStatus& status) {
                return status.PlayerId == playerId;
            }) > 0;
-}
-
-template <class Notifier, class Handler>
-void Listen(Notifier& notifier, Handler handler, bool isOn) {
-    notifier.Remove(handler);
-    if (isOn) notifier.Add(handler);
 }
 
 void ListenToNotices(bool isOn) {
