@@ -149,8 +149,8 @@ void GameClientAPIController::CancelLogin() {
 }
 
 std::function<void(std::function<void(const LoginResponse&)>)>& GameClientAPIController::ShowLoginDialog() {
-    static engine::Global<std::function<void(std::function<void(const LoginResponse&)>)>> dialog;
-    return *dialog;
+    static std::function<void(std::function<void(const LoginResponse&)>)> dialog;  // Installed once, at start.
+    return dialog;
 }
 
 bool GameClientAPIController::IsFirstTimeLogin() { return !engine::settings::HasKey(KeyFirstTimeLogin); }
