@@ -1,5 +1,6 @@
 #include "backend/sdk/vorq_manager.h"
 
+#include "backend/lobby/esport_lobby.h"
 #include "backend/lobby/lobby_manager.h"
 #include "backend/platform/error_report_manager.h"
 #include "backend/sdk/friends.h"
@@ -129,6 +130,12 @@ void VorqManager::LoadConfig() {
 }
 
 void VorqManager::OnFrame() { OnUpdate.Raise(); }
+
+void VorqManager::OnQuit() {
+    if (registered() != this) return;
+    if (LobbyManager::IsLobbyOpen()) LobbyManager::QuitLobby();
+    if (EsportLobbyManager::IsInEsportLobby() && !EsportAPI::isLoggedInAsGM()) EsportLobbyManager::QuitLobby();
+}
 
 void VorqManager::CreateSession(LoginResponse loginSession) {
     VorqDebug::Log("Create login session", true, kTag);

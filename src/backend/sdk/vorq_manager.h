@@ -82,6 +82,8 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    /// Leaves the party lobby, and the esport lobby of a player or observer, on the way out.
+    void OnQuit() override;
 
 private:
     void LoadConfig();
