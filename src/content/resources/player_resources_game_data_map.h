@@ -53,9 +53,20 @@ private:
     mutable bool _isIndexed = false;
 };
 
-/// The resource map's look-ups. With no map shipped, nothing maps.
+/// Writes the backend's resources into the local data through the resource map. With no map shipped, nothing maps.
+/// The quantities of other resources that a mapping needs (the level beside the experience) come from the backend
+/// client's cache, through `RAL::HeldQuantity`.
 struct PlayerResourcesGameDataLinker {
     static constexpr std::string_view PlayerResourcesGameDataMapPathInResources = "VorqSDK/PlayerResourcesGameDataMap";
+
+    /// Loads the map and follows the level curve; once however often it is called. Every operation calls it.
+    static void Initialize();
+    /// Every resource of the list in turn; with `resetResourcesGameData`, onto empty currencies and inventory.
+    static void SyncPlayerResourcesToGameData(const std::vector<ResourceEntry>* resources, bool resetResourcesGameData);
+    /// One resource; skipped when the map does not know it.
+    static void SyncPlayerResourcesToGameData(const ResourceEntry& resource);
+    /// Recomputes the total experience from the backend's level and experience on the new curve.
+    static void OnPlayerProgressionDefinitionChanged();
 
     static const PlayerResourcesGameDataMap* playerResourcesGameDataMap();
     static std::vector<const PlayerResourcesGameDataMapEntry*> GetEntriesOfResourceType(PlayerResourceType type);

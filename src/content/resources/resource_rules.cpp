@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "content/playerdata/saturate.h"
 #include "engine/core/global.h"
 #include "engine/core/json.h"
 #include "engine/core/registry.h"
@@ -72,9 +73,9 @@ bool Compare(const std::string& left, std::string_view operation, const std::str
 
 std::string Truth(bool value) { return value ? "1" : "0"; }
 
-bool Test(const std::vector<RALValue>& condition) {
+bool Test(const std::vector<RALValue>& condition, const RAL::QuantityLookup& held) {
     const auto holds = [&](std::size_t first) {
-        return Compare(std::to_string(Held(condition[first].text)), condition[first + 1].text,
+        return Compare(std::to_string(held(condition[first].text)), condition[first + 1].text,
                        condition[first + 2].text);
     };
     if (condition.size() == 3) return holds(0);
@@ -84,29 +85,33 @@ bool Test(const std::vector<RALValue>& condition) {
 
 }  // namespace
 
-std::function<int(std::string_view)>& RAL::HeldQuantity() { return *heldQuantity; }
+RAL::QuantityLookup& RAL::HeldQuantity() { return *heldQuantity; }
 
 std::optional<ResourceAdjustment> RAL::Parse(const RAL* ral, bool bypassCondition) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return Evaluate(ral, bypassCondition, Held, now);
+}
+
+std::optional<ResourceAdjustment> RAL::Evaluate(const RAL* ral, bool bypassCondition, const QuantityLookup& held,
+                                                std::int64_t now) {
     if (!ral) return std::nullopt;
     if (ral->Condition) {
-        if (bypassCondition) return Parse(ral->True ? ral->True.get() : ral->False.get(), true);
-        return Parse(Test(*ral->Condition) ? ral->True.get() : ral->False.get(), false);
+        if (bypassCondition) return Evaluate(ral->True ? ral->True.get() : ral->False.get(), true, held, now);
+        return Evaluate(Test(*ral->Condition, held) ? ral->True.get() : ral->False.get(), false, held, now);
     }
     if (ral->ResourceId.empty() || ral->Type == PlayerResourceType::Undefined) return std::nullopt;
-    const int current = Held(ral->ResourceId);
-    int adjustment = 0;
+    const int current = held(ral->ResourceId);
+    std::int64_t adjustment = 0;
     if (ral->Duration != 0) {
         // Whole seconds: a timed resource holds its expiry, which the rule extends from now or from that, if later.
-        const auto now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        adjustment = static_cast<int>(std::max<std::int64_t>(now, current) + ral->Duration - current);
+        adjustment = std::max<std::int64_t>(now, current) + ral->Duration - current;
     } else {
         adjustment = ral->Adjustment != 0       ? ral->Adjustment
                      : ral->SafeAdjustment != 0 ? ral->SafeAdjustment
-                                                : ral->AdjustTo - current;
+                                                : std::int64_t{ral->AdjustTo} - current;
     }
-    return ResourceAdjustment{ral->ResourceId, ral->Type, adjustment};
+    return ResourceAdjustment{ral->ResourceId, ral->Type, Saturate(adjustment)};
 }
 
 }  // namespace kestrelfall

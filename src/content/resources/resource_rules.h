@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,11 +31,17 @@ struct RAL {
     std::shared_ptr<RAL> True;
     std::shared_ptr<RAL> False;
 
+    using QuantityLookup = std::function<int(std::string_view resourceId)>;
+
     /// The change that the rule makes for what the player holds now; with `bypassCondition`, its true branch's.
     static std::optional<ResourceAdjustment> Parse(const RAL* ral, bool bypassCondition);
+    /// The same for a player who holds `held`, at `now` (whole seconds since 1970, UTC). The client and the host
+    /// both evaluate rules with this.
+    static std::optional<ResourceAdjustment> Evaluate(const RAL* ral, bool bypassCondition, const QuantityLookup& held,
+                                                      std::int64_t now);
 
     /// What the player holds of a resource, 0 for none. The backend client installs the lookup of its cache.
-    static std::function<int(std::string_view resourceId)>& HeldQuantity();
+    static QuantityLookup& HeldQuantity();
 };
 
 using RALList = std::vector<RAL>;

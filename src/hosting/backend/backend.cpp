@@ -7,6 +7,7 @@
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
 #include "hosting/backend/economy/resources.h"
+#include "hosting/backend/economy/store_receipts.h"
 #include "hosting/backend/friends/friends.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
@@ -83,7 +84,8 @@ struct Backend::Parts {
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};
     Accounts accounts{api, notifications, resources, outbox};
-    Economy economy{api, resources, options.adminToken, options.configuration};
+    StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
+    Economy economy{api, resources, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
     RateLimiter addresses{options.addressRate, options.addressBurst};

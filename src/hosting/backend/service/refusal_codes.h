@@ -27,6 +27,8 @@ enum class Code {
     InvalidName = 40015,
     TooSoon = 40016,
     LimitReached = 40017,
+    AlreadyOwned = 40018,
+    InvalidReceipt = 40019,
     InvalidTicket = 40100,
     AdminRefused = 40300,
     TooManyRequests = 42900,
