@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+
+#include <fmt/core.h>
+#include <filesystem>
+#include <map>
+
+#include "engine/core/json.h"
+#include "engine/scene/assets.h"
+#include "hosting/backend/backend.h"
+#include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+using engine::Json;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAdminToken = "0123456789abcdefghijklmnopqrstuv";
+
+/// The backend on the shipped economy, with two players and a clock of its own.
+class EconomyTest : public testing::Test {
+protected:
+    EconomyTest() {
+        a = Guest("device-a");
+        b = Guest("device-b");
+    }
+    ~EconomyTest() override {
+        backend.reset();
+        fs::remove_all(folder);
+    }
+
+    struct Answer {
+        int status;
+        Json body;
+        int code() const { return body["errorCode"].isNumber() ? int(body["errorCode"].AsInt()) : 0; }
+    };
+
+    Answer Send(std::string_view path, const Json& body, const std::string& ticket) {
+        http::Request request{.method = "POST", .path = "/" + std::string(path), .body = body.Dump(), .peer = "::1"};
+        request.headers.emplace_back("Authorization", "Bearer " + ticket);
+        const http::Response response = backend->Handle(request);
+        Json parsed;
+        try {
+            parsed = Json::Parse(response.body);
+        } catch (const std::exception&) {
+        }
+        return {response.status, parsed};
+    }
+
+    std::string Guest(std::string_view device) {
+        const Answer answer =
+            Send("Client/LoginWithAndroidDeviceID",
+                 Json(Json::Object{{"AndroidDeviceId", std::string(device)}, {"CreateAccount", true}}), "");
+        EXPECT_EQ(answer.status, 200) << answer.body.Dump();
+        const std::string ticket = answer.body["SessionTicket"].AsString();
+        accounts[ticket] = answer.body["AccountId"].AsInt();
+        return ticket;
+    }
+
+    void Give(const std::string& ticket, std::string_view resource, std::string_view type, int adjustment) {
+        const Answer answer = Send("Client/Admin/AddResources",
+                                   Json(Json::Object{{"AdminAPIToken", std::string(kAdminToken)},
+                                                     {"ResourceId", std::string(resource)},
+                                                     {"Type", std::string(type)},
+                                                     {"Adjustment", adjustment}}),
+                                   ticket);
+        ASSERT_EQ(answer.status, 200) << answer.body.Dump();
+    }
+
+    /// Everything the player holds, by id, read from the database beside the backend.
+    std::map<std::string, std::int64_t> Holdings(const std::string& ticket) {
+        std::map<std::string, std::int64_t> held;
+        Database database(Backend::DatabaseFile(folder));
+        database.Query("SELECT resource_id, quantity FROM resources WHERE account_id = ?", {accounts.at(ticket)},
+                       [&](const Database::Row& row) { held[row.Text(0)] = row.Int(1); });
+        return held;
+    }
+
+    /// The resource notifications queued since the last call, as id to adjustment.
+    std::vector<std::pair<std::string, std::int64_t>> Notified(const std::string& ticket) {
+        std::vector<std::pair<std::string, std::int64_t>> seen;
+        const Answer answer = Send("Client/Ping", Json(Json::Object{{"NotificationId", acknowledged[ticket]}}), ticket);
+        if (!answer.body["Notifications"].isArray()) return seen;
+        for (const Json& notification : answer.body["Notifications"].items()) {
+            acknowledged[ticket] = notification["NotificationId"].AsInt();
+            if (notification["Type"].AsString() != "ResourceUpdate") continue;
+            seen.emplace_back(notification["Data"]["ResourceId"].AsString(),
+                              notification["Data"]["Adjustment"].AsInt());
+        }
+        return seen;
+    }
+
+    /// A receipt that the store stand-in signed, and the purchase token inside it.
+    std::pair<Json, std::string> Buy(const std::string& ticket, std::string_view product) {
+        const Answer answer =
+            Send("Store/Google/Purchase", Json(Json::Object{{"productId", std::string(product)}}), ticket);
+        EXPECT_EQ(answer.status, 200) << answer.body.Dump();
+        const Json payload = Json::Parse(answer.body["Payload"].AsString());
+        const Json purchase = Json::Parse(payload["json"].AsString());
+        return {answer.body, purchase["purchaseToken"].AsString()};
+    }
+
+    Answer Validate(const std::string& ticket, std::string_view product, const std::string& token) {
+        return Send("Client/Billing/Google",
+                    Json(Json::Object{{"productId", std::string(product)}, {"purchaseToken", token}}), ticket);
+    }
+
+    const fs::path folder = [] {
+        fs::path made = fs::temp_directory_path() / fmt::format("economy_test_{}", getpid());
+        fs::remove_all(made);
+        return made;
+    }();
+    std::unique_ptr<Backend> backend = std::make_unique<Backend>(
+        BackendOptions{.dataFolder = folder,
+                       .adminToken = std::string(kAdminToken),
+                       .configuration = ShippedConfiguration(engine::assets::ShippedFolder() / "resources"),
+                       .now = [] { return 1'800'000'000; },
+                       .addressRate = 1e6,
+                       .addressBurst = 1e6});
+    std::map<std::string, std::int64_t> accounts;
+    std::string a, b;
+    std::map<std::string, std::int64_t> acknowledged;
+};
+
+TEST_F(EconomyTest, PurchasesUpgradesAndClaimsChangeResourcesAndSayHow) {
+    Give(a, "Zelts", "Currency", 20000);
+    Give(a, "GearComponent", "Progression", 100);
+    Give(a, "PlayerLevel", "Progression", 3);
+    Notified(a);
+
+    // A gear offer of the designer's gear shop, then a character of the currency shop.
+    EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_FalconTalon"}}), a).status, 200);
+    EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("Zelts", -1500), testing::Pair("Gear_FalconTalon", 1)));
+
+    EXPECT_EQ(Send("Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_FalconTalon"}}), a).status, 200);
+    EXPECT_THAT(Notified(a),
+                testing::UnorderedElementsAre(testing::Pair("Zelts", -300), testing::Pair("GearComponent", -40),
+                                              testing::Pair("Gear_FalconTalon", 1)));
+
+    // The reward of level 2 is that gear, which so rises a level; then the count.
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
+    EXPECT_THAT(Notified(a),
+                testing::ElementsAre(testing::Pair("Gear_FalconTalon", 1), testing::Pair("ExpRewardClaimCount", 1)));
+    const auto held = Holdings(a);
+    EXPECT_EQ(held.at("Zelts"), 20000 - 1500 - 300);
+    EXPECT_EQ(held.at("Gear_FalconTalon"), 3);
+    EXPECT_EQ(held.at("ExpRewardClaimCount"), 1);
+    EXPECT_THAT(Holdings(b), testing::IsEmpty());
+}
+
+TEST_F(EconomyTest, AStoreOrderIsGrantedOnceToTheAccountThatBoughtIt) {
+    const auto [receipt, token] = Buy(a, "com.northwick.kestrelfall.premium1");
+    EXPECT_EQ(receipt["Store"].AsString(), "GooglePlay");
+    EXPECT_THAT(receipt["TransactionID"].AsString(), testing::StartsWith("GPA."));
+    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).status, 200);
+    EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("GoldZelts", 50)));
+    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).code(), 40013);
+    EXPECT_EQ(Holdings(a).at("GoldZelts"), 50);
+}
+
+TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {
+    Give(a, "Zelts", "Currency", 2000);
+    Give(a, "Gear_StormCoil", "Gear", 5);
+    EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_FalconTalon"}}), a).status, 200);
+    const auto [receipt, token] = Buy(a, "com.northwick.kestrelfall.premium2");
+    const auto [otherReceipt, othersToken] = Buy(b, "com.northwick.kestrelfall.premium2");
+    std::string altered = token;
+    altered[altered.find('.') - 2] ^= 1;  // Another order in the same signature.
+    const std::string resigned = token.substr(0, token.find('.') + 1) + othersToken.substr(othersToken.find('.') + 1);
+    const auto before = Holdings(a);
+    Notified(a);
+
+    const struct {
+        const char* what;
+        std::string path;
+        Json body;
+        int code;
+    } cases[] = {
+        {"not sold", "Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_Moon"}}), 40008},
+        {"held at its last level", "Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_StormCoil"}}), 40018},
+        {"owned already", "Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_FalconTalon"}}), 40018},
+        {"cannot afford", "Client/Shop/Buy", Json(Json::Object{{"PackageName", "Zelts_IronbarkPlate"}}), 40012},
+        {"gear not held", "Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_SunDial"}}), 40008},
+        {"last level", "Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_StormCoil"}}), 40017},
+        {"upgrade unpaid", "Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_FalconTalon"}}), 40012},
+        {"level not reached", "Client/Progression/Claim", Json(Json::Object{}), 40016},
+        {"forged", "Client/Billing/Google",
+         Json(Json::Object{{"productId", "com.northwick.kestrelfall.premium2"}, {"purchaseToken", "e30.AAAA"}}), 40019},
+        {"altered", "Client/Billing/Google",
+         Json(Json::Object{{"productId", "com.northwick.kestrelfall.premium2"}, {"purchaseToken", altered}}), 40019},
+        {"re-signed", "Client/Billing/Google",
+         Json(Json::Object{{"productId", "com.northwick.kestrelfall.premium2"}, {"purchaseToken", resigned}}), 40019},
+        {"another product", "Client/Billing/Google",
+         Json(Json::Object{{"productId", "com.northwick.kestrelfall.premium7"}, {"purchaseToken", token}}), 40019},
+        {"another account", "Client/Billing/Google",
+         Json(Json::Object{{"productId", "com.northwick.kestrelfall.premium2"}, {"purchaseToken", othersToken}}),
+         40019},
+        {"another store", "Client/Billing/Apple", Json(Json::Object{{"receiptData", token}}), 40019},
+        {"unknown product", "Store/Google/Purchase", Json(Json::Object{{"productId", "com.other.gems"}}), 40008},
+        {"no token", "Client/Admin/AddResources",
+         Json(Json::Object{{"AdminAPIToken", ""}, {"ResourceId", "Zelts"}, {"Type", "Currency"}, {"Adjustment", 9}}),
+         40300},
+    };
+    for (const auto& each : cases) {
+        const Answer answer = Send(each.path, each.body, a);
+        EXPECT_EQ(answer.code(), each.code) << each.what << ": " << answer.body.Dump();
+        EXPECT_GE(answer.status, 400) << each.what;
+        EXPECT_TRUE(answer.body["errorName"].isString()) << each.what;
+    }
+    EXPECT_EQ(Holdings(a), before);
+    EXPECT_THAT(Notified(a), testing::IsEmpty());
+}
+
+}  // namespace
+}  // namespace kestrelfall::backend
