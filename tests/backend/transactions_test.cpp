@@ -5,8 +5,8 @@
 
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/vorq_server_notification.h"
-#include "backend/transactions/server_transactions.h"
 #include "backend/sdk_fixture.h"
+#include "backend/transactions/server_transactions.h"
 #include "engine/scene/node.h"
 
 namespace kestrelfall {
@@ -19,7 +19,8 @@ protected:
     /// Runs it on the manager's node to its end, and answers the requests that it sent to `path`.
     std::size_t Run(const std::shared_ptr<Transaction>& transaction, const std::string& path) {
         bool isDone = false;
-        manager->Start(TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
+        manager->Start(
+            TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
         StepUntil([&] { return isDone; });
         return backend.ReceivedOn(path).size();
     }

@@ -3,12 +3,19 @@
 #include <fmt/core.h>
 #include <filesystem>
 #include <map>
+#include <set>
 
+#include "content/playerdata/currency.h"
+#include "content/playerdata/game_match_result_state.h"
+#include "content/resources/equipment_definition.h"
+#include "content/resources/inventory_resources.h"
+#include "content/resources/player_resources_game_data_map.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/store/database.h"
+#include "support/test_world.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -214,3 +221,58 @@ TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {
 
 }  // namespace
 }  // namespace kestrelfall::backend
+
+namespace kestrelfall {
+namespace {
+
+/// Every resource id that a rule of the served economy names.
+void CollectIds(const engine::Json& json, std::set<std::string>& ids) {
+    if (json.isObject()) {
+        if (const engine::Json* id = json.Find("ResourceId"); id && id->isString()) ids.insert(id->AsString());
+        for (const auto& [key, value] : json.members()) CollectIds(value, ids);
+    } else if (json.isArray()) {
+        for (const engine::Json& value : json.items()) CollectIds(value, ids);
+    }
+}
+
+TEST(OneSource, EveryResourceOfTheEconomyHasItsLocalTwinAndBack) {
+    support::TestWorld world;
+    const PlayerResourcesGameDataMap* map = PlayerResourcesGameDataLinker::playerResourcesGameDataMap();
+    ASSERT_TRUE(map);
+    for (const PlayerResourcesGameDataMapEntry& entry : map->entries) {
+        SCOPED_TRACE(entry.resourceId);
+        EXPECT_EQ(PlayerResourcesGameDataLinker::GetDataMapEntryWithResourceId(entry.resourceId), &entry);
+        switch (entry.associatedType) {
+            case PlayerResourceMappingType::Currency:
+                EXPECT_TRUE(engine::ParseEnum<CurrencyType>(entry.associatedId));
+                break;
+            case PlayerResourceMappingType::Item:
+                EXPECT_TRUE(InventoryResources::LoadItemDefinition(entry.associatedId));
+                break;
+            case PlayerResourceMappingType::Equipment:
+                EXPECT_TRUE(InventoryResources::LoadItemDefinition<EquipmentDefinition>(entry.associatedId));
+                break;
+            case PlayerResourceMappingType::GameMatchCount:
+                EXPECT_TRUE(engine::ParseEnum<GameMatchResultState>(entry.associatedId));
+                break;
+            default: EXPECT_TRUE(engine::ParseEnum<PlayerResourceMappingType>(entry.resourceId)) << "named by its kind";
+        }
+        if (!entry.associatedId.empty())
+            EXPECT_EQ(PlayerResourcesGameDataLinker::GetDataMapEntryWithAssociatedId(entry.associatedId), &entry);
+    }
+    // What the host sells, grants and charges is all on the map...
+    std::set<std::string> served;
+    CollectIds(engine::Json::Parse(backend::ShippedConfiguration(engine::assets::ShippedFolder() / "resources")),
+               served);
+    EXPECT_GT(served.size(), 10u);
+    for (const std::string& id : served)
+        EXPECT_TRUE(PlayerResourcesGameDataLinker::GetDataMapEntryWithResourceId(id)) << id;
+    // ...and so is everything that a player can own.
+    for (const ItemType type : {ItemType::Equipment, ItemType::KeyItem, ItemType::Material})
+        for (const ItemDefinition* definition : InventoryResources::LoadItemDefinitionsOfType(type))
+            EXPECT_TRUE(PlayerResourcesGameDataLinker::GetDataMapEntryWithAssociatedId(definition->id))
+                << definition->id;
+}
+
+}  // namespace
+}  // namespace kestrelfall
