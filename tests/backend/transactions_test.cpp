@@ -6,7 +6,11 @@
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/vorq_server_notification.h"
 #include "backend/sdk_fixture.h"
+#include "backend/transactions/offline_transactions.h"
 #include "backend/transactions/server_transactions.h"
+#include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_manager.h"
+#include "content/resources/reward_resources.h"
 #include "engine/scene/node.h"
 
 namespace kestrelfall {
@@ -63,6 +67,59 @@ TEST_F(TransactionsTest, ASpendingCallIsNeverRepeatedAfterATimeOutButARefusalIsR
         if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
     }
     world.log.TakeErrors();
+}
+
+}  // namespace
+}  // namespace kestrelfall
+
+namespace kestrelfall {
+namespace {
+
+/// Offline: a new player on the shipped content, with no backend.
+class OfflineTransactionsTest : public support::WorldTest {
+protected:
+    OfflineTransactionsTest() { world.Add<GameDataManager>(); }
+
+    static PlayerResourcesData& owned() { return GameDataManager::gameData()->playerResources(); }
+
+    /// Runs it to its end, and answers the states it went through.
+    std::vector<Transaction::State> Run(const std::shared_ptr<Transaction>& transaction) {
+        std::vector<Transaction::State> states;
+        transaction->StateChangedEvent.Add([&](Transaction::State state) { states.push_back(state); });
+        bool isDone = false;
+        world.Add<engine::Component>().Start(
+            TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
+        EXPECT_TRUE(world.RunUntil([&] { return isDone; }, 2.0f));
+        return states;
+    }
+
+    int saves = 0;
+};
+
+TEST_F(OfflineTransactionsTest, APurchaseAddsThenPaysAndSavesEvenForWhatIsHeld) {
+    GameDataManager::GameDataSavedEvent().Add([this] { ++saves; });
+    owned().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(5000);
+    auto product = std::make_shared<ShopProductEntry_Item>();
+    product->item = std::make_shared<EquipmentEntry>("Gear_FalconTalon");
+    product->price = CurrencyEntry(CurrencyType::StandardCurrency, 1500);
+    for (const int expected : {3500, 2000}) {
+        saves = 0;
+        EXPECT_THAT(Run(std::make_shared<FakeTransaction_PurchaseItem>(product)),
+                    testing::ElementsAre(Transaction::State::Processing, Transaction::State::Successful));
+        EXPECT_EQ(owned().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), expected);
+        EXPECT_EQ(owned().inventory().GetQuantityById("Gear_FalconTalon"), 1);
+        EXPECT_EQ(saves, 1);
+    }
+}
+
+TEST_F(OfflineTransactionsTest, AClaimSetsTheCountByTheEntrysPlaceBeforeItsRewards) {
+    const auto table = RewardResources::expRewardTable();
+    ASSERT_TRUE(table && table->expRewards.size() > 1);
+    Run(std::make_shared<FakeTransaction_ClaimExpReward>(table->expRewards[0]));
+    EXPECT_EQ(owned().claimedExpRewardCount(), 1);
+    EXPECT_TRUE(owned().inventory().ContainsItem("Gear_FalconTalon"));
+    Run(std::make_shared<FakeTransaction_ClaimExpReward>(std::make_shared<ExpRewardEntry>()));
+    EXPECT_EQ(owned().claimedExpRewardCount(), 0) << "an entry that is not in the table";
 }
 
 }  // namespace

@@ -47,23 +47,26 @@ protected:
     void OnSuccessful() override;
 };
 
-class FakeTransaction_EquipSkin : public FakeTransaction {
+/// Puts an item on a character.
+class FakeTransaction_EquipCharacterItem : public FakeTransaction {
 public:
-    FakeTransaction_EquipSkin(std::string characterId, std::string equipmentId)
+    FakeTransaction_EquipCharacterItem(std::string characterId, std::string equipmentId)
         : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
     std::string characterId;
     std::string equipmentId;
+};
+
+class FakeTransaction_EquipSkin : public FakeTransaction_EquipCharacterItem {
+public:
+    using FakeTransaction_EquipCharacterItem::FakeTransaction_EquipCharacterItem;
 
 protected:
     void OnSuccessful() override;
 };
 
-class FakeTransaction_EquipPose : public FakeTransaction {
+class FakeTransaction_EquipPose : public FakeTransaction_EquipCharacterItem {
 public:
-    FakeTransaction_EquipPose(std::string characterId, std::string equipmentId)
-        : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
-    std::string characterId;
-    std::string equipmentId;
+    using FakeTransaction_EquipCharacterItem::FakeTransaction_EquipCharacterItem;
 
 protected:
     void OnSuccessful() override;

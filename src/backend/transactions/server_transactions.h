@@ -78,26 +78,28 @@ protected:
     void OnSuccess(const LoginResponse& reply) override;
 };
 
-class ServerTransaction_EquipPose : public ServerTransaction<LoginResponse> {
+/// Puts an item on a character: an edit of the account data, which the backend answers whole.
+class ServerTransaction_EquipCharacterItem : public ServerTransaction<LoginResponse> {
 public:
-    ServerTransaction_EquipPose(std::string characterId, std::string equipmentId)
+    ServerTransaction_EquipCharacterItem(std::string characterId, std::string equipmentId)
         : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
 
     std::string characterId;
     std::string equipmentId;
+};
+
+class ServerTransaction_EquipPose : public ServerTransaction_EquipCharacterItem {
+public:
+    using ServerTransaction_EquipCharacterItem::ServerTransaction_EquipCharacterItem;
 
 protected:
     void InvokeServerFunction() override;
     void OnSuccess(const LoginResponse& reply) override;
 };
 
-class ServerTransaction_EquipSkin : public ServerTransaction<LoginResponse> {
+class ServerTransaction_EquipSkin : public ServerTransaction_EquipCharacterItem {
 public:
-    ServerTransaction_EquipSkin(std::string characterId, std::string equipmentId)
-        : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
-
-    std::string characterId;
-    std::string equipmentId;
+    using ServerTransaction_EquipCharacterItem::ServerTransaction_EquipCharacterItem;
 
 protected:
     void InvokeServerFunction() override;
