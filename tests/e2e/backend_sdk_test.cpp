@@ -407,7 +407,11 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
 engine::Json ConfigurableContent() {
     engine::Json content = engine::Json::Object();
     content.Set("curve", engine::WriteJson(engine::Reflect(PlayerProgressionResources::levelCurve())));
-    content.Set("rewards", engine::WriteJson(engine::Reflect(*RewardResources::expRewardTable())));
+    // The configuration pairs every step of the curve with an entry, the step past the last level too, whose entry
+    // holds nothing; the shipped table stops at the last level.
+    ExpRewardTable rewards = *RewardResources::expRewardTable();
+    while (!rewards.expRewards.empty() && rewards.expRewards.back()->rewards.empty()) rewards.expRewards.pop_back();
+    content.Set("rewards", engine::WriteJson(engine::Reflect(rewards)));
     // The shop catalogs join this once the host serves the shop's tables.
     for (const auto* entry : PlayerResourcesGameDataLinker::GetEntriesOfResourceType(PlayerResourceType::Gear)) {
         const auto* gear = InventoryResources::LoadItemDefinition<GearDefinition>(entry->associatedId);

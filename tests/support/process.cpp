@@ -71,6 +71,7 @@ Process::Process(const std::vector<std::string>& command, const Environment& env
     if (inputFile >= 0) dup2(inputFile, STDIN_FILENO);
     dup2(_outputFile, STDOUT_FILENO);
     dup2(_outputFile, STDERR_FILENO);
+    close_range(STDERR_FILENO + 1, ~0u, 0);  // Such as the sockets of the services that the test runs itself.
     execvpe(argumentList[0], argumentList.data(), variableList.data());
     _exit(kCannotRun);
 }

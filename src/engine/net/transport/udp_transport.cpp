@@ -42,9 +42,10 @@ constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
 /// A handshake that the other end has not finished holds a slot, and costs whoever sends the request one datagram. So
 /// these are few, and short-lived: a loopback client finishes in a millisecond, and one across the world in a fifth
 /// of a second. Whichever has to make room is the oldest of the address that holds the most, so that a flood from a
-/// few addresses crowds out only itself, and the rest of the slots stay for those who get through.
+/// few addresses crowds out only itself, and the rest of the slots stay for those who get through. One address may
+/// still bring a whole room at once: players behind one router join together.
 constexpr std::size_t kMaxHalfOpen = 16;
-constexpr std::size_t kHalfOpenPerAddress = 4;
+constexpr std::size_t kHalfOpenPerAddress = 6;
 constexpr auto kHalfOpenLifetime = 500ms;
 constexpr auto kKeepAliveInterval = 250ms;
 /// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
