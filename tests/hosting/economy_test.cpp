@@ -145,14 +145,17 @@ TEST_F(EconomyTest, PurchasesUpgradesAndClaimsChangeResourcesAndSayHow) {
                 testing::UnorderedElementsAre(testing::Pair("Zelts", -300), testing::Pair("GearComponent", -40),
                                               testing::Pair("Gear_FalconTalon", 1)));
 
-    // The reward of level 2 is that gear, which so rises a level; then the count.
+    // The reward of level 2 is that gear, which is held already and so not granted again; then that of level 3.
     EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
-    EXPECT_THAT(Notified(a),
-                testing::ElementsAre(testing::Pair("Gear_FalconTalon", 1), testing::Pair("ExpRewardClaimCount", 1)));
+    EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("ExpRewardClaimCount", 1)));
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
+    EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("CharacterUnlockItem_Serel", 1),
+                                                  testing::Pair("ExpRewardClaimCount", 1)));
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).code(), 40016);
     const auto held = Holdings(a);
     EXPECT_EQ(held.at("Zelts"), 20000 - 1500 - 300);
-    EXPECT_EQ(held.at("Gear_FalconTalon"), 3);
-    EXPECT_EQ(held.at("ExpRewardClaimCount"), 1);
+    EXPECT_EQ(held.at("Gear_FalconTalon"), 2);
+    EXPECT_EQ(held.at("ExpRewardClaimCount"), 2);
     EXPECT_THAT(Holdings(b), testing::IsEmpty());
 }
 

@@ -90,9 +90,13 @@ Economy::~Economy() = default;
 bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now) {
     const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(accountId, id); };
     std::vector<rules::Adjustment> changes;
-    for (const Json& rule : rules.isArray() ? rules.items() : Json::Array{})
-        if (auto change = rules::Evaluate(rule, quantityOf, now); change && change->amount != 0)
-            changes.push_back(std::move(*change));
+    for (const Json& rule : rules.isArray() ? rules.items() : Json::Array{}) {
+        auto change = rules::Evaluate(rule, quantityOf, now);
+        if (!change || change->amount == 0) continue;
+        // A second copy of what is held once is no gift: it would raise a level, which only an upgrade does.
+        if (change->amount > 0 && IsHeldOnce(change->type) && quantityOf(change->resourceId) > 0) continue;
+        changes.push_back(std::move(*change));
+    }
     for (const rules::Adjustment& change : changes) {
         if (change.resourceId != kExp || change.amount < 0) {
             if (!_resources.Adjust(accountId, change.resourceId, change.type, change.amount)) return false;

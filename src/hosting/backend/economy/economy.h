@@ -28,7 +28,8 @@ public:
     void AddRoutes();
 
     /// Grants every rule of `rules` (an array, each evaluated against what the account holds before any of them),
-    /// inside the caller's database transaction. Experience rises through the levels of the shipped curve. Answers
+    /// inside the caller's database transaction. Experience rises through the levels of the shipped curve; a
+    /// character, skin, pose or gear that is held already is not granted again. Answers
     /// false, having changed nothing that the caller must keep, when a change would leave a resource below 0.
     bool Grant(std::int64_t accountId, const engine::Json& rules, std::int64_t now);
 

@@ -1,0 +1,211 @@
+#include <gmock/gmock.h>
+
+#include <fmt/core.h>
+#include <regex>
+
+#include "backend/sdk/authentication.h"
+#include "backend/sdk/config.h"
+#include "backend/sdk/vorq_manager.h"
+#include "backend/transactions/offline_transactions.h"
+#include "backend/transactions/server_data_preloading_controller.h"
+#include "backend/transactions/server_transactions.h"
+#include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_manager.h"
+#include "content/resources/reward_resources.h"
+#include "content/resources/shop_resources.h"
+#include "engine/scene/node.h"
+#include "engine/storage/files.h"
+#include "support/process.h"
+#include "support/test_world.h"
+#include "support/wait.h"
+
+namespace kestrelfall {
+namespace {
+
+constexpr std::string_view kAdminToken = "economyAdminToken0123456789abcXY";
+
+/// What the menus show of the local data: wallet, inventory with levels, claims, experience and a loadout.
+std::string Snapshot() {
+    GameData& data = *GameDataManager::gameData();
+    PlayerResourcesData& owned = data.playerResources();
+    std::map<std::string, std::string> lines;
+    for (const CurrencyType type : {CurrencyType::StandardCurrency, CurrencyType::PremiumCurrency})
+        lines[std::string(engine::EnumName(type))] = std::to_string(owned.currencies().GetCurrency(type).value());
+    for (const auto& entry : owned.inventory().entries()) {
+        const auto* equipment = dynamic_cast<const EquipmentEntry*>(entry->item.get());
+        lines[entry->item->id] =
+            fmt::format("x{}{}", entry->quantity(), equipment ? fmt::format(" L{}", equipment->level) : "");
+    }
+    lines["claimed"] = std::to_string(owned.claimedExpRewardCount());
+    lines["exp"] = std::to_string(data.playerProgression().playerExp());
+    const auto skin = owned.GetCharacterSkins("Kovi").equipments();
+    lines["Kovi skin"] = skin.empty() || !skin[0] ? "-" : skin[0]->id;
+    std::string text;
+    for (const auto& [key, value] : lines) text += key + "=" + value + "\n";
+    return text;
+}
+
+template <class Entry>
+std::shared_ptr<const Entry> Product(const ShopResources::Catalog& catalog, std::string_view id) {
+    for (const auto& product : catalog->products)
+        if (product->id == id) return std::dynamic_pointer_cast<const Entry>(product);
+    ADD_FAILURE() << "no product " << id;
+    return nullptr;
+}
+
+std::shared_ptr<EquipmentEntry> Held(std::string_view id) {
+    const auto held = GameDataManager::gameData()->playerResources().inventory().GetItemById(id);
+    return held ? std::dynamic_pointer_cast<EquipmentEntry>(held->item) : nullptr;
+}
+
+/// The client, signed in to a real host or playing offline.
+class EconomyTest : public testing::Test {
+protected:
+    EconomyTest() {
+        engine::storage::WriteFile(hostData.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+        std::smatch found;
+        const std::string line = host.WaitForLine("Backend at").value_or("");
+        EXPECT_TRUE(std::regex_search(line, found, std::regex(R"(Backend at (\S+))"))) << line;
+        backendUrl = found[1];
+    }
+
+    engine::Options On(const support::TemporaryFolder& device) {
+        engine::Options options;
+        options.dataFolder = device.path();
+        options.settings = {"VorqConfig.DevelopmentUrl=" + backendUrl,
+                            "VorqConfig.AdminAPIToken=" + std::string(kAdminToken)};
+        return options;
+    }
+
+    /// Starts the client on the device, signs in and preloads, as its start-up does.
+    void StartOnline() {
+        world.Restart(On(device));
+        world.Add<GameDataManager>();
+        manager = &world.Add<VorqManager>();
+        world.Step();
+        bool isSignedIn = false;
+        Authentication::Login([&](const LoginResponse&) { isSignedIn = true; }, {});
+        StepUntil([&] { return isSignedIn; });
+        auto& preload = world.Add<ServerDataPreloadingController>();
+        preload.Start(preload.StartProcessing());
+        StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
+    }
+
+    /// The host allows a ticket ten calls a second: a player never buys six things in one.
+    void Pause() {
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
+        StepUntil([&] { return std::chrono::steady_clock::now() >= until; });
+    }
+
+    void StepUntil(const std::function<bool()>& condition) {
+        ASSERT_TRUE(support::WaitFor(condition, [&] { world.Step(); }));
+    }
+
+    /// Runs it to its end; answers its state events.
+    std::vector<Transaction::State> Run(const std::shared_ptr<Transaction>& transaction) {
+        std::vector<Transaction::State> states;
+        transaction->StateChangedEvent.Add([&](Transaction::State state) { states.push_back(state); });
+        bool isDone = false;
+        world.Add<engine::Component>().Start(
+            TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
+        StepUntil([&] { return isDone; });
+        return states;
+    }
+
+    void Grant(std::string id, PlayerResourceType type, int adjustment) {
+        const auto grant = std::make_shared<ServerTransaction_AddResource>(id, type, adjustment);
+        EXPECT_EQ(Run(grant).back(), Transaction::State::Successful);
+        StepUntil([&] { return manager->GetPlayerResourceQuantity(id) >= adjustment; });
+    }
+
+    support::TemporaryFolder hostData, device;
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    std::string backendUrl;
+    support::TestWorld world;
+    VorqManager* manager = nullptr;
+};
+
+TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
+    using State = Transaction::State;
+    struct Step {
+        const char* what;
+        std::function<std::shared_ptr<Transaction>()> online, offline;
+        bool changesResources = true;
+    };
+    const auto gears = ShopResources::ShopProductCatalog_Gears;
+    const auto characters = ShopResources::ShopProductCatalog_Characters;
+    const auto materials = ShopResources::ShopProductCatalog_Materials;
+    const std::vector<Step> steps = {
+        {"buy a character",
+         [] { return std::make_shared<ServerTransaction_ShopPurchase>("Hero_Kovi", "CharacterUnlockItem_Kovi"); },
+         [&] {
+             return std::make_shared<FakeTransaction_PurchaseItem>(
+                 Product<ShopProductEntry_Item>(characters(), "Hero_Kovi"));
+         }},
+        {"buy gear",
+         [] { return std::make_shared<ServerTransaction_ShopPurchase>("Zelts_FalconTalon", "Gear_FalconTalon"); },
+         [&] {
+             return std::make_shared<FakeTransaction_PurchaseItem>(
+                 Product<ShopProductEntry_Item>(gears(), "Zelts_FalconTalon"));
+         }},
+        {"upgrade gear", [] { return std::make_shared<ServerTransaction_UpgradeGear>("Gear_FalconTalon"); },
+         [] { return std::make_shared<FakeTransaction_UpgradeEquipment>(Held("Gear_FalconTalon")); }},
+        {"exchange a material",
+         [] { return std::make_shared<ServerTransaction_ShopPurchase>("GearComponent_MemoryCore", "MemoryCore"); },
+         [&] {
+             return std::make_shared<FakeTransaction_ExchangeItem>(
+                 Product<ShopProductEntry_ItemExchange>(materials(), "GearComponent_MemoryCore"));
+         }},
+        {"claim a level reward", [] { return std::make_shared<ServerTransaction_ClaimProgressionRewards>(); },
+         [] {
+             return std::make_shared<FakeTransaction_ClaimExpReward>(RewardResources::expRewardTable()->expRewards[0]);
+         }},
+        {"equip a skin", [] { return std::make_shared<ServerTransaction_EquipSkin>("Kovi", "Skin_Kovi_Ember"); },
+         [] { return std::make_shared<FakeTransaction_EquipSkin>("Kovi", "Skin_Kovi_Ember"); }, false},
+    };
+
+    // Online: the backend holds the money, and the preload brings it.
+    StartOnline();
+    Grant("Zelts", PlayerResourceType::Currency, 30000);
+    Grant("GearComponent", PlayerResourceType::Progression, 200);
+    Grant("PlayerLevel", PlayerResourceType::Progression, 3);
+    Grant("Skin_Kovi_Ember", PlayerResourceType::HeroCostume, 1);
+    Pause();
+    const std::string start = Snapshot();
+    std::vector<std::string> online;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        Pause();
+        const auto states = Run(step.online());
+        EXPECT_THAT(states, testing::ElementsAre(State::Processing, State::Successful));
+        online.push_back(Snapshot());
+        if (!step.changesResources) continue;
+        // What the backend confirmed is in the save file too.
+        GameDataManager::Load();
+        EXPECT_EQ(Snapshot(), online.back());
+    }
+    world.log.TakeErrors();
+
+    // Offline, from the same start, on a device of its own.
+    support::TemporaryFolder offlineDevice;
+    world.Restart(On(offlineDevice));
+    world.Add<GameDataManager>();
+    world.Step();
+    ASSERT_FALSE(VorqManager::registered());
+    GameData& data = *GameDataManager::gameData();
+    data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
+    data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 200);
+    data.playerResources().inventory().AddItem(std::make_shared<EquipmentEntry>("Skin_Kovi_Ember"), 1);
+    data.playerProgression().SetExp(PlayerProgressionResources::levelCurve().GetExpToLevel(3));
+    ASSERT_EQ(Snapshot(), start);
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        SCOPED_TRACE(steps[index].what);
+        EXPECT_THAT(Run(steps[index].offline()), testing::ElementsAre(State::Processing, State::Successful));
+        EXPECT_EQ(Snapshot(), online[index]);
+    }
+}
+
+}  // namespace
+}  // namespace kestrelfall
