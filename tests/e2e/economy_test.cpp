@@ -1,6 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <fmt/core.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <random>
 #include <regex>
 
 #include "backend/sdk/authentication.h"
@@ -11,6 +16,8 @@
 #include "backend/transactions/server_transactions.h"
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
+#include "content/resources/equipment_definition.h"
+#include "content/resources/inventory_resources.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
 #include "engine/scene/node.h"
@@ -80,14 +87,18 @@ protected:
 
     /// Starts the client on the device, signs in and preloads, as its start-up does.
     void StartOnline() {
-        world.Restart(On(device));
-        world.Add<GameDataManager>();
-        manager = &world.Add<VorqManager>();
-        world.Step();
+        if (world) {
+            world->Restart(On(device));
+        } else {
+            world.emplace(On(device));
+        }
+        world->Add<GameDataManager>();
+        manager = &world->Add<VorqManager>();
+        world->Step();
         bool isSignedIn = false;
         Authentication::Login([&](const LoginResponse&) { isSignedIn = true; }, {});
         StepUntil([&] { return isSignedIn; });
-        auto& preload = world.Add<ServerDataPreloadingController>();
+        auto& preload = world->Add<ServerDataPreloadingController>();
         preload.Start(preload.StartProcessing());
         StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
     }
@@ -99,7 +110,7 @@ protected:
     }
 
     void StepUntil(const std::function<bool()>& condition) {
-        ASSERT_TRUE(support::WaitFor(condition, [&] { world.Step(); }));
+        ASSERT_TRUE(support::WaitFor(condition, [&] { world->Step(); }));
     }
 
     /// Runs it to its end; answers its state events.
@@ -107,7 +118,7 @@ protected:
         std::vector<Transaction::State> states;
         transaction->StateChangedEvent.Add([&](Transaction::State state) { states.push_back(state); });
         bool isDone = false;
-        world.Add<engine::Component>().Start(
+        world->Add<engine::Component>().Start(
             TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
         StepUntil([&] { return isDone; });
         return states;
@@ -123,7 +134,8 @@ protected:
     support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
                            "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::string backendUrl;
-    support::TestWorld world;
+    /// Made when first needed, so that a test can fork its clients before.
+    std::optional<support::TestWorld> world;
     VorqManager* manager = nullptr;
 };
 
@@ -186,13 +198,13 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
         GameDataManager::Load();
         EXPECT_EQ(Snapshot(), online.back());
     }
-    world.log.TakeErrors();
+    world->log.TakeErrors();
 
     // Offline, from the same start, on a device of its own.
     support::TemporaryFolder offlineDevice;
-    world.Restart(On(offlineDevice));
-    world.Add<GameDataManager>();
-    world.Step();
+    world->Restart(On(offlineDevice));
+    world->Add<GameDataManager>();
+    world->Step();
     ASSERT_FALSE(VorqManager::registered());
     GameData& data = *GameDataManager::gameData();
     data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
@@ -205,6 +217,91 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
         EXPECT_THAT(Run(steps[index].offline()), testing::ElementsAre(State::Processing, State::Successful));
         EXPECT_EQ(Snapshot(), online[index]);
     }
+}
+
+TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGrantedTwice) {
+    constexpr int kZelts = 30000, kComponents = 1000;
+    {
+        StartOnline();
+        Grant("Zelts", PlayerResourceType::Currency, kZelts);
+        Grant("GearComponent", PlayerResourceType::Progression, kComponents);
+        Grant("PlayerLevel", PlayerResourceType::Progression, 3);
+        world->log.TakeErrors();
+        world.reset();
+    }
+    std::mt19937 random(7);
+    for (int round = 0; round < 6; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The client: buys gear offers, upgrades them once and claims level rewards, in a random order, until it is
+            // killed. The level-2 reward is the one gear that it never buys.
+            StartOnline();
+            std::mt19937 choose(round);
+            std::vector<std::string> offers;
+            for (const auto& product : ShopResources::ShopProductCatalog_Gears()->products)
+                if (product->id != "Zelts_FalconTalon") offers.push_back(product->id);
+            for (;;) {
+                Pause();
+                const std::string& offer = offers[choose() % offers.size()];
+                const std::string gear = "Gear_" + offer.substr(offer.find('_') + 1);
+                switch (choose() % 3) {
+                    case 0: Run(std::make_shared<ServerTransaction_ShopPurchase>(offer, gear)); break;
+                    case 1:
+                        if (const auto held = Held(gear); held && held->level == 1)
+                            Run(std::make_shared<ServerTransaction_UpgradeGear>(gear));
+                        break;
+                    default: Run(std::make_shared<ServerTransaction_ClaimProgressionRewards>());
+                }
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(800 + random() % 2500));
+        kill(child, SIGKILL);
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the client ended by itself, with " << status;
+    }
+
+    // The next start: what the save file holds the backend has confirmed, and the preload brings it all.
+    std::this_thread::sleep_for(std::chrono::seconds(2));  // The host's allowance for the address refills.
+    world.emplace(On(device));
+    world->Add<GameDataManager>();
+    world->Step();
+    std::map<std::string, int> saved;
+    for (const auto& entry : GameDataManager::gameData()->playerResources().inventory().entries())
+        if (const auto* gear = dynamic_cast<const EquipmentEntry*>(entry->item.get())) saved[gear->id] = gear->level;
+    StartOnline();
+    std::map<std::string, int> backend;
+    for (const ResourceEntry& resource : *manager->playerResources()) backend[resource.ResourceId] = resource.Quantity;
+    for (const auto& [id, level] : saved) EXPECT_LE(level, backend[id]) << id;
+
+    int spent = 0, components = 0;
+    for (const auto& product : ShopResources::ShopProductCatalog_Gears()->products) {
+        const std::string gear = "Gear_" + product->id.substr(product->id.find('_') + 1);
+        const int level = backend[gear];
+        const auto local = Held(gear);
+        EXPECT_EQ(local ? local->level : 0, level) << gear;
+        if (level <= 0) continue;
+        if (product->id != "Zelts_FalconTalon") spent += product->price->value();
+        EXPECT_LE(level, 2) << gear << " was upgraded once at most";
+        const auto* definition = InventoryResources::LoadItemDefinition<EquipmentDefinition>(gear);
+        for (int from = 1; from < level; ++from) {
+            spent += definition->GetUpgradeInfo(from)->cost->value();
+            components += definition->GetUpgradeInfo(from)->requiredItems.at(0).quantity;
+        }
+    }
+    const int claimed = backend["ExpRewardClaimCount"];
+    EXPECT_LE(claimed, 2);
+    EXPECT_EQ(backend["Gear_FalconTalon"] > 0, claimed >= 1);
+    EXPECT_EQ(backend["CharacterUnlockItem_Serel"] > 0, claimed >= 2);
+    EXPECT_EQ(backend["Zelts"], kZelts - spent);
+    EXPECT_EQ(backend["GearComponent"], kComponents - components);
+    PlayerResourcesData& owned = GameDataManager::gameData()->playerResources();
+    EXPECT_EQ(owned.currencies().GetCurrency(CurrencyType::StandardCurrency).value(), backend["Zelts"]);
+    EXPECT_EQ(owned.inventory().GetQuantityById("GearComponent"), backend["GearComponent"]);
+    EXPECT_EQ(owned.claimedExpRewardCount(), claimed);
+    EXPECT_GT(spent, 0) << "the clients bought something before they were killed";
+    world->log.TakeErrors();
 }
 
 }  // namespace
