@@ -8,6 +8,7 @@
 #include <random>
 #include <regex>
 
+#include "backend/platform/iap_manager.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/config.h"
 #include "backend/sdk/vorq_manager.h"
@@ -20,11 +21,13 @@
 #include "content/resources/inventory_resources.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
+#include "engine/core/json.h"
 #include "engine/scene/node.h"
 #include "engine/storage/files.h"
 #include "support/process.h"
 #include "support/test_world.h"
 #include "support/wait.h"
+#include "ui/menus/kit/message_boxes.h"
 
 namespace kestrelfall {
 namespace {
@@ -301,6 +304,108 @@ TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGr
     EXPECT_EQ(owned.inventory().GetQuantityById("GearComponent"), backend["GearComponent"]);
     EXPECT_EQ(owned.claimedExpRewardCount(), claimed);
     EXPECT_GT(spent, 0) << "the clients bought something before they were killed";
+    world->log.TakeErrors();
+}
+
+/// The client's store: the catalogue's products, bought in the game's own box, checked and granted by the host.
+class StoreTest : public EconomyTest {
+protected:
+    IAPManager& StartStore() {
+        StartOnline();
+        auto& store = *world->Spawn("Core/IAPManager").Get<IAPManager>();
+        store.Initialize();
+        return store;
+    }
+
+    int GoldZelts() {
+        return GameDataManager::gameData()
+            ->playerResources()
+            .currencies()
+            .GetCurrency(CurrencyType::PremiumCurrency)
+            .value();
+    }
+
+    /// Answers the store's confirmation with Yes.
+    void Confirm(std::string_view expected) {
+        MessageBox_Standard* box = MessageBox_Standard::instance();
+        StepUntil([&] { return box && box->viewState() != ViewState::Closed; });
+        EXPECT_EQ(box->title() + "|" + box->content(), expected);
+        box->RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Yes);
+        box->CloseImmediately();
+    }
+
+    static std::filesystem::path PendingFile(const support::TemporaryFolder& device) {
+        return device.path() / StandInStore::PendingFileName;
+    }
+};
+
+TEST_F(StoreTest, APurchaseFromTheCatalogueIsConfirmedCheckedAndGrantedOnce) {
+    IAPManager& store = StartStore();
+    const StoreProduct* relief = store.GetProductMeta("com.northwick.kestrelfall.premium1");
+    ASSERT_TRUE(relief);
+    EXPECT_EQ(relief->localizedPriceString, "US$0.99");
+    store.Purchase("com.northwick.kestrelfall.premium1");
+    Confirm("Confirm Purchase|Buy Relief Pack for US$0.99?");
+    StepUntil([&] { return !store.TransactionReviews().empty(); });
+    ASSERT_EQ(store.TransactionReviews().size(), 1u);
+    EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::SUCCESS);
+    EXPECT_EQ(store.TransactionReviews()[0].ShortProductId(), "premium1");
+    StepUntil([&] { return GoldZelts() == 50; });
+    EXPECT_EQ(store.pendingCount(), 0u);
+    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
+    for (const std::string& line : world->log.lines()) EXPECT_THAT(line, testing::Not(testing::HasSubstr("GPA.")));
+    world->log.TakeErrors();
+}
+
+TEST_F(StoreTest, AForgedReceiptIsRefusedAndForgotten) {
+    const std::string forged =
+        engine::Json(
+            engine::Json::Object{
+                {"Store", "GooglePlay"},
+                {"TransactionID", "GPA.0000"},
+                {"Payload",
+                 R"({"json":"{\"productId\":\"com.northwick.kestrelfall.premium2\",\"purchaseToken\":\"e30.AAAA\"}","signature":"x"})"}})
+            .Dump();
+    engine::storage::WriteFile(
+        PendingFile(device),
+        engine::Json(engine::Json::Object{
+                         {"pending", engine::Json::Array{engine::Json(engine::Json::Object{
+                                         {"productId", "com.northwick.kestrelfall.premium2"}, {"receipt", forged}})}}})
+            .Dump());
+    IAPManager& store = StartStore();
+    StepUntil([&] { return !store.TransactionReviews().empty(); });
+    ASSERT_EQ(store.TransactionReviews().size(), 1u);
+    EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::FAILED);
+    EXPECT_EQ(store.pendingCount(), 0u);
+    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
+    EXPECT_EQ(GoldZelts(), 0);
+    world->log.TakeErrors();
+}
+
+TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStart) {
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Killed the moment the store hands the bought product over, before the backend hears of it.
+        engine::log::Listener killer([](engine::log::Level, std::string_view line) {
+            if (line.find("Processing Purchase") != std::string_view::npos) raise(SIGKILL);
+        });
+        IAPManager& store = StartStore();
+        store.Purchase("com.northwick.kestrelfall.premium3");
+        Confirm("Confirm Purchase|Buy Victory Pack for US$2.99?");
+        for (;;) world->Step();
+    }
+    int status = 0;
+    waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr("premium3"));
+
+    IAPManager& store = StartStore();
+    StepUntil([&] { return !store.TransactionReviews().empty(); });
+    ASSERT_EQ(store.TransactionReviews().size(), 1u);
+    EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::SUCCESS);
+    StepUntil([&] { return GoldZelts() == 188; });
+    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
     world->log.TakeErrors();
 }
 
