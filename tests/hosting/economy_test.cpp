@@ -12,6 +12,7 @@
 #include "content/resources/player_resources_game_data_map.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
+#include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/store/database.h"
@@ -220,6 +221,31 @@ TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {
     }
     EXPECT_EQ(Holdings(a), before);
     EXPECT_THAT(Notified(a), testing::IsEmpty());
+}
+
+TEST_F(EconomyTest, ThePlatformServicesKeepEventsRegistrationsAndActivations) {
+    for (const char* name : {"MatchmakingSuccess", "GameMatchResult"})
+        EXPECT_EQ(Send("Services/Analytics/Event",
+                       Json(Json::Object{{"EventName", name}, {"Parameters", Json(Json::Object{{"mode", "3v3"}})}}), a)
+                      .status,
+                  200);
+    EXPECT_EQ(Send("Services/Analytics/Event", Json(Json::Object{{"EventName", ""}}), a).code(), 40001);
+    const std::string events = engine::storage::ReadFile(folder / "analytics" / "events.jsonl");
+    const Json first = Json::Parse(events.substr(0, events.find('\n')));
+    EXPECT_EQ(first["event"].AsString(), "MatchmakingSuccess");
+    EXPECT_EQ(first["account"].AsInt(), accounts.at(a));
+    EXPECT_EQ(first["parameters"]["mode"].AsString(), "3v3");
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), 2);
+
+    const std::string token = "push-token-that-nobody-may-read";
+    EXPECT_EQ(Send("Services/Push/Register", Json(Json::Object{{"Token", token}}), a).status, 200);
+    Database database(Backend::DatabaseFile(folder));
+    database.Query("SELECT token_digest FROM push_registrations", {},
+                   [&](const Database::Row& row) { EXPECT_NE(row.Text(0), token); });
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM push_registrations"), 1);
+
+    EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 1);
+    EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 2);
 }
 
 }  // namespace

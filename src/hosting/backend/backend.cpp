@@ -16,6 +16,7 @@
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/rate_limiter.h"
 #include "hosting/backend/service/tickets.h"
+#include "hosting/backend/services/platform_services.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -61,6 +62,7 @@ struct Backend::Parts {
         economy.AddRoutes();
         friends.AddRoutes();
         mailbox.AddRoutes();
+        services.AddRoutes();
     }
 
     /// The operator's commands write to the database from another process: what is kept in memory is read anew.
@@ -88,6 +90,7 @@ struct Backend::Parts {
     Economy economy{api, resources, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
+    PlatformServices services{api, options.dataFolder};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
