@@ -38,8 +38,14 @@ public:
               engine::storage::WriteFile(_hostData / "settings.json",
                                          fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
               return std::vector<std::string>{support::ProgramPath("kestrelfall-host").string(),
-                                              "--data-dir", _hostData.string(), "--directory", "127.0.0.1:0",
-                                              "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"};
+                                              "--data-dir",
+                                              _hostData.string(),
+                                              "--directory",
+                                              "127.0.0.1:0",
+                                              "--backend",
+                                              "127.0.0.1:0",
+                                              "--storage",
+                                              "127.0.0.1:0"};
           }()) {
         std::smatch found;
         const std::string line = _host.WaitForLine("Backend at").value_or("");
@@ -81,7 +87,8 @@ public:
     /// Runs it on the manager's node to its end.
     void Run(const std::shared_ptr<Transaction>& transaction) {
         bool isDone = false;
-        manager->Start(TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
+        manager->Start(
+            TransactionHelper::ProcessTransaction(transaction, [&] { isDone = true; }, [&] { isDone = true; }));
         Until([&] { return isDone; });
     }
 
@@ -117,9 +124,8 @@ void FillAccount(Client& client) {
         client.Rest(std::chrono::milliseconds(150));
     }
     client.manager->LoadPlayerResources();
-    client.Until([&] {
-        return client.manager->transaction_LoadPlayerResources()->state() != Transaction::State::Processing;
-    });
+    client.Until(
+        [&] { return client.manager->transaction_LoadPlayerResources()->state() != Transaction::State::Processing; });
 }
 
 engine::Json MeasureEconomy(const Arguments& arguments) {
@@ -155,8 +161,8 @@ engine::Json MeasureEconomy(const Arguments& arguments) {
         const int before = inventory.GetQuantityById("GearComponent");
         int frame = 0, notifiedAt = -1, savedAt = -1;
         Clock::time_point savedTime;
-        const engine::Subscription notified = VorqManager::ResourcesUpdatedEvent().Add(
-            [&](const ResourceUpdateNotification& update) {
+        const engine::Subscription notified =
+            VorqManager::ResourcesUpdatedEvent().Add([&](const ResourceUpdateNotification& update) {
                 if (update.ResourceId == "GearComponent" && notifiedAt < 0) notifiedAt = frame;
             });
         const engine::Subscription saved = GameDataManager::GameDataSavedEvent().Add([&] {
@@ -169,7 +175,8 @@ engine::Json MeasureEconomy(const Arguments& arguments) {
         client.manager->Start(
             std::make_shared<ServerTransaction_ShopPurchase>("Zelts_GearComponent", "GearComponent")->StartExecute());
         while (savedAt < 0) {
-            if (Clock::now() - pressed > std::chrono::seconds(10)) throw engine::DataError("The purchase never arrived");
+            if (Clock::now() - pressed > std::chrono::seconds(10))
+                throw engine::DataError("The purchase never arrived");
             client.Frame();
             ++frame;
         }

@@ -19,6 +19,7 @@ ENGINE_TYPE(IAPProduct) {
     type.Field("ProductType", &IAPProduct::ProductType);
 }
 ENGINE_TYPE(IAPManager, engine::Component) { type.Field("productLists", &IAPManager::productLists); }
+ENGINE_TYPE(IAPDebug, engine::Component) {}
 ENGINE_TYPE(IAPManager::StoreReceipt) {
     type.Field("Store", &IAPManager::StoreReceipt::Store);
     type.Field("TransactionID", &IAPManager::StoreReceipt::TransactionID);
@@ -79,7 +80,10 @@ class IAPManager::Listener final : public StoreListener {
 public:
     explicit Listener(IAPManager& owner) : _owner(owner) {}
 
-    void OnInitialized(StoreController& controller) override { _owner._controller = &controller; }
+    void OnInitialized(StoreController& controller) override {
+        _owner._controller = &controller;
+        _owner._extensions = &controller;
+    }
     void OnInitializeFailed(std::string_view reason) override {
         VorqDebug::LogError(engine::text::Format("{0} Failed to initialize, Reason: {1}", logTag, reason));
     }
@@ -103,6 +107,7 @@ void IAPManager::Initialize() {
     _pendingProducts.clear();
     _transactionReviews.clear();
     _controller = nullptr;
+    _extensions = nullptr;
     _listener = std::make_unique<Listener>(*this);
     std::vector<std::pair<std::string, ProductType>> products;
     for (const IAPProduct& row : productLists) products.emplace_back(row.ProductId, row.ProductType);
@@ -112,16 +117,16 @@ void IAPManager::Initialize() {
 
 void IAPManager::Purchase(std::string_view productId) {
     if (!_controller) {
-        VorqDebug::LogError(engine::text::Format("{0} Unable purchase, iap controller is null", logTag));
+        VorqDebug::LogError("[IAP Manager] Unable purchase, iap controller is null");
         return;
     }
-    VorqDebug::Log(engine::text::Format("{0} Purchase product", logTag));
+    VorqDebug::Log("[IAP Manager] Purchase product");
     _controller->InitiatePurchase(productId);
 }
 
 const StoreProduct* IAPManager::GetProductMeta(std::string_view productId) const {
     if (!_controller) {
-        VorqDebug::LogError(engine::text::Format("{0} Unable Get Product Meta, iap controller is null", logTag));
+        VorqDebug::LogError("[IAP Manager] Unable Get Product Meta, iap controller is null");
         return nullptr;
     }
     return _controller->product(productId);
@@ -151,7 +156,7 @@ void IAPManager::OnPurchaseFailed(const StoreProduct& product, PurchaseFailureRe
 }
 
 void IAPManager::ValidateReceipt(const std::string& productId, const std::string& payload) {
-    VorqDebug::Log(engine::text::Format("{0}: Validate receipt with server", logTag));
+    VorqDebug::Log("[IAP Manager]: Validate receipt with server");
     auto customData = std::make_shared<engine::OrderedMap<std::string, std::any>>();
     (*customData)[std::string(productIdKey)] = productId;
     Shop::ValidateGoogleReceipt(
@@ -166,7 +171,7 @@ void IAPManager::ValidateReceipt(const std::string& productId, const std::string
 
 void IAPManager::OnValidateReceiptSucess(const VorqResponse& response) {
     const std::string productId = ProductIdOf(response.CustomData);
-    VorqDebug::Log(engine::text::Format("{0} Validated Receipt Success", logTag));
+    VorqDebug::Log("[IAP Manager] Validated Receipt Success");
     CompleteTransaction(productId);
     // The granted currency comes with the next poll: at once, so that the shop shows it.
     VorqServerNotification::ScheduleInstantPingOnNextUpdate();
@@ -189,11 +194,10 @@ void IAPManager::OnValidateReceiptFailed(const VorqError& error) {
 void IAPManager::CompleteTransaction(const std::string& productId) {
     const auto found = _pendingProducts.find(productId);
     if (found == _pendingProducts.end()) {
-        VorqDebug::LogError(
-            engine::text::Format("{0} Invalid sync between of pending product lists and VorqServer", logTag));
+        VorqDebug::LogError("[IAP Manager] Invalid sync between of pending product lists and VorqServer");
         return;
     }
-    VorqDebug::Log(engine::text::Format("{0} Complete transaction", logTag));
+    VorqDebug::Log("[IAP Manager] Complete transaction");
     if (_controller) _controller->ConfirmPendingPurchase(found->second);
     _pendingProducts.erase(found);
 }

@@ -82,8 +82,13 @@ private:
 
     std::unique_ptr<Listener> _listener;
     StoreController* _controller = nullptr;
+    /// The store's platform extensions; the store on this machine has none beyond its controller.
+    StoreController* _extensions = nullptr;
     std::map<std::string, StoreProduct, std::less<>> _pendingProducts;
     std::vector<ProductTransaction> _transactionReviews;
 };
+
+/// A marker for a developer's scene; it does nothing.
+class IAPDebug : public engine::Component {};
 
 }  // namespace kestrelfall

@@ -1,6 +1,8 @@
 #include "content/resources/player_resources_game_data_map.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
@@ -34,24 +36,33 @@ std::vector<const PlayerResourcesGameDataMapEntry*> PlayerResourcesGameDataMap::
 void PlayerResourcesGameDataMap::BuildLookups() const {
     if (_isIndexed) return;
     for (const PlayerResourcesGameDataMapEntry& entry : entries) {
-        _byResourceId.insert_or_assign(entry.resourceId, &entry);
-        _byAssociatedId.insert_or_assign(entry.associatedId, &entry);
+        entriesLookup_ResourceId.insert_or_assign(entry.resourceId, &entry);
+        entriesLookup_AssociatedId.insert_or_assign(entry.associatedId, &entry);
     }
     _isIndexed = true;
+}
+
+void PlayerResourcesGameDataMap::SortEntries() {
+    std::ranges::stable_sort(entries, [](const auto& a, const auto& b) {
+        return std::tie(a.resourceType, a.resourceId) < std::tie(b.resourceType, b.resourceId);
+    });
+    entriesLookup_ResourceId.clear();
+    entriesLookup_AssociatedId.clear();
+    _isIndexed = false;
 }
 
 const PlayerResourcesGameDataMapEntry* PlayerResourcesGameDataMap::GetEntryWithResourceId(
     std::string_view resourceId) const {
     BuildLookups();
-    const auto found = _byResourceId.find(resourceId);
-    return found == _byResourceId.end() ? nullptr : found->second;
+    const auto found = entriesLookup_ResourceId.find(resourceId);
+    return found == entriesLookup_ResourceId.end() ? nullptr : found->second;
 }
 
 const PlayerResourcesGameDataMapEntry* PlayerResourcesGameDataMap::GetEntryWithAssociatedId(
     std::string_view associatedId) const {
     BuildLookups();
-    const auto found = _byAssociatedId.find(associatedId);
-    return found == _byAssociatedId.end() ? nullptr : found->second;
+    const auto found = entriesLookup_AssociatedId.find(associatedId);
+    return found == entriesLookup_AssociatedId.end() ? nullptr : found->second;
 }
 
 const PlayerResourcesGameDataMap* PlayerResourcesGameDataLinker::playerResourcesGameDataMap() {

@@ -44,12 +44,14 @@ public:
     /// A later entry with the same id wins.
     const PlayerResourcesGameDataMapEntry* GetEntryWithResourceId(std::string_view resourceId) const;
     const PlayerResourcesGameDataMapEntry* GetEntryWithAssociatedId(std::string_view associatedId) const;
+    /// An editing aid: by type, then by id.
+    void SortEntries();
 
 private:
     void BuildLookups() const;
 
-    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byResourceId;
-    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byAssociatedId;
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> entriesLookup_ResourceId;
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> entriesLookup_AssociatedId;
     mutable bool _isIndexed = false;
 };
 

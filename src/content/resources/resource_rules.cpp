@@ -5,6 +5,8 @@
 #include "content/playerdata/saturate.h"
 #include "engine/core/global.h"
 #include "engine/core/json.h"
+#include "engine/core/json_data.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
 
@@ -44,6 +46,12 @@ ENGINE_TYPE(RAL) {
     type.Field("False", &RAL::False);
 }
 
+ENGINE_TYPE(TestRAL, engine::Component) {
+    type.Field("json", &TestRAL::json);
+    type.Field("ral", &TestRAL::ral);
+    type.Method("ParseRAL", &TestRAL::ParseRAL);
+}
+
 namespace {
 
 engine::Global<std::function<int(std::string_view)>> heldQuantity;
@@ -58,17 +66,9 @@ bool AsBoolean(const std::string& text) {
 }
 
 bool Compare(const std::string& left, std::string_view operation, const std::string& right) {
-    if (operation == "AND") return AsBoolean(left) && AsBoolean(right);
-    if (operation == "OR") return AsBoolean(left) || AsBoolean(right);
-    const int a = AsInteger(left);
-    const int b = AsInteger(right);
-    if (operation == "=") return a == b;
-    if (operation == ">") return a > b;
-    if (operation == "<") return a < b;
-    if (operation == ">=") return a >= b;
-    if (operation == "<=") return a <= b;
-    if (operation == "<>" || operation == "!=") return a != b;
-    return false;  // The backend's rules use only the operators above.
+    const auto& comparisons = RAL::RALComparison();
+    const auto found = comparisons.find(operation);
+    return found != comparisons.end() && found->second(left, right);  // The backend's rules use only those.
 }
 
 std::string Truth(bool value) { return value ? "1" : "0"; }
@@ -86,6 +86,22 @@ bool Test(const std::vector<RALValue>& condition, const RAL::QuantityLookup& hel
 }  // namespace
 
 RAL::QuantityLookup& RAL::HeldQuantity() { return *heldQuantity; }
+
+const RAL::Comparisons& RAL::RALComparison() {
+    using Values = const std::string&;
+    static const Comparisons comparisons = {
+        {"=", [](Values a, Values b) { return AsInteger(a) == AsInteger(b); }},
+        {">", [](Values a, Values b) { return AsInteger(a) > AsInteger(b); }},
+        {"<", [](Values a, Values b) { return AsInteger(a) < AsInteger(b); }},
+        {">=", [](Values a, Values b) { return AsInteger(a) >= AsInteger(b); }},
+        {"<=", [](Values a, Values b) { return AsInteger(a) <= AsInteger(b); }},
+        {"<>", [](Values a, Values b) { return AsInteger(a) != AsInteger(b); }},
+        {"!=", [](Values a, Values b) { return AsInteger(a) != AsInteger(b); }},
+        {"AND", [](Values a, Values b) { return AsBoolean(a) && AsBoolean(b); }},
+        {"OR", [](Values a, Values b) { return AsBoolean(a) || AsBoolean(b); }},
+    };
+    return comparisons;
+}
 
 std::optional<ResourceAdjustment> RAL::Parse(const RAL* ral, bool bypassCondition) {
     const auto now =
@@ -112,6 +128,18 @@ std::optional<ResourceAdjustment> RAL::Evaluate(const RAL* ral, bool bypassCondi
                                                 : std::int64_t{ral->AdjustTo} - current;
     }
     return ResourceAdjustment{ral->ResourceId, ral->Type, Saturate(adjustment)};
+}
+
+void TestRAL::ParseRAL() {
+    ral = RAL();
+    ralResult.reset();
+    try {
+        engine::ReadJson(engine::Json::Parse(json), engine::Reflect(ral), engine::JsonReader::Strictness::Lenient);
+    } catch (const std::exception& fault) {
+        engine::log::Warning("No rule: {}", fault.what());
+        return;
+    }
+    ralResult = RAL::Parse(&ral, false);
 }
 
 }  // namespace kestrelfall

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "content/resources/player_resource_type.h"
+#include "engine/scene/component.h"
 
 namespace kestrelfall {
 
@@ -42,8 +44,22 @@ struct RAL {
 
     /// What the player holds of a resource, 0 for none. The backend client installs the lookup of its cache.
     static QuantityLookup& HeldQuantity();
+
+    /// The nine operators of a condition, on its values as texts: integers compared, or truths joined.
+    using Comparisons = std::map<std::string, std::function<bool(const std::string&, const std::string&)>, std::less<>>;
+    static const Comparisons& RALComparison();
 };
 
 using RALList = std::vector<RAL>;
+
+/// A developer's probe: reads `json` as a rule and keeps what it makes now.
+class TestRAL : public engine::Component {
+public:
+    std::string json;
+    RAL ral;
+    std::optional<ResourceAdjustment> ralResult;
+
+    void ParseRAL();
+};
 
 }  // namespace kestrelfall

@@ -14,8 +14,6 @@ namespace kestrelfall::backend::rules {
 namespace {
 
 constexpr int kMaxDepth = 4;
-// The rules are evaluated by the client's own evaluator, so that both read them alike; this only checks them.
-constexpr std::array<std::string_view, 9> kOperators = {"=", ">", "<", ">=", "<=", "<>", "!=", "AND", "OR"};
 
 std::string_view TextOf(const engine::Json& value) {
     return value.isString() ? std::string_view(value.AsString()) : "";
@@ -23,6 +21,7 @@ std::string_view TextOf(const engine::Json& value) {
 
 }  // namespace
 
+// The client's own evaluator reads the rules, so that both sides agree on them.
 std::optional<Adjustment> Evaluate(const engine::Json& rule, const QuantityOf& quantityOf, std::int64_t now) {
     RAL read;
     try {
@@ -54,7 +53,7 @@ bool IsWellFormed(const engine::Json& rule, int depth) {
             const auto& terms = value.items();
             for (std::size_t at = 0; at < terms.size(); ++at) {
                 const bool isOperator = at % 4 == 1 || at == 3;
-                if (isOperator && std::ranges::find(kOperators, TextOf(terms[at])) == kOperators.end()) return false;
+                if (isOperator && !RAL::RALComparison().contains(TextOf(terms[at]))) return false;
                 if (!terms[at].isString() && !isInt(terms[at])) return false;
             }
         } else if (key == "True" || key == "False") {
