@@ -2,11 +2,13 @@
 // machine can. Each must be answered or hung up on, and the directory's list must stay one that clients can read.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <fmt/core.h>
 #include <array>
+#include <cerrno>
 #include <cstdlib>
 #include <string>
 
@@ -28,15 +30,25 @@ std::string Exchange(const std::string& address, std::string_view request, std::
     bind(connection, reinterpret_cast<const sockaddr*>(&source), sizeof source);
     const timeval patience{.tv_sec = 10};
     setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
-    if (connect(connection, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) std::abort();
+    // The fuzzer's own alarm, which comes every few seconds, interrupts these calls: an interrupted connect goes on
+    // by itself.
+    if (connect(connection, reinterpret_cast<const sockaddr*>(&to), sizeof to) != 0) {
+        pollfd done{.fd = connection, .events = POLLOUT};
+        int ready = 0;
+        while (errno == EINTR && (ready = poll(&done, 1, 10'000)) < 0) {
+        }
+        if (ready != 1) std::abort();
+    }
     for (std::size_t sent = 0; sent < request.size();) {
         const ssize_t count = send(connection, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
+        if (count < 0 && errno == EINTR) continue;
         if (count <= 0) break;
         sent += static_cast<std::size_t>(count);
     }
     shutdown(connection, SHUT_WR);
     std::string reply;
     for (std::array<char, 4096> block; const ssize_t count = recv(connection, block.data(), block.size(), 0);) {
+        if (count < 0 && errno == EINTR) continue;
         if (count < 0) break;
         reply.append(block.data(), static_cast<std::size_t>(count));
     }

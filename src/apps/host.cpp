@@ -6,6 +6,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/text.h"
+#include "engine/scene/application.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/engine.h"
 #include "engine/storage/files.h"
@@ -202,5 +203,9 @@ int RunHost(HostOptions options) {
 }  // namespace
 
 int main(int count, char** arguments) {
-    return engine::RunProgram([&] { return RunHost(Parse({arguments + 1, arguments + count})); });
+    return engine::RunProgram([&] {
+        // The product's name names the user's data folder, where the host keeps its data by default.
+        engine::application::Start(engine::Options());
+        return RunHost(Parse({arguments + 1, arguments + count}));
+    });
 }

@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 #include <httplib.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <random>
 
@@ -90,12 +91,25 @@ TEST_F(BackendHostTest, ServesThePublicFilesAndTheirDefaults) {
     }
 }
 
+TEST_F(BackendHostTest, KeepsItsDataInTheUsersDataFolderByDefault) {
+    fs::create_directories(folder);
+    Process host({support::ProgramPath("kestrelfall-host").string(), "--directory", "127.0.0.1:0", "--backend",
+                  "127.0.0.1:0", "--storage", "127.0.0.1:0"},
+                 {{"XDG_DATA_HOME", folder.string()}});
+    const auto line = host.WaitForLine("Backend at");
+    ASSERT_TRUE(line) << host.output();
+    EXPECT_THAT(*line, testing::HasSubstr("(data in " + (folder / "kestrelfall/host").string() + ","));
+    EXPECT_TRUE(fs::exists(folder / "kestrelfall/host/backend.sqlite"));
+}
+
 TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {
     std::vector<std::string> signedUp;  // Device ids whose sign-up was answered.
     std::int64_t grantedAccount = 0;
     std::string grantTicket;
     int grantsAnswered = 0;
     int mailsAnswered = 0;
+    // Friendships whose acceptance was answered: the device of the one who accepted, and the friend's id.
+    std::vector<std::pair<std::string, std::int64_t>> befriended;
     std::mt19937 random(12);
 
     for (int round = 0; round < 6; ++round) {
@@ -109,11 +123,25 @@ TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {
         }
         // The operator mails while the host works, from a process of its own.
         std::vector<std::unique_ptr<Process>> mailers;
+        struct {
+            std::string device, ticket;
+            std::int64_t id = 0;
+        } previous;
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(150 + random() % 400);
         for (int step = 0; std::chrono::steady_clock::now() < deadline; ++step) {
             const std::string device = fmt::format("device-{}-{}", round, step);
-            if (host.Post("Client/LoginWithCustomID", Json::Object{{"CustomId", device}, {"CreateAccount", true}}))
+            if (const auto signUp = host.Post("Client/LoginWithCustomID",
+                                              Json::Object{{"CustomId", device}, {"CreateAccount", true}})) {
                 signedUp.push_back(device);
+                // Each new player befriends the one before.
+                const std::string ticket = (*signUp)["SessionTicket"].AsString();
+                const std::int64_t id = (*signUp)["AccountId"].AsInt();
+                if (!previous.ticket.empty() &&
+                    host.Post("Client/Friend/SendFriendRequest", Json::Object{{"PlayerId", previous.id}}, ticket) &&
+                    host.Post("Client/Friend/AcceptFriendRequest", Json::Object{{"PlayerId", id}}, previous.ticket))
+                    befriended.emplace_back(previous.device, id);
+                previous = {device, ticket, id};
+            }
             if (host.Post("Client/Admin/AddResources",
                           Json::Object{{"AdminAPIToken", std::string(kAdminToken)},
                                        {"ResourceId", "Zelts"},
@@ -135,11 +163,23 @@ TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {
         }
     }
     ASSERT_GT(grantsAnswered, 10);
+    ASSERT_GT(befriended.size(), 10u);
 
     RunningHost host(folder);
     for (const std::string& device : signedUp)
         EXPECT_TRUE(host.Post("Client/LoginWithCustomID", Json::Object{{"CustomId", device}, {"CreateAccount", false}}))
             << device;
+    for (const auto& [device, friendId] : befriended) {
+        const auto signIn =
+            host.Post("Client/LoginWithCustomID", Json::Object{{"CustomId", device}, {"CreateAccount", false}});
+        ASSERT_TRUE(signIn) << device;
+        const auto friends =
+            host.Post("Client/Friend/GetFriendList", Json::Object{}, (*signIn)["SessionTicket"].AsString());
+        ASSERT_TRUE(friends) << device;
+        const auto& list = (*friends)["FriendList"].items();
+        EXPECT_TRUE(std::ranges::any_of(list, [&](const Json& each) { return each["AccountId"].AsInt() == friendId; }))
+            << device << " lost its friend " << friendId;
+    }
     const auto ticket = (*host.Post("Client/LoginWithCustomID",
                                     Json::Object{{"CustomId", "granted"}, {"CreateAccount", false}}))["SessionTicket"]
                             .AsString();

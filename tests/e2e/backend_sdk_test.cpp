@@ -37,8 +37,11 @@ constexpr std::string_view kAdminToken = "e2eAdminToken0123456789abcdefXYZ";
 class BackendSdkTest : public testing::Test {
 protected:
     BackendSdkTest() {
+        // The tests call far faster than a player, so the address limit is raised out of their way.
         engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,)"
+                                               R"( "RequestBurstPerAddress": 1000}})",
+                                               kAdminToken));
         const std::string backendLine = host.WaitForLine("Backend at").value_or("");
         const std::smatch found = Match(backendLine, R"(Backend at (\S+) \(data in .*, mail in (.*)\))");
         backendUrl = found[1];
@@ -131,22 +134,65 @@ TEST_F(BackendSdkTest, TwoPlayersBefriendAndHearOfIt) {
 
     bool isSent = true;
     Friend::SendFriendRequest(b.AccountId, [&](const VorqError&) { isSent = false; });
+    StepUntil([&] {
+        return std::ranges::any_of(world->log.lines(), [](const std::string& line) {
+            return line.find("[VorqWebRequest.SendFriendRequest] Status Code: 200") != std::string::npos;
+        });
+    });
+    // Then the operator mails B.
+    support::Process mail({support::ProgramPath("kestrelfall-host").string(), "mail", "--data-dir",
+                           hostData.path().string(), "--to", std::to_string(b.AccountId), "--title", "Hello"});
+    ASSERT_EQ(mail.Wait(), 0) << mail.output();
 
-    // B's side: the request arrives by the poll, then B accepts it.
+    // B's side: the request and the mail arrive by the poll, in the order they happened, then a grant of B's own.
     std::vector<int> requests;
+    std::vector<std::string> heard;
     manager.CreateSession(b);
     Friend::OnFriendRequestNotfication().Add([&](int id, const std::string&) { requests.push_back(id); });
-    StepUntil([&] { return !requests.empty(); });
+    const engine::Subscription listening =
+        VorqServerNotification::NotificationReceivedEvent().Add([&](const PingResponse& reply) {
+            for (const PingNotification& notification : reply.Notifications) heard.push_back(notification.Type);
+        });
+    StepUntil([&] { return heard.size() >= 2; });
+    EXPECT_TRUE(Await<VorqResponse>(
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 7, ok, error); }));
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
+    StepUntil([&] { return heard.size() >= 3; });
+    VorqServerNotification::NotificationReceivedEvent().Remove(listening);
+    EXPECT_EQ(heard, (std::vector<std::string>{"FriendRequest", "NewMail", "ResourceUpdate"}));
     EXPECT_TRUE(isSent);
     EXPECT_EQ(requests, std::vector{a.AccountId});
     const auto pending =
         Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
     ASSERT_EQ(pending->RequestList.size(), 1u);
     Friend::AcceptFriendRequest(a.AccountId);
-    StepUntil([&] {
+    const auto friendCount = [&] {
         const auto friends = Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); });
-        return friends && friends->FriendList.size() == 1;
+        return friends ? int(friends->FriendList.size()) : -1;
+    };
+    StepUntil([&] { return friendCount() == 1; });
+
+    // B ends the friendship; A asks again, and B says no.
+    bool isFailed = false;
+    const VorqErrorCallback failed = [&](const VorqError&) { isFailed = true; };
+    Friend::DeleteFriend(a.AccountId, failed);
+    StepUntil([&] { return friendCount() == 0; });
+    manager.CreateSession(a);
+    Friend::SendFriendRequest(b.AccountId, failed);
+    manager.CreateSession(b);
+    StepUntil([&] {
+        const auto asked =
+            Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
+        return asked && asked->RequestList.size() == 1;
     });
+    Friend::RejectFriendRequest(a.AccountId, failed);
+    StepUntil([&] {
+        const auto asked =
+            Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); });
+        return asked && asked->RequestList.empty();
+    });
+    EXPECT_EQ(friendCount(), 0);
+    EXPECT_FALSE(isFailed);
     world->log.TakeErrors();
 }
 
@@ -291,6 +337,51 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     world->log.TakeErrors();
 }
 
+TEST_F(BackendSdkTest, EachKindOfRefusalShowsItsBoxBeforeTheCallersHandler) {
+    engine::Options withWrongToken = On(deviceA);
+    withWrongToken.settings.push_back("VorqConfig.AdminAPIToken=wrong");
+    world->Restart(withWrongToken);
+    world->Add<VorqManager>();
+    world->Step();
+    SignIn();
+    using Call = std::function<void(VorqErrorCallback)>;
+    const struct {
+        const char* name;
+        Call call;
+        int status;
+        std::string box;
+    } refusals[] = {
+        {"a refusal of the game's", [](auto error) { Friend::FindPlayer(1999999999, {}, error); }, 400, ""},
+        {"a grant without the token",
+         [](auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 1, {}, error); }, 403,
+         "Network Error|Granting resources is not allowed on this server.\nError Code: 40300"},
+        {"a body over the limit",
+         [](auto error) { PlayerProfile::UpdateDisplayName(std::string(70'000, 'a'), {}, error); }, 413,
+         "Network Error|"},
+        {"a call without a session",
+         [](auto error) {
+             VorqManager::registered()->CloseSession();
+             Friend::GetFriendList({}, error);
+         },
+         401, "Network Error|Sign in again: the session has ended.\nError Code: 40100"},
+    };
+    for (const auto& [name, call, status, box] : refusals) {
+        SCOPED_TRACE(name);
+        std::optional<std::string> boxSeen;
+        int statusSeen = 0;
+        call([&](const VorqError& error) { boxSeen = ShownBox(), statusSeen = int(error.httpCode); });
+        StepUntil([&] { return boxSeen.has_value(); });
+        EXPECT_EQ(statusSeen, status);
+        if (box.ends_with('|')) {
+            EXPECT_THAT(*boxSeen, testing::StartsWith(box));
+        } else {
+            EXPECT_EQ(*boxSeen, box);
+        }
+        if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
+    }
+    world->log.TakeErrors();
+}
+
 /// The code that the host last mailed to that address.
 std::string MailedCode(const std::filesystem::path& outbox, const std::string& address) {
     std::string code;
@@ -339,8 +430,34 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
         {"GetPlayerProfile",
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(b.AccountId, asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(1999999999, asResponse(ok), error); }},
+        {"UpdateSelectedCharacter",
+         [&](auto ok, auto error) { PlayerProfile::UpdateSelectedCharacter("Serel", asResponse(ok), error); }, nullptr},
+        {"EquipCharacterSkin",
+         [&](auto ok, auto error) {
+             PlayerProfile::EquipCharacterSkin("Serel", "Skin_Serel_Eclipse", asResponse(ok), error);
+         },
+         nullptr},
+        {"EquipCharacterPose",
+         [&](auto ok, auto error) {
+             PlayerProfile::EquipCharacterPose("Serel", EntityPoseType::Victory, "Pose_Serel_Victory", asResponse(ok),
+                                               error);
+         },
+         nullptr},
+        {"UnequipCharacterGear",
+         [&](auto ok, auto error) { PlayerProfile::UnequipCharacterGear("Serel", 0, asResponse(ok), error); }, nullptr},
+        // A refused edit stays in the local copy until the profile is read again.
         {"UpdateAvatar", [&](auto ok, auto error) { PlayerProfile::UpdateAvatar("Avatar_2", asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::UpdateAvatar(std::string(70'000, 'a'), asResponse(ok), error); }},
+        {"GetInfo", [&](auto ok, auto error) { PlayerProfile::GetInfo(asResponse(ok), error); }, nullptr},
+        {"UpdateDisplayName", [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Kite", ok, error); },
+         [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("", ok, error); }},
+        {"GetConfig", [](auto ok, auto error) { Config::GetConfig([ok](const ConfigResponse&) { ok({}); }, error); },
+         nullptr},
+        {"AddResource",
+         [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 5, ok, error); },
+         [](auto ok, auto error) {
+             Admin::AddResource("Zelts", PlayerResourceType::Currency, -1'000'000'000, ok, error);
+         }},
         {"LinkEmail", nullptr, [](auto ok, auto error) { PlayerProfile::LinkEmail("no address", ok, error); }},
         {"SendFriendRequest", nullptr, [&](auto, auto error) { Friend::SendFriendRequest(1999999999, error); }},
         {"AcceptFriendRequest", nullptr, [&](auto, auto error) { Friend::AcceptFriendRequest(1999999999, error); }},
@@ -358,6 +475,7 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
                       [&](const VorqError& error) { refusal = error, isAnswered = true; });
             StepUntil([&] { return isAnswered; });
             EXPECT_GE(refusal.httpCode, 400);
+            EXPECT_LT(refusal.httpCode, 500);
         }
         if (auto* box = MessageBox_Standard::instance()) box->CloseImmediately();
     }
@@ -384,19 +502,29 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
     });
     EXPECT_EQ(refusal.httpCode, 401);
 
-    // Without a session, every read is refused.
+    // Without a session, every call that needs one is refused for want of a ticket.
     StartOn(deviceA);
-    EXPECT_FALSE(Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); }));
-    EXPECT_FALSE(Await<FriendRequestResponse>([](auto ok, auto error) { Friend::GetFriendRequestList(ok, error); }));
-    EXPECT_FALSE(Await<MailBoxResponse>([](auto ok, auto error) { MailBox::GetMails(ok, error); }));
-    EXPECT_FALSE(Await<ConfigResponse>([](auto ok, auto error) { Config::GetConfig(ok, error); }));
-    EXPECT_FALSE(Await<PlayerAccountResponse>([](auto ok, auto error) { Friend::FindPlayer(1000000001, ok, error); }));
-    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Read(1, ok, error); }));
-    EXPECT_FALSE(Await<VorqResponse>([](auto ok, auto error) { MailBox::Claim(1, ok, error); }));
-    EXPECT_FALSE(Await<GetResourceResponse>(
-        [](auto ok, auto error) { PlayerResources::GetResourceByType(PlayerResourceType::Gear, ok, error); }));
+    const Call withoutSession[] = {
+        [&](auto ok, auto error) { Friend::GetFriendList(asResponse(ok), error); },
+        [&](auto ok, auto error) { Friend::GetFriendRequestList(asResponse(ok), error); },
+        [&](auto ok, auto error) { MailBox::GetMails(asResponse(ok), error); },
+        [](auto ok, auto error) { Config::GetConfig([ok](const ConfigResponse&) { ok({}); }, error); },
+        [&](auto ok, auto error) { Friend::FindPlayer(1000000001, asResponse(ok), error); },
+        [](auto ok, auto error) { MailBox::Read(1, ok, error); },
+        [](auto ok, auto error) { MailBox::Claim(1, ok, error); },
+        [&](auto ok, auto error) {
+            PlayerResources::GetResourceByType(PlayerResourceType::Gear, asResponse(ok), error);
+        },
+        [](auto ok, auto error) { Admin::AddResource("Zelts", PlayerResourceType::Currency, 1, ok, error); },
+        [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Nobody", ok, error); },
+    };
+    for (const Call& call : withoutSession) {
+        EXPECT_FALSE(Await<VorqResponse>(call, &refusal));
+        EXPECT_EQ(refusal.httpCode, 401);
+    }
 
-    for (const std::string& secret : {std::string("long enough secret"), token->Token, code, ticket}) {
+    for (const std::string& secret :
+         {std::string("long enough secret"), token->Token, code, ticket, engine::device::uniqueId()}) {
         EXPECT_THAT(host.output(), Not(HasSubstr(secret)));
         for (const std::string& line : world->log.lines()) EXPECT_THAT(line, Not(HasSubstr(secret)));
     }
@@ -412,7 +540,16 @@ engine::Json ConfigurableContent() {
     ExpRewardTable rewards = *RewardResources::expRewardTable();
     while (!rewards.expRewards.empty() && rewards.expRewards.back()->rewards.empty()) rewards.expRewards.pop_back();
     content.Set("rewards", engine::WriteJson(engine::Reflect(rewards)));
-    // The shop catalogs join this once the host serves the shop's tables.
+    content.Set("materials", engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Materials())));
+    content.Set("characters", engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Characters())));
+    // A store product's title comes from the store, so the served configuration names none.
+    const engine::Json currencies = engine::WriteJson(engine::Reflect(*ShopResources::ShopProductCatalog_Currencies()));
+    engine::Json products = engine::Json::Array();
+    for (engine::Json product : currencies["products"].items()) {
+        if (product["isInAppPurchase"].AsBool()) product.Set("customTitle", "");
+        products.Append(std::move(product));
+    }
+    content.Set("currencies", engine::Json(currencies).Set("products", std::move(products)));
     for (const auto* entry : PlayerResourcesGameDataLinker::GetEntriesOfResourceType(PlayerResourceType::Gear)) {
         const auto* gear = InventoryResources::LoadItemDefinition<GearDefinition>(entry->associatedId);
         content.Set(entry->associatedId, engine::WriteJson(engine::Reflect(gear->upgradeInfoTable)));

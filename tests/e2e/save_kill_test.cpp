@@ -1,10 +1,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <fmt/core.h>
+
 #include <csignal>
 
 #include "content/playerdata/game_data_manager.h"
 #include "engine/core/random.h"
+#include "engine/core/text.h"
+#include "engine/storage/files.h"
+#include "support/process.h"
 #include "support/test_world.h"
 
 namespace kestrelfall {
@@ -59,6 +64,28 @@ TEST(SaveKillTest, AProcessKilledWhileSavingLeavesAFileThatLoadsAndNothingElse) 
         ASSERT_EQ(data.playerResources().inventory().GetQuantityById("MemoryCore"), exp);
     }
     EXPECT_GT(leftovers, 0) << "No kill came in the middle of a save";
+}
+
+TEST(SaveKillTest, TheGameKeepsEachDamagedSaveWithOneWarningAndClearsWhatKilledSavesLeft) {
+    const support::TemporaryFolder folder;
+    for (int start = 1; start <= 2; ++start) {
+        const std::string damaged = fmt::format("not a save, number {}", start);
+        folder.Write("GameData.dat", damaged);
+        folder.Write(fmt::format("GameData.dat.new-killd{}", start), "part of a save");
+        support::Process game({support::ProgramPath("kestrelfall-bench"), "shot", "--headless", "--frames", "2",
+                               "--pictures", "1", "--data-dir", folder.path()});
+        ASSERT_EQ(game.Wait(), 0) << game.output();
+
+        const auto linesWith = [&](std::string_view part) {
+            return std::ranges::count_if(engine::text::Split(game.output(), '\n'),
+                                         [&](std::string_view line) { return line.find(part) != line.npos; });
+        };
+        EXPECT_EQ(linesWith(" warning: Failed to load data at "), 1) << game.output();
+        EXPECT_EQ(linesWith(" error: "), 0) << game.output();
+        EXPECT_EQ(engine::storage::ReadFile(folder.path() / fmt::format("GameData.dat.damaged-{}", start)), damaged);
+        EXPECT_EQ(CountLeftovers(folder.path()), 0);
+    }
+    EXPECT_EQ(engine::storage::ReadFile(folder.path() / "GameData.dat.damaged-1"), "not a save, number 1");
 }
 
 }  // namespace

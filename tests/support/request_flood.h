@@ -15,7 +15,7 @@ namespace support {
 class RequestFlood {
 public:
     static constexpr int kAddresses = 8;
-    static constexpr int kRequestsPerAddress = 6;  ///< Each time: 3,000 a second when that is once a frame.
+    static constexpr int kRequestsPerAddress = 6;  ///< Each time.
 
     explicit RequestFlood(int port)
         : _server{ENET_HOST_TO_NET_32(engine::Endpoint::kLoopback), static_cast<enet_uint16>(port)} {
@@ -36,13 +36,13 @@ public:
         }
     }
 
-    /// Sends once a frame on a thread of its own, until this ends.
+    /// Sends every 16 ms on a thread of its own, 3,000 requests a second, until this ends.
     void Keep() {
         _thread = std::jthread([this](const std::stop_token& stop) {
             for (auto next = std::chrono::steady_clock::now(); !stop.stop_requested();
                  std::this_thread::sleep_until(next)) {
                 Send();
-                next += std::chrono::microseconds(1'000'000 / 60);
+                next += std::chrono::milliseconds(16);
             }
         });
     }

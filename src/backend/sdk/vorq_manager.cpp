@@ -116,9 +116,9 @@ void VorqManager::LoadConfig() {
         return;
     }
     // A copy, so that later edits of the loaded asset do not reach the SDK.
-    _config = std::make_unique<VorqConfig>();
-    engine::CopyValue(engine::Reflect(*_config), engine::Reflect(*asset));
-    ErrorReportManager::ReportProductionUrl(_config->UseProductionUrl);
+    _vorqConfig = std::make_unique<VorqConfig>();
+    engine::CopyValue(engine::Reflect(*_vorqConfig), engine::Reflect(*asset));
+    ErrorReportManager::ReportProductionUrl(_vorqConfig->UseProductionUrl);
 }
 
 void VorqManager::OnFrame() { OnUpdate.Raise(); }

@@ -56,7 +56,7 @@ public:
     /// Empty without a session.
     static std::string sessionTicket();
     /// Null when the asset did not load.
-    const VorqConfig* GetVorqConfig() const { return _config.get(); }
+    const VorqConfig* GetVorqConfig() const { return _vorqConfig.get(); }
 
     const LoginResponse* session() const { return _session ? &*_session : nullptr; }
     void CreateSession(LoginResponse loginSession);
@@ -83,7 +83,7 @@ private:
     void LoadConfig();
     void OnResourcesUpdated(const ResourceUpdateNotification& notification);
 
-    std::unique_ptr<VorqConfig> _config;
+    std::unique_ptr<VorqConfig> _vorqConfig;
     std::optional<LoginResponse> _session;
     std::shared_ptr<ServerTransaction_GetConfig> _loadConfig;
     std::shared_ptr<ServerTransaction_GetAllResourcesByType> _loadResources;

@@ -43,7 +43,10 @@ void EntityOverheadUIPanelController::Bind() {
             entity->definition ? GameUIResources::LoadEntityInGameProfileImage(entity->definition->entityId) : nullptr;
         if (portrait) imagePortrait->sprite = portrait;
         auto* spacer = node().Get<OverheadSpacer>();
-        if (spacer && spacer->badge == &imagePortrait->node() && !portrait) spacer->badge = nullptr;
+        // A badge without a face would be an empty frame: the name keeps its room instead.
+        if (spacer && spacer->badge && imagePortrait->node().IsInside(*spacer->badge) && !portrait) {
+            spacer->badge = nullptr;
+        }
     }
     if (hpMeter) {
         hpMeter->Initialize(MeterSource(*entity, &GameEntity::hpRounded),

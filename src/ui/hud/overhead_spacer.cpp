@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -29,7 +30,8 @@ constexpr std::array<engine::Vec2, 6> kFanSlots{
 struct Crowd {
     std::vector<OverheadSpacer*> spacers;  // From the bottom of the screen.
     std::vector<OverheadKeepOut*> panels;
-    std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation.
+    std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation,
+    std::vector<OverheadSpacer*> pushed;   // as are those that a panel has pushed.
     int arrangedFrame = -1;
 };
 
@@ -61,6 +63,7 @@ ENGINE_TYPE(OverheadSpacer, engine::Component) {
     type.Field("labelHeight", &OverheadSpacer::labelHeight);
     type.Field("badge", &OverheadSpacer::badge);
     type.Field("fansOut", &OverheadSpacer::fansOut);
+    type.Field("offset", &OverheadSpacer::offset);
 }
 
 void OverheadSpacer::OnEnable() {
@@ -98,27 +101,51 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         if (spacer->fansOut) spacer->TakeFanSlot();
     }
 
-    // Part of the shift counts, so that two who stand level do not keep changing places.
-    const auto height = [](const OverheadSpacer* spacer) {
-        return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_shift.y;
-    };
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
-    }
-
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        for (auto lower = spacers.begin(); lower != upper; ++lower) (*upper)->StackOn(**lower);
-    }
     std::vector<engine::Rect>& panels = crowd->panelRects;
     panels.clear();
     for (const OverheadKeepOut* panel : crowd->panels) {
         if (const auto rect = ScreenRectOf(*panel, camera, units)) panels.push_back(*rect);
     }
     const engine::Rect screen{0.0f, 0.0f, camera.aspect() * units, units};
-    for (OverheadSpacer* spacer : spacers) {
+    const auto keepOff = [&](OverheadSpacer* spacer) {
         for (const engine::Rect& panel : panels) spacer->KeepOff(panel, screen);
-        spacer->Slide(camera);
+    };
+    // Those that stand under a panel line up away from it, rather than up into it.
+    for (OverheadSpacer* spacer : spacers) {
+        spacer->_pushed = {};
+        keepOff(spacer);
     }
+    const auto isPushed = [](const OverheadSpacer* spacer) { return spacer->_pushed != engine::Vec2(); };
+
+    // Part of the last lift counts, so that two who stand level do not keep changing places. What the panels did
+    // does not: the order in which they pushed would swap those that they push.
+    const auto height = [](const OverheadSpacer* spacer) {
+        return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_lift;
+    };
+    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
+        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
+    }
+    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
+        const float rest = (*upper)->_wantedShift.y;
+        if (!isPushed(*upper)) {
+            for (auto lower = spacers.begin(); lower != upper; ++lower) {
+                if (!isPushed(*lower)) (*upper)->StackOn(**lower);
+            }
+        }
+        (*upper)->_lift = (*upper)->_wantedShift.y - rest;
+        keepOff(*upper);  // A stack that has grown into a panel.
+    }
+
+    // Those that stood nearest the panel go first, so that the rest line up beyond them in the order they stood in.
+    std::vector<OverheadSpacer*>& pushed = crowd->pushed;
+    pushed.clear();
+    std::ranges::copy_if(spacers, std::back_inserter(pushed), isPushed);
+    const auto stood = [](const OverheadSpacer* spacer) {
+        return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
+    };
+    std::ranges::stable_sort(pushed, {}, stood);
+    for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
+    for (OverheadSpacer* spacer : spacers) spacer->Slide(camera);
 }
 
 void OverheadSpacer::TakeFanSlot() {
@@ -149,10 +176,7 @@ void OverheadSpacer::StackOn(OverheadSpacer& lower) {
 // Out by the shortest way that stays on the screen: a bar that has risen under the score panel goes down, and one
 // by the minimap aside.
 void OverheadSpacer::KeepOff(const engine::Rect& panel, const engine::Rect& screen) {
-    const engine::Vec2 at = _anchor + _wantedShift;
-    const float labelTop = top + (showsLabel() && !_isLabelCovered ? labelHeight : 0.0f);
-    const engine::Rect own =
-        engine::Rect::FromCorners({at.x - 0.5f * width, at.y + bottom}, {at.x + 0.5f * width, at.y + labelTop});
+    const engine::Rect own = visibleBox();
     if (own.Intersection(panel).isEmpty()) return;
     const std::array<engine::Vec2, 4> ways{{{0.0f, panel.y - own.max().y},
                                             {0.0f, panel.max().y - own.y},
@@ -165,7 +189,44 @@ void OverheadSpacer::KeepOff(const engine::Rect& panel, const engine::Rect& scre
             min.x >= screen.x && min.y >= screen.y && max.x <= screen.max().x && max.y <= screen.max().y;
         return glm::length(way) + (staysOn ? 0.0f : engine::kInfinity);
     };
-    _wantedShift += *std::ranges::min_element(ways, {}, cost);
+    const engine::Vec2 way = *std::ranges::min_element(ways, {}, cost);
+    _wantedShift += way;
+    _pushed += way;
+}
+
+engine::Rect OverheadSpacer::boxOf(bool withLabel) const {
+    const engine::Vec2 at = _anchor + _wantedShift + offset;
+    const float height = top + (withLabel ? labelHeight : 0.0f);
+    return engine::Rect::FromCorners({at.x - 0.5f * width, at.y + bottom}, {at.x + 0.5f * width, at.y + height});
+}
+
+engine::Rect OverheadSpacer::visibleBox() const { return boxOf(showsLabel() && !_isLabelCovered); }
+
+// Two that a panel has pushed to its edge would meet there, as would one pushed onto another that stands clear of
+// it: it goes on the same way until it covers none of its group, and so keeps its place in the stack. A name that
+// would then be covered gives way to its badge, where there is one; otherwise it keeps its room.
+void OverheadSpacer::MakeWayPastOthers() {
+    const engine::Vec2 along = glm::sign(_pushed);
+    for (std::size_t tries = 0; tries <= 2 * crowd->spacers.size(); ++tries) {
+        const auto covered = std::ranges::find_if(crowd->spacers, [&](const OverheadSpacer* other) {
+            return other != this && other->group == group && other->_pushed == engine::Vec2() &&
+                   !visibleBox().Intersection(other->visibleBox()).isEmpty();
+        });
+        if (covered == crowd->spacers.end()) break;
+        OverheadSpacer& other = **covered;
+        // Whichever ends up lower has its name covered.
+        OverheadSpacer& lower = along.y < 0.0f ? *this : other;
+        const bool lowerYields = along.y != 0.0f && lower.badge && lower.showsLabel();
+        const engine::Rect own = along.y < 0.0f && lowerYields ? boxOf(false) : visibleBox();
+        const engine::Rect theirs = along.y > 0.0f && lowerYields ? other.boxOf(false) : other.visibleBox();
+        const engine::Vec2 way = along.y < 0.0f   ? engine::Vec2(0.0f, theirs.y - own.max().y)
+                                 : along.y > 0.0f ? engine::Vec2(0.0f, theirs.max().y - own.y)
+                                 : along.x < 0.0f ? engine::Vec2(theirs.x - own.max().x, 0.0f)
+                                                  : engine::Vec2(theirs.max().x - own.x, 0.0f);
+        if (glm::dot(way, along) > 0.0f) _wantedShift += way;
+        if (lowerYields) lower._isLabelCovered = true;
+    }
+    _pushed = {};
 }
 
 void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }

@@ -11,7 +11,8 @@ struct Rect;
 namespace kestrelfall {
 
 /// Keeps the bars or numbers of a crowd readable: one that would cover a lower one slides up the screen, and a label
-/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out.
+/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out: those
+/// that a panel pushes line up away from it.
 /// It needs a `Billboard` beside it, and measures in that one's units.
 class OverheadSpacer : public engine::Component {
 public:
@@ -27,6 +28,8 @@ public:
     /// Those that would cover an older one of their group first spread out to the right, as the numbers of one target
     /// should, and only then rise.
     bool fansOut = false;
+    /// From the anchor to the middle of what must be seen, where it stands aside from the body.
+    engine::Vec2 offset{};
 
     void OnEnable() override;
     void OnDisable() override;
@@ -39,6 +42,9 @@ private:
     void TakeFanSlot();
     void StackOn(OverheadSpacer& lower);
     void KeepOff(const engine::Rect& panel, const engine::Rect& screen);
+    engine::Rect boxOf(bool withLabel) const;
+    engine::Rect visibleBox() const;
+    void MakeWayPastOthers();
     void SettleBack();
     void Slide(const engine::Camera& camera);
 
@@ -46,7 +52,9 @@ private:
     engine::Vec3 _moved{};   ///< What the shift has added to the local position.
     engine::Vec2 _wantedShift{};
     engine::Vec2 _shift{};
-    int _fanSlot = -1;  ///< Kept for the spacer's life, once it has one.
+    float _lift = 0.0f;      ///< What the stack has raised it by, last time.
+    engine::Vec2 _pushed{};  ///< How far the panels have pushed it this frame, until it has made way past the rest.
+    int _fanSlot = -1;       ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;
 };
 

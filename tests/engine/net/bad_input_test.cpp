@@ -292,6 +292,27 @@ protected:
     int heard = 0;
 };
 
+/// The same, where the first datagram of the server's answer to the request is lost.
+class LossyHandshakeTest : public UdpTransportTest {
+protected:
+    void SetUp() override {
+        eve->intercept = [](ENetHost*, ENetEvent*) { return std::exchange(isLosing, false) ? 1 : 0; };
+        const auto start = std::chrono::steady_clock::now();
+        UdpTransportTest::SetUp();
+        seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    }
+
+    static inline bool isLosing = true;
+    double seconds = 0.0;
+};
+
+TEST_F(LossyHandshakeTest, AHandshakeThatLosesADatagramStillOpensInTime) {
+    EXPECT_FALSE(isLosing);
+    EXPECT_LT(seconds, 0.5);
+    Queue(ENET_PACKET_FLAG_RELIABLE);
+    EXPECT_EQ(Burst(), 1);
+}
+
 TEST_F(UdpTransportTest, APeerCannotPileUpPacketsInsideENet) {
     for (int count = 0; count < 2000; ++count) Queue(ENET_PACKET_FLAG_UNSEQUENCED);
     EXPECT_THAT(Burst(), testing::AllOf(testing::Gt(0), testing::Lt(500)));

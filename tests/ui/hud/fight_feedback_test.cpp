@@ -79,6 +79,28 @@ TEST_F(FightFeedbackTest, TheBarsOfACrowdStandClearOfEachOther) {
     EXPECT_FALSE(showsPortrait("Gorm") || showsPortrait("Tovo"));
 }
 
+// Training dummies have no portrait: the one behind rises above the name of the one in front, with no empty badge.
+TEST_F(FightFeedbackTest, BarsWithoutAPortraitKeepTheirNames) {
+    Play(kDeathmatch);
+    const engine::Vec3 at = Character("Kovi").node().position() + engine::Vec3(6, 0, 0);
+    engine::Node& front = world.Spawn("GameMap/Prefabs/TargetDummy");
+    engine::Node& behind = world.Spawn("GameMap/Prefabs/TargetDummy");
+    front.setPosition(at);
+    behind.setPosition(at + engine::Vec3(0.3f, 0, 1.0f));
+    world.Run(0.5f);
+    const auto panelOf = [](engine::Node& dummy) -> EntityOverheadUIPanelController& {
+        return *dummy.GetInChildren<EntityOverheadUIPanelController>();
+    };
+    const auto barAt = [](EntityOverheadUIPanelController& panel) {
+        return engine::Camera::main()->WorldToViewportPoint(panel.hpMeter->node().position()).y * 720.0f;
+    };
+    EXPECT_GT(barAt(panelOf(behind)) - barAt(panelOf(front)), 38.0f);
+    for (engine::Node* dummy : {&front, &behind}) {
+        EXPECT_TRUE(panelOf(*dummy).textDisplayName->enabled());
+        EXPECT_FALSE(panelOf(*dummy).imagePortrait->node().activeInHierarchy());
+    }
+}
+
 TEST_F(FightFeedbackTest, ABarKeepsOffThePanelsOfTheHud) {
     Play(kDeathmatch);
     const engine::Camera& camera = *engine::Camera::main();
@@ -99,13 +121,35 @@ TEST_F(FightFeedbackTest, ABarKeepsOffThePanelsOfTheHud) {
     ASSERT_TRUE(clock.node().activeInHierarchy());
     const engine::Rect clockRect = pixelsOf(clock, asIs);
 
-    // A character a little below the clock, whose bar would sit on it.
-    const engine::Ray ray = camera.ScreenPointToRay(clockRect.center() - engine::Vec2(0.0f, 50.0f));
-    PanelOf("Gorm").node().parent()->setPosition(ray.At(-ray.origin.y / ray.direction.y));
-    engine::Widget& bar = *PanelOf("Gorm").hpMeter->node().Get<engine::Widget>();
+    const auto standBelow = [&](std::string_view id, engine::Vec2 point) {
+        const engine::Ray ray = camera.ScreenPointToRay(point);
+        PanelOf(id).node().parent()->setPosition(ray.At(-ray.origin.y / ray.direction.y));
+    };
+    const auto barOf = [&](std::string_view id) {
+        return pixelsOf(*PanelOf(id).hpMeter->node().Get<engine::Widget>(), seen);
+    };
+
+    // Two characters a little below the clock, whose bars would sit on it and then on each other.
+    standBelow("Gorm", clockRect.center() - engine::Vec2(0.0f, 50.0f));
+    standBelow("Tovo", clockRect.center() - engine::Vec2(-12.0f, 40.0f));
     world.Run(0.5f);
-    EXPECT_TRUE(pixelsOf(bar, seen).Intersection(clockRect).isEmpty());
-    EXPECT_TRUE(camera.pixelRect().Contains(pixelsOf(bar, seen).center()));
+    for (const char* id : {"Gorm", "Tovo"}) {
+        SCOPED_TRACE(id);
+        EXPECT_TRUE(barOf(id).Intersection(clockRect).isEmpty());
+        EXPECT_TRUE(camera.pixelRect().Contains(barOf(id).center()));
+        EXPECT_NE(PanelOf(id).textDisplayName->enabled(), PanelOf(id).imagePortrait->node().activeInHierarchy());
+    }
+    EXPECT_TRUE(barOf("Gorm").Intersection(barOf("Tovo")).isEmpty());
+
+    // The kill feed keeps them out only while it shows a kill.
+    const engine::Rect feedRect = pixelsOf(*feed().node().Get<engine::Widget>(), asIs);
+    standBelow("Gorm", feedRect.center() - engine::Vec2(0.0f, 40.0f));
+    world.Run(0.5f);
+    EXPECT_FALSE(barOf("Gorm").Intersection(feedRect).isEmpty());
+    Character("Kovi2").Kill(&Character("Tovo"));
+    world.Run(0.5f);
+    ASSERT_FALSE(ShownKill().empty());
+    EXPECT_TRUE(barOf("Gorm").Intersection(feedRect).isEmpty());
 }
 
 TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
@@ -168,6 +212,44 @@ TEST_F(FightFeedbackTest, TheNumbersOfOneTargetFanOut) {
     for (std::size_t one = 0; one < seen.size(); ++one) {
         for (std::size_t other = 0; other < one; ++other) {
             const engine::Vec3 apart = glm::abs(seen[one] - seen[other]);
+            EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
+        }
+    }
+}
+
+// Two targets hit by a volley each, just below the scoreboard: their numbers line up below it, clear of each other.
+TEST_F(FightFeedbackTest, TheNumbersOfAVolleyUnderAPanelStayApart) {
+    Play(kDeathmatch);
+    world.Run(1.0f);  // The scoreboard has come down.
+    const engine::Camera& camera = *engine::Camera::main();
+    const auto middleOf = [&](engine::Widget& widget, bool isInWorld) {
+        engine::Vec2 middle{};
+        for (const engine::Vec3& corner : widget.worldCorners()) {
+            middle += 0.25f * engine::Vec2(isInWorld ? camera.WorldToScreenPoint(corner) : corner);
+        }
+        return middle;
+    };
+    const engine::Ray ray =
+        camera.ScreenPointToRay(middleOf(At<engine::Widget>(panels(), "Mode/**/Clock"), false) - engine::Vec2(60, 120));
+    const engine::Vec3 ground = ray.At(-ray.origin.y / ray.direction.y);
+    Character("Tovo").node().setPosition(ground);
+    Character("Gorm").node().setPosition(ground + engine::Vec3(1, 0, 0));
+    world.Step();
+    for (int pellet = 0; pellet < 5; ++pellet) {
+        Character("Tovo").Hurt(41.0f);
+        Character("Gorm").Hurt(40.0f);
+    }
+    world.Run(0.25f);
+
+    std::vector<engine::Vec2> seen;
+    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
+        seen.push_back(middleOf(*popup->textLabel->node().Get<engine::Widget>(), true));
+        EXPECT_TRUE(camera.pixelRect().Contains(seen.back()));
+    }
+    ASSERT_EQ(seen.size(), 10u);
+    for (std::size_t one = 0; one < seen.size(); ++one) {
+        for (std::size_t other = 0; other < one; ++other) {
+            const engine::Vec2 apart = glm::abs(seen[one] - seen[other]);
             EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
         }
     }

@@ -47,6 +47,10 @@ constexpr enet_uint32 kConnectedTimeoutMs = 60'000;
 constexpr std::size_t kMaxHalfOpen = 16;
 constexpr std::size_t kHalfOpenPerAddress = 6;
 constexpr auto kHalfOpenLifetime = 500ms;
+/// ENet sends its answer to a request again after its guess of the round trip, which is 500 ms for a stranger: no
+/// sooner than the handshake ends, so that one lost datagram would cost the join. This guess has it sent again after
+/// 100 and 300 ms; what ENet then measures takes over.
+constexpr enet_uint32 kStrangersRoundTripMs = 100;
 constexpr auto kKeepAliveInterval = 250ms;
 /// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
 /// and the goodbye: the datagrams of this layer go unsequenced. A ping and its acknowledgement would be a fifth of all
@@ -219,7 +223,13 @@ private:
         if (!AreModest(commands)) return 1;
         const std::optional<enet_uint32> request = RequestIdOf(commands);
         if (slot != ENET_PROTOCOL_MAXIMUM_PEER_ID || !request) return 0;
-        return static_cast<UdpTransport*>(host->compressor.context)->MakeRoomForRequest(*request) ? 0 : 1;
+        auto& transport = *static_cast<UdpTransport*>(host->compressor.context);
+        if (!transport.MakeRoomForRequest(*request)) return 1;
+        // ENet takes a free slot for it, which a reset has given ENet's own guess.
+        for (ENetPeer& peer : transport.peers()) {
+            if (peer.state == ENET_PEER_STATE_DISCONNECTED) peer.roundTripTime = kStrangersRoundTripMs;
+        }
+        return 0;
     }
 
     /// Before ENet takes a connect request from `_host->receivedAddress`. False to drop it.
