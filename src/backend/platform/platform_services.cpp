@@ -40,7 +40,15 @@ struct Push {
     std::function<void(const std::string&)> messageReceived;
     bool isTokenDelivered = false;
 };
-engine::Global<Push> push;
+engine::Global<std::shared_ptr<Push>> pushOfRun;
+/// On the worker of a dependency check, the state of the run that started it: the worker touches nothing else.
+thread_local Push* pushOfWorker = nullptr;
+
+Push& PushState() {
+    if (pushOfWorker) return *pushOfWorker;
+    if (!*pushOfRun) *pushOfRun = std::make_shared<Push>();
+    return **pushOfRun;
+}
 engine::Global<bool> isSocialInitialized;
 engine::Global<bool> isActivationDue;
 
@@ -79,27 +87,35 @@ void PushMessaging::CheckAndFixDependenciesAsync(std::function<void(DependencySt
     // The service needs the host it registers with.
     const DependencyStatus status =
         VorqManager::baseUrl().empty() ? DependencyStatus::UnavailableOther : DependencyStatus::Available;
-    std::thread([then = std::move(then), status] { then(status); }).detach();
+    PushState();
+    std::thread([then = std::move(then), status, state = *pushOfRun] {
+        pushOfWorker = state.get();
+        then(status);
+        pushOfWorker = nullptr;
+    }).detach();
 }
 
 void PushMessaging::SetTokenReceived(std::function<void(const std::string&)> handler) {
-    std::lock_guard lock(push->mutex);
-    push->tokenReceived = std::move(handler);
-    push->isChecked = true;
+    Push& push = PushState();
+    std::lock_guard lock(push.mutex);
+    push.tokenReceived = std::move(handler);
+    push.isChecked = true;
 }
 
 void PushMessaging::SetMessageReceived(std::function<void(const std::string&)> handler) {
-    std::lock_guard lock(push->mutex);
-    push->messageReceived = std::move(handler);
+    Push& push = PushState();
+    std::lock_guard lock(push.mutex);
+    push.messageReceived = std::move(handler);
 }
 
 void PushMessaging::Update() {
     std::function<void(const std::string&)> handler;
     {
-        std::lock_guard lock(push->mutex);
-        if (!push->isChecked || push->isTokenDelivered || !push->tokenReceived || !IsSignedIn()) return;
-        push->isTokenDelivered = true;
-        handler = push->tokenReceived;
+        Push& push = PushState();
+        std::lock_guard lock(push.mutex);
+        if (!push.isChecked || push.isTokenDelivered || !push.tokenReceived || !IsSignedIn()) return;
+        push.isTokenDelivered = true;
+        handler = push.tokenReceived;
     }
     // The device's own token, the same at every start, as a real service's is.
     handler("kf-push-" + engine::device::uniqueId());

@@ -7,16 +7,6 @@
 
 namespace kestrelfall::LocalLoadout {
 
-void EquipGear(std::string_view characterId, std::shared_ptr<EquipmentEntry> entry, int slotIndex) {
-    GameData* data = GameDataManager::gameData();
-    if (data && entry) data->playerResources().GetCharacterGears(characterId).TryEquip(std::move(entry), slotIndex);
-}
-
-void UnequipGear(std::string_view characterId, const std::shared_ptr<EquipmentEntry>& entry) {
-    GameData* data = GameDataManager::gameData();
-    if (data && entry) data->playerResources().GetCharacterGears(characterId).Unequip(*entry);
-}
-
 void EquipSkin(std::string_view characterId, const std::string& equipmentId) {
     GameData* data = GameDataManager::gameData();
     if (!data) return;

@@ -7,11 +7,10 @@
 #include "content/playerdata/item_entry.h"
 #include "content/resources/entity_model_definition.h"
 
-// The loadout edits that a server transaction makes once the backend agreed, and that its offline twin makes alone.
+// The skin and pose edits that a server transaction makes once the backend agreed, and that its offline twin makes
+// alone.
 namespace kestrelfall::LocalLoadout {
 
-void EquipGear(std::string_view characterId, std::shared_ptr<EquipmentEntry> entry, int slotIndex);
-void UnequipGear(std::string_view characterId, const std::shared_ptr<EquipmentEntry>& entry);
 /// Leaves exactly the new skin in the character's slot, and tells whoever shows the character.
 void EquipSkin(std::string_view characterId, const std::string& equipmentId);
 /// Replaces the pose of the same pose type only.

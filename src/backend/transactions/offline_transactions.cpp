@@ -36,16 +36,6 @@ void FakeTransaction_ClaimExpReward::OnSuccessful() {
         if (reward) GameRewardExtensions::CommitReward(*reward);
 }
 
-void FakeTransaction_EquipGear::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
-    LocalLoadout::EquipGear(characterId, equipmentEntry, slotIndex);
-}
-
-void FakeTransaction_UnequipGear::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
-    LocalLoadout::UnequipGear(characterId, equipmentEntry);
-}
-
 void FakeTransaction_EquipSkin::OnSuccessful() {
     FakeTransaction::OnSuccessful();
     LocalLoadout::EquipSkin(characterId, equipmentId);

@@ -3,7 +3,8 @@
 #include <memory>
 #include <string>
 
-#include "backend/transactions/transaction.h"
+#include "backend/transactions/fake_transaction.h"
+#include "backend/transactions/gear_transactions.h"
 #include "content/playerdata/item_entry.h"
 #include "content/resources/reward_entry.h"
 #include "content/resources/shop_product_entry.h"
@@ -19,29 +20,6 @@ public:
     explicit FakeTransaction_ClaimExpReward(std::shared_ptr<ExpRewardEntry> expRewardEntry)
         : expRewardEntry(std::move(expRewardEntry)) {}
     std::shared_ptr<ExpRewardEntry> expRewardEntry;
-
-protected:
-    void OnSuccessful() override;
-};
-
-class FakeTransaction_EquipGear : public FakeTransaction {
-public:
-    FakeTransaction_EquipGear(std::string characterId, std::shared_ptr<EquipmentEntry> equipmentEntry, int slotIndex)
-        : characterId(std::move(characterId)), equipmentEntry(std::move(equipmentEntry)), slotIndex(slotIndex) {}
-    std::string characterId;
-    std::shared_ptr<EquipmentEntry> equipmentEntry;
-    int slotIndex;
-
-protected:
-    void OnSuccessful() override;
-};
-
-class FakeTransaction_UnequipGear : public FakeTransaction {
-public:
-    FakeTransaction_UnequipGear(std::string characterId, std::shared_ptr<EquipmentEntry> equipmentEntry)
-        : characterId(std::move(characterId)), equipmentEntry(std::move(equipmentEntry)) {}
-    std::string characterId;
-    std::shared_ptr<EquipmentEntry> equipmentEntry;
 
 protected:
     void OnSuccessful() override;

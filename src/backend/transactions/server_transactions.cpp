@@ -76,16 +76,6 @@ void ServerTransaction_DeleteMail::InvokeServerFunction() {
     MailBox::Delete(mailId, SuccessCallback(), FailureCallback());
 }
 
-void ServerTransaction_EquipGear::InvokeServerFunction() {
-    PlayerProfile::EquipCharacterGear(characterId, slotIndex, equipmentEntry ? equipmentEntry->id : std::string(),
-                                      SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_EquipGear::OnSuccess(const LoginResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() == State::Successful) LocalLoadout::EquipGear(characterId, equipmentEntry, slotIndex);
-}
-
 void ServerTransaction_EquipPose::InvokeServerFunction() {
     PlayerProfile::EquipCharacterPose(characterId, LocalLoadout::PoseTypeOf(equipmentId), equipmentId,
                                       SuccessCallback(), FailureCallback());
@@ -125,10 +115,6 @@ void ServerTransaction_GetPlayerAccountInfo::InvokeServerFunction() {
     Friend::FindPlayer(accountId, SuccessCallback(), FailureCallback());
 }
 
-void ServerTransaction_GetPlayerProfile::InvokeServerFunction() {
-    PlayerProfile::GetPlayerProfile(playerAccountId, SuccessCallback(), FailureCallback());
-}
-
 void ServerTransaction_GetResourcesByType::InvokeServerFunction() {
     PlayerResources::GetResourceByType(resourceType, SuccessCallback(), FailureCallback());
 }
@@ -156,45 +142,6 @@ void ServerTransaction_ShopPurchase::OnSuccess(const VorqResponse& reply) {
 
 bool ServerTransaction_ShopPurchase::ReadyToFinalize() {
     return observedResourceId.empty() || CachedQuantity(observedResourceId) != previousObservedResourceQuantity;
-}
-
-ServerTransaction_UnequipGear::ServerTransaction_UnequipGear(std::string characterId,
-                                                             std::shared_ptr<EquipmentEntry> equipmentEntry)
-    : characterId(std::move(characterId)), equipmentEntry(std::move(equipmentEntry)) {
-    GameData* data = Data();
-    if (!data || !this->equipmentEntry) return;
-    const EquipmentList& slots = data->playerResources().GetCharacterGears(this->characterId).equipments();
-    for (std::size_t index = 0; index < slots.size(); ++index)
-        if (slots[index] == this->equipmentEntry) slotIndex = static_cast<int>(index);
-}
-
-void ServerTransaction_UnequipGear::InvokeServerFunction() {
-    PlayerProfile::UnequipCharacterGear(characterId, slotIndex, SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_UnequipGear::OnSuccess(const LoginResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() == State::Successful) LocalLoadout::UnequipGear(characterId, equipmentEntry);
-}
-
-void ServerTransaction_UpdatePlayerName::InvokeServerFunction() {
-    PlayerProfile::UpdateDisplayName(newName, SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_UpdatePlayerName::OnSuccess(const VorqResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() != State::Successful) return;
-    if (GameData* data = Data()) data->playerProfile().SetPlayerName(newName);
-}
-
-void ServerTransaction_UpdatePlayerProfileIcon::InvokeServerFunction() {
-    PlayerProfile::UpdateAvatar(newIconId, SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_UpdatePlayerProfileIcon::OnSuccess(const LoginResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() != State::Successful) return;
-    if (GameData* data = Data()) data->playerProfile().SetProfileIconId(newIconId);
 }
 
 ServerTransaction_UpgradeGear::ServerTransaction_UpgradeGear(std::string gearId)

@@ -9,6 +9,8 @@
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/player_resources.h"
+#include "backend/transactions/gear_transactions.h"
+#include "backend/transactions/profile_transactions.h"
 #include "backend/transactions/transaction.h"
 #include "content/playerdata/item_entry.h"
 #include "content/resources/player_resources_game_data_map.h"
@@ -62,20 +64,6 @@ public:
 
 protected:
     void InvokeServerFunction() override;
-};
-
-class ServerTransaction_EquipGear : public ServerTransaction<LoginResponse> {
-public:
-    ServerTransaction_EquipGear(std::string characterId, std::shared_ptr<EquipmentEntry> equipmentEntry, int slotIndex)
-        : characterId(std::move(characterId)), equipmentEntry(std::move(equipmentEntry)), slotIndex(slotIndex) {}
-
-    std::string characterId;
-    std::shared_ptr<EquipmentEntry> equipmentEntry;
-    int slotIndex;
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const LoginResponse& reply) override;
 };
 
 /// Puts an item on a character: an edit of the account data, which the backend answers whole.
@@ -136,15 +124,6 @@ protected:
     void InvokeServerFunction() override;
 };
 
-class ServerTransaction_GetPlayerProfile : public ServerTransaction<PlayerProfileResponse> {
-public:
-    explicit ServerTransaction_GetPlayerProfile(int playerAccountId) : playerAccountId(playerAccountId) {}
-    int playerAccountId;
-
-protected:
-    void InvokeServerFunction() override;
-};
-
 class ServerTransaction_GetResourcesByType : public ServerTransaction<GetResourceResponse> {
 public:
     explicit ServerTransaction_GetResourcesByType(PlayerResourceType resourceType) : resourceType(resourceType) {}
@@ -181,39 +160,6 @@ protected:
     bool isSpending() const override { return true; }
     void OnSuccess(const VorqResponse& reply) override;
     bool ReadyToFinalize() override;
-};
-
-class ServerTransaction_UnequipGear : public ServerTransaction<LoginResponse> {
-public:
-    ServerTransaction_UnequipGear(std::string characterId, std::shared_ptr<EquipmentEntry> equipmentEntry);
-
-    std::string characterId;
-    std::shared_ptr<EquipmentEntry> equipmentEntry;
-    int slotIndex = -1;  ///< Where the entry is equipped; -1 when it is not.
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const LoginResponse& reply) override;
-};
-
-class ServerTransaction_UpdatePlayerName : public ServerTransaction<VorqResponse> {
-public:
-    explicit ServerTransaction_UpdatePlayerName(std::string name) : newName(std::move(name)) {}
-    std::string newName;
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const VorqResponse& reply) override;
-};
-
-class ServerTransaction_UpdatePlayerProfileIcon : public ServerTransaction<LoginResponse> {
-public:
-    explicit ServerTransaction_UpdatePlayerProfileIcon(std::string iconId) : newIconId(std::move(iconId)) {}
-    std::string newIconId;
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const LoginResponse& reply) override;
 };
 
 /// Raises a gear's level; finishes when the resource mapping has written the new level into the local entry.

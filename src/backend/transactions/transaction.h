@@ -137,23 +137,6 @@ private:
     }
 };
 
-/// The offline twin of a server transaction: it waits a short random time, then succeeds and edits the local data
-/// itself, in `OnSuccessful`.
-class FakeTransaction : public Transaction {
-protected:
-    engine::Routine Execute() override;
-    /// Overrides set the state first, so that its event comes before the change of data.
-    virtual void OnSuccessful() { setState(State::Successful); }
-    virtual void OnFailed(std::optional<std::string> failure) { Fail(std::move(failure)); }
-    /// Waits between `durationMin` and `durationMax` seconds of game time; fails when a draw in [0, 1] is at most
-    /// `failureRate`.
-    engine::Routine FakeProcessing(float durationMin, float durationMax, float failureRate);
-
-private:
-    static engine::Routine Process(std::shared_ptr<FakeTransaction> self, float durationMin, float durationMax,
-                                   float failureRate);
-};
-
 /// The result scene's summary, whichever variant it runs.
 class IGameResultSummaryTransaction {
 public:
