@@ -1,6 +1,5 @@
 #include "backend/transactions/offline_transactions.h"
 
-#include "backend/transactions/local_loadout.h"
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
@@ -34,16 +33,6 @@ void FakeTransaction_ClaimExpReward::OnSuccessful() {
     owned->SetClaimedExpRewardCount(table ? table->IndexOf(*expRewardEntry) + 1 : 0);
     for (const auto& reward : expRewardEntry->rewards)
         if (reward) GameRewardExtensions::CommitReward(*reward);
-}
-
-void FakeTransaction_EquipSkin::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
-    LocalLoadout::EquipSkin(characterId, equipmentId);
-}
-
-void FakeTransaction_EquipPose::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
-    LocalLoadout::EquipPose(characterId, equipmentId);
 }
 
 void FakeTransaction_PurchaseItem::OnSuccessful() {

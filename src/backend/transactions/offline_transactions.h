@@ -3,6 +3,7 @@
 #include <memory>
 #include <string>
 
+#include "backend/transactions/equip_transactions.h"
 #include "backend/transactions/fake_transaction.h"
 #include "backend/transactions/gear_transactions.h"
 #include "content/playerdata/item_entry.h"
@@ -20,31 +21,6 @@ public:
     explicit FakeTransaction_ClaimExpReward(std::shared_ptr<ExpRewardEntry> expRewardEntry)
         : expRewardEntry(std::move(expRewardEntry)) {}
     std::shared_ptr<ExpRewardEntry> expRewardEntry;
-
-protected:
-    void OnSuccessful() override;
-};
-
-/// Puts an item on a character.
-class FakeTransaction_EquipCharacterItem : public FakeTransaction {
-public:
-    FakeTransaction_EquipCharacterItem(std::string characterId, std::string equipmentId)
-        : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
-    std::string characterId;
-    std::string equipmentId;
-};
-
-class FakeTransaction_EquipSkin : public FakeTransaction_EquipCharacterItem {
-public:
-    using FakeTransaction_EquipCharacterItem::FakeTransaction_EquipCharacterItem;
-
-protected:
-    void OnSuccessful() override;
-};
-
-class FakeTransaction_EquipPose : public FakeTransaction_EquipCharacterItem {
-public:
-    using FakeTransaction_EquipCharacterItem::FakeTransaction_EquipCharacterItem;
 
 protected:
     void OnSuccessful() override;

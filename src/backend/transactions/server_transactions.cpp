@@ -3,7 +3,6 @@
 #include "backend/sdk/friends.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
-#include "backend/transactions/local_loadout.h"
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
 #include "match/results/game_match_reward_notification_listener.h"
@@ -74,25 +73,6 @@ bool ServerTransaction_ClaimProgressionRewards::ReadyToFinalize() {
 
 void ServerTransaction_DeleteMail::InvokeServerFunction() {
     MailBox::Delete(mailId, SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_EquipPose::InvokeServerFunction() {
-    PlayerProfile::EquipCharacterPose(characterId, LocalLoadout::PoseTypeOf(equipmentId), equipmentId,
-                                      SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_EquipPose::OnSuccess(const LoginResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() == State::Successful) LocalLoadout::EquipPose(characterId, equipmentId);
-}
-
-void ServerTransaction_EquipSkin::InvokeServerFunction() {
-    PlayerProfile::EquipCharacterSkin(characterId, equipmentId, SuccessCallback(), FailureCallback());
-}
-
-void ServerTransaction_EquipSkin::OnSuccess(const LoginResponse& reply) {
-    ServerTransaction::OnSuccess(reply);
-    if (state() == State::Successful) LocalLoadout::EquipSkin(characterId, equipmentId);
 }
 
 void ServerTransaction_GetConfig::InvokeServerFunction() { Config::GetConfig(SuccessCallback(), FailureCallback()); }

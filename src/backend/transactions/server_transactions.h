@@ -9,6 +9,7 @@
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/player_resources.h"
+#include "backend/transactions/equip_transactions.h"
 #include "backend/transactions/gear_transactions.h"
 #include "backend/transactions/profile_transactions.h"
 #include "backend/transactions/transaction.h"
@@ -64,34 +65,6 @@ public:
 
 protected:
     void InvokeServerFunction() override;
-};
-
-/// Puts an item on a character: an edit of the account data, which the backend answers whole.
-class ServerTransaction_EquipCharacterItem : public ServerTransaction<LoginResponse> {
-public:
-    ServerTransaction_EquipCharacterItem(std::string characterId, std::string equipmentId)
-        : characterId(std::move(characterId)), equipmentId(std::move(equipmentId)) {}
-
-    std::string characterId;
-    std::string equipmentId;
-};
-
-class ServerTransaction_EquipPose : public ServerTransaction_EquipCharacterItem {
-public:
-    using ServerTransaction_EquipCharacterItem::ServerTransaction_EquipCharacterItem;
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const LoginResponse& reply) override;
-};
-
-class ServerTransaction_EquipSkin : public ServerTransaction_EquipCharacterItem {
-public:
-    using ServerTransaction_EquipCharacterItem::ServerTransaction_EquipCharacterItem;
-
-protected:
-    void InvokeServerFunction() override;
-    void OnSuccess(const LoginResponse& reply) override;
 };
 
 /// The remote configuration, which the SDK keeps.

@@ -85,7 +85,7 @@ struct Backend::Parts {
     Notifications notifications{database};
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};
-    Accounts accounts{api, notifications, resources, outbox};
+    Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Economy economy{api, resources, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
