@@ -8,6 +8,7 @@
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backend/transactions/server_data_preloading_controller.h"
 #include "backend/transactions/server_transactions.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
@@ -110,6 +111,7 @@ void VorqManager::OnCreate() {
     if (!KeepUnlessDuplicate()) return;
     LoadConfig();
     VorqServerNotification::OnResourceUpdateNotifier().AddUnique(this, &VorqManager::OnResourcesUpdated);
+    PlayerResourcesNotificationLink::Initialize();
     RAL::HeldQuantity() = [](std::string_view resourceId) {
         const VorqManager* manager = registered();
         return manager ? manager->GetPlayerResourceQuantity(resourceId) : 0;

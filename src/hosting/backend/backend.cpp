@@ -8,6 +8,7 @@
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
 #include "hosting/backend/economy/resources.h"
+#include "hosting/backend/economy/store_receipts.h"
 #include "hosting/backend/friends/friends.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
@@ -18,6 +19,7 @@
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/rate_limiter.h"
 #include "hosting/backend/service/tickets.h"
+#include "hosting/backend/services/platform_services.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -70,6 +72,7 @@ struct Backend::Parts {
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
         };
+        services.AddRoutes();
     }
 
     /// The operator's commands write to the database from another process: what is kept in memory is read anew.
@@ -93,11 +96,13 @@ struct Backend::Parts {
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
-    Economy economy{api, resources, options.adminToken, options.configuration};
+    StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
+    Economy economy{api, resources, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
     PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
     EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
+    PlatformServices services{api, options.dataFolder};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;

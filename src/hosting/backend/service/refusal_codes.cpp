@@ -35,6 +35,8 @@ http::Refusal Refuse(Code code, std::string message) {
         {Code::LobbyStarted, 400, "LobbyStarted"},
         {Code::NotInvited, 400, "NotInvited"},
         {Code::NotReady, 400, "NotReady"},
+        {Code::AlreadyOwned, 400, "AlreadyOwned"},
+        {Code::InvalidReceipt, 400, "InvalidReceipt"},
         {Code::InvalidTicket, 401, "InvalidTicket"},
         {Code::AdminRefused, 403, "AdminRefused"},
         {Code::TooManyRequests, 429, "TooManyRequests"},

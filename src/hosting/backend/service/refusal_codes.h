@@ -36,6 +36,8 @@ enum class Code {
     LobbyStarted = 40034,
     NotInvited = 40035,
     NotReady = 40036,
+    AlreadyOwned = 40019,
+    InvalidReceipt = 40020,
     InvalidTicket = 40100,
     AdminRefused = 40300,
     TooManyRequests = 42900,
