@@ -123,13 +123,8 @@ TEST_F(MailAndFriendsScreensTest, MailFromTheOperatorIsReadAndItsZeltsClaimedOnc
     EXPECT_EQ(details.textMessage->text(), "A little something to start with.");
     EXPECT_FALSE(details.buttonDelete->node().activeInHierarchy()) << "rewards wait, so it cannot go";
 
-    const auto zelts = [] {
-        return GameDataManager::gameData()
-            ->playerResources()
-            .currencies()
-            .GetCurrency(CurrencyType::StandardCurrency)
-            .value();
-    };
+    // What the backend says the player holds, as its resource notifications bring it.
+    const auto zelts = [] { return VorqManager::registered()->GetPlayerResourceQuantity("Zelts"); };
     const int before = zelts();
     panel.ProcessClaimMailReward();
     panel.ProcessClaimMailReward();  // A second press while the first runs does nothing.
