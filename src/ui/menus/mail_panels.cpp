@@ -62,8 +62,9 @@ ENGINE_TYPE(MailHeaderController, engine::Component) {
 }
 
 ENGINE_TYPE(MainPanelController_Mailbox, engine::Component) {
-    ENGINE_FIELDS(viewController, mailHeaderPrefab, mailRewardPrefab, mailHeaderScroll, mailRewardScroll,
-                  mailMessagesScroll, mailTitleText, mailMessagesText, rightPanel, rewardPanel, claimRewardButton);
+    ENGINE_FIELDS(viewController, mainMenuIndicator, mailHeaderPrefab, mailRewardPrefab, mailHeaderScroll,
+                  mailRewardScroll, mailMessagesScroll, mailTitleText, mailMessagesText, rightPanel, rewardPanel,
+                  claimRewardButton);
     type.Method("ClaimMailReward", &MainPanelController_Mailbox::ClaimMailReward);
     type.Method("DeleteMail", &MainPanelController_Mailbox::DeleteMail);
 }
@@ -458,6 +459,9 @@ void MainPanelController_Mailbox::ClearContent() {
     }
     _rows.clear();
     if (rightPanel) rightPanel->SetActive(false);
+    MainMenuIndicator* indicator =
+        mainMenuIndicator ? mainMenuIndicator.get() : engine::FindInScenes<MainMenuIndicator>();
+    if (indicator) MainMenuIndicator::ClearIndicator(indicator->mailboxIndicator.get());
     MailBox::ClearNewMailNotice();
 }
 

@@ -23,6 +23,7 @@ class Text;
 
 namespace kestrelfall {
 
+class MainMenuIndicator;
 class MessageBoxComponent;
 class StateMachineComponent;
 class ServerTransaction_GetMails;
@@ -211,6 +212,7 @@ public:
     static constexpr float maxRewardSize = 335.0f;
 
     engine::Ref<ViewController> viewController;
+    engine::Ref<MainMenuIndicator> mainMenuIndicator;  ///< Home's, when unset.
     engine::Ref<MailHeaderController> mailHeaderPrefab;
     engine::Ref<MailRewardController> mailRewardPrefab;
     engine::Ref<engine::ScrollView> mailHeaderScroll;

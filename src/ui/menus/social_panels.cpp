@@ -49,9 +49,9 @@ ENGINE_TYPE(FriendListController, engine::Component) {
 }
 
 ENGINE_TYPE(MainPanelController_Social, engine::Component) {
-    ENGINE_FIELDS(viewController, friendListController, friendRequestRowPrefab, agentId, searchInputField,
-                  clearSearchTextButton, friendRequestIndicator, friendTab, requestTab, suggestionTab, searchPage,
-                  friendListPage, requestPage, suggestionPage, searchScrollRect, requestScrollRect,
+    ENGINE_FIELDS(viewController, friendListController, mainMenuIndicator, friendRequestRowPrefab, agentId,
+                  searchInputField, clearSearchTextButton, friendRequestIndicator, friendTab, requestTab, suggestionTab,
+                  searchPage, friendListPage, requestPage, suggestionPage, searchScrollRect, requestScrollRect,
                   suggestionScrollRect, searchResultStatus, requestsStatus, suggestionStatus);
     type.Method("OnFriendTabPress", &MainPanelController_Social::OnFriendTabPress);
     type.Method("OnRequestTabPress", &MainPanelController_Social::OnRequestTabPress);
@@ -396,9 +396,14 @@ void MainPanelController_Social::OpenProfile(int playerId) {
     }
 }
 
+MainMenuIndicator* MainPanelController_Social::Indicator() const {
+    return mainMenuIndicator ? mainMenuIndicator.get() : engine::FindInScenes<MainMenuIndicator>();
+}
+
 void MainPanelController_Social::UpdateFriendRequestIndicator() {
-    // The main menu lights its friends dot from the same two sources: the list of waiting requests and the
-    // notification of a new one.
+    // As the main menu's friends dot shows, and then as the waiting requests say.
+    const MainMenuIndicator* indicator = Indicator();
+    if (indicator && indicator->socialIndicator) _hasRequests = indicator->socialIndicator->activeSelf();
     const int fetch = ++_requestFetch;
     const engine::Ref<MainPanelController_Social> self(this);
     Show(friendRequestIndicator, _hasRequests);
@@ -586,7 +591,7 @@ void MainPanelController_Social::OnActionRequest(FriendRequestRowController& row
     std::erase(_requestRows, engine::Ref<FriendRequestRowController>(&row));
     if (!_requestRows.empty()) return;
     FriendRequestClearedEvent().Raise();
-    if (auto* indicator = engine::FindInScenes<MainMenuIndicator>()) indicator->ClearSocialIndicator();
+    if (MainMenuIndicator* indicator = Indicator()) indicator->ClearSocialIndicator();
     SetText(requestsStatus, RequestStatusDefault);
     _hasRequests = false;
     Show(friendRequestIndicator, false);

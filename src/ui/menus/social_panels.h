@@ -20,6 +20,7 @@ class Text;
 
 namespace kestrelfall {
 
+class MainMenuIndicator;
 class ServerTransaction_GetSuggestedFriendList;
 class TabButton;
 class ViewController;
@@ -168,6 +169,7 @@ public:
 
     engine::Ref<ViewController> viewController;
     engine::Ref<FriendListController> friendListController;
+    engine::Ref<MainMenuIndicator> mainMenuIndicator;  ///< Home's, when unset.
     engine::Ref<FriendRequestRowController> friendRequestRowPrefab;
     engine::Ref<engine::Text> agentId;
     engine::Ref<engine::InputField> searchInputField;
@@ -210,6 +212,7 @@ private:
     void ClearSearchText();
     void CancelSuggestions();
     void OpenProfile(int playerId);
+    MainMenuIndicator* Indicator() const;
 
     FriendRequestRowController& AddRow(engine::ScrollView* list,
                                        std::vector<engine::Ref<FriendRequestRowController>>& rows);
