@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "backend/transactions/social_transactions.h"
+#include "backend/transactions/server_transactions.h"
 #include "content/resources/game_ui_resources.h"
 #include "content/resources/inventory_resources.h"
 #include "content/resources/player_resources_game_data_map.h"

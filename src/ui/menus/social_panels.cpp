@@ -5,7 +5,7 @@
 #include <algorithm>
 
 #include "backend/sdk/friends.h"
-#include "backend/transactions/social_transactions.h"
+#include "backend/transactions/server_transactions.h"
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/graphics/sprite.h"
