@@ -15,7 +15,16 @@ Record Read(std::string_view json) {
     return record;
 }
 
-TEST(EsportLobbyTest, TeamNamesAndScoresReadAsTheMarshalWritesThem) {
+/// The lobby is static: what a test subscribes to it goes with the test.
+class EsportLobbyTest : public testing::Test {
+protected:
+    ~EsportLobbyTest() override {
+        EsportLobbyManager::OnPlayerReadyEvent().Clear();
+        EsportLobbyManager::OnLobbyStartEvent().Clear();
+    }
+};
+
+TEST_F(EsportLobbyTest, TeamNamesAndScoresReadAsTheMarshalWritesThem) {
     const struct {
         const char* text;
         const char* teamA;
@@ -42,7 +51,7 @@ TEST(EsportLobbyTest, TeamNamesAndScoresReadAsTheMarshalWritesThem) {
     }
 }
 
-TEST(EsportLobbyTest, TheLobbyFollowsItsNoticesAndIgnoresStrangers) {
+TEST_F(EsportLobbyTest, TheLobbyFollowsItsNoticesAndIgnoresStrangers) {
     EsportLobbyManager::SetupLobby(Read<EsportLobbyFullInfoResponse>(
         R"({"Id":4,"Name":"Red|Blue","Observers":[{"Id":9,"Type":"Observer"}],)"
         R"("TeamA":[{"Id":9,"Type":"TeamA"},{"Id":11,"Type":"TeamA","Ready":1}],"TeamB":[{"Id":12,"Type":"TeamB"}]})"));
@@ -64,6 +73,17 @@ TEST(EsportLobbyTest, TheLobbyFollowsItsNoticesAndIgnoresStrangers) {
     EsportLobbyManager::OnAccountData(
         Read<ELobbyAccountDataNotification>(R"({"AccountId":31,"AccountData":{"Type":"TeamB"}})"));
     EXPECT_TRUE(EsportLobbyManager::GetJoinedPlayer(31)->IsOnline);
+}
+
+TEST_F(EsportLobbyTest, AReadyNoticeTellsTheParticipantItself) {
+    EsportLobbyManager::SetupLobby(Read<EsportLobbyFullInfoResponse>(R"({"Id":5,"TeamA":[{"Id":21,"Type":"TeamA"}]})"));
+    int told = 0;
+    EsportLobbyManager::GetJoinedPlayer(21)->OnPlayerInfoUpdated.Add([&] { ++told; });
+    EsportLobbyManager::OnReady(Read<ELobbyReadyNotification>(R"({"AccountId":21})"));
+    EXPECT_TRUE(EsportLobbyManager::GetJoinedPlayer(21)->IsReady());
+    EsportLobbyManager::OnNotReady(Read<ELobbyNotReadyNotification>(R"({"AccountId":21})"));
+    EXPECT_FALSE(EsportLobbyManager::GetJoinedPlayer(21)->IsReady());
+    EXPECT_EQ(told, 2);
 }
 
 }  // namespace

@@ -177,7 +177,7 @@ void Depart(int accountId, std::string_view selfLog, std::string_view otherLog,
 void SetReady(int accountId, bool isReady, std::string_view log) {
     ELobbyPlayer* participant = EsportLobbyManager::GetJoinedPlayer(accountId);
     if (!participant) return;
-    participant->Ready = isReady ? 1 : 0;
+    participant->SetReady(isReady);
     VorqDebug::Log(log, false, EsportLobbyManager::logTag);
     EsportLobbyManager::OnPlayerReadyEvent().Raise(participant->Id, participant->IsReady());
 }
@@ -207,6 +207,11 @@ std::optional<VorqServerNotification::Role> RoleOfPoll() {
 }
 
 }  // namespace
+
+void ELobbyPlayer::Log() const {
+    VorqDebug::Log(fmt::format("Id {}\nType {}\nDisplayName {}\nReady {}\n", Id, Type, DisplayName, Ready), false,
+                   EsportLobbyManager::logTag);
+}
 
 ELobbyName::ELobbyName(std::string_view text) {
     if (IsBlank(text)) return;

@@ -196,8 +196,8 @@ void LobbyManager::RemovePlayer(int playerId) {
 
 void LobbyManager::CreateLobby(const PlayerData* playerData, LobbyGameMode gameMode, LobbyRegion region,
                                VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
-    VorqDebug::Log("CreateLobby");
-    VorqDebug::Log("Create Lobby", true);
+    Log("CreateLobby");
+    VorqDebug::Log("Create Lobby", true, kTag);
     ErrorReportManager::ReportLobbyMode(engine::EnumName(gameMode), engine::EnumName(region));
     auto request = std::make_shared<CreateLobbyRequest>();
     request->GameMode = engine::EnumName(gameMode);
@@ -213,7 +213,7 @@ void LobbyManager::JoinLobby(int lobbyId, const std::string& lobbyTicket, const 
         VorqDebug::LogWarning("Lobby was created, please quit current lobby first", false, kTag);
         return;
     }
-    VorqDebug::Log("Join Lobby", true);
+    VorqDebug::Log("Join Lobby", true, kTag);
     auto request = std::make_shared<JoinLobbyRequest>();
     request->LobbyId = lobbyId;
     request->LobbyTicket = lobbyTicket;
@@ -223,7 +223,7 @@ void LobbyManager::JoinLobby(int lobbyId, const std::string& lobbyTicket, const 
 }
 
 void LobbyManager::OnJoinReply(const JoinLobbyResponse& reply) {
-    VorqDebug::Log(fmt::format("Join Lobby: {}", reply.LobbyPlayers.size()));
+    VorqDebug::Log(fmt::format("Join Lobby: {}", reply.LobbyPlayers.size()));  // The SDK's tag, unlike the rest.
     if (reply.LobbyPlayers.empty()) return;
     OpenLobby(false, reply.LobbyPlayers.front().LobbyId);
     for (const LobbyPlayerResponse& entry : reply.LobbyPlayers) {

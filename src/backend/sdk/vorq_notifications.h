@@ -7,6 +7,7 @@
 #include "backend/sdk/player_account_data.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk/vorq_web_request.h"
+#include "engine/core/event.h"
 
 // The payloads of the polled notifications, by type. The lobbies and the esport lobby act on theirs.
 namespace kestrelfall {
@@ -135,6 +136,7 @@ struct ELobbyStartNotification : VorqNotification {
 
 /// One participant of an esport lobby, as the backend reports it.
 struct ELobbyPlayer {
+    engine::Event<> OnPlayerInfoUpdated;  ///< The participant's ready flag or name changed.
     int Id = -1;
     std::string Type;  ///< "TeamA", "TeamB" or the observers' type.
     std::string DisplayName;
@@ -144,6 +146,16 @@ struct ELobbyPlayer {
     std::string LastPing;  ///< A date-time taken as UTC.
 
     bool IsReady() const { return Ready == 1; }
+    void SetReady(bool isReady) {
+        Ready = isReady ? 1 : 0;
+        OnPlayerInfoUpdated.Raise();
+    }
+    void UpdatePlayerDisplayName(std::string name) {
+        DisplayName = std::move(name);
+        OnPlayerInfoUpdated.Raise();
+    }
+    /// Writes the participant to the log, a field a line.
+    void Log() const;
     /// An unreadable text gives the zero date-time.
     DateTime lastPingTime() const { return ParseUniversalTime(LastPing).value_or(DateTime()); }
 };
