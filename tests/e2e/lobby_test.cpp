@@ -129,6 +129,7 @@ protected:
     /// Joins the real client's lobby by the invitation that it sent, and readies.
     void JoinAndReady(RawPlayer& player) {
         const Json invite = player.WaitFor("LobbyInvite");
+        secrets.push_back(invite["LobbyTicket"].AsString());
         player.Post(
             "Client/Lobby/Join",
             fmt::format(R"({{"LobbyId":{},"LobbyTicket":"{}","PlayerData":{{"Asset":{{"characterId":"Tovo"}}}}}})",
@@ -159,6 +160,7 @@ protected:
     std::unique_ptr<httplib::Client> http;
     std::optional<support::TestWorld> world;
     GameClientAPIController* facade = nullptr;
+    std::vector<std::string> secrets;  ///< Lobby tickets, room passwords and tokens: none may reach a log.
 };
 
 TEST_F(LobbyShowTest, APartyOfThreePlaysOnOneTeamOfARealServerAndIsPaidOnce) {
@@ -227,6 +229,14 @@ TEST_F(LobbyShowTest, APartyOfThreePlaysOnOneTeamOfARealServerAndIsPaidOnce) {
         EXPECT_EQ(matches, 1);
         EXPECT_GT(player.Quantity("Zelts", "Currency"), 0);
         EXPECT_GT(player.Quantity("PlayerExp", "Progression"), 0);
+    }
+
+    secrets.insert(secrets.end(), {room.password, room.token});
+    for (const support::Seat& seat : seats) secrets.push_back(seat.token);
+    for (const std::string& secret : secrets) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_THAT(host.output(), testing::Not(testing::HasSubstr(secret)));
+        for (const std::string& line : world->log.lines()) EXPECT_THAT(line, testing::Not(testing::HasSubstr(secret)));
     }
 }
 
