@@ -1,5 +1,7 @@
 #include "backend/transactions/server_transactions.h"
 
+#include "backend/sdk/vorq_server_notification.h"
+
 namespace kestrelfall {
 
 void ServerTransaction_GetConfig::InvokeServerFunction() { Config::GetConfig(SuccessCallback(), FailureCallback()); }
@@ -11,6 +13,16 @@ void ServerTransaction_GetResourcesByType::InvokeServerFunction() {
 void ServerTransaction_GetResourcesByType::ProcessResponse(const GetResourceResponse& reply) {
     ServerTransaction::ProcessResponse(reply);
     resources = reply.Resources;
+}
+
+void ServerTransaction_AddResource::InvokeServerFunction() {
+    Admin::AddResource(resourceId, resourceType, adjustment, SuccessCallback(), FailureCallback());
+}
+
+void ServerTransaction_AddResource::ProcessResponse(const VorqResponse& reply) {
+    ServerTransaction::ProcessResponse(reply);
+    // The change comes back as a notification: ask for it now rather than at the next poll.
+    VorqServerNotification::ScheduleInstantPingOnNextUpdate();
 }
 
 engine::Routine ServerTransaction_GetAllResourcesByType::Execute() {

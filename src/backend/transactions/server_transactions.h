@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "backend/sdk/config.h"
@@ -25,6 +26,22 @@ public:
 protected:
     void InvokeServerFunction() override;
     void ProcessResponse(const GetResourceResponse& reply) override;
+};
+
+/// The administrator grant of a resource: a negative adjustment takes away. The backend refuses it unless it knows the
+/// administrator token of the configuration.
+class ServerTransaction_AddResource : public ServerTransaction<VorqResponse> {
+public:
+    ServerTransaction_AddResource(std::string resourceId, PlayerResourceType resourceType, int adjustment)
+        : resourceId(std::move(resourceId)), resourceType(resourceType), adjustment(adjustment) {}
+
+    std::string resourceId;
+    PlayerResourceType resourceType;
+    int adjustment;
+
+protected:
+    void InvokeServerFunction() override;
+    void ProcessResponse(const VorqResponse& reply) override;
 };
 
 /// Every resource of the player, one type after the other; a failed type fails the whole.
