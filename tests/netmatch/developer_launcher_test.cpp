@@ -126,17 +126,16 @@ TEST_F(DeveloperLauncherTest, AClientListsTheRoomsAndJoinsTheFirstWhenNoneIsPick
     EXPECT_EQ(view.node().Find("View/Session")->Get<engine::Text>()->text(), "Room_Yard");
 }
 
-TEST_F(DeveloperLauncherTest, ALauncherWithNothingBehindItsAddressSaysSo) {
-    // No server: the directory lists nothing, so there is nothing to join.
+TEST_F(DeveloperLauncherTest, AClientSaysWhenThereIsNothingToJoin) {
     SimpleGameClientLauncherView& view = StartClient();
     ASSERT_TRUE(WaitFor([&] { return view.currentState() == State::SelectSession; }));
+    ASSERT_TRUE(WaitFor([&] { return PanelMessage(view).find("no room yet") != std::string::npos; }));
     view.JoinSelectedSession();
     net.Step(10);
     EXPECT_EQ(view.currentState(), State::SelectSession);
 
     // A room that the directory still lists after its server has gone.
-    GameClientLauncher& launcher = *view.gameLauncher;
-    launcher.ConnectFailedEvent.Raise();
+    view.gameLauncher->ConnectFailedEvent.Raise();
     EXPECT_EQ(view.currentState(), State::ConnectFailed);
     EXPECT_THAT(PanelMessage(view), testing::HasSubstr("does not answer"));
 }
@@ -187,6 +186,21 @@ TEST_F(DeveloperLauncherTest, TheServerIsMadeOnceAndOpensTheRoomOnThisProgram) {
     EXPECT_EQ(menu->serverLauncher(), launcher);
     view.Cancel();
     net.Step(30);
+}
+
+TEST(DeveloperLauncherAddressTest, ALauncherWithNothingBehindItsDirectorySaysSo) {
+    support::TestWorld world{{.isDeveloper = true, .directory = "127.0.0.1:1"}};
+    world.LoadScene("Debug_GameLauncher");
+    world.Step();
+    auto& menu = *engine::FindInScenes<TestGameLauncherMenuController>();
+    menu.StartClient();
+    SimpleGameClientLauncherView& view = *menu.gameClientLauncherViewController;
+    const auto message = [&] { return view.GetCurrentStatePanel()->textMessage->text(); };
+    ASSERT_TRUE(world.RunUntil([&] { return message().find("cannot be reached") != std::string::npos; }));
+    EXPECT_EQ(message(), "The session directory at 127.0.0.1:1 cannot be reached. Is the host running there?");
+    EXPECT_EQ(view.currentState(), State::SelectSession);
+    menu.gameClientLauncherViewController->Cancel();
+    world.Run(1.5f);
 }
 
 TEST(DeveloperSwitchTest, TheLauncherOpensOnlyInAGameStartedWithTheSwitch) {

@@ -7,7 +7,9 @@
 #include "engine/core/log.h"
 #include "engine/scene/scenes.h"
 #include "engine/storage/settings.h"
+#include "engine/widgets/input_field.h"
 #include "engine/widgets/text.h"
+#include "engine/widgets/toggle.h"
 #include "match/session/game_session_manager.h"
 #include "ui/frontend/devtools/debug_panels.h"
 #include "ui/frontend/devtools/debug_tools.h"
@@ -115,11 +117,34 @@ TEST_F(DeveloperPanelTest, WithTheBackendEachGrantIsOneAdministratorCall) {
     panel->AddCurrency(CurrencyType::StandardCurrency, -20);
     StepUntil([&] { return backend.ReceivedOn("Client/Admin/AddResources").size() == 2; });
     world.Run(0.5f);
-    const auto calls = backend.ReceivedOn("Client/Admin/AddResources");
-    ASSERT_EQ(calls.size(), 2u);
-    EXPECT_THAT(calls[0].body, testing::AllOf(testing::HasSubstr(R"("ResourceId":"GoldZelts")"),
-                                              testing::HasSubstr(R"("Adjustment":100)")));
-    EXPECT_THAT(calls[1].body, testing::HasSubstr(R"("Adjustment":-20)"));
+    // Each runs on its own, so they may arrive in either order.
+    std::vector<std::string> bodies;
+    for (const auto& call : backend.ReceivedOn("Client/Admin/AddResources")) bodies.push_back(call.body);
+    using testing::AllOf, testing::HasSubstr;
+    EXPECT_THAT(bodies, testing::UnorderedElementsAre(
+                            AllOf(HasSubstr(R"("ResourceId":"GoldZelts")"), HasSubstr(R"("Adjustment":100)")),
+                            AllOf(HasSubstr(R"("ResourceId":"Zelts")"), HasSubstr(R"("Adjustment":-20)"))));
+}
+
+TEST_F(DeveloperPanelTest, ThePreloadingPanelSwitchesTheBackendForTheRun) {
+    engine::Node& root = world.Spawn("Menus/PreloadingDeveloperPanel");
+    secret = root.Get<SecretPanelController>();
+    world.Step();
+    Tap(SecretPanelController::kTapsToUnlock, 0.1f);
+    ASSERT_TRUE(isRevealed());
+    const auto& preloading = *root.Find("Panel")->Get<PreloadingDebugPanelController>();
+    EXPECT_EQ(preloading.inputVorqSDKUrl->text(), backend.url());
+    EXPECT_FALSE(preloading.toggleProductionUrl->isOn());
+
+    preloading.toggleProductionUrl->setIsOn(true);
+    EXPECT_EQ(preloading.inputVorqSDKUrl->text(), "http://127.0.0.1:7780/") << "the shipped production address";
+    preloading.SetVorqSDKUrl("https://elsewhere.test/");
+    EXPECT_EQ(VorqManager::baseUrl(), "https://elsewhere.test/");
+    preloading.ToggleProductionUrl(false);
+    EXPECT_EQ(preloading.inputVorqSDKUrl->text(), backend.url());
+
+    preloading.SetDebugLoginId("tester-1");
+    EXPECT_EQ(VorqManager::registered()->debugLoginId, "tester-1");
 }
 
 TEST_F(DeveloperPanelTest, TheLogViewStartsAFreshPageOnceItIsFull) {

@@ -8,6 +8,7 @@
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
 #include "engine/net/network.h"
+#include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/dropdown.h"
 #include "engine/widgets/text.h"
@@ -73,18 +74,20 @@ void SimpleGameClientLauncherView::Follow(GameClientLauncher& launcher) {
     if (_followed.get() == &launcher) return;
     _followed = gameLauncher = &launcher;
     const auto to = [this](State state) { return [this, state] { setCurrentState(state); }; };
-    const auto failedWith = [this](std::string reason) {
+    const auto failedWith = [this](const std::string& message) {
         setCurrentState(State::MatchmakingFailed);
-        SetMessage(fmt::format("Reason: {}", reason));
+        SetMessage(message);
     };
     launcher.SessionListUpdatedEvent.Add(this, &SimpleGameClientLauncherView::RefillSessionList);
+    launcher.SessionListFailedEvent.Add(this, &SimpleGameClientLauncherView::OnSessionListFailed);
     launcher.StartBeginEvent.Add(this, to(State::StartBegin));
     launcher.StartDoneEvent.Add(this, &SimpleGameClientLauncherView::OnStartDone);
     launcher.StartFailedEvent.Add(this, to(State::StartFailed));
     launcher.MatchmakingBeginEvent.Add(this, to(State::MatchmakingBegin));
     launcher.MatchmakingSuccessEvent.Add(this, &SimpleGameClientLauncherView::OnMatchmakingSuccess);
-    launcher.MatchmakingFailedEvent.Add(this, [failedWith](const std::string& reason) { failedWith(reason); });
-    launcher.MatchmakingTimeoutEvent.Add(this, [failedWith] { failedWith("Matchmaking Timeout"); });
+    launcher.MatchmakingFailedEvent.Add(
+        this, [failedWith](const std::string& reason) { failedWith(fmt::format("Reason: {}", reason)); });
+    launcher.MatchmakingTimeoutEvent.Add(this, [failedWith] { failedWith("Reason: Matchmaking Timeout"); });
     launcher.ConnectBeginEvent.Add(this, [this] {
         setCurrentState(State::ConnectBegin);
         updateSelectedSessionIdEvent.Raise(gameLauncher->selectedSessionId());
@@ -141,11 +144,23 @@ void SimpleGameClientLauncherView::JoinSelectedSession() const {
 }
 
 void SimpleGameClientLauncherView::RefillSessionList(const std::vector<engine::NetworkSession>& sessions) const {
+    if (_currentState == State::SelectSession) {
+        SetMessage(sessions.empty() ? "The session directory lists no room yet: start a server, or wait here."
+                                    : "Rooms that the session directory lists:");
+    }
     if (!sessionListDropdown) return;
     std::vector<std::string> names;
     for (const engine::NetworkSession& session : sessions) names.push_back(session.name);
     sessionListDropdown->setOptions({});
     sessionListDropdown->setOptions(std::move(names));
+}
+
+void SimpleGameClientLauncherView::OnSessionListFailed(engine::SessionError error) const {
+    // Without this a launcher pointed at the wrong address would wait for rooms in silence.
+    const std::string& directory = engine::application::options().directory;
+    SetMessage(error == engine::SessionError::DirectoryUnreachable
+                   ? fmt::format("The session directory at {} cannot be reached. Is the host running there?", directory)
+                   : fmt::format("The session directory at {} gave no usable answer.", directory));
 }
 
 bool SimpleGameClientLauncherView::isHoldingFailure() const {

@@ -13,6 +13,7 @@ namespace engine {
 class Dropdown;
 class Text;
 struct NetworkSession;
+enum class SessionError;
 }  // namespace engine
 
 namespace kestrelfall {
@@ -93,6 +94,7 @@ public:
 private:
     void SetMessage(const std::string& text) const;
     void RefillSessionList(const std::vector<engine::NetworkSession>& sessions) const;
+    void OnSessionListFailed(engine::SessionError error) const;
     /// After a disconnection the view keeps its reason through the shutdown that follows, unless a restart runs.
     bool isHoldingFailure() const;
 
