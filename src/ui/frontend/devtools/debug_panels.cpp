@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "backend/game_client_api_controller.h"
+#include "backend/lobby/game_client_api_controller.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_manager.h"

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "backend/lobby/game_client_api_controller.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/data_error.h"
@@ -130,7 +131,8 @@ void TestGameLauncherMenuController::OnCreate() {
     UpdateRoomName(input_RoomName->text());
     input_PlayerId->setText(RememberedOrNew(*selectedPlayerId, "Player"));
     UpdatePlayerId(input_PlayerId->text());
-    input_DeviceId->setText(engine::device::uniqueId());
+    GameClientAPIController* backend = GameClientAPIController::instance();
+    input_DeviceId->setText(backend ? backend->deviceId() : engine::device::uniqueId());
 
     if (GameServerLauncher* running = GameServerLauncher::instance()) _serverLauncher = running;
     const auto showMenu = [this] { mainPanelViewController->Show(); };
