@@ -61,6 +61,8 @@ public:
     static std::string sessionTicket();
     /// Null when the asset did not load.
     const VorqConfig* GetVorqConfig() const { return _vorqConfig.get(); }
+    /// For a developer's panel: a change lasts for the program run.
+    VorqConfig* EditVorqConfig() { return _vorqConfig.get(); }
 
     const LoginResponse* session() const { return _session ? &*_session : nullptr; }
     void CreateSession(LoginResponse loginSession);
