@@ -31,7 +31,7 @@ ENGINE_TYPE(GameResultLevelProgressPanelController, engine::Component) {
                   levelUpEvent);
 }
 ENGINE_TYPE(PlayerLevelSummaryPanelController, UIViewController) { ENGINE_FIELDS(levelProgressPanelController); }
-ENGINE_TYPE(RewardSummaryPanelController, UIViewController) { ENGINE_FIELDS(rewardListView); }
+ENGINE_TYPE(RewardSummaryPanelController, UIViewController) { ENGINE_FIELDS(rewardListView, emptyRewardsIndicator); }
 ENGINE_TYPE(PlayerResultSummaryViewController, UIViewController) {
     ENGINE_FIELDS(playerLevelSummaryPanelController, rewardSummaryPanelController, subPanelRevealInterval);
 }
@@ -156,6 +156,7 @@ void PlayerLevelSummaryPanelController::OnViewTransitionInCompleted() {
 
 void RewardSummaryPanelController::LoadContent(const std::vector<std::shared_ptr<RewardEntry>>& rewards) {
     if (rewardListView) rewardListView->Initialize(&rewards);
+    if (emptyRewardsIndicator) emptyRewardsIndicator->SetActive(!rewardListView || rewardListView->itemCount() == 0);
 }
 
 void PlayerResultSummaryViewController::LoadContent(const std::vector<std::shared_ptr<RewardEntry>>& rewards,

@@ -88,6 +88,7 @@ private:
 class RewardSummaryPanelController : public UIViewController {
 public:
     engine::Ref<RewardListView> rewardListView;
+    engine::Ref<engine::Node> emptyRewardsIndicator;  ///< May be absent: shown while the list is empty.
 
     void LoadContent(const std::vector<std::shared_ptr<RewardEntry>>& rewards);
 };
