@@ -5,6 +5,7 @@
 #include "display/display.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
+#include "engine/scene/scenes.h"
 #include "framework/views/game_scene_manager.h"
 #include "match/core/game_scenes.h"
 #include "measure.h"
@@ -44,22 +45,21 @@ Json PlayToTheResult(const Arguments& arguments) {
         return Clock::now();
     };
     const int patience = (arguments.Integer("--time-limit") + 60) * Engine::kFramesPerSecond;
+    // The match scene exits when the result scene takes its place, behind the loading curtain.
     Clock::time_point lastMatchFrame = Clock::now();
     std::optional<double> firstFrameMs;
     Timings resultFrames;
-    for (int count = 0; count < patience && resultFrames.Mean() == 0.0; ++count) {
+    for (int count = 0; count < patience && !firstFrameMs; ++count) {
         const Clock::time_point end = frame();
-        const bool isResult = GameSceneManager::GetCurrentSceneName() == GameScenes::GameClient_GameResult;
-        if (!isResult) {
+        if (engine::scenes::activeName() != GameScenes::GameClient_GameResult) {
             lastMatchFrame = end;
             continue;
         }
-        // The first frame in which the scene has built its result, and drawn it.
-        if (!firstFrameMs && engine::FindInScenes<GameResultSceneController>()) {
-            firstFrameMs = MillisecondsBetween(lastMatchFrame, end);
-            for (int more = 0; more < 60; ++more) resultFrames.Measure(frame);
-        }
+        // Complete once the scene has built its result from the session, and drawn it.
+        const auto* scene = engine::FindInScenes<GameResultSceneController>();
+        if (scene && scene->gameResultInfo()) firstFrameMs = MillisecondsBetween(lastMatchFrame, end);
     }
+    for (int more = 0; firstFrameMs && more < 60; ++more) resultFrames.Measure(frame);
     if (!firstFrameMs) errors.emplace_back("The result scene never came");
     return Json::Object{{"result_first_frame_ms", firstFrameMs ? std::round(*firstFrameMs * 10) / 10 : -1.0},
                         {"result_frame_ms_p50", resultFrames.Percentile(50)},
