@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "backend/sdk/login_response.h"
 #include "backend/sdk/player_account_data.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk/vorq_web_request.h"
@@ -140,13 +141,16 @@ struct ELobbyPlayer {
     int Ready = 0;
     LobbyPlayerData PlayerData;
     bool IsOnline = false;
+    std::string LastPing;  ///< A date-time taken as UTC.
 
     bool IsReady() const { return Ready == 1; }
+    /// An unreadable text gives the zero date-time.
+    DateTime lastPingTime() const { return ParseUniversalTime(LastPing).value_or(DateTime()); }
 };
 
 struct ELobbyAccountDataNotification : VorqNotification {
     int AccountId = -1;
-    ELobbyPlayer AccountData;
+    std::optional<ELobbyPlayer> AccountData;  ///< Absent when the backend sent none.
 };
 
 }  // namespace kestrelfall
