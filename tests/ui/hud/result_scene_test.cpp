@@ -1,3 +1,4 @@
+#include "backend/platform/interstitial_ads.h"
 #include "backend/sdk/friends.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/entity_definition.h"
@@ -145,6 +146,12 @@ TEST_F(ResultSceneTest, AWonMatchShowsTheTeamWithTheLocalPlayerInTheMiddleAndSet
     EXPECT_EQ(GameDataManager::gameData()->playerProgression().playerExp(), before.exp() + 150);
 
     support::Click(world, "Summary/View/Continue");
+    InterstitialAdCard* advert = nullptr;
+    ASSERT_TRUE(world.RunUntil([&] { return (advert = engine::FindInScenes<InterstitialAdCard>()) != nullptr; }))
+        << "the first result scene of a run leaves through an advert";
+    EXPECT_EQ(GameSceneManager::GetCurrentSceneName(), GameScenes::GameClient_GameResult);
+    world.Run(advert->closeDelay + 0.2f);
+    advert->Close();
     ASSERT_TRUE(
         world.RunUntil([] { return GameSceneManager::GetCurrentSceneName() != GameScenes::GameClient_GameResult; }));
     EXPECT_EQ(GameSceneManager::GetCurrentSceneName(), engine::scenes::NameAt(GameScenes::DefaultStartSceneIndex()));
@@ -216,9 +223,9 @@ TEST_F(ResultSceneTest, WithABackendTheRewardsAreThoseOfTheFirstReplyAndThoseTha
             return std::make_shared<RewardEntry_Currency>(CurrencyType::StandardCurrency, adjustment);
         }
     } matchBackend;
-    MatchBackend::Install(matchBackend);
     Enter();
     SignIn();
+    MatchBackend::Install(matchBackend);
     Finish(GameMatchResultState::Win);
     GameMatchRewardNotificationListener::StartListen();
     Open();

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/platform/interstitial_ads.h"
 #include "content/playerdata/game_match_result_state.h"
 #include "content/resources/entity_model_definition.h"
 #include "engine/core/ordered_map.h"
@@ -97,7 +98,7 @@ private:
 };
 
 /// The first view of the result scene: the team, its names, and the way on to the summary or out.
-class GameResultMainViewController : public engine::Component {
+class GameResultMainViewController : public engine::Component, public PreExitView {
 public:
     using GameResultStateViewLookup = engine::OrderedMap<GameMatchResultState, engine::Ref<ViewController>>;
 
@@ -119,7 +120,8 @@ public:
     void Initialize(std::shared_ptr<GameResultInfo> info, std::shared_ptr<GameSessionPlayerResultSummary> summary,
                     std::shared_ptr<GameMatchStatistics> statistics);
     void Proceed();
-    void Exit();
+    void Exit() override;
+    void SetPreExitAction(std::function<bool()> action) override { preExitAction = std::move(action); }
     /// Bound in the scene, when the team has taken its place.
     void ShowResultStateView();
 

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "backend/game_client_api_controller.h"
-#include "backend/transactions/game_result_summary_transactions.h"
+#include "backend/lobby/game_client_api_controller.h"
+#include "backend/transactions/offline_transactions.h"
+#include "backend/transactions/server_transactions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/game_ui_resources.h"
 #include "content/resources/reward_entry.h"
@@ -238,7 +239,7 @@ engine::Routine GameResultSummaryViewController::ProcessResultSummary() {
     if (transaction->state() == Transaction::State::Failed) {
         OnProcessResultSummaryFailed();
     } else if (transaction->state() == Transaction::State::Successful && summary) {
-        OnProcessResultSummarySuccessful(summary->playerLevelInfoSnapshot, summary->rewards);
+        OnProcessResultSummarySuccessful(summary->playerLevelInfoSnapshot, summary->rewards.value_or(RewardList{}));
     }
 }
 
