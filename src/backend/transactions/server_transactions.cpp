@@ -86,7 +86,7 @@ bool ServerTransaction_GetGameResultSummary::ReadyToFinalize() {
 void ServerTransaction_GetGameResultSummary::OnFinalized() {
     rewards = GameMatchRewardNotificationListener::GetRewards();
     playerLevelInfoSnapshot = GameMatchRewardNotificationListener::playerLevelInfoSnapshot();
-    GameMatchRewardNotificationListener::StopListen();
+    // The listener goes on: a reward may come with a later reply, and the result scene that shows them stops it.
 }
 
 void ServerTransaction_GetMails::InvokeServerFunction() { MailBox::GetMails(SuccessCallback(), FailureCallback()); }

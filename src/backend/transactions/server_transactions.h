@@ -74,7 +74,7 @@ protected:
 };
 
 /// The match's rewards as the backend reported them: it succeeds at once and finishes once a poll has answered after
-/// the match.
+/// the match. The listener keeps listening for rewards that come with later replies.
 class ServerTransaction_GetGameResultSummary : public ServerTransaction<VorqResponse>,
                                                public IGameResultSummaryTransaction {
 protected:

@@ -25,6 +25,8 @@ void ReleaseKey(Key key);
 /// UTF-8.
 void TypeText(std::string text);
 void MoveStick(Stick stick, float value);
+/// In g, as the device's accelerometer reads it; it holds until the next report.
+void ReportAcceleration(Vec3 acceleration);
 
 /// Releases every finger and key, and centres the sticks.
 void LoseFocus();

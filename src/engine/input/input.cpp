@@ -37,8 +37,12 @@ struct TextReport {
     std::string text;
 };
 struct FocusLostReport {};
+struct AccelerationReport {
+    Vec3 acceleration;
+};
 
-using Report = std::variant<PointerReport, KeyReport, StickReport, WheelReport, TextReport, FocusLostReport>;
+using Report =
+    std::variant<PointerReport, KeyReport, StickReport, WheelReport, TextReport, FocusLostReport, AccelerationReport>;
 
 std::size_t Index(auto member) { return static_cast<std::size_t>(member); }
 
@@ -51,6 +55,7 @@ struct State {
     std::array<float, kEnumMembers<Stick>.size()> sticks{};
     Vec2 mouse;
     Vec2 wheel;
+    Vec3 acceleration;
     bool isTyping = false;
 
     std::string ownClipboard;
@@ -116,6 +121,11 @@ struct State {
         return true;
     }
 
+    bool Apply(const AccelerationReport& report) {
+        acceleration = report.acceleration;
+        return true;
+    }
+
     bool Apply(const TextReport& report) {
         keystrokes.push_back({.text = report.text});
         return true;
@@ -147,6 +157,7 @@ bool WasPressed(Key key) { return state->changed[Index(key)] && IsHeld(key); }
 bool WasReleased(Key key) { return state->changed[Index(key)] && !IsHeld(key); }
 Vec2 mousePosition() { return state->mouse; }
 Vec2 wheel() { return state->wheel; }
+Vec3 acceleration() { return state->acceleration; }
 float StickValue(Stick stick) { return state->sticks[Index(stick)]; }
 std::span<const Keystroke> keystrokes() { return state->keystrokes; }
 bool isTyping() { return state->isTyping; }
@@ -169,6 +180,7 @@ void PressKey(Key key) { state->queue.push_back(KeyReport{key, true}); }
 void ReleaseKey(Key key) { state->queue.push_back(KeyReport{key, false}); }
 void TypeText(std::string text) { state->queue.push_back(TextReport{std::move(text)}); }
 void MoveStick(Stick stick, float value) { state->queue.push_back(StickReport{stick, value}); }
+void ReportAcceleration(Vec3 acceleration) { state->queue.push_back(AccelerationReport{acceleration}); }
 void LoseFocus() { state->queue.push_back(FocusLostReport{}); }
 
 void InstallClipboard(std::function<std::string()> read, std::function<void(const std::string&)> write) {

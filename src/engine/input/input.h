@@ -37,6 +37,8 @@ inline bool isControlHeld() { return IsHeld(Key::LeftControl) || IsHeld(Key::Rig
 Vec2 mousePosition();
 /// Notches turned in this frame; away from the player is positive y.
 Vec2 wheel();
+/// The device's acceleration in g, zero where it has no accelerometer.
+Vec3 acceleration();
 /// As the gamepad reports it, with no dead zone.
 float StickValue(Stick stick);
 

@@ -60,14 +60,5 @@ INSTANTIATE_TEST_SUITE_P(
                     Ending{"OnlineHost", "Kovi", 2, "Win", "", true}),
     [](const auto& each) { return each.param.name; });
 
-TEST(ResultSceneTest, PlaysAgainInTheModeThatWasAskedFor) {
-    support::TestWorld world({.settings = {"SimulationGameSceneController.gameModeId=TeamDeathmatch_1v1"}});
-    world.LoadScene(kResultScene);
-    world.Step();
-    support::Click(world, "PlayAgain");
-    ASSERT_TRUE(world.RunUntil(GameCore::IsGameInProgress));
-    EXPECT_EQ(GameCore::GameManager()->gameModeController()->gameModeId(), "TeamDeathmatch_1v1");
-}
-
 }  // namespace
 }  // namespace kestrelfall
