@@ -1,6 +1,7 @@
 #include <string>
 
 #include "command.h"
+#include "content/resources/entity_definition.h"
 #include "display/display.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
@@ -8,6 +9,8 @@
 #include "framework/views/view_navigation.h"
 #include "match/core/game_scenes.h"
 #include "measure.h"
+#include "ui/menus/character_selection_panels.h"
+#include "ui/menus/kit/ui_list_view.h"
 
 namespace bench {
 namespace {
@@ -65,6 +68,34 @@ public:
         return open.Mean();
     }
 
+    /// Each switch of the previewed character to the end of its frame, once each has been shown: none without the
+    /// agents screen.
+    Timings SwitchCharacters(const std::string& screen) {
+        Timings switches;
+        views().SwitchView(screen);
+        if (!SettleOn(screen)) return switches;
+        auto* agents = engine::FindInScenes<MainPanelController_Characters>();
+        const UIListView* list = agents ? agents->characterSelectionListView.get() : nullptr;
+        for (int round = 0; list && round < 2; ++round) {
+            for (int index = 0; index < list->itemCount(); ++index) {
+                const auto* item = dynamic_cast<const CharacterSelectionListItem*>(list->GetItemAt(index));
+                if (!item || !item->entityDefinition()) continue;
+                const std::string id = item->entityDefinition()->entityId;
+                const auto step = [&] {
+                    agents->UpdateCharacterSelection(id);
+                    Frame();
+                };
+                if (round == 0) {
+                    step();
+                } else {
+                    switches.Measure(step);
+                }
+            }
+        }
+        views().SwitchToPreviousView();
+        return switches;
+    }
+
     const Timings& frames() const { return _frames; }
 
 private:
@@ -97,8 +128,11 @@ Json OpenEachScreen(const Arguments& arguments) {
         menu.views().SwitchToPreviousView();
         if (!menu.SettleOn(home)) errors.emplace_back(fmt::format("Going back from \"{}\" did not lead home", name));
     }
+    const Timings switches = menu.SwitchCharacters("Agents");
+    if (!menu.SettleOn(home)) errors.emplace_back("Going back from the agents did not lead home");
     return Json::Object{{"screens", std::move(screens)},
                         {"open_ms_p99", opening.Percentile(99)},
+                        {"character_switch_ms_p99", switches.Percentile(99)},
                         {"frame_ms_p50", menu.frames().Percentile(50)},
                         {"frame_ms_p99", menu.frames().Percentile(99)},
                         {"peak_rss_mb", PeakRssMegabytes()},
@@ -108,7 +142,8 @@ Json OpenEachScreen(const Arguments& arguments) {
 const Command kCommand(
     "menu",
     "Opens each screen of the main menu and goes back, drawing every frame; it reports how long each "
-    "took to its first frame, and how long the frames took meanwhile.",
+    "took to its first frame, how long the frames took meanwhile, and how long the agents screen takes to show "
+    "another character once each has been shown.",
     {{"--size", "WxH", "pixels", "1280x720"}}, OpenEachScreen);
 
 }  // namespace

@@ -1,6 +1,4 @@
 // What a server receives. Whatever one client sends, the server lives, and the honest client beside it plays on.
-#include <optional>
-
 #include "net_harness.h"
 
 namespace fuzz {
@@ -39,14 +37,12 @@ void FrameCommands(PacketWriter& payload, Bytes bytes) {
     const std::size_t block = payload.BeginBlock();
     payload.WriteNumber(1);  // The epoch.
     payload.WriteByte(NetworkPlayerCommand::kTypeId);
-    std::optional<NetworkPlayerCommand> last;
     do {
         payload.WriteNumber(reader.ReadByte() % 4);  // The steps of its number and of its frame.
         payload.WriteNumber(static_cast<std::uint32_t>(reader.ReadInt()) >> 2);
         NetworkPlayerCommand command;
-        properties::ReadAll(reader, command.Input);
-        command.WriteInput(payload, last ? &*last : nullptr);
-        last = command;
+        command.ReadInput(reader);
+        command.WriteInput(payload);
     } while (reader.rest().size() > padded.size() - bytes.size());
     payload.EndBlock(block);
     payload.WriteNumber(0);

@@ -188,6 +188,7 @@ int RunHost(HostOptions options) {
                                        .storageAddress = options.storage,
                                        .dataFolder = options.dataFolder,
                                        .configuration = backend::ShippedConfiguration(shipped / "resources"),
+                                       .loadout = backend::LoadoutRules::FromShipped(shipped / "resources"),
                                        .publicDefaults = shipped.parent_path() / "hosting/public"};
     if (!options.tlsCertificate.empty()) hosted.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
     const backend::BackendHost host(std::move(hosted));

@@ -91,7 +91,7 @@ TEST_F(BackendHostTest, ServesThePublicFilesAndTheirDefaults) {
     }
 }
 
-TEST_F(BackendHostTest, KeepsItsDataInTheUsersDataFolderByDefault) {
+TEST_F(BackendHostTest, KeepsItsDataInTheUsersDataFolderByDefaultForTheOperatorAlone) {
     fs::create_directories(folder);
     Process host({support::ProgramPath("kestrelfall-host").string(), "--directory", "127.0.0.1:0", "--backend",
                   "127.0.0.1:0", "--storage", "127.0.0.1:0"},
@@ -99,7 +99,9 @@ TEST_F(BackendHostTest, KeepsItsDataInTheUsersDataFolderByDefault) {
     const auto line = host.WaitForLine("Backend at");
     ASSERT_TRUE(line) << host.output();
     EXPECT_THAT(*line, testing::HasSubstr("(data in " + (folder / "kestrelfall/host").string() + ","));
-    EXPECT_TRUE(fs::exists(folder / "kestrelfall/host/backend.sqlite"));
+    const fs::path database = folder / "kestrelfall/host/backend.sqlite";
+    ASSERT_TRUE(fs::exists(database));
+    EXPECT_EQ(fs::status(database).permissions() & (fs::perms::group_all | fs::perms::others_all), fs::perms::none);
 }
 
 TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {

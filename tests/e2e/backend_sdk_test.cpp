@@ -431,10 +431,10 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(b.AccountId, asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::GetPlayerProfile(1999999999, asResponse(ok), error); }},
         {"UpdateSelectedCharacter",
-         [&](auto ok, auto error) { PlayerProfile::UpdateSelectedCharacter("Serel", asResponse(ok), error); }, nullptr},
+         [&](auto ok, auto error) { PlayerProfile::UpdateSelectedCharacter("Tovo", asResponse(ok), error); }, nullptr},
         {"EquipCharacterSkin",
          [&](auto ok, auto error) {
-             PlayerProfile::EquipCharacterSkin("Serel", "Skin_Serel_Eclipse", asResponse(ok), error);
+             PlayerProfile::EquipCharacterSkin("Serel", "Skin_Serel_Default", asResponse(ok), error);
          },
          nullptr},
         {"EquipCharacterPose",
@@ -448,6 +448,9 @@ TEST_F(BackendSdkTest, EveryCallGoesThroughAndIsRefusedWhenItMakesNoSense) {
         // A refused edit stays in the local copy until the profile is read again.
         {"UpdateAvatar", [&](auto ok, auto error) { PlayerProfile::UpdateAvatar("Avatar_2", asResponse(ok), error); },
          [&](auto ok, auto error) { PlayerProfile::UpdateAvatar(std::string(70'000, 'a'), asResponse(ok), error); }},
+        // Only what the account owns: Serel is a level's reward.
+        {"UpdateSelectedCharacter", nullptr,
+         [&](auto ok, auto error) { PlayerProfile::UpdateSelectedCharacter("Serel", asResponse(ok), error); }},
         {"GetInfo", [&](auto ok, auto error) { PlayerProfile::GetInfo(asResponse(ok), error); }, nullptr},
         {"UpdateDisplayName", [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("Kite", ok, error); },
          [](auto ok, auto error) { PlayerProfile::UpdateDisplayName("", ok, error); }},

@@ -8,6 +8,7 @@
 #include <regex>
 
 #include "engine/core/json.h"
+#include "engine/scene/assets.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
 #include "support/allocations.h"
@@ -413,6 +414,42 @@ TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {
                    R"({"CustomId":"filler-0-)" + std::string(100, 'x') + R"(","CreateAccount":false})")
                   .status,
               200);
+}
+
+TEST_F(BackendTest, AnAccountNamesOnlyCharactersSkinsAndPosesThatItOwns) {
+    backend = std::make_unique<Backend>(
+        BackendOptions{.dataFolder = folder,
+                       .adminToken = std::string(kAdminToken),
+                       .loadout = LoadoutRules::FromShipped(engine::assets::ShippedFolder() / "resources"),
+                       .now = [this] { return now; }});
+    const std::string ticket = Guest("ana")["SessionTicket"].AsString();
+    const auto update = [&](std::string_view entries) {
+        return Send("Client/Profile/UpdateAccountData",
+                    fmt::format(R"({{"AccountData":{{"Public":{{{}}}}}}})", entries), ticket);
+    };
+    const struct {
+        const char* entries;
+        int code;
+    } refused[] = {
+        {R"("SelectedCharacterId":"Gorm")", 40018},
+        {R"("SelectedCharacterId":"Nobody")", 40018},
+        {R"("CharacterSkinEquipment_Tovo":"Skin_Tovo_Autumn")", 40018},
+        {R"("CharacterSkinEquipment_Tovo":"Skin_Kovi_Default")", 40018},
+        {R"("CharacterPoseEquipment_Tovo_Victory":"Pose_Serel_Victory")", 40018},
+    };
+    for (const auto& [entries, code] : refused) {
+        SCOPED_TRACE(entries);
+        const Answer answer = update(entries);
+        EXPECT_EQ(answer.code(), code) << answer.body.Dump();
+    }
+    EXPECT_EQ(update(R"("SelectedCharacterId":"Tovo","CharacterSkinEquipment_Tovo":"Skin_Tovo_Default",)"
+                     R"("CharacterPoseEquipment_Tovo_Victory":"Pose_Tovo_Victory","AvatarId":"Anything")")
+                  .status,
+              200)
+        << "what everybody has, and keys that are no loadout";
+    ASSERT_EQ(Grant(ticket, "CharacterUnlockItem_Gorm", 1), 200);
+    ASSERT_EQ(Grant(ticket, "Skin_Gorm_Magma", 1), 200);
+    EXPECT_EQ(update(R"("SelectedCharacterId":"Gorm","CharacterSkinEquipment_Gorm":"Skin_Gorm_Magma")").status, 200);
 }
 
 }  // namespace

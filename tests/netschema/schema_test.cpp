@@ -161,9 +161,9 @@ TEST_F(SchemaTest, ANumberThatIsNoMemberOfItsEnumerationIsMalformed) {
         NetworkPlayerCommand command;
         command.Input.buttonState_Action1 = static_cast<GameInputButtonState>(button);
         PacketWriter input;
-        command.WriteInput(input, nullptr);
+        command.WriteInput(input);
         PacketReader reader(input.bytes());
-        schema.MakeCommand()->ReadInput(reader, nullptr);
+        schema.MakeCommand()->ReadInput(reader);
         EXPECT_EQ(reader.isOk(), button == 4);
     }
 }
@@ -181,72 +181,59 @@ TEST_F(SchemaTest, AClientThatSendsNoMemberOfAnEnumerationIsDropped) {
     EXPECT_TRUE(onlooker.isConnected());
 }
 
-// Each command goes as it differs from the one before it; each number that differs goes whole, 32 bits of it.
-TEST_F(SchemaTest, ACommandArrivesExactlyAsWrittenAndWhatIsUnchangedCostsNothing) {
+// Every number of a command goes whole, as written: never as a difference from another command, nor left out for
+// being zero.
+TEST_F(SchemaTest, ACommandArrivesExactlyAsWrittenWithEveryNumberWhole) {
     NetworkPlayerCommand full;
-    NetworkPlayerCommandInput& input = full.Input;
-    input = {Vec3(0.1f, -0.0f, 3e-39f),
-             Vec3(1, 2, 3),
-             GameInputButtonState::Down,
-             GameInputButtonState::Hold,
-             GameInputButtonState::Up,
-             GameInputButtonState::Down,
-             GameInputButtonState::Hold,
-             Vec3(7, 8, 9),
-             true,
-             true,
-             true,
-             true,
-             true,
-             true,
-             Vec3(0, 0, 1),
-             0.25f};
+    full.Input = {Vec3(0.1f, -0.0f, 3e-39f),
+                  Vec3(1, 2, 3),
+                  GameInputButtonState::Down,
+                  GameInputButtonState::Hold,
+                  GameInputButtonState::Up,
+                  GameInputButtonState::Down,
+                  GameInputButtonState::Hold,
+                  Vec3(7, 8, 9),
+                  true,
+                  true,
+                  true,
+                  true,
+                  true,
+                  true,
+                  Vec3(0, 0, 1),
+                  0.25f};
     full.Result = {Vec3(1, 2, 3), 90.0f, Vec3(4, 5, 6), Vec3(7, 8, 9), true, true, 0.5f, true, true, true, 0.75f};
     const auto bitsOf = [](const auto& part) {
         PacketWriter whole;
         properties::WriteAll(whole, part);
         return std::vector<std::uint8_t>(whole.bytes().begin(), whole.bytes().end());
     };
+    const NetworkPlayerCommand empty;  // All zeros, of either sign, and false.
 
-    PacketWriter packet;
-    full.WriteInput(packet, nullptr);
-    // Every member differs from a new command's, and so do all the numbers of the vectors but two of the last.
-    EXPECT_EQ(packet.size(), 3 + 3 * (1 + 12) + 5 * 4 + (1 + 4) + 4);
-    NetworkPlayerCommand read;
-    PacketReader reader(packet.bytes());
-    read.ReadInput(reader, nullptr);
-    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
-    EXPECT_EQ(bitsOf(read.Input), bitsOf(input));
+    for (const NetworkPlayerCommand* command : {static_cast<const NetworkPlayerCommand*>(&full), &empty}) {
+        PacketWriter packet;
+        command->WriteInput(packet);
+        EXPECT_EQ(packet.size(), bitsOf(full.Input).size());
+        NetworkPlayerCommand read;
+        read.Input.playerMp = 9.0f;  // Nothing of what was there before survives.
+        PacketReader reader(packet.bytes());
+        read.ReadInput(reader);
+        EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
+        EXPECT_EQ(bitsOf(read.Input), bitsOf(command->Input));
 
-    // Back to zeros, of either sign, and to false.
-    NetworkPlayerCommand next;
-    next.Input.movementDirection = Vec3(-0.0f, 0, 0);
-    packet.Clear();
-    next.WriteInput(packet, &full);
-    reader = PacketReader(packet.bytes());
-    read.ReadInput(reader, &full);
-    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
-    EXPECT_EQ(bitsOf(read.Input), bitsOf(next.Input));
-
-    packet.Clear();
-    next.WriteInput(packet, &next);
-    EXPECT_EQ(packet.size(), 1);
-
-    packet.Clear();
-    full.WriteResult(packet);
-    EXPECT_EQ(packet.size(), 2 + 3 * (1 + 12) + 3 * 4);
-    reader = PacketReader(packet.bytes());
-    read.ReadResult(reader);
-    EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
-    EXPECT_EQ(bitsOf(read.Result), bitsOf(full.Result));
-
-    for (const std::vector<std::uint8_t>& nonsense : {std::vector<std::uint8_t>{0x80, 0x80, 0x04},  // No such member.
-                                                      std::vector<std::uint8_t>{0x01, 0x00},  // A vector, unchanged.
-                                                      std::vector<std::uint8_t>{0x01, 0x08, 0, 0, 0, 0}}) {
-        reader = PacketReader(nonsense);
-        read.ReadInput(reader, nullptr);
-        EXPECT_FALSE(reader.isOk());
+        packet.Clear();
+        command->WriteResult(packet);
+        EXPECT_EQ(packet.size(), bitsOf(full.Result).size());
+        reader = PacketReader(packet.bytes());
+        read.ReadResult(reader);
+        EXPECT_TRUE(reader.isOk() && reader.isAtEnd());
+        EXPECT_EQ(bitsOf(read.Result), bitsOf(command->Result));
     }
+
+    std::vector<std::uint8_t> cut = bitsOf(full.Input);
+    cut.pop_back();
+    PacketReader reader(cut);
+    NetworkPlayerCommand().ReadInput(reader);
+    EXPECT_FALSE(reader.isOk());
 }
 
 TEST_F(SchemaTest, TheServerHearsAndRelaysOnlyWhatAClientMaySay) {

@@ -19,9 +19,9 @@ public:
     virtual int typeId() const = 0;
     /// `other` is of the same class.
     virtual void CopyFrom(const NetworkCommand& other) = 0;
-    /// As it differs from the input of `before`, a command of the same class; or from a new one's, for null.
-    virtual void WriteInput(PacketWriter& packet, const NetworkCommand* before) const = 0;
-    virtual void ReadInput(PacketReader& packet, const NetworkCommand* before) = 0;
+    /// Every number of the input goes whole, as written: never as a difference from another command's.
+    virtual void WriteInput(PacketWriter& packet) const = 0;
+    virtual void ReadInput(PacketReader& packet) = 0;
     virtual bool isInputFinite() const = 0;
     virtual void WriteResult(PacketWriter& packet) const = 0;
     virtual void ReadResult(PacketReader& packet) = 0;
@@ -44,19 +44,16 @@ public:
 
     int typeId() const final { return kId; }
     void CopyFrom(const NetworkCommand& other) final { static_cast<Self&>(*this) = static_cast<const Self&>(other); }
-    void WriteInput(PacketWriter& packet, const NetworkCommand* before) const final {
-        properties::WriteChanged(packet, Input, before ? static_cast<const Self&>(*before).Input : InputPart{});
-    }
-    void ReadInput(PacketReader& packet, const NetworkCommand* before) final {
-        properties::ReadChanged(packet, Input, before ? static_cast<const Self&>(*before).Input : InputPart{});
+    void WriteInput(PacketWriter& packet) const final { properties::WriteAll(packet, Input); }
+    void ReadInput(PacketReader& packet) final {
+        properties::ReadAll(packet, Input);
         Result = {};
     }
     bool isInputFinite() const final { return properties::AreFinite(Input); }
-    /// Most of a result is still or zero: it goes as it differs from a new one.
-    void WriteResult(PacketWriter& packet) const final { properties::WriteChanged(packet, Result, ResultPart{}); }
+    void WriteResult(PacketWriter& packet) const final { properties::WriteAll(packet, Result); }
     void ReadResult(PacketReader& packet) final {
         static_cast<ResultPart&>(LocalResult) = Result;
-        properties::ReadChanged(packet, Result, ResultPart{});
+        properties::ReadAll(packet, Result);
     }
 };
 

@@ -114,16 +114,9 @@ bool AreFinite(const auto& record) {
     return std::apply([](const auto&... value) { return (HasOnlyFinite(value) && ...); }, record.properties());
 }
 
-// Writing a record as its differences from another, which the reader has too. A mask says which members differ, bit
-// for bit; a bool's bit is all there is to say of it, and a vector or a quaternion adds a mask of its components. What
-// does go travels whole. Only records of bools, ints, enumerations, floats, vectors and quaternions can be written so.
+// A pose's numbers as 32-bit words, so that a state can tell which of them changed. Each one that goes travels whole.
 
-inline constexpr std::size_t WordCount(const auto&) { return 1; }
-inline constexpr std::size_t WordCount(const Vec3&) { return 3; }
-inline constexpr std::size_t WordCount(const Quat&) { return 4; }
-
-inline void ToWords(int value, std::uint32_t* words) { words[0] = std::bit_cast<std::uint32_t>(value); }
-inline void ToWords(float value, std::uint32_t* words) { words[0] = std::bit_cast<std::uint32_t>(value); }
+/// As x, y, z.
 inline void ToWords(const Vec3& value, std::uint32_t* words) {
     for (int axis = 0; axis < 3; ++axis) words[axis] = std::bit_cast<std::uint32_t>(value[axis]);
 }
@@ -133,100 +126,12 @@ inline void ToWords(const Quat& value, std::uint32_t* words) {
     words[3] = std::bit_cast<std::uint32_t>(value.w);
 }
 
-template <Enumeration E>
-void ToWords(E value, std::uint32_t* words) {
-    words[0] = std::bit_cast<std::uint32_t>(static_cast<std::int32_t>(value));
-}
-
-inline void FromWords(int& value, const std::uint32_t* words) { value = std::bit_cast<int>(words[0]); }
-template <Enumeration E>
-void FromWords(E& value, const std::uint32_t* words) {
-    value = static_cast<E>(std::bit_cast<std::int32_t>(words[0]));
-}
-inline void FromWords(float& value, const std::uint32_t* words) { value = std::bit_cast<float>(words[0]); }
 inline void FromWords(Vec3& value, const std::uint32_t* words) {
     for (int axis = 0; axis < 3; ++axis) value[axis] = std::bit_cast<float>(words[axis]);
 }
 inline void FromWords(Quat& value, const std::uint32_t* words) {
     value = Quat(std::bit_cast<float>(words[3]), std::bit_cast<float>(words[0]), std::bit_cast<float>(words[1]),
                  std::bit_cast<float>(words[2]));
-}
-
-/// A bit for each word of `value` that is not the same as in `reference`.
-template <class T>
-unsigned ChangedWords(const T& value, const T& reference) {
-    std::uint32_t now[4];
-    std::uint32_t before[4];
-    ToWords(value, now);
-    ToWords(reference, before);
-    unsigned changed = 0;
-    for (std::size_t word = 0; word < WordCount(value); ++word) changed |= unsigned{now[word] != before[word]} << word;
-    return changed;
-}
-inline unsigned ChangedWords(bool value, bool reference) { return value != reference; }
-
-inline void WriteChange(PacketWriter&, bool, bool) {}
-template <class T>
-void WriteChange(PacketWriter& packet, const T& value, const T& reference) {
-    const unsigned changed = ChangedWords(value, reference);
-    if (WordCount(value) > 1) packet.WriteByte(static_cast<std::uint8_t>(changed));
-    std::uint32_t words[4];
-    ToWords(value, words);
-    for (std::size_t word = 0; word < WordCount(value); ++word) {
-        if (changed >> word & 1) packet.WriteInt(std::bit_cast<std::int32_t>(words[word]));
-    }
-}
-
-inline void ReadChange(PacketReader&, bool& value, bool reference) { value = !reference; }
-template <class T>
-void ReadChange(PacketReader& packet, T& value, const T& reference) {
-    const unsigned changed = WordCount(value) > 1 ? packet.ReadByte() : 1;
-    if (changed == 0 || changed >> WordCount(value) != 0) return packet.Fail();
-    std::uint32_t words[4];
-    ToWords(reference, words);
-    for (std::size_t word = 0; word < WordCount(value); ++word) {
-        if (changed >> word & 1) words[word] = std::bit_cast<std::uint32_t>(packet.ReadInt());
-    }
-    FromWords(value, words);
-    if constexpr (Enumeration<T>) {
-        if (EnumName(value).empty()) packet.Fail();  // As `ReadMember`.
-    }
-}
-
-template <class Record>
-void WriteChanged(PacketWriter& packet, const Record& record, const Record& reference) {
-    std::apply(
-        [&](const auto&... value) {
-            std::apply(
-                [&](const auto&... before) {
-                    static_assert(sizeof...(value) <= 64);
-                    std::uint64_t changed = 0;
-                    int member = 0;
-                    ((changed |= std::uint64_t{ChangedWords(value, before) != 0} << member++), ...);
-                    packet.WriteNumber(changed);
-                    member = 0;
-                    ((changed >> member++ & 1 ? WriteChange(packet, value, before) : void()), ...);
-                },
-                reference.properties());
-        },
-        record.properties());
-}
-
-template <class Record>
-void ReadChanged(PacketReader& packet, Record& record, const Record& reference) {
-    record = reference;
-    std::apply(
-        [&](auto&... value) {
-            std::apply(
-                [&](const auto&... before) {
-                    const std::uint64_t changed = packet.ReadWideNumber();
-                    if (sizeof...(value) < 64 && changed >> sizeof...(value) != 0) return packet.Fail();
-                    int member = 0;
-                    ((changed >> member++ & 1 ? ReadChange(packet, value, before) : void()), ...);
-                },
-                reference.properties());
-        },
-        record.properties());
 }
 
 /// "[ClassName first=1 second=2]", where `names` is "first, second".

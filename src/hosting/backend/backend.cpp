@@ -82,7 +82,7 @@ struct Backend::Parts {
     Notifications notifications{database};
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};
-    Accounts accounts{api, notifications, resources, outbox};
+    Accounts accounts{api, notifications, resources, outbox, options.loadout};
     Economy economy{api, resources, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};

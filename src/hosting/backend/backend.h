@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/http/message.h"
 
 namespace kestrelfall::backend {
@@ -17,6 +18,8 @@ struct BackendOptions {
     std::string adminToken;
     /// The reply of "Client/Config", built from the shipped content; "{}" when there is none.
     std::string configuration = "{}";
+    /// What an account may name as its character, skins and poses; without rules, anything.
+    LoadoutRules loadout;
     /// Seconds since 1970, UTC.
     std::function<std::int64_t()> now;
     /// Requests that each sender's address may make in a second, and in a burst.

@@ -67,6 +67,7 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
                                                         .adminToken = settings.adminToken,
                                                         .configuration = std::move(options.configuration),
+                                                        .loadout = std::move(options.loadout),
                                                         .addressRate = settings.addressRate,
                                                         .addressBurst = settings.addressBurst});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);

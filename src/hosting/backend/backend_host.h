@@ -4,6 +4,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include "hosting/backend/accounts/loadout_rules.h"
 
 #include "hosting/backend/http/server.h"
 
@@ -21,6 +22,8 @@ struct BackendHostOptions {
     std::optional<http::TlsFiles> tls;
     /// The reply of "Client/Config".
     std::string configuration = "{}";
+    /// What an account may name as its character, skins and poses.
+    LoadoutRules loadout;
     /// The public files that ship with the game, copied into the data folder where it lacks them.
     std::filesystem::path publicDefaults;
 };

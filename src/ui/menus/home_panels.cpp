@@ -7,6 +7,7 @@
 #include "framework/views/view_navigation.h"
 #include "ui/menus/entity_preview_panel_controller.h"
 #include "ui/menus/kit/currency_field.h"
+#include "ui/menus/profile_editors.h"
 
 namespace kestrelfall {
 
@@ -63,7 +64,7 @@ void MainPanelController_Home::OnViewClosed() {
 void MainPanelController_PlayerProfile::OnFirstFrame() {
     if (viewController)
         viewController->ViewClosedEvent.AddUnique(this, &MainPanelController_PlayerProfile::OnViewClosed);
-    const auto offer = [this](engine::Button* button, const engine::Ref<UIViewController>& editor, auto open) {
+    const auto offer = [this](engine::Button* button, const auto& editor, auto open) {
         if (!button) return;
         button->node().SetActive(static_cast<bool>(editor));
         button->onClick.AddUnique(this, open);

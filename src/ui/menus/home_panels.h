@@ -13,7 +13,8 @@ namespace kestrelfall {
 
 class CurrencyField;
 class EntityPreviewPanelController;
-class UIViewController;
+class PlayerNameEditPanelController;
+class ProfileIconSelectionViewController;
 class ViewController;
 
 /// The main menu's first screen: the selected character, in its equipped skin, stands in the preview while it shows.
@@ -36,8 +37,8 @@ private:
 class MainPanelController_PlayerProfile : public engine::Component {
 public:
     engine::Ref<ViewController> viewController;
-    engine::Ref<UIViewController> playerNameEditPanelController;
-    engine::Ref<UIViewController> profileIconSelectionViewController;
+    engine::Ref<PlayerNameEditPanelController> playerNameEditPanelController;
+    engine::Ref<ProfileIconSelectionViewController> profileIconSelectionViewController;
     engine::Ref<engine::Button> buttonEditPlayerName;  ///< Hidden while there is no editor to open.
     engine::Ref<engine::Button> buttonEditProfileIcon;
 

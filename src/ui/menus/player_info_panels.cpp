@@ -32,14 +32,14 @@ ENGINE_TYPE(PlayerStatisticsPanelController, GameDataBoundPanel) {
 void GameDataBoundPanel::setEnableGameDataBinding(bool enable) {
     _enableGameDataBinding = enable;
     if (enable && isActiveAndEnabled()) {
-        Bind();
+        EnableGameDataBinding();
     } else {
-        Unbind();
+        DisableGameDataBinding();
     }
 }
 
 void GameDataBoundPanel::OnEnable() {
-    if (_enableGameDataBinding) Bind();
+    if (_enableGameDataBinding) EnableGameDataBinding();
 }
 
 void LevelProgressPanelController::Initialize(const LevelProgressionInfo& levelProgressionInfo) {
@@ -55,7 +55,7 @@ void LevelProgressPanelController::UpdateDisplay() {
     if (textExpFraction) textExpFraction->Format(info.exp(), info.expProgressEnd());
 }
 
-void PlayerInfoPanelController::Bind() {
+void PlayerInfoPanelController::EnableGameDataBinding() {
     PlayerProfileData::PlayerNameUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnPlayerNameUpdated);
     PlayerProfileData::ProfileIconUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnProfileIconUpdated);
     PlayerProgressionData::PlayerExpUpdatedEvent().AddUnique(this, &PlayerInfoPanelController::OnPlayerExpUpdated);
@@ -67,7 +67,7 @@ void PlayerInfoPanelController::Bind() {
     UpdateAccountId(PlayerProfile::DisplayAccountId());
 }
 
-void PlayerInfoPanelController::Unbind() {
+void PlayerInfoPanelController::DisableGameDataBinding() {
     PlayerProfileData::PlayerNameUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnPlayerNameUpdated);
     PlayerProfileData::ProfileIconUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnProfileIconUpdated);
     PlayerProgressionData::PlayerExpUpdatedEvent().Remove(this, &PlayerInfoPanelController::OnPlayerExpUpdated);
@@ -113,7 +113,7 @@ void PlayerInfoPanelController::UpdatePlayerLevelProgression(int playerExp) {
         PlayerProgressionResources::levelCurve().GetLevelProgressionInfo(playerExp, PlayerProgressionData::MaxLevel));
 }
 
-void PlayerStatisticsPanelController::Bind() {
+void PlayerStatisticsPanelController::EnableGameDataBinding() {
     GameData* data = GameDataManager::gameData();
     if (!data) return;
     PlayerGameMatchRecord& record = data->playerStatistics().gameMatchRecord();
@@ -121,7 +121,7 @@ void PlayerStatisticsPanelController::Bind() {
     OnMatchCountUpdated();
 }
 
-void PlayerStatisticsPanelController::Unbind() {
+void PlayerStatisticsPanelController::DisableGameDataBinding() {
     if (GameData* data = GameDataManager::gameData()) {
         data->playerStatistics().gameMatchRecord().MatchCountUpdatedEvent.Remove(
             this, &PlayerStatisticsPanelController::OnMatchCountUpdated);

@@ -43,12 +43,12 @@ public:
     void setEnableGameDataBinding(bool enable);
 
     void OnEnable() override;
-    void OnDisable() override { Unbind(); }
+    void OnDisable() override { DisableGameDataBinding(); }
 
 protected:
     /// Subscribes, never twice, and shows the data as it is.
-    virtual void Bind() = 0;
-    virtual void Unbind() = 0;
+    virtual void EnableGameDataBinding() = 0;
+    virtual void DisableGameDataBinding() = 0;
 
 private:
     ENGINE_FRIEND(GameDataBoundPanel);
@@ -77,8 +77,8 @@ public:
     void UpdatePlayerLevelProgression(int playerExp);
 
 private:
-    void Bind() override;
-    void Unbind() override;
+    void EnableGameDataBinding() override;
+    void DisableGameDataBinding() override;
     void OnPlayerNameUpdated(const std::string& name) { UpdatePlayerName(name); }
     void OnProfileIconUpdated(const std::string& iconId) { UpdatePlayerProfileIcon(iconId); }
     void OnPlayerExpUpdated(int totalExp);
@@ -107,8 +107,8 @@ public:
     void OnFrame() override;
 
 private:
-    void Bind() override;
-    void Unbind() override;
+    void EnableGameDataBinding() override;
+    void DisableGameDataBinding() override;
     void OnMatchCountUpdated();
 
     int _displayTotalMatchCount = 0;

@@ -33,8 +33,11 @@ engine::Sprite* LoadShipped(std::string_view iconId) {
 
 }  // namespace
 
+const PlayerProfileIconResourcesList* PlayerProfileUIResources::profileIconResourcesList() { return iconList->list; }
+
 const std::vector<std::string>* PlayerProfileUIResources::GetAllProfileIconIds() {
-    return iconList->list ? &iconList->list->iconIdList : nullptr;
+    const PlayerProfileIconResourcesList* list = profileIconResourcesList();
+    return list ? &list->iconIdList : nullptr;
 }
 
 engine::Sprite* PlayerProfileUIResources::LoadProfielIcon(std::string_view iconId, bool fallbackToDefaultIcon) {

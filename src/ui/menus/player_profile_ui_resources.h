@@ -7,6 +7,8 @@
 
 namespace kestrelfall {
 
+class PlayerProfileIconResourcesList;
+
 /// Profile icons by id. Ids come from other players too, so only those of the shipped list lead to a picture.
 struct PlayerProfileUIResources {
     static constexpr std::string_view ProfileIconDirectoryInResources = "GameUI/PlayerProfileIcons";
@@ -15,6 +17,8 @@ struct PlayerProfileUIResources {
         "GameUI/PlayerProfileIcons/PlayerProfileIconResourcesList";
     static constexpr std::string_view KeyProfileIconsCache = "PlayerProfileIcons";
 
+    /// Loaded once, when first asked for; null when it is missing.
+    static const PlayerProfileIconResourcesList* profileIconResourcesList();
     /// Null when the list is missing.
     static const std::vector<std::string>* GetAllProfileIconIds();
     /// With the fallback, an empty, unknown or missing id gives the default icon, if there is one.

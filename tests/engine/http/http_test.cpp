@@ -5,6 +5,7 @@
 #include <future>
 
 #include "engine/core/clock.h"
+#include "engine/http/carrier.h"
 #include "engine/scene/engine.h"
 #include "support/test_world.h"
 #include "support/wait.h"
@@ -20,9 +21,11 @@ const FrameSystem input(Phase::DeviceInput, [] {
     if (duringInput) std::exchange(duringInput, nullptr)();
 });
 
-class HttpTest : public support::WorldTest {
+/// Each test runs with libcurl, which this program links, and with the plain carrier of the programs that do not.
+class HttpTest : public support::WorldTest, public testing::WithParamInterface<bool> {
 protected:
     HttpTest() {
+        if (isPlain()) _linked = UseCarrier(&MakePlainCarrier);
         const auto echo = [](const httplib::Request& request, httplib::Response& response) {
             response.status = 418;
             response.body = fmt::format("{}|{}|{}|{}", request.method, request.get_header_value("Content-Type"),
@@ -42,7 +45,10 @@ protected:
     ~HttpTest() override {
         Release();
         _server.stop();
+        if (_linked) UseCarrier(_linked);
     }
+
+    static bool isPlain() { return GetParam(); }
 
     void Release() { _release = {}; }
 
@@ -54,13 +60,14 @@ protected:
     std::string url;
 
 private:
+    MakeCarrier _linked = nullptr;
     std::promise<void> _release;
     std::shared_future<void> _released = _release.get_future();
     httplib::Server _server;
     std::jthread _thread;
 };
 
-TEST_F(HttpTest, CarriesMethodHeadersAndBodyAndGivesBackAnyStatus) {
+TEST_P(HttpTest, CarriesMethodHeadersAndBodyAndGivesBackAnyStatus) {
     const Field fields[] = {{"room name", "a&b=é"}, {"empty", ""}};
     const std::pair<Request, std::string> cases[] = {
         {{.url = url + "/echo", .headers = {{"Authorization", "Bearer x"}}}, "GET||Bearer x|"},
@@ -78,7 +85,7 @@ TEST_F(HttpTest, CarriesMethodHeadersAndBodyAndGivesBackAnyStatus) {
     }
 }
 
-TEST_F(HttpTest, ASlowAnswerHoldsUpNeitherFramesNorOtherRequests) {
+TEST_P(HttpTest, ASlowAnswerHoldsUpNeitherFramesNorOtherRequests) {
     std::thread::id completedOn;
     const Call slow =
         Send({.url = url + "/slow"}, nullptr, [&](const Response&) { completedOn = std::this_thread::get_id(); });
@@ -90,11 +97,12 @@ TEST_F(HttpTest, ASlowAnswerHoldsUpNeitherFramesNorOtherRequests) {
     EXPECT_EQ(completedOn, std::this_thread::get_id());
 }
 
-TEST_F(HttpTest, AFailureIsStatusZeroWithATextInALaterFrame) {
+TEST_P(HttpTest, AFailureIsStatusZeroWithATextInALaterFrame) {
     const std::pair<Request, std::string> cases[] = {
         {{.url = "http://127.0.0.1:1/"}, "connect"},
         {{.url = url + "/slow", .timeout = 0.05f}, "timed out"},
         {{.url = "file:///etc/passwd"}, "not supported"},
+        {{.url = "http://user@127.0.0.1:1/"}, isPlain() ? "not supported" : "connect"},
         {{.url = url + "/echo", .headers = {{"Authorization", "secret\r\nHost: elsewhere"}}}, "control character"},
     };
     for (const auto& [request, cause] : cases) {
@@ -106,7 +114,7 @@ TEST_F(HttpTest, AFailureIsStatusZeroWithATextInALaterFrame) {
     }
 }
 
-TEST_F(HttpTest, ARequestSentEarlyInAFrameCompletesInALaterOneEvenWhenItFailsAtOnce) {
+TEST_P(HttpTest, ARequestSentEarlyInAFrameCompletesInALaterOneEvenWhenItFailsAtOnce) {
     Call call;
     int completedIn = -1;
     duringInput = [&] {
@@ -120,7 +128,7 @@ TEST_F(HttpTest, ARequestSentEarlyInAFrameCompletesInALaterOneEvenWhenItFailsAtO
     EXPECT_GT(completedIn, sentIn);
 }
 
-TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
+TEST_P(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
     const auto fail = [](const Response&) { ADD_FAILURE(); };
     Send({.url = url + "/echo"}, nullptr, fail).Cancel();
     Call orphan;
@@ -140,7 +148,13 @@ TEST_F(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
     EXPECT_EQ(Await(Send({.url = url + "/echo"})).status, 418);
 }
 
-TEST_F(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
+TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
+    if (isPlain()) {
+        const Response response = Await(Send({.url = "https://localhost:1/"}));
+        EXPECT_EQ(response.status, 0);
+        EXPECT_THAT(response.error, HasSubstr("HTTPS is not supported"));
+        return;
+    }
     const std::unique_ptr<EVP_PKEY, void (*)(EVP_PKEY*)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
     const std::unique_ptr<X509, void (*)(X509*)> certificate(X509_new(), X509_free);
     X509_gmtime_adj(X509_getm_notBefore(certificate.get()), -60);
@@ -160,6 +174,9 @@ TEST_F(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
     EXPECT_EQ(response.status, 0);
     EXPECT_THAT(response.error, HasSubstr("certificate"));
 }
+
+INSTANTIATE_TEST_SUITE_P(Carriers, HttpTest, testing::Bool(),
+                         [](const auto& info) { return info.param ? "Plain" : "Curl"; });
 
 }  // namespace
 }  // namespace engine::http

@@ -89,14 +89,12 @@ void CommandQueue::RunOwn(const Execute& execute, bool awaitsResults) {
     if (!awaitsResults) RetireThrough(_progress.executed);
 }
 
-// Each command goes as steps from the one before it in the packet: its number, its frame and its input. Neighbours
-// differ little, so the copies that guard against loss cost little.
+// A command's number and frame go as steps from the command before it in the packet; its input goes whole.
 void CommandQueue::WriteCommands(PacketWriter& packet, int tick, int resendDelay) {
     packet.WriteNumber(_epoch);
     int written = 0;
     int lastNumber = 0;
     int lastFrame = 0;
-    const NetworkCommand* last = nullptr;
     for (int number = _progress.received + 1; number <= _progress.executed && written < kMaxPerPacket; ++number) {
         Slot& slot = At(number);
         if (slot.sendsLeft == 0 && tick >= slot.overdueTick) slot.sendsLeft = kOverdueSends;
@@ -107,7 +105,7 @@ void CommandQueue::WriteCommands(PacketWriter& packet, int tick, int resendDelay
         if (written++ == 0) packet.WriteByte(static_cast<std::uint8_t>(slot.command->typeId()));
         packet.WriteNumber(number - std::exchange(lastNumber, number));
         packet.WriteNumber(slot.command->serverFrame - std::exchange(lastFrame, slot.command->serverFrame));
-        slot.command->WriteInput(packet, std::exchange(last, slot.command.get()));
+        slot.command->WriteInput(packet);
     }
 }
 
@@ -121,11 +119,7 @@ void CommandQueue::ReadCommands(PacketReader& packet) {
         if (!command || command->typeId() != typeId || count == kMaxPerPacket) packet.Fail();
         number += packet.ReadNumber();
         frame += packet.ReadNumber();
-        if (packet.isOk()) {
-            command->ReadInput(packet, count == 0 ? nullptr : _lastRead.get());
-            if (!_lastRead) _lastRead = network().schema().MakeCommand();
-            _lastRead->CopyFrom(*command);
-        }
+        if (packet.isOk()) command->ReadInput(packet);
 
         if (packet.isOk() && number > _progress.received && number <= _progress.executed + kCapacity) {
             command->serverFrame = static_cast<int>(std::min<std::int64_t>(frame, std::numeric_limits<int>::max()));

@@ -69,7 +69,6 @@ private:
     std::vector<Slot> _slots;
     std::vector<std::unique_ptr<NetworkCommand>> _spares;
     std::unique_ptr<NetworkCommand> _answered;
-    std::unique_ptr<NetworkCommand> _lastRead;  ///< What the next command of the packet is read against.
 };
 
 }  // namespace engine::protocol

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/service/client_api.h"
@@ -100,8 +101,14 @@ struct Accounts::Row {
 
 void Accounts::Migrate(Database& database) { database.Migrate("accounts", kSteps); }
 
-Accounts::Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox)
-    : _api(api), _database(api.database()), _notifications(notifications), _resources(resources), _outbox(outbox) {}
+Accounts::Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox,
+                   const LoadoutRules& loadout)
+    : _api(api),
+      _database(api.database()),
+      _notifications(notifications),
+      _resources(resources),
+      _outbox(outbox),
+      _loadout(loadout) {}
 
 std::optional<Accounts::Row> Accounts::Load(std::int64_t accountId) {
     std::optional<Row> found;
@@ -112,6 +119,18 @@ std::optional<Accounts::Row> Accounts::Load(std::int64_t accountId) {
                         row.Text(4), row.Int(5),  row.Int(6),  row.Text(7)};
         });
     return found;
+}
+
+std::optional<std::string> Accounts::LoadoutRefusal(std::int64_t accountId, const Json& given) {
+    const std::optional<Row> row = Load(accountId);
+    const Json stored = row && !row->data.empty() ? Json::Parse(row->data)["Public"] : Json();
+    const auto held = [&](std::string_view resourceId) { return _resources.Quantity(accountId, resourceId); };
+    for (const auto& [key, value] : given.members()) {
+        const Json* before = stored.isObject() ? stored.Find(key) : nullptr;
+        if (before && before->isString() && before->AsString() == value.AsString()) continue;
+        if (auto refused = _loadout.Refusal(key, value.AsString(), held)) return refused;
+    }
+    return std::nullopt;
 }
 
 bool Accounts::Exists(std::int64_t accountId) {
@@ -394,6 +413,8 @@ void Accounts::AddRoutes() {
                  if (!data)
                      return Refuse(Code::InvalidRequest,
                                    "Account data holds \"Public\" and \"Private\", each a map of short texts");
+                 if (auto refused = LoadoutRefusal(call.accountId, (*data)["Public"]))
+                     return Refuse(Code::NotOwned, *refused);
                  const std::string text = data->Dump();
                  _database.Execute("UPDATE accounts SET data = ? WHERE id = ?",
                                    {std::string_view(text), call.accountId});

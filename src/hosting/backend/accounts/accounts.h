@@ -17,6 +17,7 @@ class Database;
 class Notifications;
 class Outbox;
 class Resources;
+struct LoadoutRules;
 
 /// Players' accounts: made by device id, bound to an e-mail address by a mailed code, signed in by device, login
 /// token, code or password. Account ids have ten digits and begin with 1.
@@ -25,7 +26,8 @@ public:
     static constexpr std::int64_t kFirstId = 1'000'000'001;
     static constexpr std::int64_t kLastId = 1'999'999'999;
 
-    Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox);
+    Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox,
+             const LoadoutRules& loadout);
     static void Migrate(Database& database);
 
     /// Paths of sign-in, sign-out, profile and account data.
@@ -52,12 +54,15 @@ private:
     std::optional<http::Refusal> UseCode(std::string_view purpose, const std::string& email, std::int64_t accountId,
                                          std::string_view code, std::int64_t now);
     std::variant<engine::Json, http::Refusal> Register(Call& call);
+    /// Why the account may not name what it names in its public data; a value that it stored before stands.
+    std::optional<std::string> LoadoutRefusal(std::int64_t accountId, const engine::Json& given);
 
     ClientApi& _api;
     Database& _database;
     Notifications& _notifications;
     Resources& _resources;
     const Outbox& _outbox;
+    const LoadoutRules& _loadout;
 };
 
 }  // namespace kestrelfall::backend

@@ -27,6 +27,7 @@ http::Refusal Refuse(Code code, std::string message) {
         {Code::InvalidName, 400, "InvalidName"},
         {Code::TooSoon, 400, "TooSoon"},
         {Code::LimitReached, 400, "LimitReached"},
+        {Code::NotOwned, 400, "NotOwned"},
         {Code::InvalidTicket, 401, "InvalidTicket"},
         {Code::AdminRefused, 403, "AdminRefused"},
         {Code::TooManyRequests, 429, "TooManyRequests"},

@@ -27,6 +27,7 @@ enum class Code {
     InvalidName = 40015,
     TooSoon = 40016,
     LimitReached = 40017,
+    NotOwned = 40018,
     InvalidTicket = 40100,
     AdminRefused = 40300,
     TooManyRequests = 42900,

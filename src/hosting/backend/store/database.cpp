@@ -17,6 +17,16 @@ Database::Database(const std::filesystem::path& file) {
         sqlite3_close(_connection);
         throw StoreFault(fmt::format("Cannot open the database {}: {}", file.string(), reason));
     }
+    // It holds the players' addresses: only the operator may read it. The log and the shared memory that SQLite makes
+    // next to it take the file's permissions; those of an older host are mended here too.
+    if (file != ":memory:") {
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            std::error_code ignored;
+            std::filesystem::permissions(file.string() + suffix,
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write,
+                                         ignored);
+        }
+    }
     // The operator's commands write to the same file while the host runs.
     sqlite3_busy_timeout(_connection, 5000);
     // With a write-ahead log, a killed process loses nothing committed; NORMAL leaves out only the syncs that guard

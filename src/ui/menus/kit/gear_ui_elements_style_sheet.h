@@ -40,8 +40,11 @@ struct GearSlotCategoryStyle {
 /// The looks of gear by category and by level.
 class GearUIElementsStyleSheet : public engine::Asset {
 public:
-    engine::OrderedMap<GearCategory, GearSlotCategoryStyle> slotCatergoryStyleLookup;
-    engine::OrderedMap<GearCategory, GearIconCategoryStyle> iconCatergoryStyleLookup;
+    using GearSlotCatergoryStyleLookup = engine::OrderedMap<GearCategory, GearSlotCategoryStyle>;
+    using GearIconCatergoryStyleLookup = engine::OrderedMap<GearCategory, GearIconCategoryStyle>;
+
+    GearSlotCatergoryStyleLookup slotCatergoryStyleLookup;
+    GearIconCatergoryStyleLookup iconCatergoryStyleLookup;
     std::vector<GearIconLevelStyle> frameLevelStyles;
     std::vector<GearIconLevelStyle> iconLevelStyles;
     std::vector<GearIconLevelStyle> levelPanelStyles;

@@ -1,0 +1,186 @@
+#include <fmt/core.h>
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core/flat_buffer.hpp>
+#include <boost/beast/core/string.hpp>
+#include <boost/beast/core/tcp_stream.hpp>
+#include <boost/beast/http.hpp>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <thread>
+
+#include "engine/http/carrier.h"
+
+// HTTP/1.1 over Asio, one connection a request, all on one thread.
+namespace engine::http {
+namespace {
+
+namespace asio = boost::asio;
+namespace beast = boost::beast;
+using tcp = asio::ip::tcp;
+using ErrorCode = boost::system::error_code;
+
+struct Address {
+    std::string host;
+    std::string port = "80";
+    std::string target = "/";
+};
+
+/// None for anything but an http:// URL with a host.
+std::optional<Address> ParseUrl(std::string_view url) {
+    constexpr std::string_view kScheme = "http://";
+    if (!url.starts_with(kScheme)) return std::nullopt;
+    url.remove_prefix(kScheme.size());
+    const std::size_t pathStart = std::min(url.find_first_of("/?#"), url.size());
+    std::string_view authority = url.substr(0, pathStart);
+    std::string_view target = url.substr(pathStart);
+    target = target.substr(0, target.find('#'));
+    if (authority.find('@') != std::string_view::npos) return std::nullopt;
+
+    Address address;
+    if (!target.empty()) address.target = target.starts_with('/') ? std::string(target) : "/" + std::string(target);
+    const std::size_t bracket = authority.rfind(']');
+    const std::size_t colon = authority.rfind(':');
+    if (colon != std::string_view::npos && (bracket == std::string_view::npos || colon > bracket)) {
+        address.port = authority.substr(colon + 1);
+        authority = authority.substr(0, colon);
+    }
+    if (authority.starts_with('[') && authority.ends_with(']')) authority = authority.substr(1, authority.size() - 2);
+    address.host = authority;
+    const bool isPort = !address.port.empty() && address.port.size() <= 5 &&
+                        address.port.find_first_not_of("0123456789") == std::string::npos;
+    if (address.host.empty() || !isPort) return std::nullopt;
+    return address;
+}
+
+std::string Describe(std::string_view url) {
+    if (url.starts_with("https://")) return "HTTPS is not supported by this program";
+    return fmt::format("The URL {} is not supported: only http:// with a host", url.substr(0, url.find('?')));
+}
+
+/// One request, from resolving the host to the last byte of the answer.
+class Exchange : public std::enable_shared_from_this<Exchange> {
+public:
+    Exchange(asio::io_context& io, std::shared_ptr<Job> job, Address address)
+        : _job(std::move(job)), _address(std::move(address)), _resolver(io), _stream(io), _deadline(io) {}
+
+    void Start() {
+        const Request& request = _job->request;
+        _deadline.expires_after(std::chrono::milliseconds(std::max(1L, std::lround(request.timeout * 1000.0f))));
+        _deadline.async_wait([self = shared_from_this()](ErrorCode error) {
+            if (error) return;
+            self->_isTimedOut = true;
+            self->_resolver.cancel();
+            self->_stream.cancel();
+        });
+
+        _request.method_string(request.method);
+        _request.target(_address.target);
+        _request.version(11);
+        _request.set(beast::http::field::host,
+                     _address.port == "80" ? _address.host : _address.host + ":" + _address.port);
+        bool hasType = false;
+        for (const auto& [name, value] : request.headers) {
+            _request.insert(name, value);
+            hasType |= beast::iequals(name, "Content-Type");
+        }
+        if (request.method != "GET") {
+            if (!hasType) _request.set(beast::http::field::content_type, "application/x-www-form-urlencoded");
+            _request.body() = request.body;
+            _request.prepare_payload();
+        }
+        _parser.body_limit(kMaxBodyBytes);
+
+        _resolver.async_resolve(_address.host, _address.port,
+                                [self = shared_from_this()](ErrorCode error, const tcp::resolver::results_type& found) {
+                                    if (error) return self->Fail(error, "resolve");
+                                    self->Connect(found);
+                                });
+    }
+
+private:
+    void Connect(const tcp::resolver::results_type& found) {
+        _stream.async_connect(found, [self = shared_from_this()](ErrorCode error, const tcp::endpoint& endpoint) {
+            if (error) return self->Fail(error, "connect to");
+            self->_serverAddress = endpoint.address().to_string();
+            beast::http::async_write(self->_stream, self->_request, [self](ErrorCode error, std::size_t) {
+                if (error) return self->Fail(error, "send to");
+                self->Read();
+            });
+        });
+    }
+
+    void Read() {
+        beast::http::async_read(_stream, _buffer, _parser, [self = shared_from_this()](ErrorCode error, std::size_t) {
+            if (error) return self->Fail(error, "read the answer of");
+            Response& answer = self->_job->answer;
+            answer.status = static_cast<int>(self->_parser.get().result_int());
+            answer.body = std::move(self->_parser.get().body());
+            answer.serverAddress = self->_serverAddress;
+            self->Finish();
+        });
+    }
+
+    void Fail(ErrorCode error, std::string_view step) {
+        const std::string where = _address.host + ":" + _address.port;
+        _job->answer = {.error = _isTimedOut ? fmt::format("The request to {} timed out", where)
+                                             : fmt::format("Could not {} {}: {}", step, where, error.message())};
+        Finish();
+    }
+
+    void Finish() {
+        ErrorCode ignored;
+        _deadline.cancel();
+        _stream.socket().shutdown(tcp::socket::shutdown_both, ignored);
+        _job->isAnswered = true;
+    }
+
+    std::shared_ptr<Job> _job;
+    Address _address;
+    tcp::resolver _resolver;
+    beast::tcp_stream _stream;
+    asio::steady_timer _deadline;
+    beast::http::request<beast::http::string_body> _request;
+    beast::flat_buffer _buffer;
+    beast::http::response_parser<beast::http::string_body> _parser;
+    std::string _serverAddress;
+    bool _isTimedOut = false;
+};
+
+class PlainCarrier final : public Carrier {
+public:
+    PlainCarrier() : _thread([this](const std::stop_token& stop) { Run(stop); }) {}
+
+    void Add(std::shared_ptr<Job> job) override {
+        asio::post(_io, [this, job = std::move(job)]() mutable {
+            if (const std::optional<Address> address = ParseUrl(job->request.url)) {
+                std::make_shared<Exchange>(_io, std::move(job), *address)->Start();
+            } else {
+                job->answer = {.error = Describe(job->request.url)};
+                job->isAnswered = true;
+            }
+        });
+    }
+
+private:
+    void Run(const std::stop_token& stop) {
+        const std::stop_callback stopper(stop, [this] { _io.stop(); });
+        _io.run();
+    }
+
+    asio::io_context _io{1};
+    asio::executor_work_guard<asio::io_context::executor_type> _work = asio::make_work_guard(_io);
+    std::jthread _thread;  ///< Last, so that it ends first.
+};
+
+}  // namespace
+
+std::unique_ptr<Carrier> MakePlainCarrier() { return std::make_unique<PlainCarrier>(); }
+
+}  // namespace engine::http
