@@ -2,13 +2,13 @@
 
 #include "command.h"
 #include "content/resources/entity_definition.h"
-#include "display/display.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "framework/views/view_navigation.h"
 #include "match/core/game_scenes.h"
 #include "measure.h"
+#include "menu_driver.h"
 #include "ui/menus/character_selection_panels.h"
 #include "ui/menus/kit/ui_list_view.h"
 
@@ -19,90 +19,33 @@ using namespace kestrelfall;
 using engine::Engine;
 using engine::Json;
 
-/// For a screen to come in or go out.
-constexpr int kPatienceFrames = 5 * Engine::kFramesPerSecond;
-
-/// The client's loop over the main menu, one picture for each frame, unpaced.
-class Menu {
-public:
-    Menu(const engine::Options& options, glm::ivec2 size)
-        : _game(options), _display({.size = size, .isOffScreen = true}) {
-        _game.LoadFirstScene();
-    }
-
-    UIViewManager& views() {
-        UIViewManager* manager = UIViewManager::instance();
-        if (!manager) throw engine::DataError("The main menu has no view manager");
-        return *manager;
-    }
-
-    double Frame() {
-        Timings frame;
-        frame.Measure([&] {
-            _display.PollEvents();
-            _game.Step();
-            _display.Draw();
-            _display.Present();
-        });
-        _frames.Add(frame.Mean());
-        return frame.Mean();
-    }
-
-    /// Up to the frame in which the current screen is ready; false if it never is.
-    bool SettleOn(std::string_view name) {
-        for (int frame = 0; frame < kPatienceFrames; ++frame) {
-            const UIViewController* current = views().GetCurrentView();
-            if (current && current->node().name == name && current->viewState() == ViewState::Ready) return true;
-            Frame();
-        }
-        return false;
-    }
-
-    /// From the switch to the end of the first frame that shows the screen.
-    double Open(const std::string& name) {
-        Timings open;
-        open.Measure([&] {
-            views().SwitchView(name);
-            Frame();
-        });
-        return open.Mean();
-    }
-
-    /// Each switch of the previewed character to the end of its frame, once each has been shown: none without the
-    /// agents screen.
-    Timings SwitchCharacters(const std::string& screen) {
-        Timings switches;
-        views().SwitchView(screen);
-        if (!SettleOn(screen)) return switches;
-        auto* agents = engine::FindInScenes<MainPanelController_Characters>();
-        const UIListView* list = agents ? agents->characterSelectionListView.get() : nullptr;
-        for (int round = 0; list && round < 2; ++round) {
-            for (int index = 0; index < list->itemCount(); ++index) {
-                const auto* item = dynamic_cast<const CharacterSelectionListItem*>(list->GetItemAt(index));
-                if (!item || !item->entityDefinition()) continue;
-                const std::string id = item->entityDefinition()->entityId;
-                const auto step = [&] {
-                    agents->UpdateCharacterSelection(id);
-                    Frame();
-                };
-                if (round == 0) {
-                    step();
-                } else {
-                    switches.Measure(step);
-                }
+/// Each switch of the previewed character to the end of its frame, once each has been shown: none without the
+/// agents screen.
+Timings SwitchCharacters(Menu& menu, const std::string& screen) {
+    Timings switches;
+    menu.views().SwitchView(screen);
+    if (!menu.SettleOn(screen)) return switches;
+    auto* agents = engine::FindInScenes<MainPanelController_Characters>();
+    const UIListView* list = agents ? agents->characterSelectionListView.get() : nullptr;
+    for (int round = 0; list && round < 2; ++round) {
+        for (int index = 0; index < list->itemCount(); ++index) {
+            const auto* item = dynamic_cast<const CharacterSelectionListItem*>(list->GetItemAt(index));
+            if (!item || !item->entityDefinition()) continue;
+            const std::string id = item->entityDefinition()->entityId;
+            const auto step = [&] {
+                agents->UpdateCharacterSelection(id);
+                menu.Frame();
+            };
+            if (round == 0) {
+                step();
+            } else {
+                switches.Measure(step);
             }
         }
-        views().SwitchToPreviousView();
-        return switches;
     }
-
-    const Timings& frames() const { return _frames; }
-
-private:
-    Engine _game;
-    display::Display _display;
-    Timings _frames;
-};
+    menu.views().SwitchToPreviousView();
+    return switches;
+}
 
 Json OpenEachScreen(const Arguments& arguments) {
     const auto [width, height] = arguments.Size("--size");
@@ -128,7 +71,7 @@ Json OpenEachScreen(const Arguments& arguments) {
         menu.views().SwitchToPreviousView();
         if (!menu.SettleOn(home)) errors.emplace_back(fmt::format("Going back from \"{}\" did not lead home", name));
     }
-    const Timings switches = menu.SwitchCharacters("Agents");
+    const Timings switches = SwitchCharacters(menu, "Agents");
     if (!menu.SettleOn(home)) errors.emplace_back("Going back from the agents did not lead home");
     return Json::Object{{"screens", std::move(screens)},
                         {"open_ms_p99", opening.Percentile(99)},

@@ -13,6 +13,7 @@
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/lobby/rooms.h"
 #include "hosting/room_server.h"
 #include "hosting/session_directory.h"
 
@@ -142,6 +143,10 @@ void Say(const std::string& line) {
     std::fflush(stdout);
 }
 
+std::filesystem::path ServerProgram() {
+    return std::filesystem::read_symlink("/proc/self/exe").replace_filename("kestrelfall-server");
+}
+
 /// Answers 0 when the match was played to its end, or the host was told to quit.
 int RunRoom(const HostedRoom& room, RoomServer::Launch launch, const sigset_t& quitSignals) {
     const auto tell = [opened = std::chrono::steady_clock::now()](const std::string& name, const std::string& news) {
@@ -149,7 +154,7 @@ int RunRoom(const HostedRoom& room, RoomServer::Launch launch, const sigset_t& q
         Say(fmt::format("[{:.3f} s] Room {}: {}", age.count(), name, news));
     };
     RoomAgent agent(tell);
-    launch.program = std::filesystem::read_symlink("/proc/self/exe").replace_filename("kestrelfall-server");
+    launch.program = ServerProgram();
     RoomServer server(agent, room, launch);
     tell(room.name, fmt::format("server {}", server.processId()));
 
@@ -174,22 +179,33 @@ int RunHost(HostOptions options) {
     if (options.isMail) return SendMail(options);
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
-    const SessionDirectory directory(options.directory);
+    std::size_t connectionsPerAddress = 32;
+    if (!room) {
+        std::filesystem::create_directories(options.dataFolder);
+        connectionsPerAddress =
+            std::size_t(backend::BackendHost::SettingsOf(options.dataFolder / "settings.json").connectionsPerAddress);
+    }
+    const SessionDirectory directory(options.directory, std::chrono::steady_clock::now, connectionsPerAddress);
     Say("Session directory at " + directory.address());
 
     options.launch.directory = directory.address();
     if (room) return RunRoom(*room, options.launch, quitSignals);
 
-    const RoomAgent agent(
+    RoomAgent agent(
         [](const std::string& name, const std::string& news) { Say(fmt::format("Room {}: {}", name, news)); });
     Say("Room agent at " + agent.address());
     const std::filesystem::path shipped = engine::assets::ShippedFolder();
-    backend::BackendHostOptions hosted{.backendAddress = options.backend,
-                                       .storageAddress = options.storage,
-                                       .dataFolder = options.dataFolder,
-                                       .configuration = backend::ShippedConfiguration(shipped / "resources"),
-                                       .loadout = backend::LoadoutRules::FromShipped(shipped / "resources"),
-                                       .publicDefaults = shipped.parent_path() / "hosting/public"};
+    backend::BackendHostOptions hosted{
+        .backendAddress = options.backend,
+        .storageAddress = options.storage,
+        .dataFolder = options.dataFolder,
+        .configuration = backend::ShippedConfiguration(shipped / "resources"),
+        .loadout = backend::LoadoutRules::FromShipped(shipped / "resources"),
+        .publicDefaults = shipped.parent_path() / "hosting/public",
+        .matchRules =
+            backend::MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json")};
+    options.launch.program = ServerProgram();
+    hosted.matchmaking.rooms = std::make_shared<backend::ServerRooms>(agent, options.launch);
     if (!options.tlsCertificate.empty()) hosted.tls = http::TlsFiles{options.tlsCertificate, options.tlsKey};
     const backend::BackendHost host(std::move(hosted));
     Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),

@@ -221,13 +221,19 @@ uniform sampler2D mainTexture;
 uniform vec2 pixel;
 out vec4 result;
 
-float brightness(vec2 corner) { return dot(textureLod(mainTexture, uv + corner * pixel, 0.0).rgb, vec3(0.3, 0.55, 0.15)); }
+// Of a pixel so many pixels away, or of the nearest one on the picture. A read of one texel costs a processor a
+// quarter of what a filtered read does.
+float brightness(ivec2 step) {
+    ivec2 at = clamp(ivec2(uv / pixel) + step, ivec2(0), textureSize(mainTexture, 0) - 1);
+    return dot(texelFetch(mainTexture, at, 0).rgb, vec3(0.3, 0.55, 0.15));
+}
 
 void main() {
 #ifdef SMOOTH
-    // Finds the slope of brightness across the pixel, and blurs at right angles to it: along the edge.
-    float rising = brightness(vec2(0.5, 0.5)) - brightness(vec2(-0.5, -0.5));
-    float falling = brightness(vec2(0.5, -0.5)) - brightness(vec2(-0.5, 0.5));
+    // Finds the slope of brightness across the pixel from its diagonal neighbours, and blurs at right angles to it:
+    // along the edge.
+    float rising = (brightness(ivec2(1, 1)) - brightness(ivec2(-1, -1))) * 0.5;
+    float falling = (brightness(ivec2(1, -1)) - brightness(ivec2(-1, 1))) * 0.5;
     vec2 along = vec2(falling - rising, rising + falling);
     along = clamp(along / (min(abs(along.x), abs(along.y)) + 0.03), -4.0, 4.0) * pixel * 0.3;
     result = (textureLod(mainTexture, uv + along, 0.0) + textureLod(mainTexture, uv - along, 0.0)) * 0.5;

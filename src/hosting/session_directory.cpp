@@ -34,8 +34,9 @@ bool IsUsableToken(const std::string& token) {
 
 }  // namespace
 
-SessionDirectory::SessionDirectory(const std::string& address, std::function<Time()> now)
-    : _now(std::move(now)), _server(SmallServiceOptions(address), MakeRouter()) {}
+SessionDirectory::SessionDirectory(const std::string& address, std::function<Time()> now,
+                                   std::size_t connectionsPerAddress)
+    : _now(std::move(now)), _server(SmallServiceOptions(address, connectionsPerAddress), MakeRouter()) {}
 
 http::Router SessionDirectory::MakeRouter() {
     http::Router router;

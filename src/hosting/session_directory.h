@@ -29,7 +29,9 @@ public:
     static constexpr std::chrono::seconds kLifetime{5};
 
     /// `address` is HOST:PORT, where port 0 takes a free one. Throws `DataError` when it cannot listen there.
-    explicit SessionDirectory(const std::string& address, std::function<Time()> now = std::chrono::steady_clock::now);
+    /// Many players may share one address, as at a venue: `connectionsPerAddress` bounds what one address holds.
+    explicit SessionDirectory(const std::string& address, std::function<Time()> now = std::chrono::steady_clock::now,
+                              std::size_t connectionsPerAddress = 32);
 
     const std::string& address() const { return _server.address(); }
 

@@ -2,12 +2,12 @@
 
 namespace kestrelfall {
 
-http::ServerOptions SmallServiceOptions(const std::string& address) {
+http::ServerOptions SmallServiceOptions(const std::string& address, std::size_t connectionsPerAddress) {
     return {.address = address,
             .limits = {.requestDeadline = std::chrono::seconds(2),
                        .replyDeadline = std::chrono::seconds(2),
                        .maxConnections = 2048,
-                       .maxConnectionsPerAddress = 32}};
+                       .maxConnectionsPerAddress = connectionsPerAddress}};
 }
 
 std::string_view BearerTokenOf(const http::Request& request) {

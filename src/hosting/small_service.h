@@ -11,7 +11,7 @@ namespace kestrelfall {
 
 /// For a server at `address` (HOST:PORT, where port 0 takes a free one). A request must arrive whole within two
 /// seconds of its connection, which no honest caller comes near, and one address holds few connections.
-http::ServerOptions SmallServiceOptions(const std::string& address);
+http::ServerOptions SmallServiceOptions(const std::string& address, std::size_t connectionsPerAddress = 32);
 
 /// From the header "Authorization"; empty when there is none, or when it is too long to be one of ours.
 std::string_view BearerTokenOf(const http::Request& request);

@@ -44,8 +44,14 @@ TEST_F(EquipTransactionsTest, AnOwnedSkinAndPoseAreSentAndThenWorn) {
     PlayerCharactersData::PlayerCharacterUpdateEvent().Add(
         [&](const std::string&, const std::string& skin) { skins.push_back(skin); });
 
-    EXPECT_EQ(Run(std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn")),
-              Transaction::State::Successful);
+    const auto equipSkin = std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn");
+    std::string wornAtSuccess;
+    equipSkin->StateChangedEvent.Add([&](Transaction::State state) {
+        if (state == Transaction::State::Successful)
+            wornAtSuccess = GameDataExtensions::GetEquippedCharacterSkinId("Tovo", true);
+    });
+    EXPECT_EQ(Run(equipSkin), Transaction::State::Successful);
+    EXPECT_EQ(wornAtSuccess, "Skin_Tovo_Default") << "the state event comes before the change";
     EXPECT_EQ(GameDataExtensions::GetEquippedCharacterSkinId("Tovo", false), "Skin_Tovo_Autumn");
     EXPECT_THAT(skins, testing::ElementsAre("Skin_Tovo_Autumn")) << "the characters data tells of the new skin";
     EXPECT_EQ(Run(std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory")),

@@ -90,6 +90,20 @@ Seat& Seat::Impair(float roundTripMs, float jitterMs, float lossPercent) {
     return *this;
 }
 
+Words BackendHostCommand(const std::filesystem::path& dataFolder, const RoomPlan& plan) {
+    Words command{(plan.programs / "kestrelfall-host").string(),
+                  "--data-dir",
+                  dataFolder.string(),
+                  "--directory",
+                  "127.0.0.1:0",
+                  "--backend",
+                  "127.0.0.1:0",
+                  "--storage",
+                  "127.0.0.1:0"};
+    Append(command, "", plan.ServerArguments());
+    return command;
+}
+
 Json RoomPlan::ToJson() const {
     return Json::Object{{"name", kName},
                         {"password", kPassword},

@@ -53,6 +53,9 @@ struct RoomPlan {
     Words ServerArguments() const;
 };
 
+/// `kestrelfall-host` with its backend, each service on a free port, whose matches' servers play as the plan says.
+Words BackendHostCommand(const std::filesystem::path& dataFolder, const RoomPlan& plan);
+
 /// A headless `kestrelfall-bench player`. See bench/player.cpp for what it reports.
 class ScriptedClient {
 public:

@@ -24,12 +24,13 @@ struct Friends {
 engine::Global<Friends> friends;
 
 /// A request that answers only when it fails.
-void PostAboutPlayer(std::string_view path, std::string_view log, int playerId, VorqErrorCallback error) {
+void PostAboutPlayer(std::string_view path, std::string_view log, int playerId, VorqErrorCallback error,
+                     VorqResponseCallback<VorqResponse> response) {
     VorqDebug::Log(fmt::format("{}{}", log, playerId));
     auto request = std::make_shared<FriendPlayerRequest>();
     request->PlayerId = playerId;
-    VorqManager::MakeAPICall<VorqResponse>(std::string(path), VorqHeader(HttpMethod::POST, request), {},
-                                           VorqError::StandardErrorCallback(std::move(error)));
+    VorqManager::MakeAPICall<VorqResponse>(std::string(path), VorqHeader(HttpMethod::POST, request),
+                                           std::move(response), VorqError::StandardErrorCallback(std::move(error)));
 }
 
 }  // namespace
@@ -46,21 +47,24 @@ void Friend::FindPlayer(int playerId, VorqResponseCallback<PlayerAccountResponse
                                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
-void Friend::SendFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/SendFriendRequest", "Send Friend Request: ", playerId, std::move(error));
+void Friend::SendFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
+    PostAboutPlayer("Client/Friend/SendFriendRequest", "Send Friend Request: ", playerId, std::move(error),
+                    std::move(response));
     RemoveRecentPlayerId(playerId);  // Suggested no more, whatever the answer.
 }
 
-void Friend::AcceptFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/AcceptFriendRequest", "Accept Friend Request: ", playerId, std::move(error));
+void Friend::AcceptFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
+    PostAboutPlayer("Client/Friend/AcceptFriendRequest", "Accept Friend Request: ", playerId, std::move(error),
+                    std::move(response));
 }
 
-void Friend::RejectFriendRequest(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/RejectFriendRequest", "Reject Friend Request: ", playerId, std::move(error));
+void Friend::RejectFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
+    PostAboutPlayer("Client/Friend/RejectFriendRequest", "Reject Friend Request: ", playerId, std::move(error),
+                    std::move(response));
 }
 
-void Friend::DeleteFriend(int playerId, VorqErrorCallback error) {
-    PostAboutPlayer("Client/Friend/DeleteFriend", "Delete Friend: ", playerId, std::move(error));
+void Friend::DeleteFriend(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
+    PostAboutPlayer("Client/Friend/DeleteFriend", "Delete Friend: ", playerId, std::move(error), std::move(response));
 }
 
 void Friend::GetFriendList(VorqResponseCallback<FriendListResponse> response, VorqErrorCallback error) {

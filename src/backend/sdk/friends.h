@@ -37,10 +37,15 @@ struct Friend {
 
     static void FindPlayer(int playerId, VorqResponseCallback<PlayerAccountResponse> response = {},
                            VorqErrorCallback error = {});
-    static void SendFriendRequest(int playerId, VorqErrorCallback error = {});
-    static void AcceptFriendRequest(int playerId, VorqErrorCallback error = {});
-    static void RejectFriendRequest(int playerId, VorqErrorCallback error = {});
-    static void DeleteFriend(int playerId, VorqErrorCallback error = {});
+    /// The four answers come in `response` when the backend took the change, else in `error`.
+    static void SendFriendRequest(int playerId, VorqErrorCallback error = {},
+                                  VorqResponseCallback<VorqResponse> response = {});
+    static void AcceptFriendRequest(int playerId, VorqErrorCallback error = {},
+                                    VorqResponseCallback<VorqResponse> response = {});
+    static void RejectFriendRequest(int playerId, VorqErrorCallback error = {},
+                                    VorqResponseCallback<VorqResponse> response = {});
+    static void DeleteFriend(int playerId, VorqErrorCallback error = {},
+                             VorqResponseCallback<VorqResponse> response = {});
     static void GetFriendList(VorqResponseCallback<FriendListResponse> response = {}, VorqErrorCallback error = {});
     static void GetFriendRequestList(VorqResponseCallback<FriendRequestResponse> response = {},
                                      VorqErrorCallback error = {});

@@ -11,12 +11,6 @@
 // backend answers with resource notifications.
 namespace kestrelfall {
 
-struct ResourceEntry {
-    std::string ResourceId;
-    PlayerResourceType Type = PlayerResourceType::Undefined;
-    int Quantity = 0;
-};
-
 /// The resource went from `Original` to `Final` by `Adjustment`.
 struct ResourceUpdateNotification : VorqNotification {
     std::string ResourceId;

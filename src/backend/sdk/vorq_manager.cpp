@@ -1,11 +1,14 @@
 #include "backend/sdk/vorq_manager.h"
 
+#include "backend/lobby/esport_lobby.h"
+#include "backend/lobby/lobby_manager.h"
 #include "backend/platform/error_report_manager.h"
 #include "backend/sdk/friends.h"
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backend/transactions/server_data_preloading_controller.h"
 #include "backend/transactions/server_transactions.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
@@ -49,13 +52,16 @@ const VorqConfig& Settings() {
     return config ? *config : defaults;
 }
 
-void ShowStandardBox(std::string title, std::string content, MessageBoxButtons buttons) {
+void ShowStandardBox(std::string title, std::string content, MessageBoxButtons buttons,
+                     std::function<void(MessageBoxResult)> onClosed = {}) {
     MessageBox* box = findStandardMessageBox ? findStandardMessageBox() : nullptr;
     if (!box) {
         engine::log::Error("No message box for \"{}\": {}", title, content);
         return;
     }
-    box->Show(std::move(title), std::move(content), buttons, [](MessageBoxResult) {});
+    box->Show(std::move(title), std::move(content), buttons, [onClosed = std::move(onClosed)](MessageBoxResult result) {
+        if (onClosed) onClosed(result);
+    });
 }
 
 }  // namespace
@@ -67,6 +73,11 @@ engine::Event<const ResourceUpdateNotification&>& VorqManager::ResourcesUpdatedE
 }
 
 void VorqManager::InstallStandardMessageBox(MessageBox* (*find)()) { findStandardMessageBox = find; }
+
+void VorqManager::ShowStandardMessageBox(std::string title, std::string content, MessageBoxButtons buttons,
+                                         std::function<void(MessageBoxResult)> onClosed) {
+    ShowStandardBox(std::move(title), std::move(content), buttons, std::move(onClosed));
+}
 
 std::string VorqManager::baseUrl() {
     const VorqConfig& config = Settings();
@@ -100,6 +111,7 @@ void VorqManager::OnCreate() {
     if (!KeepUnlessDuplicate()) return;
     LoadConfig();
     VorqServerNotification::OnResourceUpdateNotifier().AddUnique(this, &VorqManager::OnResourcesUpdated);
+    PlayerResourcesNotificationLink::Initialize();
     RAL::HeldQuantity() = [](std::string_view resourceId) {
         const VorqManager* manager = registered();
         return manager ? manager->GetPlayerResourceQuantity(resourceId) : 0;
@@ -121,10 +133,17 @@ void VorqManager::LoadConfig() {
 
 void VorqManager::OnFrame() { OnUpdate.Raise(); }
 
+void VorqManager::OnQuit() {
+    if (registered() != this) return;
+    if (LobbyManager::IsLobbyOpen()) LobbyManager::QuitLobby();
+    if (EsportLobbyManager::IsInEsportLobby() && !EsportAPI::isLoggedInAsGM()) EsportLobbyManager::QuitLobby();
+}
+
 void VorqManager::CreateSession(LoginResponse loginSession) {
     VorqDebug::Log("Create login session", true, kTag);
     _session = std::move(loginSession);
     PlayerProfile::Initialize(*_session);
+    LobbyManager::Initialize();
     Friend::Initialize();
     MailBox::Initialize();
     VorqServerNotification::ForgetDispatched();
@@ -136,6 +155,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
 
 void VorqManager::CloseSession() {
     VorqDebug::Log("Close session", true, kTag);
+    LobbyManager::Dispose();  // Its quit names the player by the session's ticket.
     _session.reset();
     VorqServerNotification::StopNotification();
     Friend::Dispose();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,9 @@ public:
     static void ReportErrorCallback(const VorqError& error);
     /// Shows the game's standard box. The menus' kit, which comes after the SDK, installs it.
     static void InstallStandardMessageBox(MessageBox* (*find)());
+    /// Shows the game's standard box; `onClosed` hears how it was closed. Logs an error when the game has none.
+    static void ShowStandardMessageBox(std::string title, std::string content, MessageBoxButtons buttons,
+                                       std::function<void(MessageBoxResult)> onClosed = {});
 
     // The configuration's values; a new asset's without a manager.
     static std::string baseUrl();
@@ -57,6 +61,8 @@ public:
     static std::string sessionTicket();
     /// Null when the asset did not load.
     const VorqConfig* GetVorqConfig() const { return _vorqConfig.get(); }
+    /// For a developer's panel: a change lasts for the program run.
+    VorqConfig* EditVorqConfig() { return _vorqConfig.get(); }
 
     const LoginResponse* session() const { return _session ? &*_session : nullptr; }
     void CreateSession(LoginResponse loginSession);
@@ -78,6 +84,8 @@ public:
 
     void OnCreate() override;
     void OnFrame() override;
+    /// Leaves the party lobby, and the esport lobby of a player or observer, on the way out.
+    void OnQuit() override;
 
 private:
     void LoadConfig();

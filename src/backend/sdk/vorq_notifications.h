@@ -3,9 +3,11 @@
 #include <optional>
 #include <string>
 
+#include "backend/sdk/login_response.h"
 #include "backend/sdk/player_account_data.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk/vorq_web_request.h"
+#include "engine/core/event.h"
 
 // The payloads of the polled notifications, by type. The lobbies and the esport lobby act on theirs.
 namespace kestrelfall {
@@ -134,19 +136,33 @@ struct ELobbyStartNotification : VorqNotification {
 
 /// One participant of an esport lobby, as the backend reports it.
 struct ELobbyPlayer {
+    engine::Event<> OnPlayerInfoUpdated;  ///< The participant's ready flag or name changed.
     int Id = -1;
     std::string Type;  ///< "TeamA", "TeamB" or the observers' type.
     std::string DisplayName;
     int Ready = 0;
     LobbyPlayerData PlayerData;
     bool IsOnline = false;
+    std::string LastPing;  ///< A date-time taken as UTC.
 
     bool IsReady() const { return Ready == 1; }
+    void SetReady(bool isReady) {
+        Ready = isReady ? 1 : 0;
+        OnPlayerInfoUpdated.Raise();
+    }
+    void UpdatePlayerDisplayName(std::string name) {
+        DisplayName = std::move(name);
+        OnPlayerInfoUpdated.Raise();
+    }
+    /// Writes the participant to the log, a field a line.
+    void Log() const;
+    /// An unreadable text gives the zero date-time.
+    DateTime lastPingTime() const { return ParseUniversalTime(LastPing).value_or(DateTime()); }
 };
 
 struct ELobbyAccountDataNotification : VorqNotification {
     int AccountId = -1;
-    ELobbyPlayer AccountData;
+    std::optional<ELobbyPlayer> AccountData;  ///< Absent when the backend sent none.
 };
 
 }  // namespace kestrelfall

@@ -94,6 +94,7 @@ ENGINE_TYPE(ELobbyPlayer) {
     type.Field("Ready", &ELobbyPlayer::Ready);
     type.Field("PlayerData", &ELobbyPlayer::PlayerData);
     type.Field("IsOnline", &ELobbyPlayer::IsOnline);
+    type.Field("LastPing", &ELobbyPlayer::LastPing);
 }
 ENGINE_TYPE(ELobbyAccountDataNotification, VorqNotification) {
     type.Field("AccountId", &ELobbyAccountDataNotification::AccountId);

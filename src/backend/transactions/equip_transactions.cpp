@@ -77,9 +77,9 @@ void ServerTransaction_EquipSkin::InvokeServerFunction() {
     PlayerProfile::EquipCharacterSkin(characterId, equipmentId, SuccessCallback(), FailureCallback());
 }
 
-void ServerTransaction_EquipSkin::ProcessResponse(const LoginResponse& reply) {
-    ServerTransaction::ProcessResponse(reply);
-    EquipTransactions::EquipSkin(characterId, equipmentId);
+void ServerTransaction_EquipSkin::OnSuccess(const LoginResponse& reply) {
+    ServerTransaction::OnSuccess(reply);
+    if (state() == State::Successful) EquipTransactions::EquipSkin(characterId, equipmentId);
 }
 
 engine::Routine ServerTransaction_EquipPose::Execute() {
@@ -97,9 +97,9 @@ void ServerTransaction_EquipPose::InvokeServerFunction() {
                                       SuccessCallback(), FailureCallback());
 }
 
-void ServerTransaction_EquipPose::ProcessResponse(const LoginResponse& reply) {
-    ServerTransaction::ProcessResponse(reply);
-    EquipTransactions::EquipPose(characterId, equipmentId);
+void ServerTransaction_EquipPose::OnSuccess(const LoginResponse& reply) {
+    ServerTransaction::OnSuccess(reply);
+    if (state() == State::Successful) EquipTransactions::EquipPose(characterId, equipmentId);
 }
 
 }  // namespace kestrelfall

@@ -46,7 +46,7 @@ public:
 protected:
     engine::Routine Execute() override;
     void InvokeServerFunction() override;
-    void ProcessResponse(const LoginResponse& reply) override;
+    void OnSuccess(const LoginResponse& reply) override;
 };
 
 class ServerTransaction_EquipPose : public ServerTransaction<LoginResponse> {
@@ -59,7 +59,7 @@ public:
 protected:
     engine::Routine Execute() override;
     void InvokeServerFunction() override;
-    void ProcessResponse(const LoginResponse& reply) override;
+    void OnSuccess(const LoginResponse& reply) override;
 };
 
 namespace EquipTransactions {

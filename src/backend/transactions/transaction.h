@@ -4,8 +4,11 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "backend/sdk/vorq_web_request.h"
+#include "content/playerdata/level_progression.h"
+#include "content/resources/reward_entry.h"
 #include "engine/core/event.h"
 #include "engine/core/routine.h"
 
@@ -27,6 +30,12 @@ public:
     void setState(State state);
     /// Absent until a failure gave a text.
     const std::optional<std::string>& error() const { return _error; }
+
+    /// `Failed`, with the text stored after the state event.
+    void Fail(std::optional<std::string> failure) {
+        setState(State::Failed);
+        _error = std::move(failure);
+    }
 
     /// Runs the transaction, once: it does nothing unless the state is `Default`.
     engine::Routine StartExecute();
@@ -54,7 +63,11 @@ public:
     int retryAttempts = 0;
     T response;
 
-    bool CanRetry() const { return autoRetry && retryAttempts < maxRetryAttempts; }
+    /// A call that spends is never sent again when its reply did not come: the backend may have done it, and a
+    /// repeat would charge the player twice. What the backend answered, refusals and failures, is retried.
+    bool CanRetry() const {
+        return autoRetry && retryAttempts < maxRetryAttempts && !(isSpending() && _isLastCallUnanswered);
+    }
     void ResetRetryAttempts() { retryAttempts = 0; }
 
     void Cancel() override {
@@ -65,6 +78,8 @@ public:
 protected:
     /// Starts the one call, with `SuccessCallback()` and `FailureCallback()`.
     virtual void InvokeServerFunction() = 0;
+    /// True for a purchase, an upgrade or a claim.
+    virtual bool isSpending() const { return false; }
 
     virtual void OnSuccess(const T& reply) {
         if (state() != State::Processing) return;
@@ -74,6 +89,7 @@ protected:
     virtual void ProcessResponse(const T& reply) { response = reply; }
     virtual void OnFailure(const VorqError& failure) {
         if (state() != State::Processing) return;
+        _isLastCallUnanswered = failure.httpCode == 0;
         setState(State::Failed);
         _error = failure.ToString();
     }
@@ -97,6 +113,8 @@ protected:
     }
 
 private:
+    bool _isLastCallUnanswered = false;
+
     std::weak_ptr<ServerTransaction> Weak() { return std::static_pointer_cast<ServerTransaction>(shared_from_this()); }
 
     static engine::Routine Serve(std::shared_ptr<ServerTransaction> self) {
@@ -117,6 +135,16 @@ private:
         while (!self->ReadyToFinalize()) co_await engine::NextFrame();
         self->OnFinalized();
     }
+};
+
+/// The result scene's summary, whichever variant it runs.
+class IGameResultSummaryTransaction {
+public:
+    virtual ~IGameResultSummaryTransaction() = default;
+    /// Absent when the match gave none.
+    std::optional<std::vector<std::shared_ptr<RewardEntry>>> rewards;
+    /// The level before the match's rewards.
+    LevelProgressionInfo playerLevelInfoSnapshot;
 };
 
 namespace TransactionHelper {

@@ -1,9 +1,15 @@
 #include "content/resources/player_resources_game_data_map.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <tuple>
 
+#include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_manager.h"
+#include "content/playerdata/level_progression.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
+#include "content/resources/resource_rules.h"
 #include "engine/core/registry.h"
 #include "engine/scene/assets.h"
 
@@ -30,24 +36,33 @@ std::vector<const PlayerResourcesGameDataMapEntry*> PlayerResourcesGameDataMap::
 void PlayerResourcesGameDataMap::BuildLookups() const {
     if (_isIndexed) return;
     for (const PlayerResourcesGameDataMapEntry& entry : entries) {
-        _byResourceId.insert_or_assign(entry.resourceId, &entry);
-        _byAssociatedId.insert_or_assign(entry.associatedId, &entry);
+        entriesLookup_ResourceId.insert_or_assign(entry.resourceId, &entry);
+        entriesLookup_AssociatedId.insert_or_assign(entry.associatedId, &entry);
     }
     _isIndexed = true;
+}
+
+void PlayerResourcesGameDataMap::SortEntries() {
+    std::ranges::stable_sort(entries, [](const auto& a, const auto& b) {
+        return std::tie(a.resourceType, a.resourceId) < std::tie(b.resourceType, b.resourceId);
+    });
+    entriesLookup_ResourceId.clear();
+    entriesLookup_AssociatedId.clear();
+    _isIndexed = false;
 }
 
 const PlayerResourcesGameDataMapEntry* PlayerResourcesGameDataMap::GetEntryWithResourceId(
     std::string_view resourceId) const {
     BuildLookups();
-    const auto found = _byResourceId.find(resourceId);
-    return found == _byResourceId.end() ? nullptr : found->second;
+    const auto found = entriesLookup_ResourceId.find(resourceId);
+    return found == entriesLookup_ResourceId.end() ? nullptr : found->second;
 }
 
 const PlayerResourcesGameDataMapEntry* PlayerResourcesGameDataMap::GetEntryWithAssociatedId(
     std::string_view associatedId) const {
     BuildLookups();
-    const auto found = _byAssociatedId.find(associatedId);
-    return found == _byAssociatedId.end() ? nullptr : found->second;
+    const auto found = entriesLookup_AssociatedId.find(associatedId);
+    return found == entriesLookup_AssociatedId.end() ? nullptr : found->second;
 }
 
 const PlayerResourcesGameDataMap* PlayerResourcesGameDataLinker::playerResourcesGameDataMap() {
@@ -70,6 +85,101 @@ const PlayerResourcesGameDataMapEntry* PlayerResourcesGameDataLinker::GetDataMap
     std::string_view associatedId) {
     const PlayerResourcesGameDataMap* map = playerResourcesGameDataMap();
     return map ? map->GetEntryWithAssociatedId(associatedId) : nullptr;
+}
+
+namespace {
+
+/// The level and the experience within it, as the backend counts them, made one total on the current curve.
+void SetLevelProgression(int level, int expWithinLevel) {
+    GameData* data = GameDataManager::gameData();
+    if (!data) return;
+    const int total = PlayerProgressionResources::levelCurve().ConvertLevelExpToTotalExp({level, expWithinLevel});
+    data->playerProgression().SetExp(total);
+}
+
+int Cached(std::string_view resourceId) {
+    const auto& held = RAL::HeldQuantity();
+    return held ? held(resourceId) : 0;
+}
+
+void SyncItem(Inventory& inventory, const PlayerResourcesGameDataMapEntry& entry, int quantity) {
+    const ItemDefinition* definition = InventoryResources::LoadItemDefinition(entry.associatedId);
+    if (!definition) return;
+    if (quantity > 1 && (definition->isUnique || !definition->isStackable)) quantity = 1;
+    if (const auto held = inventory.GetItem(ItemEntry(definition->id))) {
+        if (quantity <= 0) {
+            inventory.RemoveInventoryEntry(held);
+        } else {
+            held->setQuantity(quantity);
+        }
+    } else if (quantity > 0) {
+        inventory.AddItem(std::make_shared<ItemEntry>(definition->id), quantity);
+    }
+}
+
+void SyncEquipment(Inventory& inventory, const PlayerResourcesGameDataMapEntry& entry, int level) {
+    const auto* definition = InventoryResources::LoadItemDefinition<EquipmentDefinition>(entry.associatedId);
+    if (!definition) return;
+    if (const auto held = inventory.GetItem(ItemEntry(definition->id))) {
+        if (level <= 0) {
+            inventory.RemoveInventoryEntry(held);
+        } else if (auto* equipment = dynamic_cast<EquipmentEntry*>(held->item.get())) {
+            equipment->level = level;  // In place: whoever holds the entry sees the new level.
+        }
+    } else if (level > 0) {
+        inventory.AddItem(std::make_shared<EquipmentEntry>(definition->id, level), 1);
+    }
+}
+
+}  // namespace
+
+void PlayerResourcesGameDataLinker::Initialize() {
+    playerResourcesGameDataMap();
+    auto& curveChanged = PlayerProgressionResources::PlayerProgressionDefinitionChangedEvent();
+    curveChanged.Remove(&OnPlayerProgressionDefinitionChanged);
+    curveChanged.Add(&OnPlayerProgressionDefinitionChanged);
+}
+
+void PlayerResourcesGameDataLinker::SyncPlayerResourcesToGameData(const std::vector<ResourceEntry>* resources,
+                                                                  bool resetResourcesGameData) {
+    Initialize();
+    if (!resources) return;
+    GameData* data = GameDataManager::gameData();
+    if (data && resetResourcesGameData) {
+        data->playerResources().ResetCurrency();
+        data->playerResources().ResetInventory();
+    }
+    for (const ResourceEntry& resource : *resources) SyncPlayerResourcesToGameData(resource);
+}
+
+void PlayerResourcesGameDataLinker::SyncPlayerResourcesToGameData(const ResourceEntry& resource) {
+    Initialize();
+    const PlayerResourcesGameDataMapEntry* entry = GetDataMapEntryWithResourceId(resource.ResourceId);
+    GameData* data = GameDataManager::gameData();
+    if (!entry || !data) return;
+    PlayerResourcesData& owned = data->playerResources();
+    switch (entry->associatedType) {
+        case PlayerResourceMappingType::Currency:
+            if (const auto currency = engine::ParseEnum<CurrencyType>(entry->associatedId))
+                owned.currencies().GetCurrency(*currency).setValue(resource.Quantity);
+            break;
+        case PlayerResourceMappingType::Item: SyncItem(owned.inventory(), *entry, resource.Quantity); break;
+        case PlayerResourceMappingType::Equipment: SyncEquipment(owned.inventory(), *entry, resource.Quantity); break;
+        case PlayerResourceMappingType::PlayerExp: SetLevelProgression(Cached("PlayerLevel"), resource.Quantity); break;
+        case PlayerResourceMappingType::PlayerLevel: SetLevelProgression(resource.Quantity, Cached("PlayerExp")); break;
+        case PlayerResourceMappingType::ExpRewardClaimCount: owned.SetClaimedExpRewardCount(resource.Quantity); break;
+        case PlayerResourceMappingType::GameMatchCount: {
+            const auto state = engine::ParseEnum<GameMatchResultState>(entry->associatedId);
+            if (state && *state != GameMatchResultState::Undefined)
+                data->playerStatistics().gameMatchRecord().SetMatchCount(resource.Quantity, *state);
+            break;
+        }
+        default: break;
+    }
+}
+
+void PlayerResourcesGameDataLinker::OnPlayerProgressionDefinitionChanged() {
+    SetLevelProgression(Cached("PlayerLevel"), Cached("PlayerExp"));
 }
 
 std::shared_ptr<RewardEntry> PlayerResourcesRewardConverter::Convert(

@@ -44,18 +44,31 @@ public:
     /// A later entry with the same id wins.
     const PlayerResourcesGameDataMapEntry* GetEntryWithResourceId(std::string_view resourceId) const;
     const PlayerResourcesGameDataMapEntry* GetEntryWithAssociatedId(std::string_view associatedId) const;
+    /// An editing aid: by type, then by id.
+    void SortEntries();
 
 private:
     void BuildLookups() const;
 
-    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byResourceId;
-    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> _byAssociatedId;
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> entriesLookup_ResourceId;
+    mutable std::map<std::string, const PlayerResourcesGameDataMapEntry*, std::less<>> entriesLookup_AssociatedId;
     mutable bool _isIndexed = false;
 };
 
-/// The resource map's look-ups. With no map shipped, nothing maps.
+/// Writes the backend's resources into the local data through the resource map. With no map shipped, nothing maps.
+/// The quantities of other resources that a mapping needs (the level beside the experience) come from the backend
+/// client's cache, through `RAL::HeldQuantity`.
 struct PlayerResourcesGameDataLinker {
     static constexpr std::string_view PlayerResourcesGameDataMapPathInResources = "VorqSDK/PlayerResourcesGameDataMap";
+
+    /// Loads the map and follows the level curve; once however often it is called. Every operation calls it.
+    static void Initialize();
+    /// Every resource of the list in turn; with `resetResourcesGameData`, onto empty currencies and inventory.
+    static void SyncPlayerResourcesToGameData(const std::vector<ResourceEntry>* resources, bool resetResourcesGameData);
+    /// One resource; skipped when the map does not know it.
+    static void SyncPlayerResourcesToGameData(const ResourceEntry& resource);
+    /// Recomputes the total experience from the backend's level and experience on the new curve.
+    static void OnPlayerProgressionDefinitionChanged();
 
     static const PlayerResourcesGameDataMap* playerResourcesGameDataMap();
     static std::vector<const PlayerResourcesGameDataMapEntry*> GetEntriesOfResourceType(PlayerResourceType type);

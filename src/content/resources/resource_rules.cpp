@@ -2,8 +2,11 @@
 
 #include <chrono>
 
+#include "content/playerdata/saturate.h"
 #include "engine/core/global.h"
 #include "engine/core/json.h"
+#include "engine/core/json_data.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
 
@@ -43,6 +46,12 @@ ENGINE_TYPE(RAL) {
     type.Field("False", &RAL::False);
 }
 
+ENGINE_TYPE(TestRAL, engine::Component) {
+    type.Field("json", &TestRAL::json);
+    type.Field("ral", &TestRAL::ral);
+    type.Method("ParseRAL", &TestRAL::ParseRAL);
+}
+
 namespace {
 
 engine::Global<std::function<int(std::string_view)>> heldQuantity;
@@ -57,24 +66,16 @@ bool AsBoolean(const std::string& text) {
 }
 
 bool Compare(const std::string& left, std::string_view operation, const std::string& right) {
-    if (operation == "AND") return AsBoolean(left) && AsBoolean(right);
-    if (operation == "OR") return AsBoolean(left) || AsBoolean(right);
-    const int a = AsInteger(left);
-    const int b = AsInteger(right);
-    if (operation == "=") return a == b;
-    if (operation == ">") return a > b;
-    if (operation == "<") return a < b;
-    if (operation == ">=") return a >= b;
-    if (operation == "<=") return a <= b;
-    if (operation == "<>" || operation == "!=") return a != b;
-    return false;  // The backend's rules use only the operators above.
+    const auto& comparisons = RAL::RALComparison();
+    const auto found = comparisons.find(operation);
+    return found != comparisons.end() && found->second(left, right);  // The backend's rules use only those.
 }
 
 std::string Truth(bool value) { return value ? "1" : "0"; }
 
-bool Test(const std::vector<RALValue>& condition) {
+bool Test(const std::vector<RALValue>& condition, const RAL::QuantityLookup& held) {
     const auto holds = [&](std::size_t first) {
-        return Compare(std::to_string(Held(condition[first].text)), condition[first + 1].text,
+        return Compare(std::to_string(held(condition[first].text)), condition[first + 1].text,
                        condition[first + 2].text);
     };
     if (condition.size() == 3) return holds(0);
@@ -84,29 +85,61 @@ bool Test(const std::vector<RALValue>& condition) {
 
 }  // namespace
 
-std::function<int(std::string_view)>& RAL::HeldQuantity() { return *heldQuantity; }
+RAL::QuantityLookup& RAL::HeldQuantity() { return *heldQuantity; }
+
+const RAL::Comparisons& RAL::RALComparison() {
+    using Values = const std::string&;
+    static const Comparisons comparisons = {
+        {"=", [](Values a, Values b) { return AsInteger(a) == AsInteger(b); }},
+        {">", [](Values a, Values b) { return AsInteger(a) > AsInteger(b); }},
+        {"<", [](Values a, Values b) { return AsInteger(a) < AsInteger(b); }},
+        {">=", [](Values a, Values b) { return AsInteger(a) >= AsInteger(b); }},
+        {"<=", [](Values a, Values b) { return AsInteger(a) <= AsInteger(b); }},
+        {"<>", [](Values a, Values b) { return AsInteger(a) != AsInteger(b); }},
+        {"!=", [](Values a, Values b) { return AsInteger(a) != AsInteger(b); }},
+        {"AND", [](Values a, Values b) { return AsBoolean(a) && AsBoolean(b); }},
+        {"OR", [](Values a, Values b) { return AsBoolean(a) || AsBoolean(b); }},
+    };
+    return comparisons;
+}
 
 std::optional<ResourceAdjustment> RAL::Parse(const RAL* ral, bool bypassCondition) {
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    return Evaluate(ral, bypassCondition, Held, now);
+}
+
+std::optional<ResourceAdjustment> RAL::Evaluate(const RAL* ral, bool bypassCondition, const QuantityLookup& held,
+                                                std::int64_t now) {
     if (!ral) return std::nullopt;
     if (ral->Condition) {
-        if (bypassCondition) return Parse(ral->True ? ral->True.get() : ral->False.get(), true);
-        return Parse(Test(*ral->Condition) ? ral->True.get() : ral->False.get(), false);
+        if (bypassCondition) return Evaluate(ral->True ? ral->True.get() : ral->False.get(), true, held, now);
+        return Evaluate(Test(*ral->Condition, held) ? ral->True.get() : ral->False.get(), false, held, now);
     }
     if (ral->ResourceId.empty() || ral->Type == PlayerResourceType::Undefined) return std::nullopt;
-    const int current = Held(ral->ResourceId);
-    int adjustment = 0;
+    const int current = held(ral->ResourceId);
+    std::int64_t adjustment = 0;
     if (ral->Duration != 0) {
         // Whole seconds: a timed resource holds its expiry, which the rule extends from now or from that, if later.
-        const auto now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-                .count();
-        adjustment = static_cast<int>(std::max<std::int64_t>(now, current) + ral->Duration - current);
+        adjustment = std::max<std::int64_t>(now, current) + ral->Duration - current;
     } else {
         adjustment = ral->Adjustment != 0       ? ral->Adjustment
                      : ral->SafeAdjustment != 0 ? ral->SafeAdjustment
-                                                : ral->AdjustTo - current;
+                                                : std::int64_t{ral->AdjustTo} - current;
     }
-    return ResourceAdjustment{ral->ResourceId, ral->Type, adjustment};
+    return ResourceAdjustment{ral->ResourceId, ral->Type, Saturate(adjustment)};
+}
+
+void TestRAL::ParseRAL() {
+    ral = RAL();
+    ralResult.reset();
+    try {
+        engine::ReadJson(engine::Json::Parse(json), engine::Reflect(ral), engine::JsonReader::Strictness::Lenient);
+    } catch (const std::exception& fault) {
+        engine::log::Warning("No rule: {}", fault.what());
+        return;
+    }
+    ralResult = RAL::Parse(&ral, false);
 }
 
 }  // namespace kestrelfall

@@ -5,6 +5,7 @@
 #include "engine/core/registry.h"
 #include "engine/graphics/mesh.h"
 #include "engine/graphics/render_list.h"
+#include "engine/scene/application.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -72,6 +73,8 @@ void MeshRenderer::OnEnable() {
     const bool isScenery = !_model && !_hasLeftScenery && node().GetInParents<StaticScenery>();
     _mobility = isScenery ? Mobility::Still : Mobility::Moving;
     if (isScenery) RenderList::Get().MarkSceneryStale();
+    // Made now, while the scene loads, rather than in the first picture that shows it.
+    if (_mesh && !application::isHeadless()) _mesh->sections();
 }
 
 void MeshRenderer::OnDisable() {

@@ -147,6 +147,8 @@ bool Network::isServer() const { return _peer && _peer->isServer(); }
 bool Network::isClient() const { return _peer && !_peer->isServer(); }
 bool Network::isConnected() const { return _peer && _peer->isConnected(); }
 
+float Network::roundTripTime() const { return isClient() ? AsClient().roundTrip() * kFrameDeltaTime : 0.0f; }
+
 protocol::Server& Network::AsServer() const {
     if (!isServer()) throw NetworkException("The layer is not running as a server");
     return static_cast<protocol::Server&>(*_peer);

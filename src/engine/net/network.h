@@ -115,6 +115,9 @@ public:
     /// behind the server, and never running backwards. 0 while stopped, and on a client that has not heard a server.
     int serverFrame() const;
     float serverTime() const { return static_cast<float>(serverFrame()) * kFrameDeltaTime; }
+    /// Client: seconds from a datagram to the server until the server's answer acknowledges it, the wait for its next
+    /// datagram included. 0 on any other peer, and without a connection.
+    float roundTripTime() const;
 
     // Sessions and connections
 

@@ -101,6 +101,8 @@ Options Options::Parse(std::span<const char* const> arguments) {
             options.isHelpWanted = true;
         } else if (argument == "--headless") {
             options.isHeadless = true;
+        } else if (argument == "--developer") {
+            options.isDeveloper = true;
         } else if (name == "--scene") {
             options.scene = value();
         } else if (name == "--data-dir") {
@@ -125,6 +127,7 @@ Options Options::Parse(std::span<const char* const> arguments) {
 std::string_view Options::Help() {
     return "  --scene NAME            start in this scene\n"
            "  --headless              run without a window and without sound\n"
+           "  --developer             show the developer's launchers and panels\n"
            "  --data-dir DIR          keep the player's files here\n"
            "  --seed N                seed the random numbers, to repeat a run\n"
            "  --directory HOST:PORT   the session directory (default 127.0.0.1:7770)\n"

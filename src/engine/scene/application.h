@@ -18,6 +18,7 @@ struct Options {
     bool isHeadless = false;  ///< No window and no sound.
     bool isServer = false;    ///< Leaves out the client-only branches, and takes the server's scene list.
     bool isHelpWanted = false;
+    bool isDeveloper = false;          ///< Shows the developer's launchers and panels.
     std::filesystem::path dataFolder;  ///< Empty for the user's own.
     std::optional<std::uint64_t> seed;
     std::string directory = "127.0.0.1:7770";  ///< The session directory, as HOST:PORT.

@@ -73,4 +73,9 @@ bool KeyValueFile::Save() {
     return !_hasChanges;
 }
 
+void KeyValueFile::RemoveAll() {
+    _hasChanges = _hasChanges || !_entries.empty();
+    _entries.clear();
+}
+
 }  // namespace engine::storage

@@ -19,6 +19,7 @@ public:
     const Entry* Find(std::string_view key) const;
     void Set(std::string_view key, Entry entry);
     void Remove(std::string_view key);
+    void RemoveAll();
 
     /// Writes the file if anything has changed; false if that failed.
     bool Save();

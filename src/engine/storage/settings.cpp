@@ -50,6 +50,7 @@ void SetString(std::string_view key, std::string_view value) { FileToChange().Se
 
 bool HasKey(std::string_view key) { return store->file.Find(key) != nullptr; }
 void DeleteKey(std::string_view key) { FileToChange().Remove(key); }
+void DeleteAll() { FileToChange().RemoveAll(); }
 
 bool Save() {
     store->saveTime.reset();

@@ -17,6 +17,8 @@ void SetString(std::string_view key, std::string_view value);
 
 bool HasKey(std::string_view key);
 void DeleteKey(std::string_view key);
+/// Every key, the game's and any other.
+void DeleteAll();
 
 /// Writes now; false, after an error in the log, if that failed.
 bool Save();

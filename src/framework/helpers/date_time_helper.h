@@ -15,6 +15,11 @@ DateTime ConvertUnixTimestampToDateTime(double timestamp);
 /// Rounded down to whole seconds.
 double ConvertDateTimeToUnixTimestamp(DateTime time);
 
+/// The local day, as "12/29/2026".
+std::string GetShortDate(DateTime time);
+/// The local day and time, as "12/29/2026 14:05".
+std::string GetFullDateTime(DateTime time);
+
 /// "Just now", "3 days ago", or after 90 days the local date. None for a day or more in the future.
 std::optional<std::string> GetPrettyDate(DateTime time, DateTime now = std::chrono::system_clock::now());
 

@@ -12,7 +12,10 @@
 namespace kestrelfall {
 namespace {
 
-engine::Global<bool> isDebug;
+struct DebugFlag {
+    bool isOn = engine::application::options().isDeveloper;
+};
+engine::Global<DebugFlag> isDebug;
 
 const StoreSettings& Stores() {
     const auto* settings = engine::assets::Load<StoreSettings>("Core/StoreSettings");
@@ -36,7 +39,7 @@ ENGINE_TYPE(StoreSettings, engine::Asset) {
     type.Field("iphoneStorePage", &StoreSettings::iphoneStorePage);
 }
 
-bool& ApplicationInfo::IsDebug() { return *isDebug; }
+bool& ApplicationInfo::IsDebug() { return isDebug->isOn; }
 
 std::string ApplicationInfo::GooglePlayStoreUrl() { return "market://details?id=" + Stores().androidStoreId; }
 

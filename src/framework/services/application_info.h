@@ -20,7 +20,7 @@ namespace ApplicationInfo {
 /// As it stands in the addresses of platform-specific data.
 inline constexpr std::string_view CurrentPlatform = "android";
 
-/// Off unless a developer turns it on.
+/// On in a client started with `--developer`: it shows the developer's launchers and panels.
 bool& IsDebug();
 
 std::string GooglePlayStoreUrl();

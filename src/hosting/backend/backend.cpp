@@ -1,20 +1,25 @@
 #include "hosting/backend/backend.h"
 
 #include <chrono>
+#include <mutex>
 #include <optional>
 
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
 #include "hosting/backend/economy/resources.h"
+#include "hosting/backend/economy/store_receipts.h"
 #include "hosting/backend/friends/friends.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
+#include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/client_api.h"
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/rate_limiter.h"
 #include "hosting/backend/service/tickets.h"
+#include "hosting/backend/services/platform_services.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -37,6 +42,7 @@ void MigrateAll(Database& database) {
     Resources::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
+    PartyLobbies::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
@@ -60,6 +66,13 @@ struct Backend::Parts {
         economy.AddRoutes();
         friends.AddRoutes();
         mailbox.AddRoutes();
+        lobbies.AddRoutes();
+        esports.AddRoutes();
+        accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
+        accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
+            lobbies.DescribeActiveMatch(accountId, reply);
+        };
+        services.AddRoutes();
     }
 
     /// The operator's commands write to the database from another process: what is kept in memory is read anew.
@@ -83,12 +96,17 @@ struct Backend::Parts {
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
-    Economy economy{api, resources, options.adminToken, options.configuration};
+    StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
+    Economy economy{api, resources, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
+    PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
+    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
+    PlatformServices services{api, options.dataFolder};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
+    std::mutex turn;
 };
 
 Backend::Backend(BackendOptions options) : _parts(std::make_unique<Parts>(std::move(options))) {}
@@ -97,10 +115,16 @@ Backend::~Backend() = default;
 const std::filesystem::path& Backend::outboxFolder() const { return _parts->outbox.folder(); }
 
 http::Response Backend::Handle(const http::Request& request) {
+    const std::lock_guard lock(_parts->turn);
     if (!_parts->addresses.TryTake(request.peer, RateLimiter::Clock::now()))
         return Refuse(Code::TooManyRequests, "Too many requests from this address; try again in a moment").ToResponse();
     _parts->NoticeOtherWriters();
     return _parts->router(request);
+}
+
+void Backend::Tick() {
+    const std::lock_guard lock(_parts->turn);
+    _parts->lobbies.Tick();
 }
 
 }  // namespace kestrelfall::backend

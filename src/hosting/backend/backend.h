@@ -8,6 +8,9 @@
 
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/http/message.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
+#include "hosting/backend/lobby/match_rules.h"
+#include "hosting/backend/lobby/party_lobbies.h"
 
 namespace kestrelfall::backend {
 
@@ -27,6 +30,10 @@ struct BackendOptions {
     double addressBurst = 40.0;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;
+    /// What matches pay and who may bring what into them.
+    MatchRules matchRules;
+    MatchmakingOptions matchmaking;
+    std::vector<Marshal> marshals;
 };
 
 class Database;
@@ -34,8 +41,8 @@ class Database;
 /// Brings every area's tables up to date.
 void MigrateAll(Database& database);
 
-/// The backend that the game's client talks to: every "Client/" path, on its own database. It is not thread-safe:
-/// the server that carries it runs it on one thread, and a request takes a few dozen microseconds.
+/// The backend that the game's client talks to: every "Client/" path, on its own database. Its requests and its
+/// ticks take turns: a request takes a few dozen microseconds.
 class Backend {
 public:
     explicit Backend(BackendOptions options);
@@ -43,6 +50,8 @@ public:
 
     /// Any request from anybody: the reply is the path's, or the envelope with a clear code.
     http::Response Handle(const http::Request& request);
+    /// The work that no request brings: the matchmaker's. Call it several times a second, from any thread.
+    void Tick();
 
     const std::filesystem::path& outboxFolder() const;
     static std::filesystem::path DatabaseFile(const std::filesystem::path& dataFolder);

@@ -26,10 +26,12 @@ bool IsLoopback(const std::string& address) {
 BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     Settings settings;
     if (!fs::exists(settingsFile)) {
-        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
-                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
-                                                             "  \"RequestBurstPerAddress\": {}\n}}\n",
-                                                             settings.addressRate, settings.addressBurst));
+        engine::storage::WriteFile(settingsFile,
+                                   fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                               "  \"RequestsPerSecondPerAddress\": {},\n"
+                                               "  \"RequestBurstPerAddress\": {},\n"
+                                               "  \"MaxMatches\": {}\n}}\n",
+                                               settings.addressRate, settings.addressBurst, settings.maxMatches));
     }
     const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
     const auto fail = [&](std::string_view key, std::string_view kind) {
@@ -39,12 +41,24 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
         if (!token->isString()) fail("AdminAPIToken", "a text");
         settings.adminToken = token->AsString();
     }
-    for (const auto& [key, value] : {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
-                                     std::pair("RequestBurstPerAddress", &settings.addressBurst)}) {
+    for (const auto& [key, value] :
+         {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
+          std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches),
+          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress)}) {
         const engine::Json* given = read.Find(key);
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
         *value = given->AsDouble();
+    }
+    if (const engine::Json* marshals = read.Find("Marshals")) {
+        if (!marshals->isArray()) fail("Marshals", "a list");
+        for (const engine::Json& marshal : marshals->items()) {
+            const engine::Json* name = marshal.Find("Name");
+            const engine::Json* hash = marshal.Find("PasswordHash");
+            if (!name || !name->isString() || !hash || !hash->isString() || !hash->AsString().starts_with("$argon2id$"))
+                fail("Marshals", "a list of {\"Name\", \"PasswordHash\"} with Argon2id hashes");
+            settings.marshals.push_back({name->AsString(), hash->AsString()});
+        }
     }
     return settings;
 }
@@ -64,24 +78,37 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     }
 
     const Settings settings = SettingsOf(_settingsFile);
+    options.matchmaking.maxRooms = int(settings.maxMatches);
     _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
                                                         .adminToken = settings.adminToken,
                                                         .configuration = std::move(options.configuration),
                                                         .loadout = std::move(options.loadout),
                                                         .addressRate = settings.addressRate,
-                                                        .addressBurst = settings.addressBurst});
+                                                        .addressBurst = settings.addressBurst,
+                                                        .matchRules = std::move(options.matchRules),
+                                                        .matchmaking = std::move(options.matchmaking),
+                                                        .marshals = settings.marshals});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(
-        http::ServerOptions{.address = options.backendAddress, .tls = tls},
+        http::ServerOptions{.address = options.backendAddress,
+                            .limits = {.maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
+                            .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.storageAddress, .tls = tls},
         [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
+    _ticker = std::jthread([backend = _backend.get()](const std::stop_token& stop) {
+        while (!stop.stop_requested()) {
+            backend->Tick();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+    });
 }
 
 BackendHost::~BackendHost() {
     // The servers first, so that no request reaches what they serve once it has gone.
+    _ticker = {};
     _backendServer.reset();
     _storageServer.reset();
 }

@@ -4,9 +4,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+
 #include "hosting/backend/accounts/loadout_rules.h"
 
 #include "hosting/backend/http/server.h"
+#include "hosting/backend/lobby/esport_lobbies.h"
+#include "hosting/backend/lobby/match_rules.h"
+#include "hosting/backend/lobby/party_lobbies.h"
 
 namespace kestrelfall::backend {
 
@@ -26,6 +31,9 @@ struct BackendHostOptions {
     LoadoutRules loadout;
     /// The public files that ship with the game, copied into the data folder where it lacks them.
     std::filesystem::path publicDefaults;
+    MatchRules matchRules;
+    /// Its bound on matches at once comes from the settings.
+    MatchmakingOptions matchmaking;
 };
 
 /// The backend and the public storage, each on a server of its own. Off loopback both speak only HTTPS.
@@ -43,11 +51,16 @@ public:
     const std::filesystem::path& settingsFile() const { return _settingsFile; }
 
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
-    /// first start), and "RequestsPerSecondPerAddress" with "RequestBurstPerAddress".
+    /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
+    /// run at once, "ConnectionsPerAddress", and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who
+    /// run esport lobbies.
     struct Settings {
         std::string adminToken;
         double addressRate = 20.0;
         double addressBurst = 40.0;
+        double maxMatches = 8;
+        double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
+        std::vector<Marshal> marshals;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 
@@ -58,6 +71,7 @@ private:
     std::unique_ptr<PublicStorage> _storage;
     std::unique_ptr<http::Server> _backendServer;
     std::unique_ptr<http::Server> _storageServer;
+    std::jthread _ticker;
 };
 
 /// True for an address of this machine's loopback, where plain HTTP is allowed.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "content/playerdata/item_entry.h"
+#include "engine/core/enum.h"
 #include "engine/core/ref.h"
 
 namespace engine {
@@ -13,6 +14,7 @@ class NetworkConnection;
 namespace kestrelfall {
 
 enum class GameSessionPlayerType { Undefined, Human, Bot };
+ENGINE_ENUM(GameSessionPlayerType, Undefined, Human, Bot)
 
 /// A seat in a match.
 struct GameSessionPlayer {

@@ -10,6 +10,7 @@
 #include "engine/net/properties.h"
 #include "match/maps/game_map_manager.h"
 #include "match/session/game_session_manager.h"
+#include "match/session/game_session_player.h"
 
 namespace kestrelfall {
 namespace {
@@ -60,6 +61,11 @@ const EquipmentEntry* NetworkPlayerConnectionToken::GetEquipmentOfType(Equipment
     }
     return nullptr;
 }
+
+// Seats as scenes write them, for sessions made without the network. Tokens and connections never come from data.
+ENGINE_TYPE(GameSessionPlayer) { ENGINE_FIELDS(playerId, playerName, characterId, teamId, playerType, equipments); }
+
+ENGINE_TYPE(GameSessionObserver) { ENGINE_FIELDS(playerId, playerName); }
 
 ENGINE_TYPE(NetworkPlayerConnectionToken) {
     type.Field("playerId", &NetworkPlayerConnectionToken::playerId);

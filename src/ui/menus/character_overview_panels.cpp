@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "backend/game_client_api_controller.h"
+#include "backend/lobby/game_client_api_controller.h"
 #include "backend/transactions/equip_transactions.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"

@@ -1,5 +1,7 @@
 #include "ui/menus/character_selection_panels.h"
 
+#include "backend/lobby/esport_lobby.h"
+#include "backend/lobby/game_client_api_controller.h"
 #include "backend/sdk/player_profile.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
@@ -40,6 +42,7 @@ ENGINE_TYPE(MainPanelController_Characters, engine::Component) {
                   characterDetailsPanelController, characterDefinitions, playerCharacterSelectedEvent,
                   characterSelectionEnableEvent, characterSelectionDisableEvent, characterLockStateController);
     type.Method("SelectCharacter", &MainPanelController_Characters::SelectCharacter);
+    type.Method("SelectCharacterInEsportLobby", &MainPanelController_Characters::SelectCharacterInEsportLobby);
     type.Method("EditCharacter", &MainPanelController_Characters::EditCharacter);
     type.Method("UpdateCharacterSelection", &MainPanelController_Characters::UpdateCharacterSelection);
     type.Method("ClearPreviouslySelectedCharacter", &MainPanelController_Characters::ClearPreviouslySelectedCharacter);
@@ -196,6 +199,21 @@ void MainPanelController_Characters::SelectCharacter() {
         data->charactersData().SetPlayerCharacter(definition->entityId);
         // Offline there is no account data to send, and so nothing to tell the player.
         if (PlayerProfile::accountData()) PlayerProfile::UpdateSelectedCharacter(definition->entityId);
+    }
+    OnPlayerCharacterSelected();
+}
+
+void MainPanelController_Characters::SelectCharacterInEsportLobby() {
+    const EntityDefinition* definition = SelectedDefinition();
+    if (!definition) return;
+    const std::string& id = definition->entityId;
+    if (GameDataManager::gameData() && GameDataExtensions::IsCharacterLocked(id)) {
+        engine::log::Warning("\"{}\" is locked, and cannot be picked for the esport lobby.", id);
+        return;
+    }
+    EsportLobbyManager::esportCharacterId() = id;
+    if (GameClientAPIController* api = GameClientAPIController::instance()) {
+        api->OnEsportPlayerCharacterUpdate(id, GameDataExtensions::GetEquippedCharacterSkinId(id, true));
     }
     OnPlayerCharacterSelected();
 }

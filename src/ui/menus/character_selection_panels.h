@@ -95,6 +95,8 @@ public:
 
     /// Makes the highlighted character the player's. A locked one is refused, with a line in the log.
     void SelectCharacter();
+    /// Picks the highlighted character for the esport lobby, in its equipped skin, leaving the local data as it is.
+    void SelectCharacterInEsportLobby();
     void EditCharacter();
     void UpdateCharacterSelection(const std::string& characterId);
     void ClearPreviouslySelectedCharacter() { _selectedCharacterId.clear(); }

@@ -1,6 +1,6 @@
 #include "ui/menus/gear_customization_view_controller.h"
 
-#include "backend/game_client_api_controller.h"
+#include "backend/lobby/game_client_api_controller.h"
 #include "backend/transactions/gear_transactions.h"
 #include "content/playerdata/equipment_collection.h"
 #include "content/playerdata/game_data_extensions.h"

@@ -1,3 +1,4 @@
+#include "backend/lobby/esport_lobby.h"
 #include "backend/transactions/equip_transactions.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
@@ -120,6 +121,28 @@ TEST_F(AgentsTest, TheListShowsWhoIsOwnedAndOnlyAnOwnedCharacterBecomesThePlayer
     Open("Agents");
     EXPECT_FALSE(Entry("Agents/View/List", 5).Find("Lock")->activeSelf());
     EXPECT_EQ(TextAt("Details/Name"), "Tovo");
+}
+
+TEST_F(AgentsTest, AnEsportPickNamesTheCharacterForTheLobbyAndLeavesThePlayersOwnAlone) {
+    SavedData().charactersData().SetPlayerCharacter("Jaro");
+    Data().playerResources().inventory().AddItem(std::make_shared<ItemEntry>("CharacterUnlockItem_Jaro"), 1);
+    Enter();
+    Open("Agents");
+    EsportLobbyManager::esportCharacterId().clear();
+    int picked = 0;
+    Agents().playerCharacterSelectedEvent.Add([&picked] { ++picked; });
+
+    Click(world, Entry("Agents/View/List", 0));
+    Agents().SelectCharacterInEsportLobby();
+    EXPECT_EQ(EsportLobbyManager::esportCharacterId(), "Tovo");
+    EXPECT_EQ(Data().charactersData().selectedCharacterId(), "Jaro");
+    EXPECT_EQ(picked, 1);
+
+    Click(world, Entry("Agents/View/List", 5));
+    Agents().SelectCharacterInEsportLobby();
+    EXPECT_EQ(EsportLobbyManager::esportCharacterId(), "Tovo") << "Gorm is locked";
+    EXPECT_EQ(picked, 1);
+    EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("\"Gorm\" is locked")));
 }
 
 TEST_F(AgentsTest, ACharacterThatTheContentLacksStartsTheListAtItsFirstWithOneLineInTheLog) {

@@ -10,8 +10,12 @@ using engine::FindInScenes;
 
 class IndicatorTest : public support::MenuTest {
 protected:
+    /// False while the menu is still loading.
     static bool IsLit(std::string_view way) {
-        return FindInScenes<MainMenuIndicator>()->node().Find(fmt::format("View/Ways/{}/Badge", way))->activeSelf();
+        const auto* indicator = FindInScenes<MainMenuIndicator>();
+        const engine::Node* badge =
+            indicator ? indicator->node().Find(fmt::format("View/Ways/{}/Badge", way)) : nullptr;
+        return badge && badge->activeSelf();
     }
 };
 
@@ -37,9 +41,8 @@ TEST_F(IndicatorTest, TheDotsFollowFriendRequestsAndNewMail) {
 
     backend.Serve("Client/Friend/GetFriendRequestList", 200, R"({"RequestList": [{"AccountId": 1000000002}]})");
     world.LoadScene("GameClient_MainMenu");
-    StepUntil([&] { return backend.ReceivedOn("Client/Friend/GetFriendRequestList").size() == 2; });
-    world.Step(3);
-    EXPECT_TRUE(IsLit("Friends")) << "a request that waits lights it on entry";
+    // The friends screen asks for the same list, so the count alone does not say that the dots have heard.
+    StepUntil([&] { return IsLit("Friends"); });  // A request that waits lights it on entry.
 }
 
 }  // namespace

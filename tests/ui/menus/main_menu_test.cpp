@@ -86,7 +86,7 @@ TEST_F(MainMenuTest, ACharacterThatTheContentLacksShowsTheFirstOneWithOneLineInT
 TEST_F(MainMenuTest, WaysToScreensThatAreNotThereYetLeaveHomeStandingAndSaySo) {
     SavedData();
     Enter();
-    for (const char* way : {"Shop", "Rewards", "Mail", "Friends"}) {
+    for (const char* way : {"Shop", "Rewards"}) {
         SCOPED_TRACE(way);
         support::Click(world, way);
         world.Run(0.3f);

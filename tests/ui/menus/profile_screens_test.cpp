@@ -158,6 +158,8 @@ TEST_F(ProfileScreensTest, AnotherPlayersProfileShowsTheirRecordAndAnUnknownIcon
               PlayerProfileUIResources::LoadProfielIcon("Default", false));
     EXPECT_EQ(TextAt("Home/View/Card/Name"), "New agent") << "the player's own card is not touched";
 
+    // Its opening runs in real time; a close before it ends would be refused.
+    StepUntil([&] { return modal->viewState() == ViewState::Ready; });
     modal->Close();
     StepUntil([&] { return modal->viewState() == ViewState::Closed; });
     backend.Serve("Client/Profile/GetPlayerProfile", 500, "");

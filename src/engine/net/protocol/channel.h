@@ -53,6 +53,9 @@ public:
     /// Ticks after which something unacknowledged counts as lost.
     int resendDelay() const;
 
+    /// In ticks, with the wait for the other end's next datagram.
+    float roundTrip() const { return _roundTrip; }
+
 private:
     static constexpr int kWindow = 64;
     static constexpr std::size_t kChunkBytes = 512;

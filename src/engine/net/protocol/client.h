@@ -19,6 +19,8 @@ public:
     int serverFrame() const override { return static_cast<int>(std::lround(_clock.frame())); }
     const NetworkSession* currentSession() const override { return _session && isConnected() ? &*_session : nullptr; }
     const std::vector<NetworkSession>& sessions() const { return _sessions; }
+    /// In ticks; 0 without a connection.
+    float roundTrip() const { return _server && isConnected() ? _server->channel.roundTrip() : 0.0f; }
 
     void Join(std::string name, TokenPtr token);
     void Connect(const Endpoint& server, TokenPtr token);

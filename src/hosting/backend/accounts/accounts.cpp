@@ -178,19 +178,21 @@ Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view
 
 Json Accounts::LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken) {
     Json data = Json::Parse(row.data);
-    return Json(Json::Object{{"AccountId", row.id},
-                             {"Username", row.username},
-                             {"Email", row.email},
-                             {"DisplayName", row.displayName},
-                             {"SessionTicket", std::string(ticket)},
-                             {"EsportsRoomId", ""},
-                             {"RoomId", ""},
-                             {"RoomPassword", ""},
-                             {"RoomToken", ""},
-                             {"Token", std::string(loginToken)},
-                             {"Created", DateText(row.created)},
-                             {"LastPing", DateText(row.lastPing)},
-                             {"Data", std::move(data)}});
+    Json reply(Json::Object{{"AccountId", row.id},
+                            {"Username", row.username},
+                            {"Email", row.email},
+                            {"DisplayName", row.displayName},
+                            {"SessionTicket", std::string(ticket)},
+                            {"EsportsRoomId", ""},
+                            {"RoomId", ""},
+                            {"RoomPassword", ""},
+                            {"RoomToken", ""},
+                            {"Token", std::string(loginToken)},
+                            {"Created", DateText(row.created)},
+                            {"LastPing", DateText(row.lastPing)},
+                            {"Data", std::move(data)}});
+    if (describeActiveMatch) describeActiveMatch(row.id, reply);
+    return reply;
 }
 
 Reply Accounts::SendCode(std::string_view purpose, const std::string& email, std::int64_t accountId, std::int64_t now) {
@@ -460,6 +462,7 @@ void Accounts::AddRoutes() {
         {{.name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()}},
         [this](Call& call) {
             static const std::string kNothing = R"({"Pong":true,"Notifications":[]})";
+            if (onPing) onPing(call.accountId, call.now);
             const std::string list =
                 _notifications.Poll(call.accountId, std::max<std::int64_t>(0, call.Int("NotificationId")));
             if (list.empty()) return http::Response::Json(200, kNothing);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
     /// Another player's public record, as the client's `PlayerAccountResponse`.
     std::optional<engine::Json> PublicRecordOf(std::int64_t accountId);
     std::string DisplayNameOf(std::int64_t accountId);
+
+    /// Writes the account's running match into a profile or sign-in reply, which lists none without it.
+    std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
+    /// Hears each poll of a player, who is online while polling.
+    std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
 
 private:
     struct Row;

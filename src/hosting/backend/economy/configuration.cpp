@@ -44,6 +44,9 @@ public:
             AddProducts(fmt::format("Shop/Data/ShopProductCatalog_{}_Default.xml", catalog), normal, inApp);
         configuration.Set("NormalShop", std::move(normal));
         configuration.Set("InAppPurchaseShop", std::move(inApp));
+        Json gear(Json::Object{}), unused(Json::Object{});
+        AddProducts("Shop/Data/ShopProductCatalog_Gears_Default.xml", gear, unused);
+        configuration.Set("GearShop", std::move(gear));
         return configuration.Dump();
     }
 

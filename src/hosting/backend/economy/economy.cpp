@@ -2,8 +2,12 @@
 
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "engine/core/log.h"
 #include "hosting/backend/economy/resources.h"
+#include "hosting/backend/economy/rules.h"
+#include "hosting/backend/economy/store_receipts.h"
 #include "hosting/backend/service/client_api.h"
 #include "hosting/backend/store/database.h"
 
@@ -12,9 +16,110 @@ namespace kestrelfall::backend {
 using Access = ClientApi::Access;
 using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
+using engine::Json;
 
-Economy::Economy(ClientApi& api, Resources& resources, std::string adminToken, std::string configuration)
-    : _api(api), _resources(resources), _adminToken(std::move(adminToken)), _configuration(std::move(configuration)) {}
+namespace {
+
+constexpr std::string_view kLevel = "PlayerLevel";
+constexpr std::string_view kExp = "PlayerExp";
+constexpr std::string_view kClaimCount = "ExpRewardClaimCount";
+
+constexpr Migration kSteps[] = {
+    {1,
+     "CREATE TABLE store_orders (order_id TEXT PRIMARY KEY, account_id INTEGER NOT NULL, product_id TEXT NOT NULL, "
+     "granted_at INTEGER NOT NULL) WITHOUT ROWID;"},
+};
+
+/// A character, a skin, a pose or a gear is held once: a second grant would be a level, not a copy.
+bool IsHeldOnce(ResourceType type) {
+    return type == ResourceType::Hero || type == ResourceType::HeroCostume || type == ResourceType::HeroPose ||
+           type == ResourceType::Gear;
+}
+
+const Json& ArrayOr(const Json& json, std::string_view name) {
+    static const Json empty(Json::Array{});
+    const Json* found = json.Find(name);
+    return found && found->isArray() ? *found : empty;
+}
+
+}  // namespace
+
+struct Economy::Tables {
+    /// Package name to {"Cost", "Item"}: the currency shop and the gear offers.
+    std::map<std::string, Json, std::less<>> packages;
+    /// Store product id to what it grants.
+    std::map<std::string, Json, std::less<>> storeProducts;
+    /// Entry L is the cost of the step from gear level L; entry 0 is none.
+    std::vector<Json> gearSteps;
+    /// Entry i: the experience that completes level i + 1, and the reward of reaching level i + 2.
+    std::vector<std::int64_t> targets;
+    std::vector<Json> levelRewards;
+};
+
+Economy::Economy(ClientApi& api, Resources& resources, StoreReceipts& receipts, std::string adminToken,
+                 const std::string& configuration)
+    : _api(api),
+      _resources(resources),
+      _receipts(receipts),
+      _adminToken(std::move(adminToken)),
+      _tables(std::make_unique<Tables>()) {
+    _api.database().Migrate("economy", kSteps);
+    Json served = Json::Parse(configuration);
+    if (!served.isObject()) served = Json(Json::Object{});
+    for (const char* shop : {"NormalShop", "GearShop"}) {
+        if (const Json* found = served.Find(shop); found && found->isObject())
+            for (const auto& [name, package] : found->members()) _tables->packages.insert_or_assign(name, package);
+    }
+    if (const Json* found = served.Find("InAppPurchaseShop"); found && found->isObject())
+        for (const auto& [name, items] : found->members()) _tables->storeProducts.insert_or_assign(name, items);
+    for (const Json& step : ArrayOr(served, "GearUpgradeCost").items()) _tables->gearSteps.push_back(step);
+    for (const Json& level : ArrayOr(served, "ProgressionRewards").items()) {
+        const Json* target = level.Find("Target");
+        _tables->targets.push_back(target && target->isNumber() ? target->AsInt() : 0);
+        _tables->levelRewards.push_back(ArrayOr(level, "Rewards"));
+    }
+    // What the host keeps to itself stays out of the reply.
+    Json reply(Json::Object{});
+    for (const auto& [key, value] : served.members())
+        if (key != "GearShop") reply.Set(key, value);
+    _configuration = reply.Dump();
+}
+
+Economy::~Economy() = default;
+
+bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now) {
+    const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(accountId, id); };
+    std::vector<rules::Adjustment> changes;
+    for (const Json& rule : rules.isArray() ? rules.items() : Json::Array{}) {
+        auto change = rules::Evaluate(rule, quantityOf, now);
+        if (!change || change->amount == 0) continue;
+        // A second copy of what is held once is no gift: it would raise a level, which only an upgrade does.
+        if (change->amount > 0 && IsHeldOnce(change->type) && quantityOf(change->resourceId) > 0) continue;
+        changes.push_back(std::move(*change));
+    }
+    for (const rules::Adjustment& change : changes) {
+        if (change.resourceId != kExp || change.amount < 0) {
+            if (!_resources.Adjust(accountId, change.resourceId, change.type, change.amount)) return false;
+            continue;
+        }
+        // The backend counts experience within the level: a gain carries over into the levels that it completes.
+        const std::int64_t startLevel = std::max<std::int64_t>(1, quantityOf(kLevel));
+        std::int64_t level = startLevel;
+        std::int64_t exp = quantityOf(kExp) + change.amount;
+        for (;;) {
+            const std::size_t at = std::size_t(level - 1);
+            const std::int64_t need = at < _tables->targets.size() ? _tables->targets[at] : 0;
+            if (need <= 0 || exp < need) break;
+            exp -= need;
+            ++level;
+        }
+        if (level != quantityOf(kLevel) &&
+            !_resources.Adjust(accountId, kLevel, ResourceType::Progression, level - quantityOf(kLevel)))
+            return false;
+        if (!_resources.Adjust(accountId, kExp, ResourceType::Progression, exp - quantityOf(kExp))) return false;
+    }
+    return true;
+}
 
 void Economy::AddRoutes() {
     _api.Add("Client/Resource/ByType", Access::Player, Verb::Read, {{.name = "Type", .maxLength = 16}},
@@ -27,6 +132,96 @@ void Economy::AddRoutes() {
 
     _api.AddRaw("Client/Config", Access::Player, Verb::Read, {},
                 [this](Call&) { return http::Response::Json(200, _configuration); });
+
+    _api.Add("Client/Shop/Buy", Access::Player, Verb::Write, {{.name = "PackageName", .maxLength = 128}},
+             [this](Call& call) -> Reply {
+                 const auto package = _tables->packages.find(call.Text("PackageName"));
+                 if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
+                 const Json& items = ArrayOr(package->second, "Item");
+                 const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
+                 for (const Json& rule : items.items()) {
+                     const auto item = rules::Evaluate(rule, quantityOf, call.now);
+                     if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
+                         return Refuse(Code::AlreadyOwned, "You own that already");
+                 }
+                 Database::Transaction transaction(_api.database());
+                 if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
+                     return Refuse(Code::InsufficientResources, "You cannot afford that");
+                 if (!Grant(call.accountId, items, call.now))
+                     return Refuse(Code::LimitReached, "You cannot hold any more of that");
+                 transaction.Commit();
+                 return EmptyReply();
+             });
+
+    _api.Add("Client/Gear/Upgrade", Access::Player, Verb::Write,
+             {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}}, [this](Call& call) -> Reply {
+                 const std::string& gearId = call.Text("ResourceId");
+                 const auto gears = _resources.OfType(call.accountId, ResourceType::Gear);
+                 const auto held = std::ranges::find(gears, gearId, &Resources::Entry::id);
+                 if (held == gears.end() || held->quantity <= 0) return Refuse(Code::NotFound, "You own no such gear");
+                 const std::size_t level = std::size_t(held->quantity);
+                 if (level >= _tables->gearSteps.size())
+                     return Refuse(Code::LimitReached, "That gear is at its last level");
+                 Database::Transaction transaction(_api.database());
+                 if (!Grant(call.accountId, _tables->gearSteps[level], call.now))
+                     return Refuse(Code::InsufficientResources, "You cannot afford that upgrade");
+                 if (!_resources.Adjust(call.accountId, gearId, ResourceType::Gear, 1))
+                     return Refuse(Code::LimitReached, "That gear is at its last level");
+                 transaction.Commit();
+                 return EmptyReply();
+             });
+
+    _api.Add("Client/Progression/Claim", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+        const std::int64_t claimed = _resources.Quantity(call.accountId, kClaimCount);
+        if (claimed >= std::ssize(_tables->levelRewards))
+            return Refuse(Code::AlreadyClaimed, "Every level reward is claimed");
+        // The reward of entry i comes with level i + 2.
+        if (std::max<std::int64_t>(1, _resources.Quantity(call.accountId, kLevel)) < claimed + 2)
+            return Refuse(Code::TooSoon, "The next level reward comes with the next level");
+        Database::Transaction transaction(_api.database());
+        if (!Grant(call.accountId, _tables->levelRewards[std::size_t(claimed)], call.now) ||
+            !_resources.Adjust(call.accountId, kClaimCount, ResourceType::Progression, 1))
+            return Refuse(Code::LimitReached, "You cannot hold any more of that reward");
+        transaction.Commit();
+        return EmptyReply();
+    });
+
+    // The store's side: it sells a product of the catalogue and answers its signed receipt.
+    _api.Add("Store/Google/Purchase", Access::Player, Verb::Write, {{.name = "productId", .maxLength = 128}},
+             [this](Call& call) -> Reply {
+                 const std::string& productId = call.Text("productId");
+                 if (!_tables->storeProducts.contains(productId))
+                     return Refuse(Code::NotFound, "The store sells no such product");
+                 return _receipts.Sell(productId, call.accountId, call.now * 1000);
+             });
+
+    _api.Add("Client/Billing/Google", Access::Player, Verb::Write,
+             {{.name = "productId", .maxLength = 128}, {.name = "purchaseToken", .maxLength = 1024}},
+             [this](Call& call) -> Reply {
+                 const auto order = _receipts.Verify(call.Text("purchaseToken"));
+                 const std::string& productId = call.Text("productId");
+                 if (!order || order->productId != productId || order->accountId != call.accountId) {
+                     engine::log::Warning("A store receipt for account {} was refused", call.accountId);
+                     return Refuse(Code::InvalidReceipt, "The receipt is not valid");
+                 }
+                 const auto product = _tables->storeProducts.find(productId);
+                 if (product == _tables->storeProducts.end())
+                     return Refuse(Code::InvalidReceipt, "The receipt is for a product that is not sold");
+                 Database::Transaction transaction(_api.database());
+                 if (_api.database().QueryInt("SELECT 1 FROM store_orders WHERE order_id = ?", {order->orderId}))
+                     return Refuse(Code::AlreadyClaimed, "That order is granted already");
+                 _api.database().Execute(
+                     "INSERT INTO store_orders (order_id, account_id, product_id, granted_at) VALUES (?, ?, ?, ?)",
+                     {order->orderId, call.accountId, productId, call.now});
+                 if (!Grant(call.accountId, product->second, call.now))
+                     return Refuse(Code::LimitReached, "You cannot hold any more of that");
+                 transaction.Commit();
+                 return EmptyReply();
+             });
+
+    _api.Add(
+        "Client/Billing/Apple", Access::Player, Verb::Write, {{.name = "receiptData", .maxLength = 4096}},
+        [](Call&) -> Reply { return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store"); });
 
     _api.Add("Client/Admin/AddResources", Access::Player, Verb::Write,
              {{.name = "AdminAPIToken", .maxLength = 64},

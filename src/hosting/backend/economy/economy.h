@@ -1,24 +1,47 @@
 #pragma once
 
+#include <cstdint>
+#include <map>
+#include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/core/json.h"
 
 namespace kestrelfall::backend {
 
 class ClientApi;
 class Resources;
+class StoreReceipts;
 
-/// The paths of the economy: resources by type, the remote configuration and the administrator's grant. Shop
-/// purchases, gear upgrades, claims and store receipts come as further routes beside these.
+/// The paths of the economy: resources by type, the remote configuration, shop purchases (the currency shop and the
+/// gear offers), gear upgrades, level-reward claims, store receipts and the administrator's grant. Every change is one
+/// database transaction with the "ResourceUpdate"s that it queues, so nothing is charged without its goods.
 class Economy {
 public:
-    Economy(ClientApi& api, Resources& resources, std::string adminToken, std::string configuration);
+    /// `configuration` is the reply of "Client/Config", with the gear offers under "GearShop", which the host keeps to
+    /// itself: the client sells gear from its own catalogue.
+    Economy(ClientApi& api, Resources& resources, StoreReceipts& receipts, std::string adminToken,
+            const std::string& configuration);
+    ~Economy();
     void AddRoutes();
 
+    /// Grants every rule of `rules` (an array, each evaluated against what the account holds before any of them),
+    /// inside the caller's database transaction. Experience rises through the levels of the shipped curve; a
+    /// character, skin, pose or gear that is held already is not granted again. Answers
+    /// false, having changed nothing that the caller must keep, when a change would leave a resource below 0.
+    bool Grant(std::int64_t accountId, const engine::Json& rules, std::int64_t now);
+
 private:
+    struct Tables;
+
     ClientApi& _api;
     Resources& _resources;
+    StoreReceipts& _receipts;
     const std::string _adminToken;
-    const std::string _configuration;
+    std::string _configuration;
+    std::unique_ptr<Tables> _tables;
 };
 
 }  // namespace kestrelfall::backend

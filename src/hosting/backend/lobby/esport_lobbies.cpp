@@ -1,0 +1,393 @@
+#include "hosting/backend/lobby/esport_lobbies.h"
+
+#include <fmt/chrono.h>
+#include <fmt/core.h>
+#include <sodium.h>
+
+#include <algorithm>
+
+#include "engine/core/log.h"
+#include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/http/message.h"
+#include "hosting/backend/lobby/party_lobbies.h"
+#include "hosting/backend/service/client_api.h"
+#include "hosting/backend/service/notifications.h"
+#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+using Access = ClientApi::Access;
+using Verb = ClientApi::Verb;
+using Kind = Field::Kind;
+using engine::Json;
+
+constexpr std::int64_t kFirstMarshalId = 2'000'000'001;
+const char* const kTeamTypes[] = {"TeamA", "TeamB"};
+const Field kNotificationId{
+    .name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()};
+const Field kDisplayName{.name = "DisplayName", .maxLength = 32};
+
+/// Four decimal digits, as codes and passes are.
+bool IsFourDigits(const std::string& text) {
+    return text.size() == 4 && std::ranges::all_of(text, [](char letter) { return letter >= '0' && letter <= '9'; });
+}
+
+std::string FourDigits() { return fmt::format("{:04}", randombytes_uniform(10'000)); }
+
+std::string DateText(std::int64_t seconds) {
+    return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(static_cast<std::time_t>(seconds)));
+}
+
+std::string_view PrefixOf(int role) {
+    constexpr std::string_view kPrefixes[] = {"Esports/GameMarshall/", "Esports/Observer/", "Esports/Player/"};
+    return kPrefixes[role];
+}
+
+}  // namespace
+
+EsportLobbies::Member* EsportLobbies::Lobby::Find(std::int64_t id) {
+    const auto found = std::ranges::find(members, id, &Member::id);
+    return found == members.end() ? nullptr : &*found;
+}
+
+EsportLobbies::EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
+                             std::vector<Marshal> marshals)
+    : _api(api), _accounts(accounts), _notifications(notifications), _rooms(rooms), _marshals(std::move(marshals)) {}
+
+std::variant<EsportLobbies::Session, http::Refusal> EsportLobbies::Identify(Call& call, Role role) {
+    if (role == Role::Player) return Session{.id = call.accountId, .role = Role::Player};
+    const auto found = _sessions.find(secrets::Digest(call.request.BearerToken()));
+    if (found == _sessions.end() || found->second.role != role)
+        return Refuse(Code::InvalidTicket, "Sign in again: the session has ended");
+    return found->second;
+}
+
+EsportLobbies::Lobby* EsportLobbies::LobbyOf(std::int64_t id) {
+    const auto found = _lobbyOf.find(id);
+    return found == _lobbyOf.end() ? nullptr : &_lobbies.at(found->second);
+}
+
+EsportLobbies::Lobby* EsportLobbies::ByCode(const std::string& code) {
+    for (auto& [id, lobby] : _lobbies)
+        if (lobby.code == code) return &lobby;
+    return nullptr;
+}
+
+Json EsportLobbies::MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const {
+    return Json::Object{{"Id", member.id},
+                        {"Type", member.type},
+                        {"DisplayName", member.displayName},
+                        {"LobbyId", lobby.id},
+                        {"PlayerTeam", member.type},
+                        {"PlayerData", member.playerData},
+                        {"IsOnline", now - member.lastPing <= kOnlineSeconds},
+                        {"Ready", member.isReady ? 1 : 0},
+                        {"LastPing", DateText(member.lastPing)}};
+}
+
+Json EsportLobbies::FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const {
+    Json::Array lists[3];
+    for (const Member& member : lobby.members) {
+        const int list = member.type == kTeamTypes[0] ? 1 : member.type == kTeamTypes[1] ? 2 : 0;
+        lists[list].push_back(MemberJson(lobby, member, now));
+    }
+    Json info = SimpleInfo(lobby);
+    if (!withPasses)
+        for (const char* key : {"ObserverPass", "TeamAPass", "TeamBPass"}) info.Set(key, "");
+    info.Set("GameMarshall", MemberJson(lobby, lobby.marshal, now));
+    info.Set("Observers", Json(std::move(lists[0])));
+    info.Set("TeamA", Json(std::move(lists[1])));
+    info.Set("TeamB", Json(std::move(lists[2])));
+    return info;
+}
+
+Json EsportLobbies::SimpleInfo(const Lobby& lobby) const {
+    return Json::Object{{"Id", lobby.id},
+                        {"Code", lobby.code},
+                        {"Name", lobby.name},
+                        {"Status", lobby.room.empty() ? "Open" : "Playing"},
+                        {"ObserverPass", lobby.passes[0]},
+                        {"TeamAPass", lobby.passes[1]},
+                        {"TeamBPass", lobby.passes[2]},
+                        {"Score", lobby.score}};
+}
+
+void EsportLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& data) {
+    Database::Transaction transaction(_api.database());
+    _notifications.Queue(lobby.marshal.id, type, data);
+    for (const Member& member : lobby.members) _notifications.Queue(member.id, type, data);
+    transaction.Commit();
+}
+
+void EsportLobbies::Leave(std::int64_t id, std::string_view type) {
+    Lobby* lobby = LobbyOf(id);
+    if (!lobby) return;
+    if (lobby->marshal.id == id) return Close(*lobby);
+    Tell(*lobby, type, Json::Object{{"AccountId", id}});
+    std::erase_if(lobby->members, [&](const Member& member) { return member.id == id; });
+    _lobbyOf.erase(id);
+}
+
+void EsportLobbies::Close(Lobby& lobby) {
+    Tell(lobby, "ELobbyClose", Json::Object{{"LobbyId", lobby.id}});
+    _lobbyOf.erase(lobby.marshal.id);
+    for (const Member& member : lobby.members) _lobbyOf.erase(member.id);
+    _lobbies.erase(lobby.id);
+}
+
+void EsportLobbies::Seen(std::int64_t id, std::int64_t now) {
+    Lobby* lobby = LobbyOf(id);
+    Member* member = lobby ? (lobby->marshal.id == id ? &lobby->marshal : lobby->Find(id)) : nullptr;
+    if (!member) return;
+    const bool wasOffline = now - std::exchange(member->lastPing, now) > kOnlineSeconds;
+    if (wasOffline) Tell(*lobby, "ELobbyEnter", Json::Object{{"AccountId", id}});
+}
+
+void EsportLobbies::OnPlayerPing(std::int64_t accountId, std::int64_t now) { Seen(accountId, now); }
+
+void EsportLobbies::Start(Lobby& lobby) {
+    HostedRoom room{.isEsport = true};
+    std::unordered_map<std::int64_t, std::string> tokens;
+    for (const Member& member : lobby.members) {
+        if (member.type != kTeamTypes[0] && member.type != kTeamTypes[1]) continue;
+        const std::string& token = tokens[member.id] = secrets::NewToken();
+        (member.type == kTeamTypes[0] ? room.teamA : room.teamB).push_back({int(member.id), token});
+    }
+    const int lobbyId = lobby.id;
+    const bool isOpened = _rooms.OpenRoom(
+        std::move(room),
+        [this, lobbyId, tokens](const std::string& name, const std::string& password) {
+            const auto found = _lobbies.find(lobbyId);
+            if (found == _lobbies.end()) return;
+            Lobby& started = found->second;
+            // Everybody hears of it, each with its own token; the next match needs everyone ready again.
+            Database::Transaction transaction(_api.database());
+            const auto tell = [&](const Member& member) {
+                const auto token = tokens.find(member.id);
+                _notifications.Queue(member.id, "ELobbyStart",
+                                     Json::Object{{"LobbyId", started.id},
+                                                  {"RoomId", std::stoi(name)},
+                                                  {"Password", password},
+                                                  {"Token", token == tokens.end() ? "" : token->second}});
+            };
+            tell(started.marshal);
+            for (Member& member : started.members) {
+                member.isReady = false;
+                tell(member);
+            }
+            transaction.Commit();
+        },
+        [this, lobbyId] {
+            if (const auto found = _lobbies.find(lobbyId); found != _lobbies.end()) found->second.room.clear();
+        });
+    if (isOpened) lobby.room = "opening";
+}
+
+void EsportLobbies::AddRoutes() {
+    const auto inLobby = [this](Role role) {
+        return [this, role](auto&& then) {
+            return [this, role, then](Call& call) -> Reply {
+                auto session = Identify(call, role);
+                if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+                Lobby* lobby = LobbyOf(std::get<Session>(session).id);
+                if (!lobby) return Refuse(Code::NotInLobby, "You are in no esport lobby");
+                return then(call, std::get<Session>(session), *lobby);
+            };
+        };
+    };
+    const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
+
+    _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
+             {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
+             [this](Call& call) -> Reply {
+                 const auto marshal = std::ranges::find(_marshals, call.Text("Username"), &Marshal::name);
+                 if (marshal == _marshals.end() || !secrets::IsPassword(call.Text("Password"), marshal->passwordHash))
+                     return Refuse(Code::InvalidCredentials, "That name and password do not sign a marshal in");
+                 const Session session{.id = kFirstMarshalId + (marshal - _marshals.begin()),
+                                       .role = Role::Marshal,
+                                       .displayName = marshal->name};
+                 const std::string ticket = secrets::NewToken();
+                 _sessions[secrets::Digest(ticket)] = session;
+                 _notifications.Clear(session.id);
+                 const Lobby* lobby = LobbyOf(session.id);
+                 return Json::Object{{"Id", session.id},
+                                     {"Type", "GameMarshall"},
+                                     {"DisplayName", session.displayName},
+                                     {"SessionTicket", ticket},
+                                     {"LobbyId", lobby ? Json(lobby->id) : Json()}};
+             });
+
+    _api.Add(
+        "Esports/GameMarshall/Lobby/Create", Access::Anyone, Verb::Write, {{.name = "Name", .maxLength = 64}},
+        [this](Call& call) -> Reply {
+            auto session = Identify(call, Role::Marshal);
+            if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+            const Session& marshal = std::get<Session>(session);
+            if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
+            Lobby& lobby = _lobbies[_nextLobbyId];
+            lobby.id = _nextLobbyId++;
+            do {
+                lobby.code = FourDigits();
+            } while (ByCode(lobby.code) != &lobby);
+            for (std::string& pass : lobby.passes) {
+                do {
+                    pass = FourDigits();
+                } while (std::ranges::count(lobby.passes, pass) > 1);
+            }
+            if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
+            lobby.marshal = {
+                .id = marshal.id, .type = "GameMarshall", .displayName = marshal.displayName, .lastPing = call.now};
+            _lobbyOf[marshal.id] = lobby.id;
+            return SimpleInfo(lobby);
+        });
+
+    for (const Role role : {Role::Marshal, Role::Observer, Role::Player}) {
+        const std::string prefix(PrefixOf(int(role)));
+        _api.Add(prefix + "Lobby", access(role), Verb::Read, {},
+                 inLobby(role)([this, role](Call& call, const Session&, Lobby& lobby) -> Reply {
+                     return FullInfo(lobby, role == Role::Marshal, call.now);
+                 }));
+        _api.Add(prefix + "Lobby/Quit", access(role), Verb::Write, {}, [this, role](Call& call) -> Reply {
+            auto session = Identify(call, role);
+            if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+            Leave(std::get<Session>(session).id, "ELobbyLeave");  // Quitting twice is as good as once.
+            return EmptyReply();
+        });
+        if (role == Role::Player) continue;
+        _api.AddRaw(prefix + "Ping", Access::Anyone, Verb::Write, {kNotificationId}, [this, role](Call& call) {
+            auto session = Identify(call, role);
+            if (auto* refused = std::get_if<http::Refusal>(&session)) return refused->ToResponse();
+            Seen(std::get<Session>(session).id, call.now);
+            const std::string list = _notifications.Poll(std::get<Session>(session).id,
+                                                         std::max<std::int64_t>(0, call.Int("NotificationId")));
+            return http::Response::Json(200, R"({"Pong":true,"Notifications":[)" + list + "]}");
+        });
+    }
+
+    _api.Add("Esports/GameMarshall/Lobby/Kick", Access::Anyone, Verb::Write,
+             {{.name = "Id", .kind = Kind::Int, .min = -1}},
+             inLobby(Role::Marshal)([this](Call& call, const Session&, Lobby& lobby) -> Reply {
+                 if (!lobby.Find(call.Int("Id"))) return Refuse(Code::NotFound, "Nobody of that id is in the lobby");
+                 Leave(call.Int("Id"), "ELobbyKick");
+                 return EmptyReply();
+             }));
+
+    _api.Add("Esports/GameMarshall/Lobby/Update", Access::Anyone, Verb::Write,
+             {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
+             inLobby(Role::Marshal)([this](Call& call, const Session& marshal, Lobby& lobby) -> Reply {
+                 if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
+                 if (!call.Text("Score").empty()) lobby.score = call.Text("Score");
+                 Tell(lobby, "ELobbyUpdate",
+                      Json::Object{{"AccountId", marshal.id},
+                                   {"Name", call.Text("Name")},
+                                   {"Score", call.Text("Score")},
+                                   {"PlayerData", lobby.marshal.playerData}});
+                 return SimpleInfo(lobby);
+             }));
+
+    _api.Add("Esports/GameMarshall/Lobby/Start", Access::Anyone, Verb::Write, {},
+             inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+                 if (!lobby.room.empty()) return Refuse(Code::LobbyStarted, "The lobby's match is running");
+                 const auto isPlayer = [](const Member& member) { return member.type != "Observer"; };
+                 if (std::ranges::none_of(lobby.members, isPlayer))
+                     return Refuse(Code::NotReady, "No team has players");
+                 const bool isEveryoneReady = std::ranges::all_of(
+                     lobby.members, [&](const Member& member) { return !isPlayer(member) || member.isReady; });
+                 if (!isEveryoneReady) return Refuse(Code::NotReady, "Every player must be ready");
+                 Start(lobby);
+                 if (lobby.room.empty()) return Refuse(Code::LimitReached, "Every server is busy; try again soon");
+                 return EmptyReply();
+             }));
+
+    _api.Add("Esports/Observer/Lobby/Join", Access::Anyone, Verb::Write,
+             {{.name = "Code", .maxLength = 16}, {.name = "Pass", .maxLength = 16}, kDisplayName},
+             [this](Call& call) -> Reply {
+                 if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
+                     return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
+                 Lobby* lobby = ByCode(call.Text("Code"));
+                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass")))
+                     return Refuse(Code::InvalidCredentials, "That code and pass open no lobby");
+                 if (std::ranges::count(lobby->members, "Observer", &Member::type) >= std::int64_t(kMaxObservers))
+                     return Refuse(Code::LobbyFull, "The lobby has all the observers that it takes");
+                 const Session session{
+                     .id = _nextObserverId++, .role = Role::Observer, .displayName = call.Text("DisplayName")};
+                 const std::string ticket = secrets::NewToken();
+                 _sessions[secrets::Digest(ticket)] = session;
+                 Member member{
+                     .id = session.id, .type = "Observer", .displayName = session.displayName, .lastPing = call.now};
+                 Tell(*lobby, "ELobbyAccountData",
+                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
+                 lobby->members.push_back(member);
+                 _lobbyOf[member.id] = lobby->id;
+                 return Json::Object{{"Id", member.id},
+                                     {"Type", member.type},
+                                     {"DisplayName", member.displayName},
+                                     {"SessionTicket", ticket},
+                                     {"LobbyId", lobby->id}};
+             });
+
+    _api.Add("Esports/Observer/Update", Access::Anyone, Verb::Write, {kDisplayName},
+             inLobby(Role::Observer)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
+                 Member& member = *lobby.Find(session.id);
+                 member.displayName = call.Text("DisplayName");
+                 for (auto& [digest, held] : _sessions)
+                     if (held.id == session.id) held.displayName = member.displayName;
+                 Tell(lobby, "ELobbyAccountData",
+                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
+                 return Json::Object{{"Id", member.id}, {"Type", member.type}, {"DisplayName", member.displayName}};
+             }));
+
+    _api.Add("Esports/Player/Lobby/Join", Access::Player, Verb::Write,
+             {{.name = "Code", .maxLength = 16},
+              {.name = "Pass", .maxLength = 16},
+              {.name = "PlayerData", .kind = Kind::Object}},
+             [this](Call& call) -> Reply {
+                 if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
+                     return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
+                 Lobby* lobby = ByCode(call.Text("Code"));
+                 const int team = !lobby                                                    ? -1
+                                  : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
+                                  : http::IsSameSecret(lobby->passes[2], call.Text("Pass")) ? 1
+                                                                                            : -1;
+                 if (team < 0) return Refuse(Code::InvalidCredentials, "That code and pass open no team");
+                 if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
+                     return Refuse(Code::LobbyFull, "That team is full");
+                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"]);
+                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+                 Leave(call.accountId, "ELobbyLeave");
+                 Member member{.id = call.accountId,
+                               .type = kTeamTypes[team],
+                               .displayName = _accounts.DisplayNameOf(call.accountId),
+                               .playerData = std::get<Json>(std::move(data)),
+                               .lastPing = call.now};
+                 Tell(*lobby, "ELobbyAccountData",
+                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
+                 lobby->members.push_back(member);
+                 _lobbyOf[member.id] = lobby->id;
+                 return MemberJson(*lobby, member, call.now);
+             });
+
+    for (const bool isReady : {true, false}) {
+        _api.Add(isReady ? "Esports/Player/Lobby/Ready" : "Esports/Player/Lobby/NotReady", Access::Player, Verb::Write,
+                 {}, inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
+                     lobby.Find(session.id)->isReady = isReady;
+                     Tell(lobby, isReady ? "ELobbyReady" : "ELobbyNotReady", Json::Object{{"AccountId", session.id}});
+                     return EmptyReply();
+                 }));
+    }
+
+    _api.Add("Esports/Player/Lobby/Update", Access::Player, Verb::Write, {{.name = "PlayerData", .kind = Kind::Object}},
+             inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
+                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"]);
+                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+                 Member& member = *lobby.Find(session.id);
+                 member.playerData = std::get<Json>(std::move(data));
+                 Tell(lobby, "ELobbyAccountData",
+                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
+                 return EmptyReply();
+             }));
+}
+
+}  // namespace kestrelfall::backend

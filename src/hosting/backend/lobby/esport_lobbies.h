@@ -1,0 +1,100 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "hosting/backend/http/envelope.h"
+
+namespace kestrelfall::backend {
+
+class Accounts;
+class ClientApi;
+struct Call;
+class Notifications;
+class PartyLobbies;
+
+/// A game marshal's account, as the operator configures it.
+struct Marshal {
+    std::string name;
+    std::string passwordHash;  ///< Argon2id, in the standard encoded form.
+};
+
+/// Esport lobbies: a marshal opens one and gets its code and three passes of four digits; players join from their
+/// phones with the code and their team's pass, observers from the broadcast client with the observers' pass. The
+/// marshal names the teams, keeps the score, kicks and starts; the start puts everyone on one esport server.
+/// Marshals and observers are not players: their ids and tickets are their own, and last as long as the host runs.
+class EsportLobbies {
+public:
+    static constexpr std::size_t kMaxObservers = 16;
+    static constexpr std::size_t kMaxPerTeam = 3;
+    /// Who has not polled for this long is shown offline.
+    static constexpr std::int64_t kOnlineSeconds = 10;
+
+    EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
+                  std::vector<Marshal> marshals);
+    void AddRoutes();
+    /// Hears each player's poll, for presence.
+    void OnPlayerPing(std::int64_t accountId, std::int64_t now);
+
+private:
+    enum class Role { Marshal, Observer, Player };
+    struct Member {
+        std::int64_t id = 0;
+        std::string type;  ///< "GameMarshall", "Observer", "TeamA" or "TeamB".
+        std::string displayName;
+        bool isReady = false;
+        engine::Json playerData =
+            engine::Json::Object{{"Asset", engine::Json::Object()}, {"Config", engine::Json::Object()}};
+        std::int64_t lastPing = 0;
+    };
+    struct Lobby {
+        int id = 0;
+        std::string code;
+        std::string name = "A|B";
+        std::string score = "0,0";
+        std::string passes[3];  ///< Observers, team A, team B.
+        Member marshal;
+        std::vector<Member> members;  ///< Observers and players.
+        std::string room;             ///< While its match runs.
+
+        Member* Find(std::int64_t id);
+    };
+    struct Session {
+        std::int64_t id = 0;
+        Role role = Role::Observer;
+        std::string displayName;
+    };
+
+    /// The caller by its ticket: a marshal's or observer's own, or a player's.
+    std::variant<Session, http::Refusal> Identify(Call& call, Role role);
+    Lobby* LobbyOf(std::int64_t id);
+    Lobby* ByCode(const std::string& code);
+    engine::Json MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const;
+    engine::Json FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const;
+    engine::Json SimpleInfo(const Lobby& lobby) const;
+    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
+    void Leave(std::int64_t id, std::string_view type);
+    void Close(Lobby& lobby);
+    void Start(Lobby& lobby);
+    /// Marks a poll; the first after a silence tells the lobby that the member is back.
+    void Seen(std::int64_t id, std::int64_t now);
+
+    ClientApi& _api;
+    Accounts& _accounts;
+    Notifications& _notifications;
+    PartyLobbies& _rooms;
+    const std::vector<Marshal> _marshals;
+    std::unordered_map<std::string, Session> _sessions;  ///< By the ticket's digest.
+    std::map<int, Lobby> _lobbies;
+    std::unordered_map<std::int64_t, int> _lobbyOf;
+    std::int64_t _nextObserverId = 2'100'000'001;
+    int _nextLobbyId = 1;
+};
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,147 @@
+#pragma once
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <variant>
+#include <vector>
+
+#include "engine/core/json.h"
+#include "hosting/backend/http/envelope.h"
+#include "hosting/backend/lobby/match_rules.h"
+#include "hosting/hosted_room.h"
+
+namespace kestrelfall::backend {
+
+class Accounts;
+class ClientApi;
+class Database;
+class Notifications;
+class Resources;
+class Rooms;
+
+struct MatchmakingOptions {
+    /// Where matches are played; without any, started lobbies wait in the queue.
+    std::shared_ptr<Rooms> rooms;
+    /// Matches that run at once; the queue waits for a free one.
+    int maxRooms = 8;
+    /// How long the oldest party in the queue waits for others before it plays with bots.
+    std::chrono::milliseconds fillWait{3000};
+    /// How long a room's server may take to open its session.
+    std::chrono::milliseconds readyTimeout{30'000};
+    std::string mode = "TeamCaptureZone_3v3";
+    std::string map = "Map_Forest_CaptureZone_1";
+};
+
+/// Party lobbies, and the matchmaker that puts started lobbies on servers. A lobby is opened by its host, filled by
+/// invitation, readied and started; every change reaches the members as notifications, in the order that the client
+/// relies on. Lobbies and the queue live in memory: a restart loses them, and nothing that was granted.
+class PartyLobbies {
+public:
+    static constexpr std::size_t kMaxMembers = 3;
+    static constexpr std::size_t kSeatsPerTeam = 3;
+    static constexpr std::size_t kMaxPendingInvitations = 20;
+
+    PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
+                 MatchRules rules, MatchmakingOptions options);
+    ~PartyLobbies();
+    static void Migrate(Database& database);
+    void AddRoutes();
+
+    /// A step of the matchmaker: what the rooms report, rooms that never opened, and new matches from the queue.
+    /// Call it several times a second, on the thread that handles requests.
+    void Tick();
+    /// Writes "RoomId", "RoomPassword" and "RoomToken" of the account's match into a profile, while it runs.
+    void DescribeActiveMatch(std::int64_t accountId, engine::Json& profile) const;
+
+    /// A room outside the queue, as an esport lobby opens one, with a fresh name and password; its matches pay
+    /// nothing. `onReady` hears when its server takes players, `onEnded` when it is gone. False when no room can be
+    /// had.
+    using OnRoomReady = std::function<void(const std::string& name, const std::string& password)>;
+    bool OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded);
+    /// The players' seats of an open room, with their tokens.
+    const HostedRoom* Hosted(const std::string& name) const;
+
+    /// The player's lobby data, as the client reads a `LobbyPlayerData`, after checking that the player owns the
+    /// character and skin that it names.
+    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
+
+private:
+    using Clock = std::chrono::steady_clock;
+    enum class Stage { Gathering, Queued, Opening, Playing };
+    struct Member {
+        std::int64_t id = 0;
+        bool isReady = false;
+        engine::Json data;  ///< As the client reads a `LobbyPlayerData`.
+    };
+    struct Lobby {
+        int id = 0;
+        std::string ticket;
+        std::int64_t host = 0;
+        std::vector<Member> members;
+        std::map<std::int64_t, std::int64_t> invitations;  ///< Invited account, and who invited it.
+        Stage stage = Stage::Gathering;
+        Clock::time_point queued;
+
+        Member* Find(std::int64_t accountId);
+    };
+    struct Seat {
+        std::int64_t accountId = 0;
+        std::string token;
+        int lobbyId = 0;
+    };
+    struct Room {
+        std::string password;
+        std::vector<Seat> teams[2];
+        Clock::time_point opened;
+        bool isReady = false;
+        HostedRoom hosted;
+        OnRoomReady onReady;  ///< For a room outside the queue.
+        std::function<void()> onEnded;
+    };
+    struct ActiveMatch {
+        std::string room;
+        std::string password;
+        std::string token;
+    };
+
+    Lobby* LobbyOf(std::int64_t accountId);
+    /// The lobby's members, and anyone else named.
+    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
+    engine::Json PlayerDataNotice(const Lobby& lobby, const Member& member);
+    engine::Json PlayerListOf(const Lobby& lobby) const;
+    /// Takes the player out of the lobby; the host takes everybody with it.
+    void Leave(std::int64_t accountId);
+    /// Back to gathering, with nobody ready, as after a match or a failed start.
+    void Regather(Lobby& lobby);
+    void Dequeue(int lobbyId);
+
+    void OpenMatches();
+    void OpenRoom(const std::vector<int>& lobbyIds, const std::vector<int>& teamOf);
+    /// Names the room, and hands it to the rooms.
+    Room& Open(HostedRoom hosted);
+    void OnReady(const std::string& name, Room& room);
+    void GrantRewards(const std::string& name, const Room& room, const engine::Json& results);
+    void EndRoom(const std::string& name, bool hasFailed);
+
+    ClientApi& _api;
+    Accounts& _accounts;
+    Notifications& _notifications;
+    Resources& _resources;
+    const MatchRules _rules;
+    const MatchmakingOptions _options;
+    std::map<int, Lobby> _lobbies;
+    std::unordered_map<std::int64_t, int> _lobbyOf;
+    std::deque<int> _queue;
+    std::map<std::string, Room> _rooms;
+    std::unordered_map<std::int64_t, ActiveMatch> _active;
+    int _nextLobbyId = 1;
+};
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,83 @@
+#include "hosting/backend/services/platform_services.h"
+
+#include <fstream>
+
+#include "engine/core/json.h"
+#include "engine/core/log.h"
+#include "hosting/backend/service/client_api.h"
+#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+using Access = ClientApi::Access;
+using Verb = ClientApi::Verb;
+using Kind = Field::Kind;
+namespace fs = std::filesystem;
+
+constexpr Migration kSteps[] = {
+    {1,
+     "CREATE TABLE push_registrations (account_id INTEGER PRIMARY KEY, token_digest TEXT NOT NULL, "
+     "registered_at INTEGER NOT NULL);"
+     "CREATE TABLE social_activations (account_id INTEGER PRIMARY KEY, count INTEGER NOT NULL, "
+     "last_at INTEGER NOT NULL);"},
+};
+
+}  // namespace
+
+PlatformServices::PlatformServices(ClientApi& api, fs::path dataFolder)
+    : _api(api), _dataFolder(std::move(dataFolder)) {
+    _api.database().Migrate("platform_services", kSteps);
+}
+
+void PlatformServices::AddRoutes() {
+    _api.Add("Services/Analytics/Event", Access::Player, Verb::Write,
+             {{.name = "EventName", .maxLength = 64}, {.name = "Parameters", .kind = Kind::Object}},
+             [this](Call& call) -> Reply {
+                 const std::string& name = call.Text("EventName");
+                 if (name.empty()) return Refuse(Code::InvalidRequest, "An event has a name");
+                 const fs::path file = eventFile();
+                 std::error_code ignored;
+                 fs::create_directories(file.parent_path(), ignored);
+                 if (fs::exists(file, ignored) && fs::file_size(file, ignored) >= kMaxEventFileBytes)
+                     fs::rename(file, fs::path(file).replace_extension("1.jsonl"), ignored);
+                 const engine::Json* parameters = call.body.Find("Parameters");
+                 const engine::Json line(engine::Json::Object{
+                     {"time", call.now},
+                     {"account", call.accountId},
+                     {"event", name},
+                     {"parameters",
+                      parameters && parameters->isObject() ? *parameters : engine::Json(engine::Json::Object{})}});
+                 std::ofstream out(file, std::ios::app);
+                 out << line.Dump() << '\n';
+                 if (!out) return Refuse(Code::StorageFull, "The event could not be kept");
+                 return EmptyReply();
+             });
+
+    // Only a digest is kept: this host sends no pushes, and a token is not for anyone to read.
+    _api.Add("Services/Push/Register", Access::Player, Verb::Write, {{.name = "Token", .maxLength = 4096}},
+             [this](Call& call) -> Reply {
+                 const std::string& token = call.Text("Token");
+                 if (token.empty()) return Refuse(Code::InvalidRequest, "A registration carries its token");
+                 _api.database().Execute(
+                     "INSERT INTO push_registrations (account_id, token_digest, registered_at) VALUES (?, ?, ?) "
+                     "ON CONFLICT (account_id) DO UPDATE SET token_digest = excluded.token_digest, "
+                     "registered_at = excluded.registered_at",
+                     {call.accountId, secrets::Digest(token), call.now});
+                 engine::log::Info("Account {} registered for push messages", call.accountId);
+                 return EmptyReply();
+             });
+
+    _api.Add("Services/Social/Activate", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+        _api.database().Execute(
+            "INSERT INTO social_activations (account_id, count, last_at) VALUES (?, 1, ?) "
+            "ON CONFLICT (account_id) DO UPDATE SET count = count + 1, last_at = excluded.last_at",
+            {call.accountId, call.now});
+        const auto count =
+            _api.database().QueryInt("SELECT count FROM social_activations WHERE account_id = ?", {call.accountId});
+        return engine::Json(engine::Json::Object{{"Activations", count.value_or(0)}});
+    });
+}
+
+}  // namespace kestrelfall::backend

@@ -1,0 +1,471 @@
+#include <gmock/gmock.h>
+
+#include <fmt/core.h>
+#include <filesystem>
+#include <regex>
+
+#include "engine/core/json.h"
+#include "engine/scene/assets.h"
+#include "hosting/backend/backend.h"
+#include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/service/secrets.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+using engine::Json;
+using testing::ElementsAre;
+namespace fs = std::filesystem;
+
+constexpr std::string_view kAdmin = "lobby-test-admin-token-0123456789";
+
+/// Rooms whose servers say whatever the test makes them say.
+struct ScriptedRooms : Rooms {
+    void Open(HostedRoom room) override { opened.push_back(std::move(room)); }
+    void Close(const std::string& name) override { closed.push_back(name); }
+    std::vector<News> TakeNews() override { return std::exchange(told, {}); }
+
+    std::vector<HostedRoom> opened;
+    std::vector<std::string> closed;
+    std::vector<News> told;
+};
+
+/// One signed-in player, with the notifications that it has not read yet.
+struct Player {
+    Backend* backend;
+    std::string ticket;
+    std::int64_t id = 0;
+    std::int64_t lastSeen = 0;
+
+    std::pair<int, Json> Post(std::string_view path, std::string body = "{}") const {
+        http::Request request{
+            .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = "127.0.0.1"};
+        request.headers.emplace_back("Authorization", "Bearer " + ticket);
+        const http::Response response = backend->Handle(request);
+        return {response.status, Json::Parse(response.body)};
+    }
+    /// The error's name, or "OK".
+    std::string Try(std::string_view path, std::string body = "{}") const {
+        const auto [status, reply] = Post(path, std::move(body));
+        return status == 200 ? "OK" : reply["errorName"].AsString();
+    }
+    /// Each unread notification as "Type" or "Type Data".
+    std::vector<Json> Unread() {
+        const Json reply = Post("Client/Ping", fmt::format(R"({{"NotificationId":{}}})", lastSeen)).second;
+        std::vector<Json> list;
+        for (const Json& notice : reply["Notifications"].items()) {
+            lastSeen = notice["NotificationId"].AsInt();
+            list.push_back(notice);
+        }
+        return list;
+    }
+    std::vector<std::string> UnreadTypes() {
+        std::vector<std::string> types;
+        for (const Json& notice : Unread()) types.push_back(notice["Type"].AsString());
+        return types;
+    }
+    std::int64_t Quantity(std::string_view resource, std::string_view type) const {
+        const Json reply = Post("Client/Resource/ByType", fmt::format(R"({{"Type":"{}"}})", type)).second;
+        for (const Json& entry : reply["Resources"].items())
+            if (entry["ResourceId"].AsString() == resource) return entry["Quantity"].AsInt();
+        return 0;
+    }
+};
+
+std::string Character(std::string_view character, std::string_view skin = "") {
+    return fmt::format(R"({{"Asset":{{"characterId":"{}","skinId":"{}"}},"Config":{{}}}})", character, skin);
+}
+
+class LobbyTest : public testing::Test {
+protected:
+    ~LobbyTest() override {
+        backend.reset();
+        fs::remove_all(folder);
+    }
+
+    Player SignIn(std::string_view device) {
+        http::Request request{.method = "POST",
+                              .path = "/Client/LoginWithCustomID",
+                              .body = fmt::format(R"({{"CustomId":"{}","CreateAccount":true}})", device),
+                              .peer = "127.0.0.1"};
+        const Json reply = Json::Parse(backend->Handle(request).body);
+        return {backend.get(), reply["SessionTicket"].AsString(), reply["AccountId"].AsInt()};
+    }
+    /// A host and friends in one lobby, all read up.
+    std::vector<Player> Party(std::string_view name, int size) {
+        std::vector<Player> party{SignIn(fmt::format("{}-host", name))};
+        EXPECT_EQ(party[0].Try("Client/Lobby/Create", Body(Character("Tovo"))), "OK");
+        for (int index = 1; index < size; ++index) {
+            party.push_back(SignIn(fmt::format("{}-{}", name, index)));
+            EXPECT_EQ(party[0].Try("Client/Lobby/Invite", fmt::format(R"({{"PlayerId":{}}})", party.back().id)), "OK");
+            const Json invite = party.back().Unread().at(0)["Data"];
+            EXPECT_EQ(party.back().Try("Client/Lobby/Join", JoinBody(invite)), "OK");
+        }
+        for (Player& player : party) player.Unread();
+        return party;
+    }
+    static std::string Body(const std::string& playerData) {
+        return fmt::format(R"({{"GameMode":"Captured","Region":"Singapore","PlayerData":{}}})", playerData);
+    }
+    static std::string JoinBody(const Json& invite, const std::string& playerData = Character("Tovo")) {
+        return fmt::format(R"({{"LobbyId":{},"LobbyTicket":"{}","PlayerData":{}}})", invite["LobbyId"].AsInt(),
+                           invite["LobbyTicket"].AsString(), playerData);
+    }
+    void ReadyAndStart(std::vector<Player>& party) {
+        for (Player& player : party) EXPECT_EQ(player.Try("Client/Lobby/Ready"), "OK");
+        EXPECT_EQ(party[0].Try("Client/Lobby/Start"), "OK");
+        for (Player& player : party) player.Unread();
+    }
+    std::vector<std::int64_t> Seats(const std::vector<HostedRoom::Player>& team) {
+        std::vector<std::int64_t> ids;
+        for (const auto& seat : team) ids.push_back(seat.accountId);
+        return ids;
+    }
+
+    /// Over a fresh data folder.
+    std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait,
+                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30)) {
+        fs::remove_all(folder);
+        const fs::path shipped = engine::assets::ShippedFolder();
+        return std::make_unique<Backend>(BackendOptions{
+            .dataFolder = folder,
+            .adminToken = std::string(kAdmin),
+            .addressRate = 1e6,
+            .addressBurst = 1e6,
+            .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
+            .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
+            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}}});
+    }
+
+    const fs::path folder = fs::temp_directory_path() / fmt::format("lobby_test_{}", getpid());
+    std::shared_ptr<ScriptedRooms> rooms = std::make_shared<ScriptedRooms>();
+    std::unique_ptr<Backend> backend = Make(std::chrono::milliseconds(0));
+};
+
+TEST_F(LobbyTest, APartyIsToldEachStepInOrderAndPlaysOnOneTeam) {
+    Player host = SignIn("host");
+    Player friendly = SignIn("friend");
+    EXPECT_EQ(host.Try("Client/Lobby/Create", Body(Character("Tovo", "Skin_Tovo_Default"))), "OK");
+    const std::vector<Json> opened = host.Unread();
+    ASSERT_EQ(opened.size(), 2u);
+    EXPECT_EQ(opened[0]["Type"].AsString(), "LobbyHost");
+    EXPECT_EQ(opened[0]["Data"]["PlayerId"].AsInt(), host.id);
+    EXPECT_EQ(opened[1]["Type"].AsString(), "LobbyPlayerData");
+    EXPECT_EQ(opened[1]["Data"]["PlayerData"]["Asset"]["skinId"]["ResourceId"].AsString(), "Skin_Tovo_Default");
+
+    EXPECT_EQ(host.Try("Client/Lobby/Invite", fmt::format(R"({{"PlayerId":{}}})", friendly.id)), "OK");
+    const Json invite = friendly.Unread().at(0);
+    EXPECT_EQ(invite["Type"].AsString(), "LobbyInvite");
+    EXPECT_EQ(invite["Data"]["Invitor"].AsInt(), host.id);
+    const auto [status, joined] = friendly.Post("Client/Lobby/Join", JoinBody(invite["Data"]));
+    ASSERT_EQ(status, 200);
+    ASSERT_EQ(joined["LobbyPlayers"].items().size(), 2u);
+    EXPECT_EQ(joined["LobbyPlayers"].items()[0]["IsHost"].AsInt(), 1);
+    EXPECT_THAT(host.UnreadTypes(), ElementsAre("LobbyPlayerData"));
+    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre());
+
+    EXPECT_EQ(friendly.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyReady"));  // The sender hears it too.
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "NotReady");
+    EXPECT_EQ(host.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "LobbyStarted");
+    EXPECT_THAT(host.UnreadTypes(), ElementsAre("LobbyReady", "LobbyReady", "LobbyStart"));
+
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    const HostedRoom& room = rooms->opened[0];
+    EXPECT_THAT(Seats(room.teamA), ElementsAre(host.id, friendly.id));
+    EXPECT_TRUE(room.teamB.empty());  // The server's backfill seats bots there.
+    EXPECT_EQ(room.mode, "TeamCaptureZone_3v3");
+    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyReady", "LobbyStart"));  // Nothing until the server is ready.
+
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    for (Player* player : {&host, &friendly}) {
+        const Json success = player->Unread().at(0);
+        EXPECT_EQ(success["Type"].AsString(), "MatchmakingSuccess");
+        EXPECT_EQ(std::to_string(success["Data"]["RoomId"].AsInt()), room.name);
+        EXPECT_EQ(success["Data"]["Password"].AsString(), room.password);
+        const auto& seat = player == &host ? room.teamA[0] : room.teamA[1];
+        EXPECT_EQ(success["Data"]["Token"].AsString(), seat.token);
+        const Json profile = player->Post("Client/Profile/Info").second;
+        EXPECT_EQ(profile["RoomId"].AsString(), room.name);
+        EXPECT_EQ(profile["RoomToken"].AsString(), seat.token);
+    }
+}
+
+TEST_F(LobbyTest, ResultsPayEachSeatedHumanOnceAndEndTheMatch) {
+    std::vector<Player> party = Party("winners", 2);
+    Player loner = SignIn("loner");
+    ReadyAndStart(party);
+    EXPECT_EQ(loner.Try("Client/Lobby/Create", Body(Character("Tovo"))), "OK");
+    EXPECT_EQ(loner.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_EQ(loner.Try("Client/Lobby/Start"), "OK");
+    loner.Unread();
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    const HostedRoom room = rooms->opened[0];
+    EXPECT_THAT(Seats(room.teamB), ElementsAre(loner.id));
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+
+    // The server lists a stranger too; only the seated are paid.
+    const Json results = Json::Parse(
+        fmt::format(R"({{"TeamA":{{"Status":1,"TeamInfo":[{{"AccountId":"{}"}},{{"AccountId":"{}"}}]}},)"
+                    R"("TeamB":{{"Status":2,"TeamInfo":[{{"AccountId":"{}"}},{{"AccountId":"1999999999"}}]}}}})",
+                    party[0].id, party[1].id, loner.id));
+    EXPECT_EQ(party[1].Try("Client/Lobby/Abandon"), "OK");  // Late: it still pays.
+    for (int sent = 0; sent < 2; ++sent) {
+        rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Results, .results = results});
+        backend->Tick();
+    }
+    for (const Player& winner : party) {
+        EXPECT_EQ(winner.Quantity("Zelts", "Currency"), 120);
+        EXPECT_EQ(winner.Quantity("PlayerExp", "Progression"), 40);
+        EXPECT_EQ(winner.Quantity("MatchCount_Win", "Statistic"), 1);
+        EXPECT_EQ(winner.Post("Client/Profile/Info").second["RoomId"].AsString(), "");
+    }
+    EXPECT_EQ(loner.Quantity("Zelts", "Currency"), 60);
+    EXPECT_EQ(loner.Quantity("MatchCount_Lose", "Statistic"), 1);
+    EXPECT_EQ(loner.Quantity("MatchCount_Win", "Statistic"), 0);
+    int updates = 0;
+    for (const Json& notice : loner.Unread()) updates += notice["Type"].AsString() == "ResourceUpdate";
+    EXPECT_EQ(updates, 3);
+
+    // Enough matches for a level: the backend raises it.
+    for (int match = 0; match < 2; ++match) {
+        rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
+        backend->Tick();
+        ReadyAndStart(party);
+        backend->Tick();
+        const std::string name = rooms->opened.back().name;
+        rooms->told.push_back({.room = name, .kind = Rooms::News::Kind::Ready});
+        rooms->told.push_back({.room = name, .kind = Rooms::News::Kind::Results, .results = results});
+        backend->Tick();
+        rooms->told.push_back({.room = name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
+    }
+    EXPECT_EQ(party[0].Quantity("PlayerExp", "Progression"), 120);
+    EXPECT_EQ(party[0].Quantity("PlayerLevel", "Progression"), 2);
+}
+
+TEST_F(LobbyTest, ABadRequestIsRefusedAndChangesNothingForOthers) {
+    std::vector<Player> party = Party("party", 2);
+    std::vector<Player> full = Party("full", 3);
+    Player stranger = SignIn("stranger");
+    EXPECT_EQ(full[0].Try("Client/Lobby/Invite", fmt::format(R"({{"PlayerId":{}}})", stranger.id)), "LobbyFull");
+    EXPECT_EQ(party[0].Try("Client/Lobby/Invite", fmt::format(R"({{"PlayerId":{}}})", stranger.id)), "OK");
+    const Json invite = stranger.Unread().at(0)["Data"];
+    Json forged = invite;
+    forged.Set("LobbyTicket", "not-the-ticket");
+    const Json fullLobby = Json::Object{
+        {"LobbyId", full[0].Post("Client/Lobby/CurrentLobbyState").second["LobbyPlayers"].items()[0]["LobbyId"]},
+        {"LobbyTicket", invite["LobbyTicket"]}};
+
+    const struct {
+        const Player& who;
+        std::string path;
+        std::string body;
+        std::string refusal;
+    } cases[] = {
+        {stranger, "Client/Lobby/Join", JoinBody(forged), "NotInvited"},
+        {stranger, "Client/Lobby/Join", JoinBody(fullLobby), "NotInvited"},  // Someone else's lobby's ticket.
+        {stranger, "Client/Lobby/Join", R"({"LobbyId":999,"LobbyTicket":"x"})", "LobbyClosed"},
+        {stranger, "Client/Lobby/Join", JoinBody(invite, Character("Gorm")), "InvalidRequest"},  // Not bought.
+        {stranger, "Client/Lobby/Join", JoinBody(invite, Character("Tovo", "Skin_Tovo_Autumn")), "InvalidRequest"},
+        {stranger, "Client/Lobby/Join", JoinBody(invite, Character("Tovo", "Skin_Kovi_Default")), "InvalidRequest"},
+        {stranger, "Client/Lobby/Join", JoinBody(invite, R"({"Asset":{"gold":"1"}})"), "InvalidRequest"},
+        {stranger, "Client/Lobby/Ready", "{}", "NotInLobby"},
+        {party[1], "Client/Lobby/Kick", fmt::format(R"({{"PlayerId":{}}})", party[0].id), "NotLobbyHost"},
+        {party[1], "Client/Lobby/Start", "{}", "NotLobbyHost"},
+        {party[0], "Client/Lobby/Kick", fmt::format(R"({{"PlayerId":{}}})", full[1].id), "NotFound"},
+        {party[0], "Client/Lobby/Create", R"({"GameMode":"Deathmatch","Region":"Singapore"})", "InvalidRequest"},
+        {stranger, "Client/Friend/RejectLobbyInvite", fmt::format(R"({{"PlayerId":{}}})", full[0].id), "NoSuchRequest"},
+    };
+    for (const auto& [who, path, body, refusal] : cases) EXPECT_EQ(who.Try(path, body), refusal) << path << " " << body;
+    // A ready for another player has no field to name it: the ticket names the player.
+    EXPECT_EQ(party[1].Try("Client/Lobby/Ready", fmt::format(R"({{"PlayerId":{}}})", party[0].id)), "InvalidRequest");
+    for (const char* path : {"Client/Lobby/Quit", "Client/Lobby/Abandon"})
+        for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(stranger.Try(path), "OK");
+
+    for (Player& player : party) EXPECT_THAT(player.UnreadTypes(), ElementsAre());
+    ReadyAndStart(full);
+    backend->Tick();
+    EXPECT_EQ(rooms->opened.size(), 1u);
+    EXPECT_EQ(stranger.Try("Client/Lobby/Join", JoinBody(invite)), "OK");
+}
+
+TEST_F(LobbyTest, KicksLeavesAndDeclinesReachTheRightPeople) {
+    std::vector<Player> party = Party("party", 3);
+    EXPECT_EQ(party[0].Try("Client/Lobby/Kick", fmt::format(R"({{"PlayerId":{}}})", party[2].id)), "OK");
+    for (Player& player : party) EXPECT_THAT(player.UnreadTypes(), ElementsAre("LobbyKick"));
+    EXPECT_EQ(party[2].Try("Client/Lobby/Ready"), "NotInLobby");
+
+    Player declining = SignIn("declining");
+    EXPECT_EQ(party[0].Try("Client/Lobby/Invite", fmt::format(R"({{"PlayerId":{}}})", declining.id)), "OK");
+    declining.Unread();
+    EXPECT_EQ(declining.Try("Client/Friend/RejectLobbyInvite",
+                            fmt::format(R"({{"PlayerId":{},"Reason":"busy"}})", party[0].id)),
+              "OK");
+    const Json declined = party[0].Unread().at(0);
+    EXPECT_EQ(declined["Type"].AsString(), "RejectInvite");
+    EXPECT_EQ(declined["Data"]["PlayerId"].AsInt(), declining.id);
+
+    EXPECT_EQ(party[1].Try("Client/Lobby/Quit"), "OK");
+    for (Player* player : {&party[0], &party[1]}) EXPECT_THAT(player->UnreadTypes(), ElementsAre("LobbyLeave"));
+    EXPECT_EQ(party[0].Post("Client/Lobby/CurrentLobbyState").second["LobbyPlayers"].items().size(), 1u);
+
+    std::vector<Player> other = Party("other", 2);
+    EXPECT_EQ(other[0].Try("Client/Lobby/Quit"), "OK");  // The host leaving dissolves the lobby.
+    for (Player& player : other) {
+        EXPECT_THAT(player.UnreadTypes(), ElementsAre("LobbyLeave"));
+        EXPECT_EQ(player.Post("Client/Lobby/CurrentLobbyState").second["LobbyPlayers"].items().size(), 0u);
+    }
+}
+
+TEST_F(LobbyTest, AMatchWhoseServerFailsLetsItsPartyStartAgain) {
+    std::vector<Player> party = Party("party", 2);
+    ReadyAndStart(party);
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ended, .why = "died"});
+    backend->Tick();
+    for (Player& player : party) {
+        EXPECT_THAT(player.UnreadTypes(), ElementsAre("LobbyNotReady", "LobbyNotReady"));
+        EXPECT_EQ(player.Post("Client/Profile/Info").second["RoomId"].AsString(), "");
+    }
+    ReadyAndStart(party);
+    backend->Tick();
+    EXPECT_EQ(rooms->opened.size(), 2u);
+}
+
+TEST_F(LobbyTest, AServerThatNeverBecomesReadyIsClosedAndItsPartyMayStartAgain) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    std::vector<Player> party = Party("party", 1);
+    ReadyAndStart(party);
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    backend->Tick();
+    EXPECT_THAT(rooms->closed, ElementsAre(rooms->opened[0].name));
+    EXPECT_THAT(party[0].UnreadTypes(), ElementsAre("LobbyNotReady"));
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ready});  // Too late.
+    backend->Tick();
+    EXPECT_THAT(party[0].UnreadTypes(), ElementsAre());
+    ReadyAndStart(party);
+    backend->Tick();
+    EXPECT_EQ(rooms->opened.size(), 2u);
+}
+
+TEST_F(LobbyTest, TheQueueFillsBothTeamsAndWaitsForAFreeRoom) {
+    backend.reset();
+    backend = Make(std::chrono::hours(1));
+    std::vector<std::vector<Player>> parties;
+    for (const auto& [name, size] : {std::pair("a", 3), std::pair("b", 1), std::pair("c", 2), std::pair("d", 3),
+                                     std::pair("e", 3), std::pair("f", 3), std::pair("g", 3)}) {
+        parties.push_back(Party(name, size));
+        ReadyAndStart(parties.back());
+    }
+    backend->Tick();
+    // At most two rooms at once; each party whole on one team.
+    ASSERT_EQ(rooms->opened.size(), 2u);
+    EXPECT_EQ(rooms->opened[0].teamA.size() + rooms->opened[0].teamB.size(), 6u);
+    EXPECT_THAT(Seats(rooms->opened[0].teamA), ElementsAre(parties[0][0].id, parties[0][1].id, parties[0][2].id));
+    EXPECT_THAT(Seats(rooms->opened[0].teamB), ElementsAre(parties[1][0].id, parties[2][0].id, parties[2][1].id));
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ended, .why = "died"});
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 3u);
+    EXPECT_EQ(Seats(rooms->opened[2].teamA)[0], parties[5][0].id);
+}
+
+TEST_F(LobbyTest, ALonePartyPlaysWithBotsWhenNobodyComes) {
+    std::vector<Player> party = Party("alone", 1);
+    ReadyAndStart(party);
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    EXPECT_THAT(Seats(rooms->opened[0].teamA), ElementsAre(party[0].id));
+    EXPECT_TRUE(rooms->opened[0].teamB.empty());
+}
+
+}  // namespace
+}  // namespace kestrelfall::backend
+
+namespace kestrelfall::backend {
+namespace {
+
+TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
+    Player anonymous{backend.get(), ""};
+    EXPECT_EQ(anonymous.Try("Esports/GameMarshall/Login", R"({"Username":"Referee","Password":"wrong"})"),
+              "InvalidCredentials");
+    const auto [status, login] =
+        anonymous.Post("Esports/GameMarshall/Login", R"({"Username":"Referee","Password":"whistle-and-flag"})");
+    ASSERT_EQ(status, 200);
+    Player marshal{backend.get(), login["SessionTicket"].AsString(), login["Id"].AsInt()};
+    EXPECT_GE(marshal.id, 2'000'000'000);  // Not an account.
+    EXPECT_EQ(marshal.Try("Client/Lobby/CurrentLobbyState"), "InvalidTicket");
+    const Json lobby = marshal.Post("Esports/GameMarshall/Lobby/Create", R"({"Name":"Red|Blue"})").second;
+    for (const char* key : {"Code", "ObserverPass", "TeamAPass", "TeamBPass"})
+        EXPECT_TRUE(std::regex_match(lobby[key].AsString(), std::regex("[0-9]{4}"))) << key;
+    const std::string code = lobby["Code"].AsString();
+    const auto join = [&](const char* pass) {
+        return fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{}}})", code, lobby[pass].AsString(),
+                           Character("Tovo"));
+    };
+
+    Player red = SignIn("red");
+    Player blue = SignIn("blue");
+    const struct {
+        std::string body;
+        std::string refusal;
+    } wrong[] = {
+        {R"({"Code":"12345","Pass":"1234"})", "InvalidRequest"},
+        {R"({"Code":"12a4","Pass":"1234"})", "InvalidRequest"},
+        {fmt::format(R"({{"Code":"{}","Pass":"{}"}})", code, lobby["ObserverPass"].AsString()), "InvalidCredentials"}};
+    for (const auto& [body, refusal] : wrong) EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", body), refusal) << body;
+    EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+
+    const auto [observed, viewer] = anonymous.Post(
+        "Esports/Observer/Lobby/Join",
+        fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Caster"}})", code, lobby["ObserverPass"].AsString()));
+    ASSERT_EQ(observed, 200);
+    Player observer{backend.get(), viewer["SessionTicket"].AsString(), viewer["Id"].AsInt()};
+    const Json seen = observer.Post("Esports/Observer/Lobby").second;
+    EXPECT_EQ(seen["TeamA"].items().at(0)["Id"].AsInt(), red.id);
+    EXPECT_EQ(seen["TeamB"].items().at(0)["Id"].AsInt(), blue.id);
+    EXPECT_EQ(seen["TeamAPass"].AsString(), "");  // The passes go to the marshal only.
+    EXPECT_EQ(marshal.Post("Esports/GameMarshall/Lobby").second["TeamAPass"].AsString(), lobby["TeamAPass"].AsString());
+
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Update", R"({"Name":"Falcons|Wolves","Score":"1,0"})"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "NotReady");
+    for (Player* player : {&red, &blue}) EXPECT_EQ(player->Try("Esports/Player/Lobby/Ready"), "OK");
+    EXPECT_EQ(red.Try("Esports/GameMarshall/Lobby/Start"), "InvalidTicket");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "LobbyStarted");
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    const HostedRoom room = rooms->opened[0];
+    EXPECT_TRUE(room.isEsport);
+    EXPECT_THAT(Seats(room.teamA), ElementsAre(red.id));
+    EXPECT_THAT(Seats(room.teamB), ElementsAre(blue.id));
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+
+    std::vector<std::string> names;
+    const Json polled = observer.Post("Esports/Observer/Ping", R"({"NotificationId":0})").second;
+    for (const Json& notice : polled["Notifications"].items()) names.push_back(notice["Type"].AsString());
+    EXPECT_THAT(names, ElementsAre("ELobbyUpdate", "ELobbyReady", "ELobbyReady", "ELobbyStart"));
+    Json start;
+    for (const Json& notice : red.Unread())
+        if (notice["Type"].AsString() == "ELobbyStart") start = notice["Data"];
+    EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.name);
+    EXPECT_EQ(start["Token"].AsString(), room.teamA[0].token);
+    EXPECT_EQ(start["Password"].AsString(), room.password);
+
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby"), "NotInLobby");
+    for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
+}
+
+}  // namespace
+}  // namespace kestrelfall::backend
