@@ -57,6 +57,11 @@ struct CharacterTally {
     int played = 0;
     int won = 0;
     std::array<int, 3> uses{};
+    /// Sums of the match statistics, which tell why a character wins or loses.
+    double defeats = 0;
+    double deaths = 0;
+    double damage = 0;
+    double zoneSeconds = 0;
 };
 
 /// The sums over all matches.
@@ -165,6 +170,15 @@ private:
             CharacterTally& character = _tally.characters[player.characterId];
             ++character.played;
             character.won += hasWon(player.teamId);
+            const GameMatchPlayerStatistics* own = statistics->GetPlayerStatistics(player.playerId);
+            const auto value = [own](GameMatchPlayerStatisticTerm term) {
+                const GameMatchPlayerStatisticsEntry* entry = own ? own->FindStatsEntryOfTerm(term) : nullptr;
+                return entry ? entry->value : 0.0f;
+            };
+            character.defeats += value(GameMatchPlayerStatisticTerm::Defeats);
+            character.deaths += value(GameMatchPlayerStatisticTerm::Deaths);
+            character.damage += value(GameMatchPlayerStatisticTerm::DamageDone);
+            character.zoneSeconds += value(GameMatchPlayerStatisticTerm::ContributionTime);
         }
     }
 
@@ -198,9 +212,15 @@ Json Report(const Tally& tally, int matches, double cpuSeconds) {
     Json characters;
     for (const auto& [name, character] : tally.characters) {
         const auto [attack, ultimate, skill] = character.uses;
+        // Per game played, so that runs of any length compare.
+        const auto perGame = [&](double sum) { return std::round(10.0 * sum / std::max(1, character.played)) / 10; };
         characters.Set(name, Json::Object{{"played", character.played},
                                           {"won", character.won},
-                                          {"uses", Json::Array{attack, ultimate, skill}}});
+                                          {"uses", Json::Array{attack, ultimate, skill}},
+                                          {"defeats", perGame(character.defeats)},
+                                          {"deaths", perGame(character.deaths)},
+                                          {"damage", perGame(character.damage)},
+                                          {"zone_seconds", perGame(character.zoneSeconds)}});
     }
     return Json::Object{{"matches", matches},
                         {"finished", tally.finished},
