@@ -62,8 +62,10 @@ TEST_F(PlayTest, WinsOneDuelWithTheKeysAndAnotherWithTheMouseAndQuits) {
         << client->output();
     screen.ReleaseKey("w");
 
-    ASSERT_TRUE(RepeatUntilScene("GameClient_Simulation", [&] { screen.Send({"key", "Return", "sleep", "0.3"}); }))
+    // The result scene's buttons answer Return, and lead to the menu, whose PLAY starts the next match.
+    ASSERT_TRUE(RepeatUntilScene("GameClient_MainMenu", [&] { screen.Send({"key", "Return", "sleep", "0.3"}); }))
         << client->output();
+    ASSERT_TRUE(RepeatUntilScene("GameClient_Simulation", [&] { screen.Click(1080, 630); })) << client->output();
 
     const auto pushTheStickThenTapAttack = [&] {
         screen.MoveMouse(300, 500);
