@@ -42,53 +42,20 @@ ENGINE_TYPE(EsportUpdatePlayerDataRequest, VorqRequest) {
     type.Field("PlayerData", &EsportUpdatePlayerDataRequest::PlayerData);
 }
 ENGINE_TYPE(EsportBroadcastMemberInfoResponse, VorqResponse) {
-    using Self = EsportBroadcastMemberInfoResponse;
-    type.Field("Id", &Self::Id);
-    type.Field("Type", &Self::Type);
-    type.Field("DisplayName", &Self::DisplayName);
-    type.Field("SessionTicket", &Self::SessionTicket);
-    type.Field("LobbyId", &Self::LobbyId);
+    ENGINE_FIELDS(Id, Type, DisplayName, SessionTicket, LobbyId);
 }
 ENGINE_TYPE(EsportLobbySimpleInfoResponse, VorqResponse) {
-    using Self = EsportLobbySimpleInfoResponse;
-    type.Field("Id", &Self::Id);
-    type.Field("Code", &Self::Code);
-    type.Field("Name", &Self::Name);
-    type.Field("Status", &Self::Status);
-    type.Field("ObserverPass", &Self::ObserverPass);
-    type.Field("TeamAPass", &Self::TeamAPass);
-    type.Field("TeamBPass", &Self::TeamBPass);
-    type.Field("Score", &Self::Score);
+    ENGINE_FIELDS(Id, Code, Name, Status, ObserverPass, TeamAPass, TeamBPass, Score);
 }
 ENGINE_TYPE(EsportLobbyPlayerResponse, VorqResponse) {
-    using Self = EsportLobbyPlayerResponse;
-    type.Field("Id", &Self::Id);
-    type.Field("Type", &Self::Type);
-    type.Field("DisplayName", &Self::DisplayName);
-    type.Field("LobbyId", &Self::LobbyId);
-    type.Field("PlayerTeam", &Self::PlayerTeam);
-    type.Field("PlayerData", &Self::PlayerData);
-    type.Field("IsOnline", &Self::IsOnline);
-    type.Field("Ready", &Self::Ready);
-    type.Field("LastPing", &Self::LastPing);
+    ENGINE_FIELDS(Id, Type, DisplayName, LobbyId, PlayerTeam, PlayerData, IsOnline, Ready, LastPing);
 }
 ENGINE_TYPE(EsportLobbyPlayersInfoResponse, VorqResponse) {
     type.Field("LobbyPlayers", &EsportLobbyPlayersInfoResponse::LobbyPlayers);
 }
 ENGINE_TYPE(EsportLobbyFullInfoResponse, VorqResponse) {
-    using Self = EsportLobbyFullInfoResponse;
-    type.Field("Id", &Self::Id);
-    type.Field("Score", &Self::Score);
-    type.Field("Code", &Self::Code);
-    type.Field("Name", &Self::Name);
-    type.Field("Status", &Self::Status);
-    type.Field("ObserverPass", &Self::ObserverPass);
-    type.Field("TeamAPass", &Self::TeamAPass);
-    type.Field("TeamBPass", &Self::TeamBPass);
-    type.Field("GameMarshall", &Self::GameMarshall);
-    type.Field("Observers", &Self::Observers);
-    type.Field("TeamA", &Self::TeamA);
-    type.Field("TeamB", &Self::TeamB);
+    ENGINE_FIELDS(Id, Score, Code, Name, Status, ObserverPass, TeamAPass, TeamBPass, GameMarshall, Observers, TeamA,
+                  TeamB);
 }
 
 namespace {
