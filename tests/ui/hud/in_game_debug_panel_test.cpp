@@ -1,6 +1,7 @@
 #include "match/core/game_core.h"
 #include "match/results/game_match_result.h"
 #include "match/roster/game_players_manager.h"
+#include "support/pointers.h"
 #include "ui/frontend/devtools/debug_tools.h"
 #include "ui/hud/hud_test.h"
 
@@ -21,6 +22,36 @@ TEST_F(InGameDebugPanelTest, TheDrawButtonGivesEveryPlayerADrawWhateverTheScore)
     ASSERT_FALSE(results.empty());
     for (const GameMatchPlayerResult& result : results) EXPECT_EQ(result.resultState, GameMatchResultState::Draw);
     EXPECT_EQ(mode().gameState(), GameState::Finished);
+}
+
+TEST_F(InGameDebugPanelTest, OnlyAGameStartedWithTheSwitchShowsThePanelWhoseButtonsEndTheMatch) {
+    for (const bool isDeveloper : {false, true}) {
+        SCOPED_TRACE(isDeveloper);
+        world.Restart({.isDeveloper = isDeveloper});
+        Play(kZones);
+        const bool isShown = [] {
+            try {
+                return support::FindWidget("Developer/Open").activeInHierarchy();
+            } catch (const std::invalid_argument&) {
+                return false;
+            }
+        }();
+        EXPECT_EQ(isShown, isDeveloper);
+    }
+    support::Click(world, "Developer/Open");
+    support::Click(world, "Developer/Panel/Win");
+    ASSERT_EQ(mode().gameState(), GameState::Finished);
+    for (const GameMatchPlayerResult& result : mode().matchResult()->playerResultList) {
+        EXPECT_EQ(result.resultState, GameMatchResultState::Win) << result.playerId;
+    }
+}
+
+TEST_F(InGameDebugPanelTest, AClientThatDoesNotRunTheMatchCannotEndIt) {
+    Play(kDeathmatch);
+    mode().isOwner = false;  // As on a client of a server.
+    world.Add<InGameDebugPanelController>().FinishGame_Win();
+    EXPECT_EQ(mode().gameState(), GameState::InProgress);
+    EXPECT_EQ(mode().matchResult(), nullptr);
 }
 
 }  // namespace
