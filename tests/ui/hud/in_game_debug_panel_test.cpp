@@ -4,6 +4,7 @@
 #include "support/pointers.h"
 #include "ui/frontend/devtools/debug_tools.h"
 #include "ui/hud/hud_test.h"
+#include "ui/menus/kit/message_boxes.h"
 
 namespace kestrelfall {
 namespace {
@@ -52,6 +53,9 @@ TEST_F(InGameDebugPanelTest, AClientThatDoesNotRunTheMatchCannotEndIt) {
     world.Add<InGameDebugPanelController>().FinishGame_Win();
     EXPECT_EQ(mode().gameState(), GameState::InProgress);
     EXPECT_EQ(mode().matchResult(), nullptr);
+    const MessageBox_Notification* box = MessageBox_Notification::instance();
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->content(), "Only the program that runs this match can end it.");
 }
 
 }  // namespace

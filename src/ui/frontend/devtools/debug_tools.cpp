@@ -52,7 +52,9 @@ void InGameDebugPanelController::FinishGame(GameMatchResultState resultState) co
     if (!roster || !mode) return;
     if (!mode->isOwner) {
         // The server decides how its match ends; a client that finished it alone would wait for nothing.
-        engine::log::Info("Only the peer that runs the match can end it");
+        if (MessageBox_Notification* box = MessageBox_Notification::instance()) {
+            box->Show("Developer", "Only the program that runs this match can end it.");
+        }
         return;
     }
     auto result = std::make_shared<GameMatchResult>();
