@@ -1,3 +1,4 @@
+#include "engine/input/devices.h"
 #include "match/core/game_core.h"
 #include "match/results/game_match_result.h"
 #include "match/roster/game_players_manager.h"
@@ -39,6 +40,16 @@ TEST_F(InGameDebugPanelTest, OnlyAGameStartedWithTheSwitchShowsThePanelWhoseButt
         }();
         EXPECT_EQ(isShown, isDeveloper);
     }
+    // The keys that play light up while they are held.
+    engine::Node& space = support::FindWidget("Developer/Keys/Space");
+    EXPECT_EQ(space.Find("Up/Label")->Get<engine::Text>()->text(), "Space");
+    engine::devices::PressKey(engine::Key::Space);
+    world.Step();
+    EXPECT_TRUE(space.Find("Down")->activeSelf());
+    engine::devices::ReleaseKey(engine::Key::Space);
+    world.Step();
+    EXPECT_FALSE(space.Find("Down")->activeSelf());
+
     support::Click(world, "Developer/Open");
     support::Click(world, "Developer/Panel/Win");
     ASSERT_EQ(mode().gameState(), GameState::Finished);
