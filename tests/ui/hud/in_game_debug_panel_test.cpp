@@ -66,7 +66,7 @@ TEST_F(InGameDebugPanelTest, AClientThatDoesNotRunTheMatchCannotEndIt) {
     EXPECT_EQ(mode().matchResult(), nullptr);
     const MessageBox_Notification* box = MessageBox_Notification::instance();
     ASSERT_NE(box, nullptr);
-    EXPECT_EQ(box->content(), "Only the program that runs this match can end it.");
+    EXPECT_EQ(box->content(), "Only the server of this match can end it.");
 }
 
 }  // namespace

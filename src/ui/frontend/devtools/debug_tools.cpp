@@ -53,7 +53,7 @@ void InGameDebugPanelController::FinishGame(GameMatchResultState resultState) co
     if (!mode->isOwner) {
         // The server decides how its match ends; a client that finished it alone would wait for nothing.
         if (MessageBox_Notification* box = MessageBox_Notification::instance()) {
-            box->Show("Developer", "Only the program that runs this match can end it.");
+            box->Show("Developer", "Only the server of this match can end it.");
         }
         return;
     }
