@@ -148,6 +148,11 @@ void MatchPlayersViewController::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
     GameSessionManager::SessionCreatedEvent->AddUnique(this, &MatchPlayersViewController::UpdateMatchPlayerPanels);
     GameSessionManager::SessionUpdatedEvent->AddUnique(this, &MatchPlayersViewController::UpdateMatchPlayerPanels);
+}
+
+// The seats can show only once their parent is active, which comes right after the start of the showing.
+void MatchPlayersViewController::ActivateView() {
+    UIViewController::ActivateView();
     if (matchPlayerPanelList) {
         for (MatchPlayerPanelController* panel : matchPlayerPanelList->GetAllPlayerPanels()) panel->Show();
     }

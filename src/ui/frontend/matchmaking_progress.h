@@ -115,6 +115,7 @@ public:
 
 protected:
     void OnViewStartShowing() override;
+    void ActivateView() override;
     void OnViewStartClosing() override;
     void OnViewClosed() override;
 

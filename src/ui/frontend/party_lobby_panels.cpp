@@ -248,7 +248,9 @@ void LobbyPlayersStandbyViewController::Initialize() {
     UpdatePlayerPanels();
 }
 
-void LobbyPlayersStandbyViewController::OnDestroy() {
+void LobbyPlayersStandbyViewController::OnDestroy() { Unsubscribe(); }
+
+void LobbyPlayersStandbyViewController::Unsubscribe() {
     if (GameClientAPIController* facade = SingletonSlot<GameClientAPIController>::registered()) {
         facade->LobbyPlayersUpdatedEvent.RemoveAll(this);
         facade->LobbyPlayerDataUpdatedEvent.RemoveAll(this);
@@ -288,6 +290,8 @@ void LobbyPlayersStandbyViewController::UpdatePlayerPanels() {
 }
 
 void LobbyPlayersStandbyViewController::Unload() {
+    // The previews stand on the menu's one stage, which other screens show: none may come back while closed.
+    Unsubscribe();
     for (const auto& panel : lobbyPlayerPanels) {
         if (panel) panel->Unload();
     }

@@ -114,9 +114,13 @@ public:
 
     void Initialize();
     void UpdatePlayerPanels();
+    /// Also stops following the lobby until the next `Initialize`.
     void Unload();
 
     void OnDestroy() override;
+
+private:
+    void Unsubscribe();
 };
 
 /// A strip that says where the lobby stands.

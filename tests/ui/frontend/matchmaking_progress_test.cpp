@@ -97,6 +97,10 @@ TEST_F(MatchmakingProgressTest, SeatsFillByTeamAsTheLocalPlayerSeesItAndOverflow
     }
     // The local player's team 2 is the own side; the fourth of it has no seat.
     EXPECT_THAT(names, testing::ElementsAre("P1", "P2", "P3", "P5", "Empty", "Empty"));
+    for (MatchPlayerPanelController* seat : players->matchPlayerPanelList->GetAllPlayerPanels()) {
+        EXPECT_TRUE(seat->view->activeInHierarchy()) << seat->node().path();
+        EXPECT_TRUE(seat->textPlayerName->node().activeInHierarchy() || !seat->playerData()) << seat->node().path();
+    }
     EXPECT_EQ(players->matchPlayerPanelList->GetAllPlayerPanels()[0]->textPlayerName->text(), "P1");
 
     session.RemovePlayer("1");
