@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <functional>
+
 #include "engine/core/clock.h"
 #include "engine/widgets/text.h"
 #include "match/session/game_session_manager.h"
@@ -98,6 +100,33 @@ TEST_F(MatchLauncherViewTest, ARefusalBoxesItsReasonOnceAndOkClosesTheView) {
     world.Run(0.5f);
     EXPECT_EQ(view->currentState(), State::Shutdown);
     EXPECT_EQ(view->viewController->viewState(), ViewState::Closed) << "once networking has shut down";
+}
+
+TEST_F(MatchLauncherViewTest, EachKindOfFailureHasItsBox) {
+    const struct {
+        std::function<void(GameClientLauncher&)> fail;
+        const char* title;
+    } cases[] = {
+        {[](GameClientLauncher& launcher) { launcher.MatchmakingTimeoutEvent.Raise(); }, "No match found"},
+        {[](GameClientLauncher& launcher) { launcher.MatchmakingFailedEvent.Raise("CreateLobby_Failure"); },
+         "Cannot join the match"},
+        {[](GameClientLauncher& launcher) {
+             launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Timeout, nullptr);
+         },
+         "Cannot join the match"},
+    };
+    for (const auto& [fail, title] : cases) {
+        SCOPED_TRACE(title);
+        Show();
+        fail(*launcher);
+        ASSERT_TRUE(IsBoxUp());
+        EXPECT_EQ(MessageBoxComponent::messageBox().title(), title);
+        EXPECT_THAT(MessageBoxComponent::messageBox().content(), testing::Not(testing::HasSubstr("CreateLobby")));
+        MessageBoxComponent::messageBox().RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Ok);
+        MessageBoxComponent::messageBox().CloseImmediately();
+        world.Run(0.5f);
+        EXPECT_EQ(view->viewController->viewState(), ViewState::Closed);
+    }
 }
 
 TEST_F(MatchLauncherViewTest, AFailureWithoutBoxTextsShutsDownWithoutABox) {

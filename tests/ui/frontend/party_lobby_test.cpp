@@ -9,6 +9,8 @@
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "match/session/game_session_manager.h"
+#include "netmatch/game_client_launcher.h"
+#include "ui/frontend/game_client_launcher_view.h"
 #include "ui/frontend/lobby_popups.h"
 #include "ui/frontend/party_lobby_panels.h"
 #include "ui/menus/entity_preview_panel_controller.h"
@@ -212,6 +214,34 @@ TEST_F(PartyLobbyTest, EveryLoadOfTheMenuAfterTheFirstLeavesTheParty) {
     EXPECT_EQ(quits(), 0u) << "the first load keeps it";
     Enter();
     StepUntil([&] { return quits() == 1; });
+}
+
+TEST_F(PartyLobbyTest, AMatchStillOnOffersToRejoinOnTheNextLoadOrToAbandonIt) {
+    backend.Serve("Client/Profile/Info", 200,
+                  R"({"AccountId":1000000001,"RoomId":"5","RoomPassword":"secret-room","RoomToken":"secret-token"})");
+    Enter();
+    auto* rejoin = engine::FindInScenes<LobbyMatchRejoinViewController>();
+    StepUntil([&] { return rejoin->viewState() == ViewState::Ready; });
+
+    // Abandoning asks the backend; its answer closes the view. A second press while it is asked does nothing.
+    const auto abandons = [&] { return backend.ReceivedOn("Client/Lobby/Abandon").size(); };
+    rejoin->AbandonMatch();
+    rejoin->AbandonMatch();
+    EXPECT_EQ(rejoin->currentProcessingState(), LobbyMatchRejoinViewController::ProcessingState::Processing);
+    StepUntil([&] { return rejoin->viewState() == ViewState::Closed; });
+    EXPECT_EQ(abandons(), 1u);
+
+    // Rejoining hands the player to the launcher, which goes back into the match.
+    rejoin->Show(nullptr);
+    world.Run(0.5f);
+    std::optional<LobbyMatchRejoinViewController::Decision> decided;
+    rejoin->Show([&](LobbyMatchRejoinViewController::Decision decision) { decided = decision; });
+    rejoin->RejoinMatch();
+    EXPECT_EQ(decided, LobbyMatchRejoinViewController::Decision::Rejoin);
+    EXPECT_EQ(GameClientLauncher::instance()->mode(), GameClientLauncher::Mode::Rejoin);
+    const auto* launcherView = engine::FindInScenes<GameClientLauncherView>();
+    EXPECT_NE(launcherView->viewController->viewState(), ViewState::Closed);
+    EXPECT_EQ(GameClientLauncher::instance()->playerConnectionToken().playerId, std::to_string(kOwn));
 }
 
 }  // namespace
