@@ -21,7 +21,7 @@ protected:
     MatchmakingProgressTest() {
         engine::Node& root = world.Spawn("Menus/Party/MatchLauncher");
         view = root.Get<GameClientLauncherView>();
-        progress = root.Find("View/Panel/Progress")->Get<FakeMatchmakingProgressController>();
+        progress = root.Find("View/Panel/Middle/Progress")->Get<FakeMatchmakingProgressController>();
         bar = progress->progressPanelController.get();
         players = view->matchPlayersViewController.get();
         view->viewController->Show();  // With no launcher to start.
