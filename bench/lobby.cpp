@@ -206,8 +206,13 @@ int ServersOf(pid_t host) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::string text;
+        try {
+            std::ifstream stat(entry.path() / "stat");
+            text.assign(std::istreambuf_iterator<char>(stat), {});
+        } catch (const std::exception&) {
+            continue;  // It ended while this looked.
+        }
         const auto close = text.rfind(')');
         if (close == std::string::npos || text.find("(kestrelfall-ser") == std::string::npos) continue;
         count += std::stoi(text.substr(close + 4)) == host;
