@@ -18,6 +18,7 @@
 #include "backend/sdk/vorq_manager.h"
 #include "command.h"
 #include "engine/core/data_error.h"
+#include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
@@ -149,7 +150,12 @@ Json LobbyClient(const Arguments& arguments) {
     support::Seat seat{.id = std::to_string(own), .token = match->token, .password = match->password};
     seat.settings.push_back("CustomNetworkStartController.gameSessionInfoToken.roomName=" + match->room_id);
     support::ScriptedClient player(seat, arguments.Text("--directory"), support::ProgramPath(""));
+    // The steps of the join, with the time of each in the log.
+    engine::log::Info("The match player has started");
+    player.WaitFor("connected");
+    engine::log::Info("The match player is connected");
     player.WaitFor("ready");
+    engine::log::Info("The match player's game is ready");
     if (place != 0) {
         const std::string times = engine::storage::ReadFile(meeting / fmt::format("{}-start", party));
         const auto parts = engine::text::Split(times, ' ');
