@@ -110,6 +110,14 @@ protected:
         StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
     }
 
+    /// Starts the client on the device with no backend, as a player offline.
+    void StartOffline(const support::TemporaryFolder& offlineDevice) {
+        world->Restart(On(offlineDevice));
+        world->Add<GameDataManager>();
+        world->Step();
+        ASSERT_FALSE(VorqManager::registered());
+    }
+
     /// The host allows a ticket ten calls a second: a player never buys six things in one.
     void Pause() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
@@ -209,10 +217,7 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
 
     // Offline, from the same start, on a device of its own.
     support::TemporaryFolder offlineDevice;
-    world->Restart(On(offlineDevice));
-    world->Add<GameDataManager>();
-    world->Step();
-    ASSERT_FALSE(VorqManager::registered());
+    StartOffline(offlineDevice);
     GameData& data = *GameDataManager::gameData();
     data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
     data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 200);
@@ -267,10 +272,7 @@ TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
     // Offline, on a device of its own, the save file keeps what its transactions change: names and icons change only
     // at the host.
     support::TemporaryFolder offlineDevice;
-    world->Restart(On(offlineDevice));
-    world->Add<GameDataManager>();
-    world->Step();
-    ASSERT_FALSE(VorqManager::registered());
+    StartOffline(offlineDevice);
     Inventory& inventory = GameDataManager::gameData()->playerResources().inventory();
     for (const char* id : {"Skin_Tovo_Autumn", "Pose_Tovo_Victory", "Gear_SunDial"})
         inventory.AddItem(std::make_shared<EquipmentEntry>(id), 1);
@@ -283,9 +285,7 @@ TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
         EXPECT_THAT(Run(transaction), testing::ElementsAre(State::Processing, State::Successful));
     const std::string kept = Looks();
     EXPECT_THAT(kept, testing::StartsWith("skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial "));
-    world->Restart(On(offlineDevice));
-    world->Add<GameDataManager>();
-    world->Step();
+    StartOffline(offlineDevice);
     EXPECT_EQ(Looks(), kept);
 }
 
