@@ -59,7 +59,9 @@ private:
     void HandleEvent(Link& link, PacketReader& packet, EventReliability reliability);
     void RouteEntityEvent(const EventPtr& event);
     bool WriteEntityMessage(ClientLink& link, const Outgoing& message, PacketWriter& packet);
-    void WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet) const;
+    /// Far from all that the client controls.
+    bool IsDistant(const Proxy& proxy) const;
+    void WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet, bool isLeftOut) const;
 
     SessionPublisher _publisher;
     int _lastEntityId = 0;
@@ -67,6 +69,7 @@ private:
     int _loadedSerial = 0;
     int _sceneKey = 0;
     TokenPtr _sceneToken;
+    std::vector<Vec3> _controlledPlaces;  ///< Of the client whose payload is being written.
 };
 
 }  // namespace engine::protocol
