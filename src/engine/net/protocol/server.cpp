@@ -336,8 +336,7 @@ void Server::WritePayload(Link& link, PacketWriter& packet) {
     ClientLink& client = AsClient(link);
     _controlledPlaces.clear();
     for (const Proxy& proxy : client.proxies) {
-        if (proxy.entity && proxy.entity->controller() == &link)
-            _controlledPlaces.push_back(proxy.entity->node().position());
+        if (proxy.entity && proxy.entity->controller() == &link) _controlledPlaces.push_back(proxy.entity->node().position());
     }
     // Half of the distant ones go in each payload, by the parity of their ids.
     const int parity = tick() / std::max(_config.serverSendInterval, 1) % 2;
