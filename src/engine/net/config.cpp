@@ -19,7 +19,6 @@ ENGINE_TYPE(NetworkSettings, Asset) {
     type.Field("bindAddress", &NetworkSettings::bindAddress);
     type.Field("serverSendInterval", &NetworkSettings::serverSendInterval);
     type.Field("clientSendInterval", &NetworkSettings::clientSendInterval);
-    type.Field("nearbyDistance", &NetworkSettings::nearbyDistance);
     type.Field("link", &NetworkSettings::link);
 }
 

@@ -26,9 +26,6 @@ struct NetworkConfig {
     std::string directory;                ///< The session directory as HOST:PORT. Empty for none.
     int serverSendInterval = 4;           ///< Ticks from one packet of the server to the next.
     int clientSendInterval = 3;           ///< Each packet of a client carries the commands of as many ticks.
-    /// What is farther than this from everything that a client controls is off that player's screen, and goes to it
-    /// in every other packet. 0 sends everything in each.
-    float nearbyDistance = 20.0f;
     bool disableAutoSceneLoading = false;  ///< A client waits for `Network::LoadServerScene`.
     LinkConditions link;
 

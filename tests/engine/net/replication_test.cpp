@@ -324,32 +324,6 @@ TEST_F(ReplicationTest, RaysMeetHitboxesWhereTheyWere) {
     EXPECT_THAT(distances({}, kForward, then), IsEmpty());
 }
 
-TEST_F(ReplicationTest, AnEntityFarFromAllThatAClientControlsGoesInEveryOtherPayloadAndArrivesWhole) {
-    StartServer();
-    Walker& mine = Spawn();
-    Walker& other = Spawn();
-    Player& ann = Join("ann", {.link = {.delayMs = 30, .jitterMs = 10, .lossPercent = 20}});
-    mine.entity()->AssignControl(ConnectionOf("ann"));
-    ASSERT_TRUE(net.RunUntil([&] { return ann.walker(1) && ann.walker(1)->entity()->hasControl(); }));
-
-    const auto heardWhileChanging = [&](float distance) {
-        other.node().setPosition({distance, 0, 0});
-        net.Step(60);
-        const std::int64_t before = server->layer->traffic().sentBytes;
-        for (int frame = 1; frame <= 120; ++frame) {
-            other.state().hp = distance + static_cast<float>(frame);
-            net.Step();
-        }
-        const std::int64_t heard = server->layer->traffic().sentBytes - before;
-        net.Step(60);
-        EXPECT_EQ(ann.walker(2)->state().hp, distance + 120) << distance;
-        EXPECT_THAT(ann.walker(2)->node().position(), IsNear(Vec3(distance, 0, 0))) << distance;
-        return heard;
-    };
-    const std::int64_t near = heardWhileChanging(5);
-    EXPECT_LT(heardWhileChanging(50), near - 50);
-}
-
 TEST_F(ReplicationTest, ASteadyTickAllocatesNothing) {
     StartServer();
     Player* const players[] = {server, &Join("ann"), &Join("bob")};

@@ -58,20 +58,7 @@ struct Server::Proxy {
     /// one to come earlier, the client would acknowledge it and yet not keep it.
     int awaitedMessages = kNotYet;
     int knownFrame = ReplicatedState::kNever;  ///< It has the values of this frame, whatever it acknowledges.
-    /// The payloads that brought it up to date, by age: bit n is the one of n ticks before `newestUpdateTick`. Only
-    /// those make an acknowledgement tell what it has, since a distant entity is left out of some.
-    std::uint64_t updates = 0;
-    int newestUpdateTick = 0;
-
-    bool WasUpdatedIn(int payloadTick) const {
-        const int age = newestUpdateTick - payloadTick;
-        return updates != 0 && age >= 0 && age < 64 && (updates >> age & 1) != 0;
-    }
-    void NoteUpdate(int payloadTick) {
-        const int age = payloadTick - newestUpdateTick;
-        updates = updates != 0 && age < 64 ? updates << age | 1 : 1;
-        newestUpdateTick = payloadTick;
-    }
+    int firstUpdateFrame = kNotYet;
 };
 
 class Server::ClientLink final : public Link {
@@ -334,13 +321,7 @@ bool Server::WriteEntityMessage(ClientLink& link, const Outgoing& message, Packe
 
 void Server::WritePayload(Link& link, PacketWriter& packet) {
     ClientLink& client = AsClient(link);
-    _controlledPlaces.clear();
-    for (const Proxy& proxy : client.proxies) {
-        if (proxy.entity && proxy.entity->controller() == &link) _controlledPlaces.push_back(proxy.entity->node().position());
-    }
-    // Half of the distant ones go in each payload, by the parity of their ids.
-    const int parity = tick() / std::max(_config.serverSendInterval, 1) % 2;
-    for (Proxy& proxy : client.proxies) WriteUpdate(client, proxy, packet, proxy.id % 2 != parity && IsDistant(proxy));
+    for (Proxy& proxy : client.proxies) WriteUpdate(client, proxy, packet);
     packet.WriteNumber(0);
     for (const Proxy& proxy : client.proxies) {
         const NetworkEntity* entity = proxy.entity.get();
@@ -350,19 +331,11 @@ void Server::WritePayload(Link& link, PacketWriter& packet) {
     packet.WriteNumber(0);
 }
 
-bool Server::IsDistant(const Proxy& proxy) const {
-    if (_controlledPlaces.empty() || _config.nearbyDistance <= 0.0f || !proxy.entity) return false;
-    const Vec3 place = proxy.entity->node().position();
-    const float limit = _config.nearbyDistance * _config.nearbyDistance;
-    return std::ranges::all_of(_controlledPlaces, [&](Vec3 own) { return LengthSquared(place - own) > limit; });
-}
-
-void Server::WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet, bool isLeftOut) const {
+void Server::WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet) const {
     const NetworkEntity* entity = proxy.entity.get();
     if (!entity || link.handledMessages < proxy.awaitedMessages) return;
-    if (proxy.WasUpdatedIn(link.channel.ackedTick())) proxy.knownFrame = link.channel.ackedTick();
-    if (isLeftOut) return;
-    proxy.NoteUpdate(tick());
+    proxy.firstUpdateFrame = std::min(proxy.firstUpdateFrame, tick());
+    if (link.channel.ackedTick() >= proxy.firstUpdateFrame) proxy.knownFrame = link.channel.ackedTick();
 
     const unsigned changes = entity->_state->ChangesSince(proxy.knownFrame, entity->controller() == &link);
     if (changes != 0) {

@@ -59,9 +59,7 @@ private:
     void HandleEvent(Link& link, PacketReader& packet, EventReliability reliability);
     void RouteEntityEvent(const EventPtr& event);
     bool WriteEntityMessage(ClientLink& link, const Outgoing& message, PacketWriter& packet);
-    /// Far from all that the client controls.
-    bool IsDistant(const Proxy& proxy) const;
-    void WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet, bool isLeftOut) const;
+    void WriteUpdate(const ClientLink& link, Proxy& proxy, PacketWriter& packet) const;
 
     SessionPublisher _publisher;
     int _lastEntityId = 0;
@@ -69,7 +67,6 @@ private:
     int _loadedSerial = 0;
     int _sceneKey = 0;
     TokenPtr _sceneToken;
-    std::vector<Vec3> _controlledPlaces;  ///< Of the client whose payload is being written.
 };
 
 }  // namespace engine::protocol
