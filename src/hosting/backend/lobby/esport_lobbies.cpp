@@ -185,6 +185,38 @@ void EsportLobbies::Start(Lobby& lobby) {
     if (isOpened) lobby.room = "opening";
 }
 
+Reply EsportLobbies::SignInMarshal(Call& call) {
+    const std::string& address = call.request.peer;
+    if (const auto wrong = _wrongSignIns.find(address);
+        wrong != _wrongSignIns.end() && wrong->second.inARow >= kFreeSignInTries) {
+        const std::int64_t wait = wrong->second.last + kSignInPauseSeconds - call.now;
+        if (wait > 0)
+            return Refuse(Code::TooManyRequests,
+                          fmt::format("Too many wrong passwords from here; try again in {} s", wait));
+    }
+    const auto marshal = std::ranges::find(_marshals, call.Text("Username"), &Marshal::name);
+    if (marshal == _marshals.end() || !secrets::IsPassword(call.Text("Password"), marshal->passwordHash)) {
+        if (_wrongSignIns.size() > 4096)
+            std::erase_if(_wrongSignIns, [&](const auto& entry) { return call.now - entry.second.last > 3600; });
+        WrongSignIns& wrong = _wrongSignIns[address];
+        ++wrong.inARow;
+        wrong.last = call.now;
+        return Refuse(Code::InvalidCredentials, "That name and password do not sign a marshal in");
+    }
+    _wrongSignIns.erase(address);
+    const Session session{
+        .id = kFirstMarshalId + (marshal - _marshals.begin()), .role = Role::Marshal, .displayName = marshal->name};
+    const std::string ticket = secrets::NewToken();
+    _sessions[secrets::Digest(ticket)] = session;
+    _notifications.Clear(session.id);
+    const Lobby* lobby = LobbyOf(session.id);
+    return Json::Object{{"Id", session.id},
+                        {"Type", "GameMarshall"},
+                        {"DisplayName", session.displayName},
+                        {"SessionTicket", ticket},
+                        {"LobbyId", lobby ? Json(lobby->id) : Json()}};
+}
+
 void EsportLobbies::AddRoutes() {
     const auto inLobby = [this](Role role) {
         return [this, role](auto&& then) {
@@ -201,23 +233,7 @@ void EsportLobbies::AddRoutes() {
 
     _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
              {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const auto marshal = std::ranges::find(_marshals, call.Text("Username"), &Marshal::name);
-                 if (marshal == _marshals.end() || !secrets::IsPassword(call.Text("Password"), marshal->passwordHash))
-                     return Refuse(Code::InvalidCredentials, "That name and password do not sign a marshal in");
-                 const Session session{.id = kFirstMarshalId + (marshal - _marshals.begin()),
-                                       .role = Role::Marshal,
-                                       .displayName = marshal->name};
-                 const std::string ticket = secrets::NewToken();
-                 _sessions[secrets::Digest(ticket)] = session;
-                 _notifications.Clear(session.id);
-                 const Lobby* lobby = LobbyOf(session.id);
-                 return Json::Object{{"Id", session.id},
-                                     {"Type", "GameMarshall"},
-                                     {"DisplayName", session.displayName},
-                                     {"SessionTicket", ticket},
-                                     {"LobbyId", lobby ? Json(lobby->id) : Json()}};
-             });
+             [this](Call& call) { return SignInMarshal(call); });
 
     _api.Add(
         "Esports/GameMarshall/Lobby/Create", Access::Anyone, Verb::Write, {{.name = "Name", .maxLength = 64}},

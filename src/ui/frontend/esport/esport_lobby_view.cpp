@@ -205,9 +205,21 @@ void EsportLobbyViewController::OnClickCopyBothTeamPass() {
 // The lobby's start and end
 
 void EsportLobbyViewController::OnLobbyStart(int, const std::string&, const std::string&) {
-    if (EsportLobbyManager::IsInEsportLobby()) {
-        if (GameClientLauncher* launcher = GameClientLauncher::instance())
-            launcher->ChangeMode(GameClientLauncher::Mode::Esport);
+    GameClientLauncher* launcher = GameClientLauncher::instance();
+    if (launcher && EsportLobbyManager::IsInEsportLobby()) {
+        launcher->ChangeMode(GameClientLauncher::Mode::Esport);
+        // The marshal and the observers watch the match; players told the launcher who they are when they readied.
+        const bool isMarshal = EsportAPI::isLoggedInAsGM();
+        if (isMarshal || EsportAPI::isLoggedInAsObserver()) {
+            const EsportBroadcastMemberInfoResponse& member =
+                isMarshal ? EsportAPI::gmSession() : EsportAPI::observerSession();
+            NetworkPlayerConnectionToken watcher;
+            watcher.playerId = std::to_string(member.Id);
+            watcher.playerName = member.DisplayName;
+            watcher.useCustomTeamId = true;
+            watcher.customTeamId = 0;
+            launcher->UpdatePlayerConnectionToken(std::move(watcher));
+        }
     }
     if (gameLauncherView) gameLauncherView->Show();
     SetReadyButtonsState(false);

@@ -1,6 +1,8 @@
 #include "ui/frontend/esport/esport_preloading.h"
 
+#include <algorithm>
 #include "backend/lobby/esport_lobby.h"
+
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
 #include "engine/scene/application.h"
@@ -11,6 +13,7 @@
 #include "framework/services/game_settings.h"
 #include "framework/views/game_scene_manager.h"
 #include "framework/views/view_navigation.h"
+#include "match/core/game_scenes.h"
 #include "ui/frontend/esport/esport_resolution.h"
 #include "ui/frontend/notice_controller.h"
 #include "ui/menus/kit/message_boxes.h"
@@ -70,12 +73,12 @@ engine::Routine EsportBroadcastPreloadingSceneController::ProcessApplicationUpda
 
 void EsportBroadcastPreloadingSceneController::CheckApplicationUpdate() {
     if (!applicationUpdateChecker) {
-        _storeInfo = std::optional(ApplicationStoreInfo{.version = std::string(ApplicationVersionInfo::Version)});
+        _storeInfo.emplace(ApplicationStoreInfo{.version = std::string(ApplicationVersionInfo::Version)});
         return;
     }
     applicationUpdateChecker->GetApplicationStoreInfo(
         [self = engine::Ref(this)](std::optional<ApplicationStoreInfo> info) {
-            if (self) self->_storeInfo = std::move(info);
+            if (self) self->_storeInfo.emplace(std::move(info));
         });
 }
 
@@ -131,6 +134,10 @@ void EsportBroadcastPreloadingSceneController::ShowSelectRole() {
 }
 
 void EsportBroadcastPreloadingSceneController::Proceed() {
+    // A match that this client watches or plays returns to the esport menu.
+    const std::vector<std::string>& scenes = engine::application::buildScenes();
+    if (const auto menu = std::ranges::find(scenes, MainMenuSceneName); menu != scenes.end())
+        GameScenes::OverwriteDefaultStartSceneIndex(static_cast<int>(menu - scenes.begin()));
     GameSceneManager::GoToScene(std::string(MainMenuSceneName));
 }
 
