@@ -71,6 +71,7 @@ struct Backend::Parts {
         accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
+            esports.DescribeActiveMatch(accountId, reply);
         };
         services.AddRoutes();
     }

@@ -46,6 +46,9 @@ public:
     void AddRoutes();
     /// Hears each player's poll, for presence.
     void OnPlayerPing(std::int64_t accountId, std::int64_t now);
+    /// Writes "EsportsRoomId", "RoomPassword" and "RoomToken" of the player's esport match into a profile, while it
+    /// runs, so that a player who drops out can join it again.
+    void DescribeActiveMatch(std::int64_t accountId, engine::Json& profile) const;
 
 private:
     enum class Role { Marshal, Observer, Player };
@@ -96,12 +99,19 @@ private:
     Notifications& _notifications;
     PartyLobbies& _rooms;
     const std::vector<Marshal> _marshals;
+    struct ActiveMatch {
+        int lobbyId = 0;
+        std::string room;
+        std::string password;
+        std::string token;
+    };
     struct WrongSignIns {
         int inARow = 0;
         std::int64_t last = 0;
     };
     std::unordered_map<std::string, Session> _sessions;           ///< By the ticket's digest.
     std::unordered_map<std::string, WrongSignIns> _wrongSignIns;  ///< By the sender's address.
+    std::unordered_map<std::int64_t, ActiveMatch> _playing;       ///< By player, while their esport match runs.
     std::map<int, Lobby> _lobbies;
     std::unordered_map<std::int64_t, int> _lobbyOf;
     std::int64_t _nextObserverId = 2'100'000'001;
