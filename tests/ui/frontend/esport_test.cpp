@@ -183,12 +183,12 @@ TEST_F(EsportScreensTest, AnObserverEntersByCodeAndPassUnderTheStoredName) {
     // Refused here, before any call.
     Type("Fields/Code", "123");
     Type("Fields/Pass", "5678");
-    Press("Entry/View/Panel/Buttons/Enter");
+    Press("Entry/View/Panel/Actions/Enter");
     EXPECT_EQ(TextAt("Entry/View/Panel/Result/Failed"), "The entry code is invalid.");
     engine::InputField& code = *support::FindWidget("Fields/Code").Get<engine::InputField>();
     code.content = engine::InputField::Content::Any;  // As a code pasted from elsewhere could be.
     Type("Fields/Code", "12a4");
-    Press("Entry/View/Panel/Buttons/Enter");
+    Press("Entry/View/Panel/Actions/Enter");
     EXPECT_EQ(TextAt("Entry/View/Panel/Result/Failed"), "A lobby code is four digits.");
     EXPECT_THAT(backend.ReceivedOn("Esports/Observer/Lobby/Join"), IsEmpty());
 
@@ -198,7 +198,7 @@ TEST_F(EsportScreensTest, AnObserverEntersByCodeAndPassUnderTheStoredName) {
     EXPECT_EQ(support::FindWidget("Fields/Pass").Get<engine::InputField>()->text(), "1111");
     backend.Serve("Esports/Observer/Lobby/Join", 200,
                   R"({"Id":2100000001,"Type":"Observer","DisplayName":"Observer","SessionTicket":"ob","LobbyId":7})");
-    Press("Entry/View/Panel/Buttons/Enter");
+    Press("Entry/View/Panel/Actions/Enter");
     StepUntil([] { return CurrentScreen() == &Lobby(); });
     const auto joins = backend.ReceivedOn("Esports/Observer/Lobby/Join");
     ASSERT_EQ(joins.size(), 1u);
@@ -271,7 +271,7 @@ TEST_F(EsportScreensTest, TeamNamesLoseTheirSeparatorAndTravelAsOneText) {
     Type("B/Field", "Wolves");
     EXPECT_EQ(support::FindWidget("A/Field").Get<engine::InputField>()->text(), "Falcons");
     backend.Serve("Esports/GameMarshall/Lobby/Update", 200, R"({"Id":7})");
-    Press("TeamNames/View/Panel/Buttons/Save");
+    Press("TeamNames/View/Panel/Actions/Save");
     StepUntil([&] { return !backend.ReceivedOn("Esports/GameMarshall/Lobby/Update").empty(); });
     EXPECT_THAT(backend.ReceivedOn("Esports/GameMarshall/Lobby/Update")[0].body,
                 HasSubstr(R"("Name":"Falcons|Wolves","Score":"")"));
