@@ -277,6 +277,27 @@ TEST_F(EsportScreensTest, TeamNamesLoseTheirSeparatorAndTravelAsOneText) {
                 HasSubstr(R"("Name":"Falcons|Wolves","Score":"")"));
 }
 
+TEST_F(EsportScreensTest, APlayerEntersFromThePhonesMenuWithTheirCharacter) {
+    world.LoadScene("GameClient_MainMenu");
+    world.Run(0.6f);
+    Press("Ways/Tournament");
+    Press("Tournament/View/Main");
+    ASSERT_TRUE(IsShown("Entry/View/Panel/Fields/Code"));
+    Type("Fields/Code", "4821");
+    Type("Fields/Pass", "2222");
+    backend.Serve("Esports/Player/Lobby/Join", 200, R"({"Id":1000000011,"Type":"TeamA"})");
+    backend.Serve("Esports/Player/Lobby", 200, std::string(kLobby));
+    Press("Entry/View/Panel/Actions/Enter");
+    StepUntil([] { return CurrentScreen() == &Lobby(); });
+    const auto joins = backend.ReceivedOn("Esports/Player/Lobby/Join");
+    ASSERT_EQ(joins.size(), 1u);
+    EXPECT_THAT(joins[0].body, HasSubstr(R"("Code":"4821","Pass":"2222")"));
+    EXPECT_THAT(joins[0].body, HasSubstr(R"("characterId":"Tovo")"));
+    world.Run(0.5f);
+    EXPECT_FALSE(IsShown("Lobby/View/Marshal"));  // Its passes are the marshal's alone.
+    EXPECT_EQ(TextAt("Tournament/Lobby/View/TeamA/Heading/Name"), "Team Red");
+}
+
 TEST_F(EsportScreensTest, TheWindowSizeFollowsTheWindowAndIsKeptForTheNextStart) {
     engine::screen::Resize(1000, 700);
     engine::screen::setLargestWindow(engine::Vec2(1920, 1080));
