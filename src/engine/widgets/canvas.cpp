@@ -47,8 +47,8 @@ bool IsClippedAway(const Node& node, const Mat4& toCanvas, const Rect& clip) {
     const Rect& local = widget->rect();
     Vec2 low(kInfinity);
     Vec2 high(-kInfinity);
-    for (const Vec2& corner : {local.min(), local.max(), Vec2(local.x, local.y + local.height),
-                              Vec2(local.x + local.width, local.y)}) {
+    for (const Vec2& corner :
+         {local.min(), local.max(), Vec2(local.x, local.y + local.height), Vec2(local.x + local.width, local.y)}) {
         const Vec2 at = toCanvas * Vec4(corner, 0.0f, 1.0f);
         low = glm::min(low, at);
         high = glm::max(high, at);

@@ -46,8 +46,8 @@ ENGINE_TYPE(MainPanelController_Rewards, engine::Component) {
 }
 ENGINE_TYPE(RewardItemController, engine::Component) {}
 ENGINE_TYPE(MainPanelController_Reward, engine::Component) {
-    ENGINE_FIELDS(viewController, rewardItemPrefab, rewardContentContainer, rewardItemContainer, progressBar,
-                  indicator, indicatorPointer, indicatorPointText);
+    ENGINE_FIELDS(viewController, rewardItemPrefab, rewardContentContainer, rewardItemContainer, progressBar, indicator,
+                  indicatorPointer, indicatorPointText);
 }
 
 namespace {
@@ -77,7 +77,8 @@ void ExpRewardListView::Initialize(const RewardList* rewards, ExpRewardListItemS
     if (!rewards) return;
     PopulateListItems(static_cast<int>(rewards->size()), true);
     for (int index = 0; index < itemCount(); ++index) {
-        if (auto* item = dynamic_cast<ExpRewardListItem*>(GetItemAt(index))) item->LoadContent((*rewards)[index], state);
+        if (auto* item = dynamic_cast<ExpRewardListItem*>(GetItemAt(index)))
+            item->LoadContent((*rewards)[index], state);
     }
 }
 
@@ -132,7 +133,9 @@ engine::Widget& ExpRewardGroupListItem::rectTransform() {
     return *_rectTransform;
 }
 
-std::array<engine::Vec3, 4> ExpRewardGroupListItem::GetTransformWorldCorners() { return rectTransform().worldCorners(); }
+std::array<engine::Vec3, 4> ExpRewardGroupListItem::GetTransformWorldCorners() {
+    return rectTransform().worldCorners();
+}
 
 void ExpRewardGroupListItem::setIsVisible(bool isVisible) {
     if (_isVisible == isVisible) return;
@@ -236,8 +239,8 @@ void ExpRewardGroupListView::UpdateVisibility() {
 void ExpRewardPanelController::OnCreate() {
     UIViewController::OnCreate();
     if (expRewardGroupListView) {
-        expRewardGroupListView->listItemClaimActionTriggeredEvent().Add(this,
-                                                                        &ExpRewardPanelController::OnClaimActionTriggered);
+        expRewardGroupListView->listItemClaimActionTriggeredEvent().Add(
+            this, &ExpRewardPanelController::OnClaimActionTriggered);
     }
 }
 
@@ -326,14 +329,14 @@ void MainPanelController_Rewards::OnCreate() {
     viewController->ViewClosedEvent.AddUnique(this, &MainPanelController_Rewards::OnViewClosed);
 }
 
-void MainPanelController_Rewards::OnDestroy() {
-    PlayerProgressionData::PlayerExpUpdatedEvent().RemoveAll(this);
-}
+void MainPanelController_Rewards::OnDestroy() { PlayerProgressionData::PlayerExpUpdatedEvent().RemoveAll(this); }
 
 void MainPanelController_Rewards::OnViewStartShowing() {
     PlayerProgressionData::PlayerExpUpdatedEvent().RemoveAll(this);
     PlayerProgressionData::PlayerExpUpdatedEvent().Add(this, [this](int) { OnPlayerExpUpdated(); });
     OnPlayerExpUpdated();
+    // The screen raises this just before it activates its view, below which the panel lies.
+    if (viewController && viewController->view) viewController->view->SetActive(true);
     if (expRewardPanelController) expRewardPanelController->Show();
 }
 
@@ -362,8 +365,7 @@ engine::Routine MainPanelController_Reward::Build() {
     constexpr int currentPoints = 70000;
     if (indicatorPointText) indicatorPointText->setText(std::to_string(currentPoints));
     if (rewardItemContainer) {
-        while (!rewardItemContainer->node().children().empty())
-            rewardItemContainer->node().children()[0].DestroyNow();
+        while (!rewardItemContainer->node().children().empty()) rewardItemContainer->node().children()[0].DestroyNow();
     }
     co_await engine::EndOfFrame();
     if (!self) co_return;

@@ -84,7 +84,8 @@ void ItemRequirementListView::Initialize(const std::vector<ItemRequirementEntry>
     }
     PopulateListItems(static_cast<int>(requirements->size()), true);
     for (int index = 0; index < itemCount(); ++index) {
-        if (auto* item = dynamic_cast<ItemRequirementListItem*>(GetItemAt(index))) item->LoadContent((*requirements)[index]);
+        if (auto* item = dynamic_cast<ItemRequirementListItem*>(GetItemAt(index)))
+            item->LoadContent((*requirements)[index]);
     }
 }
 
@@ -272,6 +273,7 @@ void ShopPanelController_Gears::DeactivateView() {
 
 void ShopPanelController_Gears::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }
 
@@ -292,7 +294,8 @@ void ShopPanelController_Gears::LoadContent() {
         }
     }
     if (products.empty()) {
-        if (detailsPanelController) detailsPanelController->ChangeState(EquipmentProductDetailsPanelController::State::Empty);
+        if (detailsPanelController)
+            detailsPanelController->ChangeState(EquipmentProductDetailsPanelController::State::Empty);
         Enter(contentStateController.get(), ContentState::Empty);
     } else {
         Enter(contentStateController.get(), ContentState::Default);
@@ -343,9 +346,10 @@ void ShopPanelController_Gears::ProcessPurchase() {
     if (!_selectedProductEntry || IsBusy()) return;
     if (GameClientAPIController::isRemoteResourcesLinked()) {
         // The backend sells the gear offers too, so that the next preload keeps what was bought.
-        const auto* entry = _selectedProductEntry->item
-                                ? PlayerResourcesGameDataLinker::GetDataMapEntryWithAssociatedId(_selectedProductEntry->item->id)
-                                : nullptr;
+        const auto* entry =
+            _selectedProductEntry->item
+                ? PlayerResourcesGameDataLinker::GetDataMapEntryWithAssociatedId(_selectedProductEntry->item->id)
+                : nullptr;
         transaction_PurchaseGear = std::make_shared<ServerTransaction_ShopPurchase>(
             _selectedProductEntry->id, entry ? entry->resourceId : std::string());
     } else {

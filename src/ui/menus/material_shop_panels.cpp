@@ -116,7 +116,8 @@ void ItemInventoryListView::Initialize(std::vector<ItemDefinition*> definitions)
     std::ranges::stable_sort(definitions, {}, &ItemDefinition::sortOrder);
     PopulateListItems(static_cast<int>(definitions.size()), true);
     for (int index = 0; index < itemCount(); ++index) {
-        if (auto* item = dynamic_cast<ItemInventoryListItem*>(GetItemAt(index))) item->LoadContent(definitions[index]->id);
+        if (auto* item = dynamic_cast<ItemInventoryListItem*>(GetItemAt(index)))
+            item->LoadContent(definitions[index]->id);
     }
 }
 
@@ -135,7 +136,8 @@ ItemInventoryListItem* ItemInventoryListView::GetListItem(std::string_view itemI
 }
 
 void ItemInventoryPanelController::LoadContent() {
-    if (itemInventoryListView) itemInventoryListView->Initialize(InventoryResources::LoadItemDefinitionsOfType(itemType));
+    if (itemInventoryListView)
+        itemInventoryListView->Initialize(InventoryResources::LoadItemDefinitionsOfType(itemType));
 }
 
 void ItemInventoryPanelController::Reload() {
@@ -161,6 +163,7 @@ void ShopPanelController_Materials::ActivateView() {
 
 void ShopPanelController_Materials::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }
 

@@ -53,10 +53,9 @@ int HeldQuantity(std::string_view itemId) {
 
 // The offers.
 
-ShopProduct::ShopProduct(std::string productId, std::string packageName, std::string price,
-                         std::string discountedPrice, ShopCurrency priceCurrencyType, int itemRewardAdjust,
-                         engine::Sprite* itemRewardImage, bool enablePurchase, ShopProductContentType contentType,
-                         std::optional<CurrencyEntry> cost)
+ShopProduct::ShopProduct(std::string productId, std::string packageName, std::string price, std::string discountedPrice,
+                         ShopCurrency priceCurrencyType, int itemRewardAdjust, engine::Sprite* itemRewardImage,
+                         bool enablePurchase, ShopProductContentType contentType, std::optional<CurrencyEntry> cost)
     : productId(std::move(productId)),
       packageName(std::move(packageName)),
       price(std::move(price)),
@@ -132,11 +131,13 @@ void ShopItemController::SetItem(std::shared_ptr<ShopProduct> product, PurchaseC
         if (auto* widget = itemRewardImage->node().Get<engine::Widget>()) {
             const engine::Vec2 picture = shown.itemRewardImage->size();
             const float height = widget->rect().height;
-            if (picture.y > 0.0f && height > 0.0f) widget->setSize({picture.x / (picture.y / height), widget->size().y});
+            if (picture.y > 0.0f && height > 0.0f)
+                widget->setSize({picture.x / (picture.y / height), widget->size().y});
         }
     }
     if (itemRewardAdjustText) itemRewardAdjustText->setText("x" + std::to_string(shown.itemRewardAdjust));
-    engine::Sprite* currencyIcon = shopProductMapper ? shopProductMapper->CurrencySprite(shown.priceCurrencyType) : nullptr;
+    engine::Sprite* currencyIcon =
+        shopProductMapper ? shopProductMapper->CurrencySprite(shown.priceCurrencyType) : nullptr;
     const bool isDiscounted = !shown.discountedPrice.empty();
     if (discountGroup) discountGroup->SetActive(isDiscounted);
     if (undiscountGroup) undiscountGroup->SetActive(!isDiscounted);
@@ -290,22 +291,23 @@ void ShopPanelController_Resources::BuildCards() {
         int quantity;
     };
     static constexpr Pack packs[] = {
-        {1, "Relief Pack", "RM 4.90", 50},           {2, "Combat Pack", "RM 9.90", 108},
-        {3, "Victory Pack", "RM 16.90", 188},        {4, "Reinforcement Pack", "RM 34.90", 388},
-        {5, "Operational Pack", "RM 59.90", 688},    {6, "Tactical Pack", "RM 109.90", 1288},
+        {1, "Relief Pack", "RM 4.90", 50},        {2, "Combat Pack", "RM 9.90", 108},
+        {3, "Victory Pack", "RM 16.90", 188},     {4, "Reinforcement Pack", "RM 34.90", 388},
+        {5, "Operational Pack", "RM 59.90", 688}, {6, "Tactical Pack", "RM 109.90", 1288},
         {7, "Strategic Pack", "RM 154.90", 1888},
     };
     const IAPManager* store = IAPManager::instance();
     for (const Pack& pack : packs) {
         const std::string key = "premium" + std::to_string(pack.number);
-        auto product = std::make_shared<ShopProduct>(
-            "com.northwick.kestrelfall." + key, pack.name, pack.price, "", ShopCurrency::Iap, pack.quantity,
-            shopProductMapper ? shopProductMapper->ItemSprite(key) : nullptr, true, ShopProductContentType::Default,
-            std::nullopt);
+        auto product = std::make_shared<ShopProduct>("com.northwick.kestrelfall." + key, pack.name, pack.price, "",
+                                                     ShopCurrency::Iap, pack.quantity,
+                                                     shopProductMapper ? shopProductMapper->ItemSprite(key) : nullptr,
+                                                     true, ShopProductContentType::Default, std::nullopt);
         ShopItemController* card = CreateCard(shopItemPrefab.get());
         if (!card) return;
         // The store on this machine takes the Android road, and knows its prices.
-        if (const StoreProduct* record = store ? store->GetProductMeta(product->productId) : nullptr)
+        if (const StoreProduct* record =
+                store && store->isStoreReady() ? store->GetProductMeta(product->productId) : nullptr)
             product->price = record->localizedPriceString;
         card->SetItem(std::move(product), [](const std::shared_ptr<ShopProduct>& bought) {
             if (IAPManager* shop = IAPManager::instance()) shop->Purchase(bought->productId);
@@ -327,7 +329,8 @@ void ShopPanelController_Resources::OnTransactionReview() {
                     "Purchase Failed", "Failed to validate receipt. Please consult to customer support."};
             case TransactionStatus::NETWORK_ERROR: {
                 const IAPManager* shop = IAPManager::instance();
-                const StoreProduct* record = shop ? shop->GetProductMeta(review.ProductId) : nullptr;
+                const StoreProduct* record =
+                    shop && shop->isStoreReady() ? shop->GetProductMeta(review.ProductId) : nullptr;
                 return std::pair<std::string, std::string>{
                     "Purchase Failed", record ? "Failed to processing purchase for " + record->localizedTitle +
                                                     ", please restart the app and try again later."

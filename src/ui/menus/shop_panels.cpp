@@ -26,7 +26,9 @@
 
 namespace kestrelfall {
 
-ENGINE_TYPE(MainPanelController_Shop, engine::Component) { ENGINE_FIELDS(viewController, shopPanelToggles, shopPanels); }
+ENGINE_TYPE(MainPanelController_Shop, engine::Component) {
+    ENGINE_FIELDS(viewController, shopPanelToggles, shopPanels);
+}
 
 ENGINE_TYPE(ShopProductListItem, UIListItem) {
     ENGINE_FIELDS(purchaseActionTriggeredEvent, purchaseAttemptInsufficientCurrencyEvent, productAcquiredEvent,
@@ -99,6 +101,9 @@ void MainPanelController_Shop::OnToggleValueChanged(int index, bool isOn) {
 }
 
 void MainPanelController_Shop::OnViewStartShowing() {
+    // The screen raises this just before it activates its view, below which the panels lie: they can show only once
+    // it is active.
+    if (viewController && viewController->view) viewController->view->SetActive(true);
     if (!shopPanelToggles.empty() && shopPanelToggles[0]) {
         // A tab that is on already says nothing when it is switched on again.
         if (shopPanelToggles[0]->isOn()) {
@@ -143,7 +148,8 @@ void ShopProductListItem::LoadContent(std::shared_ptr<ShopProductEntry> productE
     }
     if (originalPriceField) {
         originalPriceField->node().SetActive(product.originalPrice.has_value());
-        if (product.originalPrice) originalPriceField->Initialize(std::make_shared<CurrencyEntry>(*product.originalPrice));
+        if (product.originalPrice)
+            originalPriceField->Initialize(std::make_shared<CurrencyEntry>(*product.originalPrice));
     }
 }
 
@@ -226,12 +232,15 @@ void PurchaseConfirmationViewController::ActivateView() {
     UIViewSingleton<PurchaseConfirmationViewController>::ActivateView();
     if (productEntry) {
         if (const ShopProductInfo* info = ShopResources::LoadProductInfo(productEntry)) {
-            if (textMessagePurchasePrompt) textMessagePurchasePrompt->setText(info->GetFormattedMessagePurchasePrompt());
+            if (textMessagePurchasePrompt)
+                textMessagePurchasePrompt->setText(info->GetFormattedMessagePurchasePrompt());
             if (textMessagePurchaseSuccessful)
                 textMessagePurchaseSuccessful->setText(info->GetFormattedMessagePurchaseSuccessful());
-            if (textMessagePurchaseFailed) textMessagePurchaseFailed->setText(info->GetFormattedMessagePurchaseFailed());
+            if (textMessagePurchaseFailed)
+                textMessagePurchaseFailed->setText(info->GetFormattedMessagePurchaseFailed());
         }
-        if (priceField && productEntry->price) priceField->Initialize(std::make_shared<CurrencyEntry>(*productEntry->price));
+        if (priceField && productEntry->price)
+            priceField->Initialize(std::make_shared<CurrencyEntry>(*productEntry->price));
     }
     Enter(transactionStateController.get(), Transaction::State::Default);
 }
@@ -277,6 +286,7 @@ void ProductPurchasePanelController::LoadContent(std::shared_ptr<ShopProductEntr
 
 void ShopCatalogPanelController::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }
 
@@ -337,9 +347,10 @@ std::shared_ptr<ShopProductCatalog> ShopPanelController_Characters::Catalog() co
 
 void ShopPanelController_Characters::OnPurchaseActionTriggered(UIListItem& item) {
     _selectedProductListItem = dynamic_cast<ShopProductListItem*>(&item);
-    _selectedProductEntry = _selectedProductListItem
-                                ? std::dynamic_pointer_cast<ShopProductEntry_Item>(_selectedProductListItem->productEntry())
-                                : nullptr;
+    _selectedProductEntry =
+        _selectedProductListItem
+            ? std::dynamic_pointer_cast<ShopProductEntry_Item>(_selectedProductListItem->productEntry())
+            : nullptr;
     ProcessPurchase();
 }
 
@@ -359,8 +370,8 @@ void ShopPanelController_Characters::OnPurchaseSuccessful() {
     Reload();
     if (_selectedProductListItem) _selectedProductListItem->OnProductAcquired();
     if (!_selectedProductEntry || !_selectedProductEntry->item) return;
-    const auto* unlock = InventoryResources::LoadItemDefinition<CharacterUnlockItemDefinition>(
-        _selectedProductEntry->item->id);
+    const auto* unlock =
+        InventoryResources::LoadItemDefinition<CharacterUnlockItemDefinition>(_selectedProductEntry->item->id);
     if (!unlock) return;
     if (auto* view = CharacterUnlockViewController::instance()) {
         view->Show(engine::EnumName(unlock->characterId));
@@ -392,7 +403,7 @@ void ShopPanelController_Currencies::OnViewStartShowing() {
 void ShopPanelController_Currencies::LoadContent() {
     ShopCatalogPanelController::LoadContent();
     IAPManager* store = IAPManager::instance();
-    if (!store || !productListView) return;
+    if (!store || !store->isStoreReady() || !productListView) return;
     for (int index = 0; index < productListView->itemCount(); ++index) {
         ShopProductListItem* item = productListView->GetProductItemAt(index);
         if (!item || !item->productEntry() || !item->productEntry()->isInAppPurchase) continue;
@@ -450,14 +461,14 @@ void ShopPanelController_Currencies::CheckIAPTransactionStatus() {
             switch (review.PurchaseStatus) {
                 case TransactionStatus::NETWORK_ERROR: {
                     const IAPManager* shop = IAPManager::instance();
-                    const StoreProduct* record = shop ? shop->GetProductMeta(review.ProductId) : nullptr;
-                    return std::pair{messageTitle_IAPError,
-                                     record ? engine::text::Format(messageFormat_IAPErrorWithProduct,
-                                                                   record->localizedTitle)
-                                            : message_IAPError};
+                    const StoreProduct* record =
+                        shop && shop->isStoreReady() ? shop->GetProductMeta(review.ProductId) : nullptr;
+                    return std::pair{
+                        messageTitle_IAPError,
+                        record ? engine::text::Format(messageFormat_IAPErrorWithProduct, record->localizedTitle)
+                               : message_IAPError};
                 }
-                case TransactionStatus::FAILED:
-                    return std::pair{messageTitle_IAPFailure, message_IAPFailure};
+                case TransactionStatus::FAILED: return std::pair{messageTitle_IAPFailure, message_IAPFailure};
                 case TransactionStatus::SUCCESS:
                     VorqServerNotification::ScheduleInstantPingOnNextUpdate();
                     return std::pair{messageTitle_IAPSuccess, message_IAPSuccess};

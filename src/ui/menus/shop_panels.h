@@ -2,11 +2,11 @@
 
 #include <deque>
 #include <functional>
-#include <optional>
-#include <utility>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "backend/platform/iap_manager.h"
@@ -124,7 +124,9 @@ public:
     /// An empty list leaves the view empty.
     void Initialize(const std::vector<std::shared_ptr<ShopProductEntry>>* products);
     void ReloadItems();
-    ShopProductListItem* GetProductItemAt(int index) const { return dynamic_cast<ShopProductListItem*>(GetItemAt(index)); }
+    ShopProductListItem* GetProductItemAt(int index) const {
+        return dynamic_cast<ShopProductListItem*>(GetItemAt(index));
+    }
 };
 
 /// Asks whether to buy, for how much, runs the purchase once the player agrees and tells how it went.
