@@ -430,7 +430,8 @@ void ShopPanelController_Currencies::OnPurchaseActionTriggered(UIListItem& item)
 void ShopPanelController_Currencies::ProcessInAppPurchase() {
     IAPManager* store = IAPManager::instance();
     if (!store || !_selectedProductEntry) return;
-    if (processingViewController) processingViewController->Show();
+    // Without a store nothing would come to end the wait.
+    if (processingViewController && store->isStoreReady()) processingViewController->Show();
     store->Purchase(_selectedProductEntry->id);
 }
 
