@@ -252,6 +252,26 @@ void ExpRewardPanelController::ActivateView() {
 void ExpRewardPanelController::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
     Enter(contentStateController.get(), ContentState::Loading);
+    // A claim on the backend reaches the local data a little after it has been confirmed.
+    if (GameData* data = GameDataManager::gameData()) {
+        data->playerResources().ClaimedExpRewardCountUpdatedEvent.AddUnique(this, &ExpRewardPanelController::Reload);
+    }
+}
+
+void ExpRewardPanelController::DeactivateView() {
+    UIViewController::DeactivateView();
+    if (GameData* data = GameDataManager::gameData()) {
+        data->playerResources().ClaimedExpRewardCountUpdatedEvent.Remove(this, &ExpRewardPanelController::Reload);
+    }
+}
+
+bool ExpRewardPanelController::IsClaiming() const {
+    if (!transaction_ClaimReward) return false;
+    if (transaction_ClaimReward->state() == Transaction::State::Processing) return true;
+    // Until the count has moved, the claimed group still looks claimable, and a press would claim the next one.
+    GameData* data = GameDataManager::gameData();
+    return transaction_ClaimReward->state() == Transaction::State::Successful && data &&
+           data->playerResources().claimedExpRewardCount() == _claimedCountBefore;
 }
 
 void ExpRewardPanelController::LoadContent() {
@@ -266,14 +286,15 @@ void ExpRewardPanelController::Reload() {
 
 void ExpRewardPanelController::OnClaimActionTriggered(int index) {
     ExpRewardGroupListItem* group = expRewardGroupListView ? expRewardGroupListView->GetGroupAt(index) : nullptr;
-    if (!group) return;
-    if (transaction_ClaimReward && transaction_ClaimReward->state() == Transaction::State::Processing) return;
+    if (!group || IsClaiming()) return;
     _selectedGroupListItem = group;
     ProcessClaimReward(group->expRewardEntry());
 }
 
 void ExpRewardPanelController::ProcessClaimReward(std::shared_ptr<ExpRewardEntry> entry) {
-    if (transaction_ClaimReward && transaction_ClaimReward->state() == Transaction::State::Processing) return;
+    if (IsClaiming()) return;
+    if (GameData* data = GameDataManager::gameData())
+        _claimedCountBefore = data->playerResources().claimedExpRewardCount();
     Enter(stateController.get(), State::Processing);
     if (GameClientAPIController::isRemoteResourcesLinked()) {
         transaction_ClaimReward = std::make_shared<ServerTransaction_ClaimProgressionRewards>();

@@ -102,7 +102,7 @@ public:
     engine::Ref<engine::ScrollView> scrollRect;
     float viewportVisibleAreaPadding = 10.0f;  ///< In the corners' world units.
 
-    engine::Event<int>& listItemClaimActionTriggeredEvent() { return _listItemClaimActionTriggeredEvent; }
+    ListItemEvent& listItemClaimActionTriggeredEvent() { return _listItemClaimActionTriggeredEvent; }
     const std::vector<engine::Ref<engine::Node>>& separators() const { return _separators; }
     ExpRewardGroupListItem* GetGroupAt(int index) const;
 
@@ -117,7 +117,7 @@ private:
     void InsertSeparators();
     engine::Routine SnapAfterLayout();
 
-    engine::Event<int> _listItemClaimActionTriggeredEvent;
+    ListItemEvent _listItemClaimActionTriggeredEvent;
     std::vector<engine::Ref<engine::Node>> _separators;
     std::array<engine::Vec3, 4> _viewportWorldCorners{};
 };
@@ -146,14 +146,17 @@ public:
 
 protected:
     void ActivateView() override;
+    void DeactivateView() override;
     void OnViewStartShowing() override;
 
 private:
+    bool IsClaiming() const;
     void OnClaimActionTriggered(int index);
     void OnClaimSuccessful();
     engine::Routine ShowCharacterUnlocks(std::vector<CharacterId> characters);
 
     std::shared_ptr<Transaction> transaction_ClaimReward;
+    int _claimedCountBefore = 0;
     engine::Ref<ExpRewardGroupListItem> _selectedGroupListItem;
 };
 

@@ -268,11 +268,13 @@ void ShopPanelController_Gears::ActivateView() {
 
 void ShopPanelController_Gears::DeactivateView() {
     UIViewController::DeactivateView();
+    FollowInventory(*this, {}, false);
     if (contentStateController) contentStateController->Close();
 }
 
 void ShopPanelController_Gears::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    FollowInventory(*this, [this] { Reload(); }, true);
     ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }

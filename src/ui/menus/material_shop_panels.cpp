@@ -156,6 +156,11 @@ void ShopPanelController_Materials::OnCreate() {
         productListView->selectionChangedEvent.Add(this, &ShopPanelController_Materials::OnSelectionChanged);
 }
 
+void ShopPanelController_Materials::DeactivateView() {
+    UIViewController::DeactivateView();
+    FollowInventory(*this, {}, false);
+}
+
 void ShopPanelController_Materials::ActivateView() {
     UIViewController::ActivateView();
     if (transactionStateController) transactionStateController->Close();
@@ -163,6 +168,7 @@ void ShopPanelController_Materials::ActivateView() {
 
 void ShopPanelController_Materials::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    FollowInventory(*this, [this] { Reload(); }, true);
     ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }

@@ -114,6 +114,7 @@ public:
 
 protected:
     void ActivateView() override;
+    void DeactivateView() override;
     void OnViewStartShowing() override;
 
 private:

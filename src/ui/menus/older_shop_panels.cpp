@@ -358,11 +358,10 @@ void ShopPanelController_ShopOffers::BuildCards() {
     };
     const auto zelts = [](int value) { return CurrencyEntry(CurrencyType::StandardCurrency, value); };
     const auto gold = [](int value) { return CurrencyEntry(CurrencyType::PremiumCurrency, value); };
-    const auto character = [&](const char* id, const char* productId, const char* price, const char* discounted,
-                               ShopCurrency shown, CurrencyEntry cost) {
-        return std::make_shared<ShopProduct_Character>(id, productId, std::string("Agent ") + id, price, discounted,
-                                                       shown, 1, portrait(id), true, ShopProductContentType::Character,
-                                                       cost);
+    const auto character = [&](const char* id, const char* productId, const char* name, const char* price,
+                               const char* discounted, ShopCurrency shown, CurrencyEntry cost) {
+        return std::make_shared<ShopProduct_Character>(id, productId, name, price, discounted, shown, 1, portrait(id),
+                                                       true, ShopProductContentType::Character, cost);
     };
     const auto exchange = [&](ItemRequirementEntry paid, ItemRequirementEntry received, const char* productId,
                               const char* name, ShopCurrency shown, int adjust, ShopCurrency picture) {
@@ -371,12 +370,12 @@ void ShopPanelController_ShopOffers::BuildCards() {
             ShopProductContentType::ItemExchange, std::nullopt);
     };
     const std::vector<std::shared_ptr<ShopProduct>> offers = {
-        character("Gorm", "Hero_Gorm", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
-        character("Kovi", "Hero_Kovi", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
-        character("Vessa", "Hero_Vessa", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
-        character("Gorm", "Premium_Gorm", "388", "88", ShopCurrency::GoldZelts, gold(88)),
-        character("Kovi", "Premium_Kovi", "388", "88", ShopCurrency::GoldZelts, gold(88)),
-        character("Vessa", "Premium_Vessa", "388", "88", ShopCurrency::GoldZelts, gold(88)),
+        character("Gorm", "Hero_Gorm", "Agent Gorm", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
+        character("Kovi", "Hero_Kovi", "Agent Kovi", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
+        character("Vessa", "Hero_Vessa", "Agent Vessa", "56800", "10000", ShopCurrency::Zelts, zelts(10000)),
+        character("Gorm", "Premium_Gorm", "Agent Gorm", "388", "88", ShopCurrency::GoldZelts, gold(88)),
+        character("Kovi", "Premium_Kovi", "Agent Kovi", "388", "88", ShopCurrency::GoldZelts, gold(88)),
+        character("Vessa", "Premium_Vessa", "Agent Vessa", "388", "88", ShopCurrency::GoldZelts, gold(88)),
         std::make_shared<ShopProduct_Item>(ItemRequirementEntry{"GearComponent", 100}, "Zelts_GearComponent",
                                            "Gear Components", "1000", "", ShopCurrency::Zelts, 100,
                                            currency(ShopCurrency::GearComponent), true, ShopProductContentType::Item,

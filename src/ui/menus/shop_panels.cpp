@@ -78,6 +78,14 @@ std::string ObservedResourceId(std::string_view associatedId) {
 
 }  // namespace
 
+void FollowInventory(engine::Component& owner, std::function<void()> reload, bool follow) {
+    GameData* data = GameDataManager::gameData();
+    if (!data) return;
+    engine::Event<>& changed = data->playerResources().inventory().InventoryUpdatedEvent;
+    changed.RemoveAll(&owner);
+    if (follow) changed.Add(&owner, std::move(reload));
+}
+
 // The shop screen.
 
 void MainPanelController_Shop::OnCreate() {
@@ -154,7 +162,7 @@ void ShopProductListItem::LoadContent(std::shared_ptr<ShopProductEntry> productE
 }
 
 std::string ShopProductListItem::StripTrailingParenthesis(std::string_view title) {
-    // The first " (" from the left whose nearest ")" ends the title.
+    // What the pattern "(?> \(.+?\))$" takes away: the first " (" from the left whose nearest ")" ends the title.
     for (std::size_t open = title.find(" ("); open != std::string_view::npos; open = title.find(" (", open + 1)) {
         const std::size_t close = title.find(')', open + 3);
         if (close == title.size() - 1) return std::string(title.substr(0, open));
@@ -286,6 +294,7 @@ void ProductPurchasePanelController::LoadContent(std::shared_ptr<ShopProductEntr
 
 void ShopCatalogPanelController::OnViewStartShowing() {
     UIViewController::OnViewStartShowing();
+    FollowInventory(*this, [this] { Reload(); }, true);
     ActivateView();  // Early, since the panels that the content shows lie below the view.
     LoadContent();
 }
@@ -313,6 +322,7 @@ void ShopCatalogPanelController::Reload() {
 
 void ShopCatalogPanelController::DeactivateView() {
     UIViewController::DeactivateView();
+    FollowInventory(*this, {}, false);
     if (contentStateController) contentStateController->Close();
     if (auto* confirmation = PurchaseConfirmationViewController::instance()) {
         confirmation->ViewClosedEvent.Remove(this, &ShopCatalogPanelController::OnPurchaseConfirmationViewClosed);

@@ -31,6 +31,10 @@ class StateMachineComponent;
 class UIFormattedText;
 class ViewController;
 
+/// Has the owner's `reload` run on every change of the player's inventory, until `follow` is false. What the backend
+/// sells reaches the local data a little after its purchase has been confirmed, and the screen must follow it.
+void FollowInventory(engine::Component& owner, std::function<void()> reload, bool follow);
+
 /// Tells the store's outcomes one box after another: a box shows one message at a time, and a failed payment must
 /// not go unseen behind the next.
 class StoreReviewTeller {
@@ -69,8 +73,8 @@ private:
 /// One product of a catalog: its banner, name and price, and the button that buys it.
 class ShopProductListItem : public UIListItem {
 public:
-    engine::BoundEvent<UIListItem&> purchaseActionTriggeredEvent;
-    engine::BoundEvent<UIListItem&> purchaseAttemptInsufficientCurrencyEvent;
+    ListItemEvent purchaseActionTriggeredEvent;
+    ListItemEvent purchaseAttemptInsufficientCurrencyEvent;
     engine::BoundEvent<> productAcquiredEvent;  ///< After a successful purchase, for its effects.
 
     engine::Ref<engine::Text> textTitle;
