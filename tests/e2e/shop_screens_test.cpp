@@ -41,10 +41,6 @@ constexpr std::string_view kAdminToken = "shopScreensAdminToken0123456789aZ";
 class ShopScreensTest : public testing::Test {
 protected:
     ShopScreensTest() {
-        engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,
-                                                   "RequestBurstPerAddress": 1000}})",
-                                               kAdminToken));
         std::smatch found;
         const std::string line = host.WaitForLine("Backend at").value_or("");
         EXPECT_TRUE(std::regex_search(line, found, std::regex(R"(Backend at (\S+))"))) << line;
@@ -131,9 +127,18 @@ protected:
         throw std::invalid_argument(productId);
     }
 
+    /// The host's settings, written before it starts.
+    static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
+        engine::storage::WriteFile(folder.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,
+                                                   "RequestBurstPerAddress": 1000}})",
+                                               kAdminToken));
+        return folder;
+    }
+
     support::TemporaryFolder hostData, device;
-    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
-                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::optional<support::TestWorld> world;
 };
 
