@@ -138,7 +138,8 @@ protected:
 
     support::TemporaryFolder hostData, device;
     support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
-                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend",
+                           "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::optional<support::TestWorld> world;
 };
 

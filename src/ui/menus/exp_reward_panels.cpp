@@ -267,7 +267,7 @@ void ExpRewardPanelController::DeactivateView() {
 
 bool ExpRewardPanelController::IsClaiming() const {
     if (!transaction_ClaimReward) return false;
-    if (transaction_ClaimReward->state() == Transaction::State::Processing) return true;
+    if (Transaction::IsProcessing(transaction_ClaimReward)) return true;
     // Until the count has moved, the claimed group still looks claimable, and a press would claim the next one.
     GameData* data = GameDataManager::gameData();
     return transaction_ClaimReward->state() == Transaction::State::Successful && data &&

@@ -338,10 +338,7 @@ void ShopPanelController_Gears::Reload() {
 }
 
 bool ShopPanelController_Gears::IsBusy() const {
-    const auto running = [](const std::shared_ptr<Transaction>& transaction) {
-        return transaction && transaction->state() == Transaction::State::Processing;
-    };
-    return running(transaction_PurchaseGear) || running(transaction_UpgradeGear);
+    return Transaction::IsProcessing(transaction_PurchaseGear) || Transaction::IsProcessing(transaction_UpgradeGear);
 }
 
 void ShopPanelController_Gears::ProcessPurchase() {

@@ -190,9 +190,7 @@ void ShopPanelController_Materials::OnSelectionChanged(int index) {
     if (itemExchangePanelController) itemExchangePanelController->LoadContent(_selectedProductEntry);
 }
 
-bool ShopPanelController_Materials::IsBusy() const {
-    return transaction_ExchangeItem && transaction_ExchangeItem->state() == Transaction::State::Processing;
-}
+bool ShopPanelController_Materials::IsBusy() const { return Transaction::IsProcessing(transaction_ExchangeItem); }
 
 void ShopPanelController_Materials::PromptProcessExchange() {
     if (!_selectedProductEntry || IsBusy()) return;
