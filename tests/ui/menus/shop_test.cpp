@@ -1,7 +1,10 @@
+#include "backend/platform/iap_manager.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
+#include "engine/core/json.h"
 #include "engine/input/keys.h"
+#include "engine/storage/files.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
 #include "engine/widgets/toggle.h"
@@ -294,6 +297,57 @@ TEST_F(ShopTest, LevelRewardsAreClaimedInOrderOncePerPressAndTheirAgentsAreShown
     world.Run(1.0f);
     EXPECT_EQ(unlock.viewState(), ViewState::Closed) << "two agents, two announcements";
     EXPECT_FALSE(GameDataExtensions::IsCharacterLocked("Vessa"));
+}
+
+TEST_F(ShopTest, TwoStoreOutcomesAreToldOneAfterTheOtherAndEachOnce) {
+    // Two purchases that the store still holds from the last run: the backend grants one and refuses the other.
+    const auto pending = [](const char* product) {
+        const std::string json =
+            engine::Json(engine::Json::Object{{"productId", product}, {"purchaseToken", "e30.AAAA"}}).Dump();
+        const std::string payload = engine::Json(engine::Json::Object{{"json", json}, {"signature", "x"}}).Dump();
+        return engine::Json(engine::Json::Object{
+            {"productId", product},
+            {"receipt", engine::Json(engine::Json::Object{
+                                         {"Store", "GooglePlay"}, {"TransactionID", "GPA.1"}, {"Payload", payload}})
+                            .Dump()}});
+    };
+    engine::storage::WriteFile(
+        world.dataFolder() / StandInStore::PendingFileName,
+        engine::Json(
+            engine::Json::Object{{"pending", engine::Json::Array{pending("com.northwick.kestrelfall.premium2"),
+                                                                 pending("com.northwick.kestrelfall.premium3")}}})
+            .Dump());
+    backend.Serve("Client/Billing/Google", [](const support::FakeBackend::Received& request) {
+        if (request.body.find("premium3") != std::string::npos)
+            return support::FakeBackend::Reply{400, R"({"errorCode": 40010, "errorName": "InvalidReceipt"})"};
+        return support::FakeBackend::Reply{200, "{}"};
+    });
+    SavedData();
+    Enter();
+    SignIn();
+    IAPManager& store = *IAPManager::instance();
+    store.Initialize();
+    StepUntil([&] { return store.TransactionReviews().size() == 2; });
+
+    support::Click(world, "Shop");
+    world.Run(0.5f);
+    ShowTab("Currency");
+    EXPECT_TRUE(store.TransactionReviews().empty()) << "taken, so that each is told once";
+    auto& box = *MessageBox_Standard::instance();
+    std::vector<std::string> told;
+    for (int shown = 0; shown < 2; ++shown) {
+        StepUntil([&] { return box.viewState() == ViewState::Ready; });
+        told.push_back(box.title());
+        world.Run(0.5f);
+        EXPECT_EQ(box.title(), told.back()) << "a box tells one outcome until it is closed";
+        box.Close();
+        StepUntil([&] { return box.viewState() == ViewState::Closed; });
+        world.Step();
+    }
+    EXPECT_THAT(told, testing::UnorderedElementsAre("PURCHASE COMPLETE", "PURCHASE FAILED"));
+    world.Run(0.5f);
+    EXPECT_EQ(box.viewState(), ViewState::Closed) << "nothing is told twice";
+    world.log.TakeErrors();
 }
 
 TEST(ShopTexts, StoreTitlesLoseOnlyATrailingBracketAndOlderOffersReadInWords) {
