@@ -32,7 +32,8 @@ ScenePass::ScenePass(TextureStore& textures, FrameStatistics& statistics)
       _groundNoise(MakeGroundNoise()),
       _geometry(statistics) {
     RenderList::Get().MarkSceneryStale();
-    // Merged while a scene loads, behind its curtain, rather than in the first picture that shows it.
+    // Merged, and its shadows drawn, while a scene loads behind its curtain, rather than in the first picture that
+    // shows it.
     scenes::LoadedEvent().Add(this, &ScenePass::TakeScenery);
 }
 
@@ -41,6 +42,7 @@ void ScenePass::TakeScenery() {
     if (!renderers.isSceneryStale()) return;
     _geometry.SetScenery(renderers.BuildScenery());
     _shadows.ForgetScenery();
+    _shadows.UpdateScenery(_geometry);
 }
 
 DrawQueue& ScenePass::Gather(const View& view) {

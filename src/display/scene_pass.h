@@ -39,7 +39,7 @@ private:
 
     const gl::Program& ProgramFor(engine::Surface surface) const { return _programs[static_cast<int>(surface)]; }
     void SetLighting(const gl::Program& program) const;
-    /// Merges the scenery again if it has changed since.
+    /// Merges the scenery again, and draws its shadows, if it has changed since.
     void TakeScenery();
     void ChooseLights();
     void Use(const engine::DrawState& state, std::span<const PointLight> lights);
