@@ -463,7 +463,7 @@ TEST_F(BotsTest, AToggledSkillStaysOnForItsLeastTimeAndGoesOffByItsOwnRule) {
 
 TEST_F(BotsTest, ADefenderMeetsTheEnemyAtTheZoneOrCoversItFromTheFarSide) {
     AIController& brawler = AddPuppet("Gorm", 1, {-3, 0, 3});
-    AIController& marksman = AddPuppet("Serel", 1, {-3, 0, -3});
+    AIController& marksman = AddPuppet("Jaro", 1, {-3, 0, -3});
     GameCharacter& enemy = AddPlayer("Tovo", 2, {12, 0, 0});
     world.Run(1);
     StartGame();
