@@ -12,10 +12,14 @@
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/config.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backend/transactions/equip_transactions.h"
+#include "backend/transactions/gear_transactions.h"
 #include "backend/transactions/offline_transactions.h"
+#include "backend/transactions/profile_transactions.h"
 #include "backend/transactions/server_data_preloading_controller.h"
 #include "backend/transactions/server_transactions.h"
 #include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
@@ -72,8 +76,6 @@ std::shared_ptr<EquipmentEntry> Held(std::string_view id) {
 class EconomyTest : public testing::Test {
 protected:
     EconomyTest() {
-        engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
         std::smatch found;
         const std::string line = host.WaitForLine("Backend at").value_or("");
         EXPECT_TRUE(std::regex_search(line, found, std::regex(R"(Backend at (\S+))"))) << line;
@@ -106,6 +108,14 @@ protected:
         StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
     }
 
+    /// Starts the client on the device with no backend, as a player offline.
+    void StartOffline(const support::TemporaryFolder& offlineDevice) {
+        world->Restart(On(offlineDevice));
+        world->Add<GameDataManager>();
+        world->Step();
+        ASSERT_FALSE(VorqManager::registered());
+    }
+
     /// The host allows a ticket ten calls a second: a player never buys six things in one.
     void Pause() {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(700);
@@ -133,9 +143,17 @@ protected:
         StepUntil([&] { return manager->GetPlayerResourceQuantity(id) >= adjustment; });
     }
 
+    /// The host's settings, written before it starts: it reads them once, at its start.
+    static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
+        engine::storage::WriteFile(folder.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+        return folder;
+    }
+
     support::TemporaryFolder hostData, device;
-    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
-                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend",
+                           "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::string backendUrl;
     /// Made when first needed, so that a test can fork its clients before.
     std::optional<support::TestWorld> world;
@@ -205,10 +223,7 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
 
     // Offline, from the same start, on a device of its own.
     support::TemporaryFolder offlineDevice;
-    world->Restart(On(offlineDevice));
-    world->Add<GameDataManager>();
-    world->Step();
-    ASSERT_FALSE(VorqManager::registered());
+    StartOffline(offlineDevice);
     GameData& data = *GameDataManager::gameData();
     data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
     data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 200);
@@ -220,6 +235,64 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
         EXPECT_THAT(Run(steps[index].offline()), testing::ElementsAre(State::Processing, State::Successful));
         EXPECT_EQ(Snapshot(), online[index]);
     }
+}
+
+/// What the menus show of a player's looks: Tovo's skin, victory pose and gear in slot 3, name and icon.
+std::string Looks() {
+    GameData& data = *GameDataManager::gameData();
+    const auto gear = data.playerResources().GetCharacterGears("Tovo").GetEquipment(3);
+    return fmt::format("skin={} pose={} gear={} name={} icon={}",
+                       GameDataExtensions::GetEquippedCharacterSkinId("Tovo", false),
+                       GameDataExtensions::GetEquippedCharacterPoseId("Tovo", EntityPoseType::Victory, false),
+                       gear ? gear->id : "-", data.playerProfile().playerName(), data.playerProfile().profileIconId());
+}
+
+TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
+    using State = Transaction::State;
+    // Online: signed in through the SDK as the client's start-up does, with what it wears granted by the host.
+    StartOnline();
+    Grant("Skin_Tovo_Autumn", PlayerResourceType::HeroCostume, 1);
+    Grant("Pose_Tovo_Victory", PlayerResourceType::HeroPose, 1);
+    Grant("Gear_SunDial", PlayerResourceType::Gear, 1);
+    const std::vector<std::function<std::shared_ptr<Transaction>()>> online = {
+        [] { return std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn"); },
+        [] { return std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory"); },
+        [] { return std::make_shared<ServerTransaction_EquipGear>("Tovo", Held("Gear_SunDial"), 3); },
+        [] { return std::make_shared<ServerTransaction_UpdatePlayerName>("Restarted"); },
+        [] { return std::make_shared<ServerTransaction_UpdatePlayerProfileIcon>("Kovi"); },
+    };
+    for (const auto& make : online) {
+        Pause();
+        EXPECT_THAT(Run(make()), testing::ElementsAre(State::Processing, State::Successful));
+    }
+    const std::string worn = Looks();
+    EXPECT_EQ(worn, "skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial name=Restarted icon=Kovi");
+    // A restart that keeps nothing of the local data still finds it all at the host.
+    world->log.TakeErrors();
+    world.reset();
+    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
+    StartOnline();
+    EXPECT_EQ(Looks(), worn);
+    world->log.TakeErrors();
+
+    // Offline, on a device of its own, the save file keeps what its transactions change: names and icons change only
+    // at the host.
+    support::TemporaryFolder offlineDevice;
+    StartOffline(offlineDevice);
+    Inventory& inventory = GameDataManager::gameData()->playerResources().inventory();
+    for (const char* id : {"Skin_Tovo_Autumn", "Pose_Tovo_Victory", "Gear_SunDial"})
+        inventory.AddItem(std::make_shared<EquipmentEntry>(id), 1);
+    const std::vector<std::shared_ptr<Transaction>> offline = {
+        std::make_shared<FakeTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn"),
+        std::make_shared<FakeTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory"),
+        std::make_shared<FakeTransaction_EquipGear>("Tovo", Held("Gear_SunDial"), 3),
+    };
+    for (const auto& transaction : offline)
+        EXPECT_THAT(Run(transaction), testing::ElementsAre(State::Processing, State::Successful));
+    const std::string kept = Looks();
+    EXPECT_THAT(kept, testing::StartsWith("skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial "));
+    StartOffline(offlineDevice);
+    EXPECT_EQ(Looks(), kept);
 }
 
 TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGrantedTwice) {

@@ -3,11 +3,13 @@
 #include <fmt/core.h>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/secrets.h"
 
 namespace kestrelfall::backend {
@@ -36,13 +38,25 @@ struct Player {
     std::string ticket;
     std::int64_t id = 0;
     std::int64_t lastSeen = 0;
+    std::string address = "127.0.0.1";
 
     std::pair<int, Json> Post(std::string_view path, std::string body = "{}") const {
         http::Request request{
-            .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = "127.0.0.1"};
+            .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = address};
         request.headers.emplace_back("Authorization", "Bearer " + ticket);
         const http::Response response = backend->Handle(request);
+        // A poll that the backend holds has nothing to tell yet.
+        if (response.later) return {200, Json::Parse(Notifications::PollReply(""))};
         return {response.status, Json::Parse(response.body)};
+    }
+    /// A poll as its connection sees it: the reply now, or one that comes later.
+    http::Response Poll() const {
+        http::Request request{.method = "POST",
+                              .path = "/Client/Ping",
+                              .body = fmt::format(R"({{"NotificationId":{}}})", lastSeen),
+                              .peer = "127.0.0.1"};
+        request.headers.emplace_back("Authorization", "Bearer " + ticket);
+        return backend->Handle(request);
     }
     /// The error's name, or "OK".
     std::string Try(std::string_view path, std::string body = "{}") const {
@@ -124,7 +138,8 @@ protected:
 
     /// Over a fresh data folder.
     std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait,
-                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30)) {
+                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30),
+                                  std::chrono::milliseconds pollHold = std::chrono::milliseconds(0)) {
         fs::remove_all(folder);
         const fs::path shipped = engine::assets::ShippedFolder();
         return std::make_unique<Backend>(BackendOptions{
@@ -134,7 +149,8 @@ protected:
             .addressBurst = 1e6,
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
             .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
-            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}}});
+            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}},
+            .pollHold = pollHold});
     }
 
     const fs::path folder = fs::temp_directory_path() / fmt::format("lobby_test_{}", getpid());
@@ -378,6 +394,66 @@ TEST_F(LobbyTest, TheQueueFillsBothTeamsAndWaitsForAFreeRoom) {
     EXPECT_EQ(Seats(rooms->opened[2].teamA)[0], parties[5][0].id);
 }
 
+/// What the connection of a held poll is given, once it is.
+std::shared_ptr<std::optional<http::Response>> GivenTo(const http::Response& poll) {
+    auto given = std::make_shared<std::optional<http::Response>>();
+    if (poll.later) poll.later->SendThrough([given](http::Response reply) { *given = std::move(reply); });
+    return given;
+}
+
+std::vector<std::string> TypesIn(const http::Response& reply) {
+    std::vector<std::string> types;
+    const Json parsed = Json::Parse(reply.body);
+    for (const Json& notice : parsed["Notifications"].items()) types.push_back(notice["Type"].AsString());
+    return types;
+}
+
+TEST_F(LobbyTest, AnEmptyPollInALobbyWaitsForItsNewsOrItsTime) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::seconds(30), std::chrono::milliseconds(300));
+    std::vector<Player> party = Party("waiting", 2);
+    Player& host = party[0];
+    Player& member = party[1];
+    // Out of any lobby, and with news queued, a poll is answered at once.
+    Player outsider = SignIn("outsider");
+    EXPECT_FALSE(outsider.Poll().later);
+    EXPECT_EQ(host.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_THAT(TypesIn(host.Poll()), ElementsAre("LobbyReady"));
+    host.Unread();
+
+    // The member hears of the host's start as it happens, not at its next poll.
+    member.Unread();
+    const http::Response waiting = member.Poll();
+    ASSERT_TRUE(waiting.later);
+    const auto told = GivenTo(waiting);
+    EXPECT_FALSE(told->has_value());
+    EXPECT_EQ(member.Try("Client/Lobby/Ready"), "OK");  // The member's own request wakes it too.
+    ASSERT_TRUE(told->has_value());
+    EXPECT_THAT(TypesIn(**told), ElementsAre("LobbyReady"));
+    member.Unread();
+
+    // A second poll answers the first at once, empty; the second waits its time and is answered empty.
+    const auto first = GivenTo(member.Poll());
+    const auto second = GivenTo(member.Poll());
+    ASSERT_TRUE(first->has_value());
+    EXPECT_THAT(TypesIn(**first), ElementsAre());
+    EXPECT_FALSE(second->has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    backend->Tick();
+    ASSERT_TRUE(second->has_value());
+    EXPECT_EQ((*second)->status, 200);
+    EXPECT_THAT(TypesIn(**second), ElementsAre());
+
+    // Once its match is found, a poll is answered at once: nothing waits to break into the match.
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "OK");
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    EXPECT_THAT(member.UnreadTypes(), ElementsAre("LobbyStart", "MatchmakingSuccess"));
+    EXPECT_FALSE(member.Poll().later);
+}
+
 TEST_F(LobbyTest, ALonePartyPlaysWithBotsWhenNobodyComes) {
     std::vector<Player> party = Party("alone", 1);
     ReadyAndStart(party);
@@ -461,10 +537,41 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.name);
     EXPECT_EQ(start["Token"].AsString(), room.teamA[0].token);
     EXPECT_EQ(start["Password"].AsString(), room.password);
+    // The observer watches with a token of its own, which seats nobody as a player.
+    const std::string watching = polled["Notifications"].items().back()["Data"]["Token"].AsString();
+    EXPECT_FALSE(watching.empty());
+    EXPECT_NE(watching, room.teamA[0].token);
+    EXPECT_NE(watching, room.teamB[0].token);
+    // While the match lives, the players' profiles name it, for a player who drops out to come back.
+    const Json profile = red.Post("Client/Profile/Info").second;
+    EXPECT_EQ(profile["EsportsRoomId"].AsString(), room.name);
+    EXPECT_EQ(profile["RoomToken"].AsString(), room.teamA[0].token);
+    EXPECT_EQ(observer.Try("Client/Profile/Info"), "InvalidTicket");
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
+    backend->Tick();
+    EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
 
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby"), "NotInLobby");
     for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
+}
+
+TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
+    Player guessing{backend.get(), ""};
+    const std::string wrong = R"({"Username":"Referee","Password":"guess"})";
+    const std::string right = R"({"Username":"Referee","Password":"whistle-and-flag"})";
+    for (int attempt = 0; attempt < EsportLobbies::kFreeSignInTries; ++attempt)
+        EXPECT_EQ(guessing.Try("Esports/GameMarshall/Login", wrong), "InvalidCredentials");
+    // Even the right password waits now, and says for how long.
+    const auto [status, refusal] = guessing.Post("Esports/GameMarshall/Login", right);
+    EXPECT_EQ(status, 429);
+    EXPECT_THAT(refusal["errorMessage"].AsString(), testing::HasSubstr("try again in 30 s"));
+
+    Player elsewhere{backend.get(), ""};
+    elsewhere.address = "192.0.2.7";
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", wrong), "InvalidCredentials");
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");  // One wrong is not in a row.
 }
 
 }  // namespace

@@ -347,6 +347,12 @@ void PartyLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) co
     profile.Set("RoomToken", found->second.token);
 }
 
+bool PartyLobbies::IsExpectingNews(std::int64_t accountId) const {
+    const auto lobby = _lobbyOf.find(accountId);
+    return lobby != _lobbyOf.end() && _lobbies.at(lobby->second).stage != Stage::Playing &&
+           !_active.contains(accountId);
+}
+
 void PartyLobbies::Tick() {
     if (!_options.rooms) return;
     for (Rooms::News& news : _options.rooms->TakeNews()) {
@@ -362,7 +368,11 @@ void PartyLobbies::Tick() {
                 }
                 break;
             case Results:
-                if (!room->second.onReady) GrantRewards(news.room, room->second, news.results);
+                if (!room->second.onReady) {
+                    GrantRewards(news.room, room->second, news.results);
+                } else if (const auto onEnded = room->second.onEnded) {
+                    onEnded();  // Its match is over, though its server may linger.
+                }
                 break;
             case Ended:
                 engine::log::Info("Match {} is over: {}", news.room, news.why);
