@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backend/lobby/lobby_manager.h"
 #include "backend/sdk/friends.h"
 #include "backend/transactions/server_transactions.h"
 #include "engine/core/clock.h"
@@ -21,6 +22,7 @@
 #include "ui/menus/kit/small_widgets.h"
 #include "ui/menus/main_menu_indicator.h"
 #include "ui/menus/network_player_profile_view_controller.h"
+#include "ui/menus/party_inviter.h"
 #include "ui/menus/player_profile_ui_resources.h"
 
 namespace kestrelfall {
@@ -130,7 +132,14 @@ void FriendRowController::SetIndex(int index) {
     SetText(indexText, std::to_string(index + 1));
 }
 
-void FriendRowController::CheckInviteStatus() { Show(inviteButton, false); }
+void FriendRowController::CheckInviteStatus() {
+    Show(inviteButton, true);
+    switch (LobbyManager::GetPlayerStatus(_playerId)) {
+        case LobbyStatus::WaitingInvite: return SetInviteButtonStatus(false, inviteStatusWaiting);
+        case LobbyStatus::Joined: return SetInviteButtonStatus(false, inviteStatusJoined);
+        case LobbyStatus::NotJoin: return SetInviteButtonStatus(true, inviteStatusNotJoin);
+    }
+}
 
 void FriendRowController::SetInviteButtonStatus(bool interactable, std::string_view status) {
     if (inviteButton) inviteButton->interactable = interactable;
@@ -180,7 +189,10 @@ void FriendRowController::Profile() {
     if (OnFriendProfile) OnFriendProfile(_playerId);
 }
 
-void FriendRowController::Invite() { SetInviteButtonStatus(false, inviteStatusWaiting); }
+void FriendRowController::Invite() {
+    SetInviteButtonStatus(false, inviteStatusWaiting);
+    if (PartyInviter* inviter = PartyInviter::current()) inviter->InviteMatch(_playerId);
+}
 
 // Request and search rows.
 
@@ -295,6 +307,18 @@ void FriendListController::LoadFriendList(const std::vector<PlayerAccountRespons
         row->DeSelectRow();
         _rows.emplace_back(row);
     }
+}
+
+void FriendListController::OnCreate() {
+    LobbyManager::OnLobbyAcceptInviteEvent().Add(this, [this](int playerId, bool) { UpdateInviteStatus(playerId); });
+    LobbyManager::OnLobbyLeaveEvent().Add(this, &FriendListController::UpdateInviteStatus);
+    LobbyManager::OnPlayerKickEvent().Add(this, &FriendListController::UpdateInviteStatus);
+}
+
+void FriendListController::OnDestroy() {
+    LobbyManager::OnLobbyAcceptInviteEvent().RemoveAll(this);
+    LobbyManager::OnLobbyLeaveEvent().RemoveAll(this);
+    LobbyManager::OnPlayerKickEvent().RemoveAll(this);
 }
 
 void FriendListController::OnFrame() {

@@ -57,7 +57,7 @@ public:
                 const std::string& avatarId, IndexCallback onSelectRow, IndexCallback onDeletePlayer,
                 IndexCallback onFriendProfile);
     void SetIndex(int index);
-    /// The party invite waits for the lobby: until the game has one, the button stays hidden.
+    /// The button follows what the party lobby knows of this friend.
     void CheckInviteStatus();
     void SelectRow();
     void DeSelectRow();
@@ -140,7 +140,9 @@ public:
     void ClearFriendList();
     void UpdateInviteStatus(int playerId);
 
+    void OnCreate() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     void OnSelectRow(int index);
