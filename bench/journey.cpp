@@ -15,13 +15,15 @@
 #include "engine/scene/scenes.h"
 #include "engine/widgets/input_field.h"
 #include "framework/views/game_scene_manager.h"
-#include "framework/views/scene_components.h"
 #include "framework/views/ui_view_controller.h"
 #include "match/core/game_scenes.h"
 #include "match/events/tutorial.h"
 #include "support/online_match.h"
 #include "support/process.h"
+#include "ui/frontend/game_client_launcher_view.h"
+#include "ui/frontend/main_menu_scene.h"
 #include "ui/frontend/notice_controller.h"
+#include "ui/frontend/party_lobby_panels.h"
 #include "ui/hud/result/game_result_scene.h"
 #include "ui/menus/profile_editors.h"
 
@@ -39,7 +41,7 @@ double SecondsBetween(Clock::time_point from, Clock::time_point to) {
 /// The host as `./play` starts it, with its data in `folder`; the client's options that point at it.
 struct Host {
     explicit Host(const std::filesystem::path& folder)
-        : process(support::BackendHostCommand(folder, {.mode = "TeamDeathmatch_1v1"})) {
+        : process(support::BackendHostCommand(folder, {.mode = "TeamDeathmatch_1v1", .seconds = 8})) {
         const auto address = [&](const char* line, const char* pattern) {
             std::smatch match;
             const std::string said = process.WaitForLine(line).value_or("");
@@ -62,6 +64,8 @@ struct Host {
     std::vector<std::string> settings;
 };
 
+constexpr std::int64_t kMostFramesAPicture = 8;
+
 /// The client in an off-screen window, at the pace of a real one, answering whatever the start-up asks as a player
 /// would at once: start on the notice, a name when asked.
 class Client {
@@ -75,15 +79,20 @@ public:
         _game->LoadFirstScene();
     }
 
+    /// As the client's own loop: the frames that the wall clock is due, then one picture.
     Clock::time_point Frame() {
-        const Clock::time_point due = _lastFrame + std::chrono::microseconds(16667);
-        std::this_thread::sleep_until(due);
-        _lastFrame = Clock::now();
+        constexpr auto kFrame =
+            std::chrono::duration_cast<Clock::duration>(std::chrono::seconds(1)) / engine::Engine::kFramesPerSecond;
+        std::this_thread::sleep_until(_due);
+        const auto behind = 1 + (Clock::now() - _due) / kFrame;
+        _due += behind * kFrame;
         _display->PollEvents();
-        _game->Step();
+        for (int frame = 0; frame < std::min<std::int64_t>(behind, kMostFramesAPicture); ++frame) {
+            _game->Step();
+            Answer();
+        }
         _display->Draw();
         _display->Present();
-        Answer();
         return Clock::now();
     }
 
@@ -106,7 +115,7 @@ private:
 
     std::optional<engine::Engine> _game;
     std::optional<display::Display> _display;
-    Clock::time_point _lastFrame = Clock::now();
+    Clock::time_point _due = Clock::now();
 };
 
 /// "Start-up: notice" and the like, as they come, with when.
@@ -133,8 +142,6 @@ Json Journey(const Arguments& arguments) {
     const std::filesystem::path folder = arguments.engineOptions.dataFolder;
     engine::Options options = arguments.engineOptions;
     options.dataFolder = folder / "player";
-    options.settings.push_back("GameModeDefinition_TeamMatch.timeLimit=" + arguments.Text("--time-limit"));
-    options.settings.push_back("SimulationGameSceneController.gameModeId=TeamDeathmatch_1v1");
     const int patience = 60 * engine::Engine::kFramesPerSecond;
     Json::Array errors;
 
@@ -175,23 +182,24 @@ Json Journey(const Arguments& arguments) {
             if (engine::scenes::activeName() == GameScenes::GameClient_MainMenu) toMenu = SecondsBetween(launched, end);
         }
         if (steps.Has("name")) steps.errors.emplace_back("A returning player was asked for a name");
-        // The player presses PLAY once the curtain has gone up.
+        // The player presses PLAY once the curtain has gone up, and then the party's START until matchmaking begins.
         for (int frame = 0; toMenu && frame < patience && GameSceneManager::IsTransitioning(); ++frame) client.Frame();
-        GoToSceneOnClick* play = nullptr;
-        for (GoToSceneOnClick* button : engine::FindAllInScenes<GoToSceneOnClick>())
-            if (button->sceneName == GameScenes::GameClient_Simulation) play = button;
-        if (toMenu && play) {
+        if (const auto* play = toMenu ? engine::FindInScenes<PlayButtonController>() : nullptr) {
             const Clock::time_point pressed = Clock::now();
-            play->OnButtonClick();
+            play->Play();
             for (int frame = 0; frame < patience && !toMatch; ++frame) {
                 const Clock::time_point end = client.Frame();
-                if (engine::scenes::activeName() == GameScenes::GameClient_Simulation)
+                auto* party = engine::FindInScenes<MainPanelController_Multiplayer>();
+                const auto* launcher = engine::FindInScenes<GameClientLauncherView>();
+                const bool isLaunching = launcher && launcher->currentState() != GameClientLauncherView::State::Default;
+                if (party && !isLaunching && frame % 30 == 0) party->StartMatch();
+                if (engine::scenes::activeName() == GameScenes::NetworkGameScene)
                     toMatch = SecondsBetween(pressed, end);
             }
         }
         // The match scene exits when the result scene takes its place, behind the loading curtain.
         Clock::time_point lastMatchFrame = Clock::now();
-        const int matchFrames = (arguments.Integer("--time-limit") + 60) * engine::Engine::kFramesPerSecond;
+        const int matchFrames = 120 * engine::Engine::kFramesPerSecond;
         for (int frame = 0; toMatch && frame < matchFrames && !resultMs; ++frame) {
             const Clock::time_point end = client.Frame();
             if (engine::scenes::activeName() != GameScenes::GameClient_GameResult) {
@@ -203,7 +211,7 @@ Json Journey(const Arguments& arguments) {
                 resultMs = std::round(SecondsBetween(lastMatchFrame, end) * 1000 * 10) / 10;
         }
         if (!toMenu) steps.errors.emplace_back("The later run never reached the menu");
-        if (toMenu && !toMatch) steps.errors.emplace_back("The menu's PLAY never led to a match");
+        if (toMenu && !toMatch) steps.errors.emplace_back("The party's START never led to a match");
         if (toMatch && !resultMs) steps.errors.emplace_back("The result scene never came");
         for (Json& error : steps.errors) errors.push_back(std::move(error));
     }
@@ -216,12 +224,12 @@ Json Journey(const Arguments& arguments) {
 
 const Command kCommand("journey",
                        "Runs the real host and an off-screen client at a real frame rate from a fresh data folder: a "
-                       "first start through every step to the tutorial, then a later one to the menu, its PLAY, a "
-                       "short match and the result scene. Reports each first-run step's seconds, the later launch "
-                       "to the menu (the host's start included), PLAY to the match's first frame, and the result "
+                       "first start through every step to the tutorial, then a later one to the menu, its PLAY, the "
+                       "party's START, a short matchmade match with bots and the result scene. Reports each first-run "
+                       "step's seconds, the later launch "
+                       "to the menu (the host's start included), PLAY to the match scene's first frame, and the result "
                        "scene's first complete frame after the match scene's last.",
-                       {{"--size", "WxH", "pixels", "1280x720"}, {"--time-limit", "S", "seconds of match", "8"}},
-                       Journey);
+                       {{"--size", "WxH", "pixels", "1280x720"}}, Journey);
 
 }  // namespace
 }  // namespace bench
