@@ -1,9 +1,11 @@
 #include <gmock/gmock.h>
 
 #include <regex>
+#include <thread>
 
-#include "engine/core/text.h"
-#include "engine/storage/files.h"
+#include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_manager.h"
+#include "engine/scene/engine.h"
 #include "support/online_match.h"
 #include "support/process.h"
 #include "support/test_world.h"
@@ -61,8 +63,6 @@ protected:
         return isOver && isThere;
     }
 
-    std::string Save() const { return engine::storage::ReadFile(folder.path() / "player/GameData.dat"); }
-
     support::TemporaryFolder folder;
     const support::VirtualDisplay screen;
     support::Process host;
@@ -108,14 +108,32 @@ TEST_F(StartupTest, AFirstRunGoesThroughEveryStepAndALaterOneLandsInTheMenuAndPl
     ASSERT_TRUE(client.WaitForLine("Running GameClient_MainMenu")) << client.output();
     EXPECT_THAT(client.output(), testing::Not(testing::HasSubstr("Start-up: name")));
 
-    // The menu's PLAY, a short match, and its result.
-    ASSERT_TRUE(ActUntil(client, [&] { screen.Click(1080, 630); }, "Running GameClient_Simulation")) << client.output();
-    ASSERT_TRUE(client.WaitForLine("Running GameClient_GameResult", 60s)) << client.output();
+    // The menu's PLAY, the party's START, a matchmade match with bots on a server of the host, and its result.
+    const auto playThenStart = [&] {
+        screen.Click(1080, 630);
+        std::this_thread::sleep_for(1s);
+        screen.Click(1100, 648);
+    };
+    ASSERT_TRUE(ActUntil(client, playThenStart, "StartMatchmaking")) << client.output();
+    ASSERT_TRUE(client.WaitForLine("Running NetworkGameScene")) << client.output();
+    ASSERT_TRUE(client.WaitForLine("Running GameClient_GameResult", 2 * support::kPatience)) << client.output();
+    // The rewards come with the poll after the match, while the result scene waits for them.
+    ASSERT_TRUE(support::WaitUntil([&] {
+        return client.output().find("OnResourcesUpdated: Zelts") != std::string::npos;
+    })) << client.output();
 
     client.Signal();
     EXPECT_EQ(client.Wait(), 0) << client.output();
     EXPECT_THAT(client.output(), testing::Not(testing::ContainsRegex("[0-9] error: ")));
-    EXPECT_THAT(Save(), testing::HasSubstr("Robin")) << "the name came back with the player's data";
+    // What the match earned is in the save file, beside the name that came back with the player's data.
+    engine::Options reading;
+    reading.dataFolder = folder.path() / "player";
+    const engine::Engine reader(reading);
+    kestrelfall::GameDataManager::Load();
+    kestrelfall::GameData& data = *kestrelfall::GameDataManager::gameData();
+    EXPECT_EQ(data.playerProfile().playerName(), "Robin");
+    EXPECT_GT(data.playerResources().currencies().GetCurrency(kestrelfall::CurrencyType::StandardCurrency).value(), 0);
+    EXPECT_GT(data.playerProgression().playerExp(), 0);
 }
 
 }  // namespace
