@@ -339,5 +339,25 @@ TEST(SocketHandlerTest, ConnectsToUserWithItsSessionMatchmakesHearsErrorsAndCome
     world.log.TakeWarnings();
 }
 
+TEST(SocketHandlerTest, WithNothingBehindItsAddressItTriesAFewTimesAndThenGivesUp) {
+    support::TestWorld world;
+    auto& handler = world.Add<SocketHandler>();
+    handler.socketUrl = "http://127.0.0.1:1";
+    handler.ConnectToSocket("device-9", "session-9", handler.callbackSocketDictionary);
+    EXPECT_THAT(world.log.lines(), Contains(HasSubstr("On connecting socket : ")));
+    ASSERT_TRUE(support::WaitFor([&] { return handler.GetSocketState() == SocketManagerState::Closed; },
+                                 [&] { world.Step(); }));
+    EXPECT_FALSE(handler.IsSocketOpen());
+    const auto& lines = world.log.lines();
+    const auto count = [&](std::string_view what) {
+        return std::ranges::count_if(lines, [&](const std::string& line) { return line.ends_with(what); });
+    };
+    EXPECT_EQ(count("ReconnectAttempt IO"), 5);
+    EXPECT_THAT(lines, Contains(HasSubstr("Reconnecting IO : ")));
+    EXPECT_THAT(lines.back(), HasSubstr("ReconnectFailed IO"));
+    EXPECT_THAT(lines, Not(Contains(HasSubstr("On socket connected."))));
+    world.log.TakeWarnings();
+}
+
 }  // namespace
 }  // namespace kestrelfall

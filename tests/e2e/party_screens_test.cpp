@@ -25,7 +25,7 @@ constexpr std::pair kPartyStart{1100, 648};  // START for the host, READY for a 
 constexpr std::pair kPartyLeftInvite{300, 545};
 constexpr std::pair kFriendInvite{1114, 274};
 constexpr std::pair kBack{68, 56};
-constexpr std::pair kInvitationJoin{760, 466};
+constexpr std::pair kInvitationJoin{760, 490};
 
 /// The real client of one device, signed in as a guest on the test's host from its main menu, in a window of its own.
 struct Device {

@@ -124,6 +124,10 @@ TEST_F(DeveloperLauncherTest, AClientListsTheRoomsAndJoinsTheFirstWhenNoneIsPick
     EXPECT_EQ(room->requests[0].playerId, menu->input_PlayerId->text());
     EXPECT_EQ(room->requests[0].characterDefinitionId, "Tovo");
     EXPECT_EQ(view.node().Find("View/Session")->Get<engine::Text>()->text(), "Room_Yard");
+
+    auto& debug = *engine::FindInScenes<GameClientLauncherDebugPanel>();
+    EXPECT_EQ(debug.GetSessionListFormattedText(), "Room_Yard");
+    EXPECT_EQ(debug.GetNetworkSessionInfoFormattedText(), "Is Connected: True; Session Id: Room_Yard");
 }
 
 TEST_F(DeveloperLauncherTest, AClientSaysWhenThereIsNothingToJoin) {

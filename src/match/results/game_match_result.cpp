@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "content/resources/reward_entry.h"
 #include "engine/core/registry.h"
 #include "match/session/game_session_manager.h"
 
@@ -25,6 +26,8 @@ const GameMatchPlayerReward* GameMatchReward::GetPlayerRewards(std::string_view 
     const auto found = std::ranges::find(playerRewardsList, playerId, &GameMatchPlayerReward::playerId);
     return found == playerRewardsList.end() ? nullptr : &*found;
 }
+
+ENGINE_TYPE(GameSessionPlayerResultSummary) { ENGINE_FIELDS(resultState, rewards); }
 
 ENGINE_TYPE(GameMatchRewardController, engine::Component) {}
 

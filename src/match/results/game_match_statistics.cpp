@@ -26,6 +26,10 @@ const GameMatchPlayerStatistics* GameMatchStatistics::GetPlayerStatistics(std::s
     return found == playerStatisticsList.end() ? nullptr : &*found;
 }
 
+ENGINE_TYPE(GameMatchPlayerStatisticsEntry) { ENGINE_FIELDS(term, value); }
+ENGINE_TYPE(GameMatchPlayerStatistics) { ENGINE_FIELDS(playerId, statsEntries); }
+ENGINE_TYPE(GameMatchStatistics) { ENGINE_FIELDS(matchDuration, orderedTeamPointList, playerStatisticsList); }
+
 ENGINE_TYPE(GameMatchPlayerStatisticTermInfo) {
     type.Field("name", &GameMatchPlayerStatisticTermInfo::name);
     type.Field("description", &GameMatchPlayerStatisticTermInfo::description);

@@ -162,11 +162,11 @@ void LobbyMatchRejoinViewController::AbandonMatch() {
     SetProcessingState(ProcessingState::Processing);
 }
 
-void LobbyMatchRejoinViewController::OnDisable() {
+void LobbyMatchRejoinViewController::DeactivateView() {
+    UIViewController::DeactivateView();
     _decisionConfirmedHandler = nullptr;
     _currentProcessingState = ProcessingState::Default;
     if (processingStateController) processingStateController->Close();
-    UIViewController::OnDisable();
 }
 
 // The invitation popup

@@ -75,7 +75,9 @@ public:
     void RejoinMatch();
     void AbandonMatch();
 
-    void OnDisable() override;
+protected:
+    /// Whatever was under way is forgotten once the view has gone.
+    void DeactivateView() override;
 
 private:
     void SetProcessingState(ProcessingState state);

@@ -230,6 +230,7 @@ TEST_F(PartyLobbyTest, AMatchStillOnOffersToRejoinOnTheNextLoadOrToAbandonIt) {
     EXPECT_EQ(rejoin->currentProcessingState(), LobbyMatchRejoinViewController::ProcessingState::Processing);
     StepUntil([&] { return rejoin->viewState() == ViewState::Closed; });
     EXPECT_EQ(abandons(), 1u);
+    EXPECT_EQ(rejoin->currentProcessingState(), LobbyMatchRejoinViewController::ProcessingState::Default);
 
     // Rejoining hands the player to the launcher, which goes back into the match.
     rejoin->Show(nullptr);

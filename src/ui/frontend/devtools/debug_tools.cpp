@@ -2,10 +2,12 @@
 
 #include <memory>
 
+#include "backend/lobby/esport_lobby.h"
 #include "backend/older/client_api_call.h"
 #include "backend/older/older_api_records.h"
 #include "engine/core/clock.h"
 #include "engine/core/global.h"
+#include "engine/core/json_data.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
 #include "engine/input/input.h"
@@ -19,6 +21,8 @@
 #include "match/roster/game_players_manager.h"
 #include "match/session/game_session.h"
 #include "match/session/game_session_manager.h"
+#include "ui/hud/result/game_result_scene.h"
+#include "ui/hud/result/game_result_summary.h"
 #include "ui/menus/kit/message_boxes.h"
 
 namespace kestrelfall {
@@ -46,6 +50,13 @@ void InGameDebugPanelController::FinishGame(GameMatchResultState resultState) co
     GameManager* game = GameCore::GameManager();
     GameModeController* mode = game ? game->gameModeController() : nullptr;
     if (!roster || !mode) return;
+    if (!mode->isOwner) {
+        // The server decides how its match ends; a client that finished it alone would wait for nothing.
+        if (MessageBox_Notification* box = MessageBox_Notification::instance()) {
+            box->Show("Developer", "Only the server of this match can end it.");
+        }
+        return;
+    }
     auto result = std::make_shared<GameMatchResult>();
     for (const engine::Ref<GameEntity>& character : roster->GetAllCharacters()) {
         if (const PlayerInfo* player = roster->GetPlayerInfo(character.get())) {
@@ -171,6 +182,22 @@ void GameSessionInitializer::Initialize() const {
     if (botPlayerCount > 0) GameSessionManager::AddBotPlayertoCurrentSession(botPlayerCount);
 }
 
+ENGINE_TYPE(TestGameResultScene, engine::Component) {
+    ENGINE_FIELDS(gameSessionInitializer, gameResultSceneController, gameResultSummaryViewController,
+                  playerResultSummaryData, matchStatistics);
+}
+
+void TestGameResultScene::OnCreate() {
+    if (gameSessionInitializer) gameSessionInitializer->Initialize();
+    GameSession* session = GameSessionManager::currentSession();
+    if (!session) return;
+    GameSessionPlayerResultSummary summary;
+    if (!playerResultSummaryData.empty())
+        engine::ReadJson(engine::Json::Parse(playerResultSummaryData), engine::Reflect(summary));
+    session->SetPlayerResultSummary(std::move(summary));
+    session->SetGameMatchStatistics(std::make_shared<GameMatchStatistics>(matchStatistics));
+}
+
 ENGINE_TYPE(DemoKey, engine::Component) {
     ENGINE_FIELDS(keycode, defaultDisplay, pressedDisplay, defaultText, pressedText);
     type.Method("Init", &DemoKey::Init);
@@ -212,6 +239,13 @@ void DemoKeyboard::UpdateAllKeys() {
         _keys.emplace_back(key);
     }
 }
+
+ENGINE_TYPE(EsportTesting, engine::Component) {
+    type.Method("GetLobbyInfo", [](EsportTesting&) { EsportTesting::GetLobbyInfo(); });
+    type.Method("Test", &EsportTesting::Test);
+}
+
+void EsportTesting::GetLobbyInfo() { EsportAPI::GetLobbyInfo(); }
 
 void DemoKeyboard::OnFrame() {
     for (const engine::Ref<DemoKey>& key : _keys) {

@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/input/keys.h"
 #include "engine/scene/component.h"
+#include "match/results/game_match_statistics.h"
 #include "match/session/game_session_player.h"
 
 // Small tools that developers place in scenes. Whatever reveals a panel answers only to a client started with
@@ -24,6 +25,8 @@ namespace kestrelfall {
 
 class ClientAPICall;
 struct ClientLoginAPIResult;
+class GameResultSceneController;
+class GameResultSummaryViewController;
 
 /// Ends the running match on demand, with one result for every player.
 class InGameDebugPanelController : public engine::Component {
@@ -131,6 +134,19 @@ public:
     void OnCreate() override;
 };
 
+/// Shows the result scene without a match: the sessions come from its initialiser, the local player's outcome from
+/// `playerResultSummaryData` (JSON), the statistics from `matchStatistics`.
+class TestGameResultScene : public engine::Component {
+public:
+    engine::Ref<GameSessionInitializer> gameSessionInitializer;
+    engine::Ref<GameResultSceneController> gameResultSceneController;
+    engine::Ref<GameResultSummaryViewController> gameResultSummaryViewController;
+    std::string playerResultSummaryData;
+    GameMatchStatistics matchStatistics;
+
+    void OnCreate() override;
+};
+
 /// One key of the on-screen keyboard, lit while it is held.
 class DemoKey : public engine::Component {
 public:
@@ -158,6 +174,13 @@ public:
 
 private:
     std::vector<engine::Ref<DemoKey>> _keys;
+};
+
+/// Asks the backend for the esport lobby, whose answer the lobby service logs.
+class EsportTesting : public engine::Component {
+public:
+    static void GetLobbyInfo();
+    void Test() {}
 };
 
 }  // namespace kestrelfall
