@@ -18,6 +18,7 @@
 #include "backend/sdk/vorq_manager.h"
 #include "command.h"
 #include "engine/core/data_error.h"
+#include "engine/core/log.h"
 #include "engine/core/text.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
@@ -30,7 +31,8 @@
 // `lobby-client` signs in as a guest, forms its party through the backend's invitations, is matched, plays the match
 // in a headless player of its own and checks its reward. Each client reports one JSON line:
 //
-//   matched   seconds: from the party's start to the match scene; room
+//   matched   seconds: from the party's "Client/Lobby/Start" to the match scene; asked_seconds: from the host's call
+//             for matchmaking, which readies the host first; room
 //   rewarded  ok: exactly one match's grant arrived
 //   failed    what
 namespace bench {
@@ -88,7 +90,8 @@ Json LobbyClient(const Arguments& arguments) {
     engine::storage::WriteFile(meeting / fmt::format("{}-{}", party, place), std::to_string(own));
 
     std::optional<MatchmakingResult> match;
-    Clock::time_point started;
+    Clock::time_point asked;    // The host's call of the facade's matchmaking.
+    Clock::time_point started;  // Its "Client/Lobby/Start".
     if (place == 0) {
         // The host opens the party, invites the others as they come, and starts once all are ready.
         bool isOpen = false;
@@ -108,16 +111,27 @@ Json LobbyClient(const Arguments& arguments) {
                    });
         };
         if (!StepUntil(game, isEveryoneReady, std::chrono::seconds(60))) return fail("the party never became ready");
-        started = Clock::now();
-        // The members time their match from here too: the monotonic clock is the same in every process.
-        engine::storage::WriteFile(meeting / fmt::format("{}-start", party),
-                                   std::to_string(started.time_since_epoch().count()));
+        asked = Clock::now();
+        // The host is not ready yet, so the facade readies it first and sends "Client/Lobby/Start" on the ready
+        // notice that follows; this hears that notice just after the facade.
+        const bool isHostReady = LobbyManager::GetJoinedPlayer(own)->IsReady;
         std::optional<std::string> failure;
         facade.StartMatchmaking(
             {"Tovo", ""}, [&](const MatchmakingResult& found) { match = found; },
             [&](const std::string& name) { failure = name.empty() ? "no host" : name; });
+        if (isHostReady) {
+            started = asked;
+        } else {
+            LobbyManager::OnPlayerReadyEvent().Add([&](int, bool) {
+                if (started == Clock::time_point()) started = Clock::now();
+            });
+        }
         if (!StepUntil(game, [&] { return match || failure; }, std::chrono::seconds(60)) || failure)
             return fail("matchmaking " + failure.value_or("timed out"));
+        // The members time their match from here too: the monotonic clock is the same in every process.
+        engine::storage::WriteFile(
+            meeting / fmt::format("{}-start", party),
+            fmt::format("{} {}", asked.time_since_epoch().count(), started.time_since_epoch().count()));
     } else {
         // A member takes the invitation, readies, and waits for the host's start.
         LobbyManager::OnLobbyReceivedInviteEvent().Add(
@@ -136,15 +150,30 @@ Json LobbyClient(const Arguments& arguments) {
     support::Seat seat{.id = std::to_string(own), .token = match->token, .password = match->password};
     seat.settings.push_back("CustomNetworkStartController.gameSessionInfoToken.roomName=" + match->room_id);
     support::ScriptedClient player(seat, arguments.Text("--directory"), support::ProgramPath(""));
+    // The steps of the join, with the time of each in the log.
+    engine::log::Info("The match player has started");
+    player.WaitFor("connected");
+    engine::log::Info("The match player is connected");
     player.WaitFor("ready");
+    engine::log::Info("The match player's game is ready");
     if (place != 0) {
-        const auto since =
-            engine::text::ParseInt64(engine::storage::ReadFile(meeting / fmt::format("{}-start", party)));
-        started = Clock::time_point(Clock::duration(since.value_or(0)));
+        const std::string times = engine::storage::ReadFile(meeting / fmt::format("{}-start", party));
+        const auto parts = engine::text::Split(times, ' ');
+        const auto at = [&](std::size_t index) {
+            const auto count = index < parts.size() ? engine::text::ParseInt64(parts[index]) : std::nullopt;
+            return Clock::time_point(Clock::duration(count.value_or(0)));
+        };
+        asked = at(0);
+        started = at(1);
     }
-    Report("matched",
-           {{"seconds", std::chrono::duration<double>(Clock::now() - started).count()}, {"room", match->room_id}});
+    const auto now = Clock::now();
+    Report("matched", {{"seconds", std::chrono::duration<double>(now - started).count()},
+                       {"asked_seconds", std::chrono::duration<double>(now - asked).count()},
+                       {"room", match->room_id}});
     player.WaitFor("finished", std::chrono::seconds(120));
+    if (arguments.Has("--keep"))
+        engine::storage::WriteFile(fs::path(arguments.Text("--keep")) / fmt::format("player-{}.log", index),
+                                   player.process.output());
 
     // Its reward: one match's counts, and nothing twice.
     VorqManager& manager = *VorqManager::registered();
@@ -183,8 +212,13 @@ int ServersOf(pid_t host) {
     for (const auto& entry : fs::directory_iterator("/proc")) {
         const std::string name = entry.path().filename().string();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream stat(entry.path() / "stat");
-        std::string text((std::istreambuf_iterator<char>(stat)), {});
+        std::string text;
+        try {
+            std::ifstream stat(entry.path() / "stat");
+            text.assign(std::istreambuf_iterator<char>(stat), {});
+        } catch (const std::exception&) {
+            continue;  // It ended while this looked.
+        }
         const auto close = text.rfind(')');
         if (close == std::string::npos || text.find("(kestrelfall-ser") == std::string::npos) continue;
         count += std::stoi(text.substr(close + 4)) == host;
@@ -220,10 +254,17 @@ Json Lobby(const Arguments& arguments) {
     const auto start = Clock::now();
     std::deque<support::Process> clients;
     for (int index = 0; index < players; ++index) {
-        clients.emplace_back(support::Words{support::ProgramPath("kestrelfall-bench").string(), "lobby-client",
-                                            fmt::format("--index={}", index), fmt::format("--party-size={}", partySize),
-                                            "--meeting=" + meeting.string(), "--backend=" + backend,
-                                            "--directory=" + directory, fmt::format("--seed={}", index + 1)});
+        support::Words command{support::ProgramPath("kestrelfall-bench").string(),
+                               "lobby-client",
+                               fmt::format("--index={}", index),
+                               fmt::format("--party-size={}", partySize),
+                               "--meeting=" + meeting.string(),
+                               "--backend=" + backend,
+                               "--directory=" + directory,
+                               fmt::format("--seed={}", index + 1)};
+        // Each match player's log then stays beside its client's.
+        if (arguments.Has("--keep")) command.push_back("--keep=" + folder.string());
+        clients.emplace_back(command);
     }
     int serversPeak = 0;
     const auto isRunning = [&] {
@@ -237,7 +278,7 @@ Json Lobby(const Arguments& arguments) {
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double hostShare = (ProcessorSeconds(host.id()) - usedBefore) / seconds;
 
-    Timings startToMatch;
+    Timings startToMatch, askedToMatch;
     std::set<std::string> rooms;
     int matched = 0, rewarded = 0, errors = 0;
     for (std::size_t index = 0; index < clients.size(); ++index) {
@@ -250,6 +291,7 @@ Json Lobby(const Arguments& arguments) {
             if (name == "matched") {
                 ++matched;
                 startToMatch.Add(report["seconds"].AsDouble() * 1000.0);
+                askedToMatch.Add(report["asked_seconds"].AsDouble() * 1000.0);
                 rooms.insert(report["room"].AsString());
             } else if (name == "rewarded") {
                 rewarded += report["ok"].AsBool();
@@ -267,6 +309,8 @@ Json Lobby(const Arguments& arguments) {
                         {"players_matched", matched},
                         {"start_to_match_p50_s", Rounded(startToMatch.Percentile(50) / 1000.0)},
                         {"start_to_match_p99_s", Rounded(startToMatch.Percentile(99) / 1000.0)},
+                        {"matchmaking_to_match_p50_s", Rounded(askedToMatch.Percentile(50) / 1000.0)},
+                        {"matchmaking_to_match_p99_s", Rounded(askedToMatch.Percentile(99) / 1000.0)},
                         {"rewards_ok", rewarded == players},
                         {"errors", errors},
                         {"host_cpu_share", Rounded(hostShare)},
@@ -288,7 +332,8 @@ const Command kLobbyClient("lobby-client", "One client of `lobby`, which starts 
                             {"--party-size", "K", "players to a party", "1"},
                             {"--meeting", "FOLDER", "where the clients of a party find each other", ""},
                             {"--backend", "URL", "the host's backend", ""},
-                            {"--directory", "HOST:PORT", "the session directory", ""}},
+                            {"--directory", "HOST:PORT", "the session directory", ""},
+                            {"--keep", "FOLDER", "where to keep the log of its match's player", ""}},
                            LobbyClient);
 
 }  // namespace

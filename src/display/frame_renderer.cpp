@@ -128,7 +128,8 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
     _scene.Gather(view);
     _scene.Prepare();
     _buffers.Begin(
-        size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing);
+        size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing,
+        camera.targetTexture ? camera.targetTexture->depth() : 24);
     _scene.DrawOpaque();
     DrawWorldCanvases(view, size, true);
     _scene.DrawBlended();

@@ -54,7 +54,7 @@ Renderbuffer MakeRenderbuffer(glm::ivec2 size, GLenum format, int samples) {
     return buffer;
 }
 
-Target::Target(glm::ivec2 size, GLenum format) : size(size), texture(MakeTexture(size, format)) {
+Target::Target(glm::ivec2 size, GLenum format) : size(size), format(format), texture(MakeTexture(size, format)) {
     const bool isDepth = format == GL_DEPTH_COMPONENT16;
     if (isDepth) glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);

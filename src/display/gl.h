@@ -50,6 +50,7 @@ struct Target {
     Target(glm::ivec2 size, GLenum format);
 
     glm::ivec2 size;
+    GLenum format;
     Texture texture;
     Framebuffer framebuffer;
 };

@@ -6,10 +6,22 @@
 
 namespace display {
 
-SceneBuffers::Buffer::Buffer(glm::ivec2 size, int samples)
-    : picture(size, GL_RGBA8), depth(gl::MakeRenderbuffer(size, GL_DEPTH_COMPONENT24, samples)) {
+namespace {
+
+GLenum DepthFormatOf(int bits) {
+    return bits <= 16 ? GL_DEPTH_COMPONENT16 : bits <= 24 ? GL_DEPTH_COMPONENT24 : GL_DEPTH_COMPONENT32F;
+}
+
+}  // namespace
+
+SceneBuffers::Buffer::Buffer(glm::ivec2 size, int samples, int depthBits)
+    : picture(size, GL_RGBA8), depthBits(depthBits) {
     glBindFramebuffer(GL_FRAMEBUFFER, drawnInto);
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, depth);
+    // Without a depth buffer the depth test passes everywhere: what is drawn last is in front.
+    if (depthBits > 0) {
+        depth = gl::MakeRenderbuffer(size, DepthFormatOf(depthBits), samples);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, *depth);
+    }
     if (samples > 0) {
         sampledColor = gl::MakeRenderbuffer(size, GL_RGBA8, samples);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, *sampledColor);
@@ -27,9 +39,10 @@ SceneBuffers::SceneBuffers(Antialiasing antialiasing, FrameStatistics& statistic
     _cover.Fill(std::as_bytes(std::span(kCorners)), kIndices, GL_STATIC_DRAW);
 }
 
-void SceneBuffers::Begin(glm::ivec2 size, engine::Color background) {
-    const auto found = std::ranges::find_if(_buffers, [&](const Buffer& each) { return each.picture.size == size; });
-    _current = found != _buffers.end() ? &*found : &_buffers.emplace_back(size, _samples);
+void SceneBuffers::Begin(glm::ivec2 size, engine::Color background, int depthBits) {
+    const auto found = std::ranges::find_if(
+        _buffers, [&](const Buffer& each) { return each.picture.size == size && each.depthBits == depthBits; });
+    _current = found != _buffers.end() ? &*found : &_buffers.emplace_back(size, _samples, depthBits);
     _current->isInUse = true;
 
     glBindFramebuffer(GL_FRAMEBUFFER, _current->drawnInto);

@@ -13,8 +13,8 @@ class SceneBuffers {
 public:
     SceneBuffers(Antialiasing antialiasing, FrameStatistics& statistics);
 
-    /// Binds a cleared buffer of that size.
-    void Begin(glm::ivec2 size, engine::Color background);
+    /// Binds a cleared buffer of that size, with a depth buffer of that many bits (0 for none).
+    void Begin(glm::ivec2 size, engine::Color background, int depthBits = 24);
     /// Leaves the destination bound, with the viewport on the picture.
     void Finish(GLuint destination, glm::ivec2 corner, bool blends);
 
@@ -23,10 +23,11 @@ public:
 
 private:
     struct Buffer {
-        Buffer(glm::ivec2 size, int samples);
+        Buffer(glm::ivec2 size, int samples, int depthBits);
 
         gl::Target picture;
-        gl::Renderbuffer depth;
+        int depthBits;
+        std::optional<gl::Renderbuffer> depth;
         std::optional<gl::Renderbuffer> sampledColor;
         gl::Framebuffer drawnInto;
         bool isInUse = true;

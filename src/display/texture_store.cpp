@@ -37,14 +37,32 @@ GLuint TextureStore::Get(const engine::Texture& texture, int svgWidth) {
     return copy.texture;
 }
 
+namespace {
+
+/// Each is colour-renderable on every device of ours.
+GLenum DeviceFormatOf(engine::RenderTextureFormat format) {
+    using enum engine::RenderTextureFormat;
+    switch (format) {
+        case RGB565: return GL_RGB565;
+        case ARGB4444: return GL_RGBA4;
+        case ARGB1555: return GL_RGB5_A1;
+        case ARGB32: break;
+    }
+    return GL_RGBA8;
+}
+
+}  // namespace
+
 gl::Target& TextureStore::TargetOf(const engine::RenderTexture& texture) {
     const glm::ivec2 size{texture.width(), texture.height()};
-    if (const auto found = _targets.find(texture); found != _targets.end() && found->second.size == size) {
+    const GLenum format = DeviceFormatOf(texture.format());
+    if (const auto found = _targets.find(texture);
+        found != _targets.end() && found->second.size == size && found->second.format == format) {
         return found->second;
     }
     GLint drawnInto = 0;  // This may be called in the middle of a pass.
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &drawnInto);
-    gl::Target& target = _targets.insert_or_assign(texture, gl::Target(size, GL_RGBA8)).first->second;
+    gl::Target& target = _targets.insert_or_assign(texture, gl::Target(size, format)).first->second;
     glBindFramebuffer(GL_FRAMEBUFFER, drawnInto);
     return target;
 }

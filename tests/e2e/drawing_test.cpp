@@ -197,6 +197,33 @@ TEST_P(DrawingTest, ACameraDrawsIntoATextureThatAWidgetShows) {
     EXPECT_THAT(GroundAt(0, 3), Shows(1, 0, 1)) << "a camera whose texture has gone must not take over the screen";
 }
 
+TEST_P(DrawingTest, ATexturesDepthBufferAndFormatAreThoseThatItAsksFor) {
+    // A small near box in front of a big far one, which is drawn after it.
+    Node& cubicle = world.Spawn(R"({"position": [500, 0, 0],
+        "Camera": {"orthographic": true, "orthographicSize": 1, "backgroundColor": "#00000000"},
+        "children": {
+            "Near": {"position": [0, 0, 3], "MeshRenderer": {"mesh": {"box": 1, "color": "#00ff00", "glow": 1}}},
+            "Far": {"position": [0, 0, 8], "scale": [4, 1, 1], "MeshRenderer": {"mesh": {"box": 1, "color": "#ff0000", "glow": 1}}}}})");
+    Node& canvas = world.Spawn(R"({"Canvas": {}, "RawImage": {}})");
+    const struct {
+        int depth;
+        RenderTextureFormat format;
+        Vec3 middle, top;
+    } cases[] = {
+        {16, RenderTextureFormat::ARGB32, {0, 1, 0}, {1, 0, 1}},
+        {0, RenderTextureFormat::ARGB32, {1, 0, 0}, {1, 0, 1}},   // With no depth buffer, what comes last is in front.
+        {24, RenderTextureFormat::RGB565, {0, 1, 0}, {0, 0, 0}},  // Nor is anything see-through without alpha.
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(fmt::format("depth {}, {}", each.depth, EnumName(each.format)));
+        auto target = std::make_unique<RenderTexture>(64, 64, each.depth, each.format);
+        canvas.Get<RawImage>()->texture = cubicle.Get<Camera>()->targetTexture = *target;
+        Draw();
+        EXPECT_THAT(GroundAt(0, 0), Shows(each.middle.x, each.middle.y, each.middle.z));
+        EXPECT_THAT(GroundAt(0, 4), Shows(each.top.x, each.top.y, each.top.z));
+    }
+}
+
 // Without scenery or a sun of its own, nothing makes the renderer wipe all that its warm-up drew.
 TEST(BareSceneTest, HasNoShadow) {
     support::TestWorld world({}, support::Viewer::Present);

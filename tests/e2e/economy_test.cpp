@@ -12,10 +12,14 @@
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/config.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backend/transactions/equip_transactions.h"
+#include "backend/transactions/gear_transactions.h"
 #include "backend/transactions/offline_transactions.h"
+#include "backend/transactions/profile_transactions.h"
 #include "backend/transactions/server_data_preloading_controller.h"
 #include "backend/transactions/server_transactions.h"
 #include "content/playerdata/game_data.h"
+#include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
@@ -104,6 +108,14 @@ protected:
         auto& preload = world->Add<ServerDataPreloadingController>();
         preload.Start(preload.StartProcessing());
         StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
+    }
+
+    /// Starts the client on the device with no backend, as a player offline.
+    void StartOffline(const support::TemporaryFolder& offlineDevice) {
+        world->Restart(On(offlineDevice));
+        world->Add<GameDataManager>();
+        world->Step();
+        ASSERT_FALSE(VorqManager::registered());
     }
 
     /// The host allows a ticket ten calls a second: a player never buys six things in one.
@@ -205,10 +217,7 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
 
     // Offline, from the same start, on a device of its own.
     support::TemporaryFolder offlineDevice;
-    world->Restart(On(offlineDevice));
-    world->Add<GameDataManager>();
-    world->Step();
-    ASSERT_FALSE(VorqManager::registered());
+    StartOffline(offlineDevice);
     GameData& data = *GameDataManager::gameData();
     data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
     data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 200);
@@ -220,6 +229,64 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
         EXPECT_THAT(Run(steps[index].offline()), testing::ElementsAre(State::Processing, State::Successful));
         EXPECT_EQ(Snapshot(), online[index]);
     }
+}
+
+/// What the menus show of a player's looks: Tovo's skin, victory pose and gear in slot 3, name and icon.
+std::string Looks() {
+    GameData& data = *GameDataManager::gameData();
+    const auto gear = data.playerResources().GetCharacterGears("Tovo").GetEquipment(3);
+    return fmt::format("skin={} pose={} gear={} name={} icon={}",
+                       GameDataExtensions::GetEquippedCharacterSkinId("Tovo", false),
+                       GameDataExtensions::GetEquippedCharacterPoseId("Tovo", EntityPoseType::Victory, false),
+                       gear ? gear->id : "-", data.playerProfile().playerName(), data.playerProfile().profileIconId());
+}
+
+TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
+    using State = Transaction::State;
+    // Online: signed in through the SDK as the client's start-up does, with what it wears granted by the host.
+    StartOnline();
+    Grant("Skin_Tovo_Autumn", PlayerResourceType::HeroCostume, 1);
+    Grant("Pose_Tovo_Victory", PlayerResourceType::HeroPose, 1);
+    Grant("Gear_SunDial", PlayerResourceType::Gear, 1);
+    const std::vector<std::function<std::shared_ptr<Transaction>()>> online = {
+        [] { return std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn"); },
+        [] { return std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory"); },
+        [] { return std::make_shared<ServerTransaction_EquipGear>("Tovo", Held("Gear_SunDial"), 3); },
+        [] { return std::make_shared<ServerTransaction_UpdatePlayerName>("Restarted"); },
+        [] { return std::make_shared<ServerTransaction_UpdatePlayerProfileIcon>("Kovi"); },
+    };
+    for (const auto& make : online) {
+        Pause();
+        EXPECT_THAT(Run(make()), testing::ElementsAre(State::Processing, State::Successful));
+    }
+    const std::string worn = Looks();
+    EXPECT_EQ(worn, "skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial name=Restarted icon=Kovi");
+    // A restart that keeps nothing of the local data still finds it all at the host.
+    world->log.TakeErrors();
+    world.reset();
+    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
+    StartOnline();
+    EXPECT_EQ(Looks(), worn);
+    world->log.TakeErrors();
+
+    // Offline, on a device of its own, the save file keeps what its transactions change: names and icons change only
+    // at the host.
+    support::TemporaryFolder offlineDevice;
+    StartOffline(offlineDevice);
+    Inventory& inventory = GameDataManager::gameData()->playerResources().inventory();
+    for (const char* id : {"Skin_Tovo_Autumn", "Pose_Tovo_Victory", "Gear_SunDial"})
+        inventory.AddItem(std::make_shared<EquipmentEntry>(id), 1);
+    const std::vector<std::shared_ptr<Transaction>> offline = {
+        std::make_shared<FakeTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn"),
+        std::make_shared<FakeTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory"),
+        std::make_shared<FakeTransaction_EquipGear>("Tovo", Held("Gear_SunDial"), 3),
+    };
+    for (const auto& transaction : offline)
+        EXPECT_THAT(Run(transaction), testing::ElementsAre(State::Processing, State::Successful));
+    const std::string kept = Looks();
+    EXPECT_THAT(kept, testing::StartsWith("skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial "));
+    StartOffline(offlineDevice);
+    EXPECT_EQ(Looks(), kept);
 }
 
 TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGrantedTwice) {

@@ -9,6 +9,8 @@
 #include <boost/asio/ssl.hpp>
 #include <boost/asio/write.hpp>
 #include <filesystem>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/json.h"
 #include "hosting/backend/http/certificate.h"
@@ -184,6 +186,45 @@ TEST_F(HttpServerTest, ASilentOrSlowSenderIsCutAtItsDeadlineWithoutHoldingUpOthe
     }
     EXPECT_TRUE(silent.IsClosedWithin(400ms));
     EXPECT_TRUE(slow.IsClosedWithin(200ms));
+}
+
+TEST_F(HttpServerTest, AReplyGivenLaterFromAnotherThreadReachesItsConnectionPastItsDeadline) {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<LaterReply>> waiting;
+    router.Add("/later", {"POST"}, [&](const Request& request) {
+        auto reply = std::make_shared<LaterReply>();
+        if (request.body == "now") reply->Give(Response::Json(200, R"({"at":"once"})"));
+        const std::lock_guard lock(mutex);
+        waiting.push_back(reply);
+        return Response::Later(std::move(reply));
+    });
+    const auto server = Start({.requestDeadline = 300ms});
+    RawClient held(server->address());
+    held.Send(Post("/later", "wait"));
+    // The one thread serves others while the reply is still to come.
+    RawClient other(server->address());
+    other.Send(Post("/echo", "meanwhile"));
+    EXPECT_EQ(EnvelopeOf(other.Receive())["body"].AsString(), "meanwhile");
+
+    std::this_thread::sleep_for(500ms);
+    std::jthread([&] {
+        const std::lock_guard lock(mutex);
+        waiting.at(0)->Give(Response::Json(200, R"({"at":"last"})"));
+        waiting.at(0)->Give(Response::Json(200, R"({"at":"twice"})"));
+    }).join();
+    EXPECT_EQ(EnvelopeOf(held.Receive())["at"].AsString(), "last");
+
+    // The connection goes on, also with a reply that was given before the handler returned.
+    held.Send(Post("/later", "now"));
+    EXPECT_EQ(EnvelopeOf(held.Receive())["at"].AsString(), "once");
+    // One that is never given becomes the envelope's 500 when its handler lets go of it.
+    held.Send(Post("/later", "forgotten"));
+    std::this_thread::sleep_for(50ms);
+    {
+        const std::lock_guard lock(mutex);
+        waiting.clear();
+    }
+    EXPECT_EQ(StatusOf(held.Receive()), 500);
 }
 
 TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {

@@ -3,11 +3,13 @@
 #include <fmt/core.h>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/secrets.h"
 
 namespace kestrelfall::backend {
@@ -42,7 +44,18 @@ struct Player {
             .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = "127.0.0.1"};
         request.headers.emplace_back("Authorization", "Bearer " + ticket);
         const http::Response response = backend->Handle(request);
+        // A poll that the backend holds has nothing to tell yet.
+        if (response.later) return {200, Json::Parse(Notifications::PollReply(""))};
         return {response.status, Json::Parse(response.body)};
+    }
+    /// A poll as its connection sees it: the reply now, or one that comes later.
+    http::Response Poll() const {
+        http::Request request{.method = "POST",
+                              .path = "/Client/Ping",
+                              .body = fmt::format(R"({{"NotificationId":{}}})", lastSeen),
+                              .peer = "127.0.0.1"};
+        request.headers.emplace_back("Authorization", "Bearer " + ticket);
+        return backend->Handle(request);
     }
     /// The error's name, or "OK".
     std::string Try(std::string_view path, std::string body = "{}") const {
@@ -124,7 +137,8 @@ protected:
 
     /// Over a fresh data folder.
     std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait,
-                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30)) {
+                                  std::chrono::milliseconds readyTimeout = std::chrono::seconds(30),
+                                  std::chrono::milliseconds pollHold = std::chrono::milliseconds(0)) {
         fs::remove_all(folder);
         const fs::path shipped = engine::assets::ShippedFolder();
         return std::make_unique<Backend>(BackendOptions{
@@ -134,7 +148,8 @@ protected:
             .addressBurst = 1e6,
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
             .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
-            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}}});
+            .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}},
+            .pollHold = pollHold});
     }
 
     const fs::path folder = fs::temp_directory_path() / fmt::format("lobby_test_{}", getpid());
@@ -376,6 +391,66 @@ TEST_F(LobbyTest, TheQueueFillsBothTeamsAndWaitsForAFreeRoom) {
     backend->Tick();
     ASSERT_EQ(rooms->opened.size(), 3u);
     EXPECT_EQ(Seats(rooms->opened[2].teamA)[0], parties[5][0].id);
+}
+
+/// What the connection of a held poll is given, once it is.
+std::shared_ptr<std::optional<http::Response>> GivenTo(const http::Response& poll) {
+    auto given = std::make_shared<std::optional<http::Response>>();
+    if (poll.later) poll.later->SendThrough([given](http::Response reply) { *given = std::move(reply); });
+    return given;
+}
+
+std::vector<std::string> TypesIn(const http::Response& reply) {
+    std::vector<std::string> types;
+    const Json parsed = Json::Parse(reply.body);
+    for (const Json& notice : parsed["Notifications"].items()) types.push_back(notice["Type"].AsString());
+    return types;
+}
+
+TEST_F(LobbyTest, AnEmptyPollInALobbyWaitsForItsNewsOrItsTime) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::seconds(30), std::chrono::milliseconds(300));
+    std::vector<Player> party = Party("waiting", 2);
+    Player& host = party[0];
+    Player& member = party[1];
+    // Out of any lobby, and with news queued, a poll is answered at once.
+    Player outsider = SignIn("outsider");
+    EXPECT_FALSE(outsider.Poll().later);
+    EXPECT_EQ(host.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_THAT(TypesIn(host.Poll()), ElementsAre("LobbyReady"));
+    host.Unread();
+
+    // The member hears of the host's start as it happens, not at its next poll.
+    member.Unread();
+    const http::Response waiting = member.Poll();
+    ASSERT_TRUE(waiting.later);
+    const auto told = GivenTo(waiting);
+    EXPECT_FALSE(told->has_value());
+    EXPECT_EQ(member.Try("Client/Lobby/Ready"), "OK");  // The member's own request wakes it too.
+    ASSERT_TRUE(told->has_value());
+    EXPECT_THAT(TypesIn(**told), ElementsAre("LobbyReady"));
+    member.Unread();
+
+    // A second poll answers the first at once, empty; the second waits its time and is answered empty.
+    const auto first = GivenTo(member.Poll());
+    const auto second = GivenTo(member.Poll());
+    ASSERT_TRUE(first->has_value());
+    EXPECT_THAT(TypesIn(**first), ElementsAre());
+    EXPECT_FALSE(second->has_value());
+    std::this_thread::sleep_for(std::chrono::milliseconds(350));
+    backend->Tick();
+    ASSERT_TRUE(second->has_value());
+    EXPECT_EQ((*second)->status, 200);
+    EXPECT_THAT(TypesIn(**second), ElementsAre());
+
+    // Once its match is found, a poll is answered at once: nothing waits to break into the match.
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "OK");
+    backend->Tick();
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    EXPECT_THAT(member.UnreadTypes(), ElementsAre("LobbyStart", "MatchmakingSuccess"));
+    EXPECT_FALSE(member.Poll().later);
 }
 
 TEST_F(LobbyTest, ALonePartyPlaysWithBotsWhenNobodyComes) {

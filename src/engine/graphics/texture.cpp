@@ -82,7 +82,17 @@ ENGINE_TYPE(Texture, Sprite) {}
 ENGINE_TYPE(RenderTexture, Texture) {
     type.Field("width", &RenderTexture::_width);
     type.Field("height", &RenderTexture::_height);
-    type.AfterRead([](RenderTexture& target) { target.SetSize(target._width, target._height); });
+    type.Field("depth", &RenderTexture::_depth);
+    type.Field("format", &RenderTexture::_format);
+    type.AfterRead([](RenderTexture& target) {
+        if (!RenderTexture::IsDepthOfABuffer(target._depth)) throw DataError("depth takes 0, 16, 24 or 32 bits");
+        target.SetSize(target._width, target._height);
+    });
+}
+
+RenderTexture::RenderTexture(int width, int height, int depth, RenderTextureFormat format)
+    : _depth(IsDepthOfABuffer(depth) ? depth : 16), _format(format) {
+    SetSize(width, height);
 }
 
 Vec2 Sprite::size() const { return texture ? Vec2(texture->width(), texture->height()) * uv.size() : Vec2(); }

@@ -75,13 +75,27 @@ private:
     std::vector<int> _rowRevisions;
 };
 
+/// How a render texture keeps its colours on the graphics device: 8 bits a channel, or fewer for less memory.
+enum class RenderTextureFormat { ARGB32, RGB565, ARGB4444, ARGB1555 };
+ENGINE_ENUM(RenderTextureFormat, ARGB32, RGB565, ARGB4444, ARGB1555)
+
 /// What a camera draws into, for a widget or material to show. It lives on the graphics device alone.
 class RenderTexture : public Texture {
 public:
-    explicit RenderTexture(int width = 256, int height = 256) { SetSize(width, height); }
+    /// `depth` is the bits of the depth buffer that the camera draws with: 0 (none, so nothing hides anything), 16,
+    /// 24 or 32.
+    explicit RenderTexture(int width = 256, int height = 256, int depth = 16,
+                           RenderTextureFormat format = RenderTextureFormat::ARGB32);
+
+    int depth() const { return _depth; }
+    RenderTextureFormat format() const { return _format; }
+    static bool IsDepthOfABuffer(int bits) { return bits == 0 || bits == 16 || bits == 24 || bits == 32; }
 
 private:
     ENGINE_FRIEND(RenderTexture);
+
+    int _depth = 16;
+    RenderTextureFormat _format = RenderTextureFormat::ARGB32;
 };
 
 }  // namespace engine

@@ -17,6 +17,7 @@ struct NavigationSettings : Asset {
 namespace {
 
 Global<Ref<NavMeshSurface>> currentSurface;
+Global<std::function<bool()>> isFirstFrameBakeWanted;
 
 const std::vector<AgentType>& AgentTypes() {
     const auto* settings = assets::Load<NavigationSettings>("NavigationSettings");
@@ -53,6 +54,8 @@ ENGINE_TYPE(NavMeshSurface, Component) {
     });
 }
 
+void navigation::SetFirstFrameBakes(std::function<bool()> isWanted) { *isFirstFrameBakeWanted = std::move(isWanted); }
+
 NavMeshSurface::NavMeshSurface() = default;
 NavMeshSurface::~NavMeshSurface() = default;
 
@@ -60,6 +63,11 @@ void NavMeshSurface::Bake() {
     _meshes.clear();
     for (const AgentType& agent : AgentTypes()) _meshes.push_back(std::make_unique<NavMesh>(agent, layers, cellSize));
     *currentSurface = this;
+}
+
+void NavMeshSurface::OnFirstFrame() {
+    const std::function<bool()>& isWanted = *isFirstFrameBakeWanted;
+    if (!isWanted || isWanted()) Bake();
 }
 
 const NavMesh* NavMeshSurface::FindMesh(int agentTypeID) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -18,6 +19,11 @@ namespace navigation {
 /// By its place in resources/NavigationSettings.json. Throws `DataError` for an id that is not there.
 const AgentType& GetAgentType(int id);
 
+/// Whether surfaces bake on their first frame here. A game whose paths are planned on another machine (by the
+/// server of a networked match) says no while that is so, and spares itself the bake; an explicit `Bake` still
+/// bakes. Without one, always.
+void SetFirstFrameBakes(std::function<bool()> isWanted);
+
 }  // namespace navigation
 
 /// Makes a map walkable: on its first frame it bakes a mesh for each type of agent. The latest surface serves.
@@ -34,7 +40,7 @@ public:
     /// Null until a surface has been baked, and once it has gone.
     static const NavMesh* FindMesh(int agentTypeID);
 
-    void OnFirstFrame() override { Bake(); }
+    void OnFirstFrame() override;
 
 private:
     std::vector<std::unique_ptr<NavMesh>> _meshes;

@@ -16,6 +16,7 @@
 #include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/client_api.h"
+#include "hosting/backend/service/held_polls.h"
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/rate_limiter.h"
 #include "hosting/backend/service/tickets.h"
@@ -72,6 +73,11 @@ struct Backend::Parts {
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
         };
+        accounts.holdEmptyPoll = [this](std::int64_t accountId,
+                                        std::int64_t acknowledged) -> std::optional<http::Response> {
+            if (options.pollHold.count() <= 0 || !lobbies.IsExpectingNews(accountId)) return std::nullopt;
+            return heldPolls.Hold(accountId, acknowledged, std::chrono::steady_clock::now());
+        };
         services.AddRoutes();
     }
 
@@ -103,6 +109,7 @@ struct Backend::Parts {
     PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
     EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
     PlatformServices services{api, options.dataFolder};
+    HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
     std::int64_t dataVersion = 0;
@@ -119,12 +126,15 @@ http::Response Backend::Handle(const http::Request& request) {
     if (!_parts->addresses.TryTake(request.peer, RateLimiter::Clock::now()))
         return Refuse(Code::TooManyRequests, "Too many requests from this address; try again in a moment").ToResponse();
     _parts->NoticeOtherWriters();
-    return _parts->router(request);
+    http::Response response = _parts->router(request);
+    _parts->heldPolls.Answer(std::chrono::steady_clock::now());
+    return response;
 }
 
 void Backend::Tick() {
     const std::lock_guard lock(_parts->turn);
     _parts->lobbies.Tick();
+    _parts->heldPolls.Answer(std::chrono::steady_clock::now());
 }
 
 }  // namespace kestrelfall::backend

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -34,6 +35,8 @@ struct BackendOptions {
     MatchRules matchRules;
     MatchmakingOptions matchmaking;
     std::vector<Marshal> marshals;
+    /// How long a poll that finds nothing may wait for news of a lobby; 0 answers every poll at once.
+    std::chrono::milliseconds pollHold{0};
 };
 
 class Database;

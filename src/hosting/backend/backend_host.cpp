@@ -87,7 +87,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
                                                         .addressBurst = settings.addressBurst,
                                                         .matchRules = std::move(options.matchRules),
                                                         .matchmaking = std::move(options.matchmaking),
-                                                        .marshals = settings.marshals});
+                                                        .marshals = settings.marshals,
+                                                        .pollHold = options.pollHold});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(

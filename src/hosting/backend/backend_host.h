@@ -34,6 +34,8 @@ struct BackendHostOptions {
     MatchRules matchRules;
     /// Its bound on matches at once comes from the settings.
     MatchmakingOptions matchmaking;
+    /// How long a lobby's poll waits for news: well inside the client's own limit of 10 s on a call.
+    std::chrono::milliseconds pollHold{3000};
 };
 
 /// The backend and the public storage, each on a server of its own. Off loopback both speak only HTTPS.

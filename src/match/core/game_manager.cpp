@@ -2,6 +2,7 @@
 
 #include "engine/core/clock.h"
 #include "engine/core/log.h"
+#include "engine/navigation/navigation.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
 #include "framework/views/game_scene_manager.h"
@@ -26,6 +27,9 @@ ENGINE_TYPE(GameManager, engine::Component) {
 }
 
 void GameManager::OnFirstFrame() {
+    // The bots' paths are planned where the match is owned: a client of a networked match has no use for a
+    // navigation mesh, whose bake would hold up its loading of the map.
+    engine::navigation::SetFirstFrameBakes([] { return !engine::network().isClient(); });
     NetworkNotices& network = NetworkNotices::Get();
     network.NetworkShutdownBeginEvent.Add(this, [this] {
         _isBrokenOff = !_isExiting;

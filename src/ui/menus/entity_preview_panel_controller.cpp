@@ -7,6 +7,7 @@
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"
 #include "engine/core/clock.h"
+#include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/texture.h"
@@ -21,7 +22,13 @@ namespace kestrelfall {
 
 ENGINE_TYPE(ObjectRenderCubicle, engine::Component) { ENGINE_FIELDS(container); }
 
-ENGINE_TYPE(ObjectRenderCubicle_RenderTexture::RenderTextureSettings) { ENGINE_FIELDS(width, height); }
+ENGINE_TYPE(ObjectRenderCubicle_RenderTexture::RenderTextureSettings) {
+    ENGINE_FIELDS(width, height, depth, format);
+    type.AfterRead([](ObjectRenderCubicle_RenderTexture::RenderTextureSettings& settings) {
+        if (!engine::RenderTexture::IsDepthOfABuffer(settings.depth))
+            throw engine::DataError("depth takes 0, 16, 24 or 32 bits");
+    });
+}
 
 ENGINE_TYPE(ObjectRenderCubicle_RenderTexture, ObjectRenderCubicle) {
     ENGINE_FIELDS(renderCamera, renderTextureSettings);
@@ -57,7 +64,8 @@ ObjectRenderCubicle_RenderTexture::~ObjectRenderCubicle_RenderTexture() = defaul
 
 void ObjectRenderCubicle_RenderTexture::Initialize() {
     Dispose();
-    _renderTexture = std::make_unique<engine::RenderTexture>(renderTextureSettings.width, renderTextureSettings.height);
+    _renderTexture = std::make_unique<engine::RenderTexture>(renderTextureSettings.width, renderTextureSettings.height,
+                                                             renderTextureSettings.depth, renderTextureSettings.format);
     if (renderCamera) renderCamera->targetTexture = *_renderTexture;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/core/bound_event.h"
 #include "engine/core/maths.h"
 #include "engine/core/routine.h"
+#include "engine/graphics/texture.h"
 #include "engine/scene/component.h"
 #include "engine/widgets/pointer_events.h"
 
@@ -43,6 +44,8 @@ public:
     struct RenderTextureSettings {
         int width = 256;  ///< Pixels.
         int height = 256;
+        int depth = 16;  ///< Bits of the depth buffer: 0, 16, 24 or 32.
+        engine::RenderTextureFormat format = engine::RenderTextureFormat::ARGB32;
     };
 
     engine::Ref<engine::Camera> renderCamera;

@@ -44,6 +44,20 @@ protected:
     Ref<NavMeshSurface> surface;
 };
 
+TEST_F(NavigationTest, AFirstFrameBakeIsSkippedWhereNoPathsAreWantedAndAnExplicitOneStillBakes) {
+    bool isWanted = false;
+    navigation::SetFirstFrameBakes([&] { return isWanted; });
+    Bake();
+    EXPECT_FALSE(NavMeshSurface::FindMesh(kLarge));
+    surface->Bake();
+    EXPECT_TRUE(NavMeshSurface::FindMesh(kLarge));
+
+    isWanted = true;
+    world.Add<NavMeshSurface>();
+    world.Step();
+    EXPECT_TRUE(Reaches({-8, 0, -8}, {8, 0, 8}));
+}
+
 TEST_F(NavigationTest, PathsGoRoundSolidsAndNeverEndInsideThem) {
     AddBox({0, 0, 0}, {6, 4, 6});
     Bake();

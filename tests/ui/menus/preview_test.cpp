@@ -19,7 +19,8 @@ protected:
     PreviewTest() {
         world.AddFile("resources/Test/Cubicle.json", R"({
             "ObjectRenderCubicle_RenderTexture": {"container": "Model", "renderCamera": "Eye",
-                                                 "renderTextureSettings": {"width": 128, "height": 64}},
+                                                 "renderTextureSettings": {"width": 128, "height": 64, "depth": 24,
+                                                                           "format": "RGB565"}},
             "children": {"Model": {}, "Eye": {"position": [0, 1, -4], "Camera": {}}}})");
         world.Spawn(R"({"ObjectPool": {}})");
         space = world.Spawn(R"({"ObjectRenderSpace": {"cubiclePrefab": "@Test/Cubicle"}})").Get<ObjectRenderSpace>();
@@ -76,6 +77,8 @@ TEST_F(PreviewTest, TheCubiclesCameraFilmsIntoTheTextureThatThePanelShows) {
     auto& cubicle = dynamic_cast<ObjectRenderCubicle_RenderTexture&>(*panel->renderCubicle());
     ASSERT_TRUE(cubicle.renderTexture());
     EXPECT_EQ(cubicle.renderTexture()->size(), Vec2(128, 64));
+    EXPECT_EQ(cubicle.renderTexture()->depth(), 24);
+    EXPECT_EQ(cubicle.renderTexture()->format(), engine::RenderTextureFormat::RGB565);
     EXPECT_EQ(cubicle.renderCamera->targetTexture.get(), cubicle.renderTexture());
     const RawImage& picture = *panel->previewImageDisplay;
     EXPECT_TRUE(picture.node().activeSelf());

@@ -461,12 +461,13 @@ void Accounts::AddRoutes() {
         "Client/Ping", Access::Player, Verb::Write,
         {{.name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()}},
         [this](Call& call) {
-            static const std::string kNothing = R"({"Pong":true,"Notifications":[]})";
             if (onPing) onPing(call.accountId, call.now);
-            const std::string list =
-                _notifications.Poll(call.accountId, std::max<std::int64_t>(0, call.Int("NotificationId")));
-            if (list.empty()) return http::Response::Json(200, kNothing);
-            return http::Response::Json(200, R"({"Pong":true,"Notifications":[)" + list + "]}");
+            const std::int64_t acknowledged = std::max<std::int64_t>(0, call.Int("NotificationId"));
+            const std::string list = _notifications.Poll(call.accountId, acknowledged);
+            if (list.empty() && holdEmptyPoll) {
+                if (auto held = holdEmptyPoll(call.accountId, acknowledged)) return std::move(*held);
+            }
+            return http::Response::Json(200, Notifications::PollReply(list));
         });
 }
 

@@ -43,6 +43,8 @@ public:
     std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
     /// Hears each poll of a player, who is online while polling.
     std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
+    /// The later reply to a poll that found nothing, when the player has news on its way; none answers it now.
+    std::function<std::optional<http::Response>(std::int64_t accountId, std::int64_t acknowledged)> holdEmptyPoll;
 
 private:
     struct Row;

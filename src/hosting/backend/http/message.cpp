@@ -2,6 +2,8 @@
 
 #include <optional>
 
+#include "hosting/backend/http/envelope.h"
+
 namespace kestrelfall::http {
 namespace {
 
@@ -69,6 +71,42 @@ bool IsSameSecret(std::string_view first, std::string_view second) {
     unsigned char difference = 0;
     for (std::size_t index = 0; index < first.size(); ++index) difference |= first[index] ^ second[index];
     return difference == 0;
+}
+
+LaterReply::~LaterReply() {
+    if (!_isGiven && _send) _send(refusals::Internal().ToResponse());
+}
+
+void LaterReply::Give(Response response) {
+    std::function<void(Response)> send;
+    {
+        const std::lock_guard lock(_mutex);
+        if (std::exchange(_isGiven, true)) return;
+        if (!_send) {
+            _given = std::move(response);
+            return;
+        }
+        send = std::move(_send);
+    }
+    send(std::move(response));
+}
+
+bool LaterReply::isGiven() const {
+    const std::lock_guard lock(_mutex);
+    return _isGiven;
+}
+
+void LaterReply::SendThrough(std::function<void(Response)> send) {
+    std::optional<Response> given;
+    {
+        const std::lock_guard lock(_mutex);
+        if (!_given) {
+            _send = std::move(send);
+            return;
+        }
+        given = std::exchange(_given, std::nullopt);
+    }
+    send(std::move(*given));
 }
 
 }  // namespace kestrelfall::http

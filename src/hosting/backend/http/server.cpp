@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
@@ -92,6 +93,15 @@ struct Server::State {
         : options(std::move(givenOptions)), handler(std::move(givenHandler)), ledger(options.limits) {}
 
     void Accept();
+    /// Keeps a connection whose reply is still to come, which holds no operation of its own meanwhile.
+    void Hold(std::shared_ptr<void> connection) {
+        const std::lock_guard lock(waitingMutex);
+        waiting.emplace(connection.get(), std::move(connection));
+    }
+    void Release(const void* connection) {
+        const std::lock_guard lock(waitingMutex);
+        waiting.erase(connection);
+    }
 
     const ServerOptions options;
     const std::function<Response(const Request&)> handler;
@@ -102,6 +112,8 @@ struct Server::State {
     tcp::acceptor acceptor{io};
     asio::steady_timer acceptPause{io};
     std::string address;
+    std::mutex waitingMutex;
+    std::map<const void*, std::shared_ptr<void>> waiting;
     std::vector<std::jthread> threads;
 };
 
@@ -168,8 +180,25 @@ private:
             engine::log::Error("{} {} failed: {}", request.method, request.path.substr(0, 200), error.what());
             response = refusals::Internal().ToResponse();
         }
+        if (response.later) return Await(*response.later, isKeptAlive);
         const bool isStaying = isKeptAlive && !response.isClosing;
         Send(std::move(response), isStaying);
+    }
+
+    /// Waits, reading nothing more, for the reply that the handler gives later, and sends it on this connection's own
+    /// executor, whichever thread gave it.
+    void Await(LaterReply& later, bool isKeptAlive) {
+        _state.Hold(this->shared_from_this());
+        later.SendThrough([weak = this->weak_from_this(), isKeptAlive](Response response) {
+            const auto self = weak.lock();
+            if (!self) return;  // The server has ended.
+            asio::post(self->_stream.get_executor(), [self, isKeptAlive, response = std::move(response)]() mutable {
+                self->_state.Release(self.get());
+                response.later.reset();
+                const bool isStaying = isKeptAlive && !response.isClosing;
+                self->Send(std::move(response), isStaying);
+            });
+        });
     }
 
     Request RequestOf(wire::request<wire::string_body>&& message) {

@@ -262,7 +262,7 @@ void EsportLobbies::AddRoutes() {
             Seen(std::get<Session>(session).id, call.now);
             const std::string list = _notifications.Poll(std::get<Session>(session).id,
                                                          std::max<std::int64_t>(0, call.Int("NotificationId")));
-            return http::Response::Json(200, R"({"Pong":true,"Notifications":[)" + list + "]}");
+            return http::Response::Json(200, Notifications::PollReply(list));
         });
     }
 

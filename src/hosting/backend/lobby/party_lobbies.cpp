@@ -347,6 +347,12 @@ void PartyLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) co
     profile.Set("RoomToken", found->second.token);
 }
 
+bool PartyLobbies::IsExpectingNews(std::int64_t accountId) const {
+    const auto lobby = _lobbyOf.find(accountId);
+    return lobby != _lobbyOf.end() && _lobbies.at(lobby->second).stage != Stage::Playing &&
+           !_active.contains(accountId);
+}
+
 void PartyLobbies::Tick() {
     if (!_options.rooms) return;
     for (Rooms::News& news : _options.rooms->TakeNews()) {

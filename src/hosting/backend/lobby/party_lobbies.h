@@ -59,6 +59,9 @@ public:
     void Tick();
     /// Writes "RoomId", "RoomPassword" and "RoomToken" of the account's match into a profile, while it runs.
     void DescribeActiveMatch(std::int64_t accountId, engine::Json& profile) const;
+    /// True while the player is in a lobby that has not gone into its match: its news comes soon and matters at
+    /// once there, and no match is under way for it to break into.
+    bool IsExpectingNews(std::int64_t accountId) const;
 
     /// A room outside the queue, as an esport lobby opens one, with a fresh name and password; its matches pay
     /// nothing. `onReady` hears when its server takes players, `onEnded` when it is gone. False when no room can be

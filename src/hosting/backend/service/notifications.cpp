@@ -54,6 +54,15 @@ Notifications::Counter& Notifications::CounterOf(std::int64_t accountId) {
 void Notifications::Queue(std::int64_t accountId, std::string_view type, const engine::Json& data) {
     Counter& counter = CounterOf(accountId);
     counter.lastQueued = Insert(_database, accountId, type, data);
+    if (onQueued) onQueued(accountId);
+}
+
+std::string Notifications::PollReply(const std::string& list) {
+    constexpr std::string_view kHead = R"({"Pong":true,"Notifications":[)", kTail = "]}";
+    std::string reply;
+    reply.reserve(kHead.size() + list.size() + kTail.size());  // One allocation: polls are most of the traffic.
+    reply.append(kHead).append(list).append(kTail);
+    return reply;
 }
 
 std::string Notifications::Poll(std::int64_t accountId, std::int64_t acknowledged) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -34,6 +35,12 @@ public:
     void Clear(std::int64_t accountId);
     /// Another process may have queued some: read the counters anew.
     void Forget() { _counters.clear(); }
+
+    /// The body of a poll's reply, with the "Notifications" that `Poll` answered.
+    static std::string PollReply(const std::string& list);
+
+    /// Hears of every notification that this queues, with its account, before the caller's transaction ends.
+    std::function<void(std::int64_t accountId)> onQueued;
 
     /// Queues on a database that is not the host's own, as the operator's commands do.
     static void QueueInto(Database& database, std::int64_t accountId, std::string_view type, const engine::Json& data);
