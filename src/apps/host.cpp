@@ -1,6 +1,10 @@
 #include <fmt/core.h>
 
+#include <termios.h>
+#include <unistd.h>
+
 #include <csignal>
+#include <iostream>
 #include <span>
 
 #include "engine/core/data_error.h"
@@ -11,6 +15,7 @@
 #include "engine/scene/engine.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/admin/mail_order.h"
+#include "hosting/backend/admin/marshals.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/lobby/rooms.h"
@@ -23,8 +28,11 @@ using namespace kestrelfall;
 
 constexpr std::string_view kHelp = R"(Usage: kestrelfall-host [options]
        kestrelfall-host mail --to ACCOUNT|all --title TEXT [--message TEXT] [--reward RULE]... [--data-dir FOLDER]
+       kestrelfall-host marshal add NAME [--data-dir FOLDER]
 Runs the services that the game needs, until it is interrupted or its room is over: the session directory, the room
-agent, the backend and the public storage, each on its own port. Or sends the operator's mail to players.
+agent, the backend and the public storage, each on its own port. Or sends the operator's mail to players. Or lets a
+game marshal sign in to the esport lobbies with NAME and a password that it asks for (a host that runs reads it when
+it starts again).
 
   --directory HOST:PORT   where the session directory listens (127.0.0.1:7770)
                           0.0.0.0 lets other machines in; port 0 takes a free one
@@ -54,6 +62,8 @@ struct HostOptions {
     std::string roomFile;
     RoomServer::Launch launch;
     bool isHelpWanted = false;
+    // A game marshal to add.
+    std::string marshal;
     // The operator's mail.
     bool isMail = false;
     std::string mailTo;
@@ -67,6 +77,10 @@ HostOptions Parse(std::span<const char* const> arguments) {
     if (next != arguments.end() && std::string_view(*next) == "mail") {
         options.isMail = true;
         ++next;
+    } else if (next != arguments.end() && std::string_view(*next) == "marshal") {
+        if (++next == arguments.end() || std::string_view(*next) != "add" || ++next == arguments.end())
+            throw engine::DataError("Use: kestrelfall-host marshal add NAME");
+        options.marshal = *next++;
     }
     for (; next != arguments.end();) {
         const std::string_view argument = *next++;
@@ -128,6 +142,36 @@ int SendMail(HostOptions& options) {
     return 0;
 }
 
+/// A line from the terminal without showing it, or from standard input when that is no terminal.
+std::string ReadSecretLine(std::string_view prompt) {
+    const bool isTerminal = isatty(STDIN_FILENO);
+    termios shown{};
+    if (isTerminal) {
+        fmt::print(stderr, "{}", prompt);
+        tcgetattr(STDIN_FILENO, &shown);
+        termios hidden = shown;
+        hidden.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &hidden);
+    }
+    std::string line;
+    const bool isRead = static_cast<bool>(std::getline(std::cin, line));
+    if (isTerminal) {
+        tcsetattr(STDIN_FILENO, TCSAFLUSH, &shown);
+        fmt::print(stderr, "\n");
+    }
+    if (!isRead) throw engine::DataError("No password was given");
+    return line;
+}
+
+int AddMarshal(const HostOptions& options) {
+    const std::string password = ReadSecretLine(fmt::format("Password for {}: ", options.marshal));
+    if (isatty(STDIN_FILENO) && ReadSecretLine("The same again: ") != password)
+        throw engine::DataError("The two passwords differ; nothing has changed");
+    backend::AddMarshal(options.dataFolder / "settings.json", options.marshal, password);
+    fmt::print("{} can sign in as a game marshal from the host's next start\n", options.marshal);
+    return 0;
+}
+
 /// Call it before any thread starts, so that these signals come only to whoever waits for them.
 sigset_t HoldQuitSignals() {
     sigset_t signals;
@@ -177,6 +221,7 @@ int RunHost(HostOptions options) {
         return 0;
     }
     if (options.isMail) return SendMail(options);
+    if (!options.marshal.empty()) return AddMarshal(options);
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
     std::size_t connectionsPerAddress = 32;

@@ -22,6 +22,8 @@ Display::Display(const DisplayOptions& options)
       _renderer(std::make_unique<FrameRenderer>(
           options.antialiasing.value_or(gl::IsSoftware() ? Antialiasing::Filter : Antialiasing::Multisample))) {
     ReportSize();
+    if (const auto largest = _window.largestSize(); largest && !options.isOffScreen)
+        screen::setLargestWindow(Vec2(*largest));
 }
 
 Display::~Display() = default;

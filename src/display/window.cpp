@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <fmt/core.h>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace display {
@@ -48,6 +49,13 @@ Window::Window(const std::string& title, glm::ivec2 size, bool isOffScreen)
     _context.reset(SDL_GL_CreateContext(_window.get()));
     if (!_context) Fail("The display has no OpenGL ES 3");
     SDL_GL_SetSwapInterval(isOffScreen ? 0 : 1);
+}
+
+std::optional<glm::ivec2> Window::largestSize() const {
+    SDL_Rect bounds;
+    if (SDL_GetDisplayUsableBounds(std::max(SDL_GetWindowDisplayIndex(_window.get()), 0), &bounds) != 0)
+        return std::nullopt;
+    return glm::ivec2(bounds.w, bounds.h);
 }
 
 glm::ivec2 Window::pixelSize() const {

@@ -2,6 +2,7 @@
 
 #include <glm/glm.hpp>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/graphics/screen.h"
@@ -18,6 +19,8 @@ public:
     Window(const Window&) = delete;
 
     glm::ivec2 pixelSize() const;
+    /// The display's usable area, in points; none if it cannot tell.
+    std::optional<glm::ivec2> largestSize() const;
     /// In the units in which the system reports the mouse.
     glm::ivec2 pointSize() const;
     bool isFullScreen() const;

@@ -275,35 +275,38 @@ std::string ServerCommandOf(pid_t host) {
     return {};
 }
 
-TEST_F(LobbyShowTest, AMarshalsEsportLobbyPutsEveryoneOnOneEsportServer) {
+TEST_F(LobbyShowTest, AMarshalRunsAnEsportLobbyFromCreationToAFinishedMatchThatAnObserverWatches) {
     std::optional<EsportBroadcastMemberInfoResponse> session;
     EsportAPI::LoginAsGM("Referee", std::string(kMarshalPassword),
                          [&](const EsportBroadcastMemberInfoResponse& got) { session = got; });
     StepUntil([&] { return session.has_value(); });
     std::optional<EsportLobbySimpleInfoResponse> lobby;
-    EsportAPI::CreateLobby("Red|Blue", [&](const EsportLobbySimpleInfoResponse& got) { lobby = got; });
+    EsportAPI::CreateLobby("", [&](const EsportLobbySimpleInfoResponse& got) { lobby = got; });
     StepUntil([&] { return lobby.has_value(); });
     EsportLobbyManager::Initialize();
 
-    RawPlayer players[] = {SignInRaw("red"), SignInRaw("blue")};
-    const std::string passes[] = {lobby->TeamAPass, lobby->TeamBPass};
-    for (int team = 0; team < 2; ++team) {
-        const Json joined = players[team].Post(
-            "Esports/Player/Lobby/Join",
-            fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{{"Asset":{{"characterId":"Tovo"}}}}}})", lobby->Code,
-                        passes[team]));
-        EXPECT_EQ(joined["Type"].AsString(), team == 0 ? "TeamA" : "TeamB");
+    // Two teams of three, by the code and their team's pass, and an observer by the observers' pass.
+    std::vector<RawPlayer> players;
+    for (int index = 0; index < 6; ++index) {
+        RawPlayer& player = players.emplace_back(SignInRaw(fmt::format("esport-{}", index)));
+        const Json joined =
+            player.Post("Esports/Player/Lobby/Join",
+                        fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{{"Asset":{{"characterId":"Tovo"}}}}}})",
+                                    lobby->Code, index < 3 ? lobby->TeamAPass : lobby->TeamBPass));
+        EXPECT_EQ(joined["Type"].AsString(), index < 3 ? "TeamA" : "TeamB");
     }
     RawPlayer observer{http.get()};
     const Json watching = observer.Post(
         "Esports/Observer/Lobby/Join",
         fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Caster"}})", lobby->Code, lobby->ObserverPass));
     observer.ticket = watching["SessionTicket"].AsString();
+    observer.id = int(watching["Id"].AsInt());
     observer.pollPath = "Esports/Observer/Ping";
+    secrets.insert(secrets.end(), {lobby->ObserverPass, lobby->TeamAPass, lobby->TeamBPass, observer.ticket});
 
     EsportLobbyManager::LoadCurrentLobbyState();
     StepUntil(
-        [] { return EsportLobbyManager::GetJoinedPlayers() && EsportLobbyManager::GetJoinedPlayers()->size() == 3; });
+        [] { return EsportLobbyManager::GetJoinedPlayers() && EsportLobbyManager::GetJoinedPlayers()->size() == 7; });
     EsportAPI::GMUpdateLobby("Falcons|Wolves", "");
     EsportLobbyManager::AddScore(1, 0);
     for (RawPlayer& player : players) player.Post("Esports/Player/Lobby/Ready");
@@ -319,19 +322,44 @@ TEST_F(LobbyShowTest, AMarshalsEsportLobbyPutsEveryoneOnOneEsportServer) {
     EXPECT_EQ(EsportLobbyManager::lobbyName().Name_TeamA, "Falcons");
     EXPECT_EQ(EsportLobbyManager::scores().ToString(), "1,0");
     EXPECT_THAT(ServerCommandOf(host.id()), testing::HasSubstr("-esportMode"));
+    EXPECT_EQ(observer.WaitFor("ELobbyUpdate")["Name"].AsString(), "Falcons|Wolves");
 
-    const Json update = observer.WaitFor("ELobbyUpdate");
-    EXPECT_EQ(update["Name"].AsString(), "Falcons|Wolves");
-    EXPECT_EQ(std::to_string(observer.WaitFor("ELobbyStart")["RoomId"].AsInt()), room.room_id);
+    // Everyone on the one server: the players in their teams, the observer watching.
     std::deque<support::ScriptedClient> clients;
-    for (int team = 0; team < 2; ++team) {
-        const Json start = players[team].WaitFor("ELobbyStart");
+    for (std::size_t index = 0; index < players.size(); ++index) {
+        const Json start = players[index].WaitFor("ELobbyStart");
         EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.room_id);
-        support::Seat seat = SeatOf(players[team].id, start["Token"].AsString(), room);
-        seat.team = team + 1;
+        EXPECT_EQ(players[index].Post("Client/Profile/Info")["EsportsRoomId"].AsString(), room.room_id);
+        support::Seat seat = SeatOf(players[index].id, start["Token"].AsString(), room);
+        seat.team = index < 3 ? 1 : 2;
         clients.emplace_back(seat, directory, support::ProgramPath(""));
+        secrets.push_back(seat.token);
     }
-    for (auto& client : clients) client.WaitFor("connected");
+    const Json start = observer.WaitFor("ELobbyStart");
+    support::Seat watcher = SeatOf(observer.id, start["Token"].AsString(), room);
+    watcher.team = 0;
+    ASSERT_FALSE(watcher.token.empty());
+    support::ScriptedClient& watchingClient = clients.emplace_back(watcher, directory, support::ProgramPath(""));
+    secrets.insert(secrets.end(), {room.password, watcher.token});
+
+    for (std::size_t index = 0; index < players.size(); ++index)
+        EXPECT_EQ(clients[index].WaitFor("started")["team"].AsInt(), index < 3 ? 1 : 2);
+    EXPECT_EQ(watchingClient.WaitFor("started")["team"].AsInt(), 0);
+    for (auto& client : clients) client.WaitFor("finished", std::chrono::seconds(90));
+
+    // The results reach the host, and the match leaves the players' profiles.
+    ASSERT_TRUE(host.WaitForLine(fmt::format("Room {}: results", room.room_id)));
+    ASSERT_TRUE(support::WaitUntil([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));  // Within the host's rate for an address.
+        const Json profile = players[0].Post("Client/Profile/Info");
+        const Json* room = profile.Find("EsportsRoomId");
+        return room && room->isString() && room->AsString().empty();
+    }));
+    for (const std::string& secret : secrets) {
+        ASSERT_FALSE(secret.empty());
+        EXPECT_THAT(host.output(), testing::Not(testing::HasSubstr(secret)));
+        for (const std::string& line : world->log.lines()) EXPECT_THAT(line, testing::Not(testing::HasSubstr(secret)));
+    }
 }
 
 }  // namespace

@@ -38,10 +38,11 @@ struct Player {
     std::string ticket;
     std::int64_t id = 0;
     std::int64_t lastSeen = 0;
+    std::string address = "127.0.0.1";
 
     std::pair<int, Json> Post(std::string_view path, std::string body = "{}") const {
         http::Request request{
-            .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = "127.0.0.1"};
+            .method = "POST", .path = "/" + std::string(path), .body = std::move(body), .peer = address};
         request.headers.emplace_back("Authorization", "Bearer " + ticket);
         const http::Response response = backend->Handle(request);
         // A poll that the backend holds has nothing to tell yet.
@@ -536,10 +537,41 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(std::to_string(start["RoomId"].AsInt()), room.name);
     EXPECT_EQ(start["Token"].AsString(), room.teamA[0].token);
     EXPECT_EQ(start["Password"].AsString(), room.password);
+    // The observer watches with a token of its own, which seats nobody as a player.
+    const std::string watching = polled["Notifications"].items().back()["Data"]["Token"].AsString();
+    EXPECT_FALSE(watching.empty());
+    EXPECT_NE(watching, room.teamA[0].token);
+    EXPECT_NE(watching, room.teamB[0].token);
+    // While the match lives, the players' profiles name it, for a player who drops out to come back.
+    const Json profile = red.Post("Client/Profile/Info").second;
+    EXPECT_EQ(profile["EsportsRoomId"].AsString(), room.name);
+    EXPECT_EQ(profile["RoomToken"].AsString(), room.teamA[0].token);
+    EXPECT_EQ(observer.Try("Client/Profile/Info"), "InvalidTicket");
+    rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
+    backend->Tick();
+    EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
 
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby"), "NotInLobby");
     for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
+}
+
+TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
+    Player guessing{backend.get(), ""};
+    const std::string wrong = R"({"Username":"Referee","Password":"guess"})";
+    const std::string right = R"({"Username":"Referee","Password":"whistle-and-flag"})";
+    for (int attempt = 0; attempt < EsportLobbies::kFreeSignInTries; ++attempt)
+        EXPECT_EQ(guessing.Try("Esports/GameMarshall/Login", wrong), "InvalidCredentials");
+    // Even the right password waits now, and says for how long.
+    const auto [status, refusal] = guessing.Post("Esports/GameMarshall/Login", right);
+    EXPECT_EQ(status, 429);
+    EXPECT_THAT(refusal["errorMessage"].AsString(), testing::HasSubstr("try again in 30 s"));
+
+    Player elsewhere{backend.get(), ""};
+    elsewhere.address = "192.0.2.7";
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", wrong), "InvalidCredentials");
+    EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");  // One wrong is not in a row.
 }
 
 }  // namespace

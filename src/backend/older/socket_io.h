@@ -59,7 +59,7 @@ public:
     void ConnectToSocket(const std::string& device_id, const std::string& session_token,
                          std::map<std::string, SocketCallback> callbacks);
     /// One event with `data` as its one argument; the server's acknowledgement is logged.
-    void EmitMessage(const engine::Json& data, const std::string& channel);
+    virtual void EmitMessage(const engine::Json& data, const std::string& channel);
     void ReconnectSocket();
     void DisconnectSocket();
     SocketManagerState GetSocketState() const;

@@ -12,6 +12,7 @@ struct State {
     Mode mode;
     std::optional<Mode> request;
     int targetFrameRate = 0;
+    std::optional<Vec2> largestWindow;
     Event<> resized;
 };
 Global<State> state;
@@ -25,6 +26,9 @@ Event<>& ResizedEvent() { return state->resized; }
 
 void SetResolution(int width, int height, bool isFullScreen) { state->request = Mode{width, height, isFullScreen}; }
 std::optional<Mode> TakeRequest() { return std::exchange(state->request, std::nullopt); }
+
+std::optional<Vec2> largestWindow() { return state->largestWindow; }
+void setLargestWindow(std::optional<Vec2> size) { state->largestWindow = size; }
 
 int targetFrameRate() { return state->targetFrameRate; }
 void setTargetFrameRate(int rate) { state->targetFrameRate = rate; }

@@ -18,6 +18,11 @@ Event<>& ResizedEvent();
 /// Asks the window for another size; the answer, if any, comes with a later frame.
 void SetResolution(int width, int height, bool isFullScreen);
 
+/// The largest window that the display can give, or none when it is not known (without a display, or before it
+/// has said).
+std::optional<Vec2> largestWindow();
+void setLargestWindow(std::optional<Vec2> size);
+
 /// The most pictures a second that are drawn; 0 or less for one each frame. The game's own frames keep their rate.
 int targetFrameRate();
 void setTargetFrameRate(int rate);

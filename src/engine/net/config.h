@@ -24,7 +24,7 @@ struct NetworkConfig {
     int port = 0;                         ///< The server's UDP port; 0 takes a free one, which the directory passes on.
     std::string bindAddress = "0.0.0.0";  ///< Where the server listens; by default, everywhere.
     std::string directory;                ///< The session directory as HOST:PORT. Empty for none.
-    int serverSendInterval = 3;           ///< Ticks from one packet of the server to the next.
+    int serverSendInterval = 4;           ///< Ticks from one packet of the server to the next.
     int clientSendInterval = 3;           ///< Each packet of a client carries the commands of as many ticks.
     bool disableAutoSceneLoading = false;  ///< A client waits for `Network::LoadServerScene`.
     LinkConditions link;

@@ -1,6 +1,7 @@
 #include "engine/widgets/layout_group.h"
 
 #include <algorithm>
+#include <ranges>
 
 #include "engine/core/registry.h"
 #include "engine/scene/node.h"
@@ -12,7 +13,10 @@ ENGINE_TYPE(LayoutGroup, WidgetPart) {
     type.Field("align", &LayoutGroup::align);
 }
 
-ENGINE_TYPE(LineGroup, LayoutGroup) { type.Field("spacing", &LineGroup::spacing); }
+ENGINE_TYPE(LineGroup, LayoutGroup) {
+    type.Field("spacing", &LineGroup::spacing);
+    type.Field("reversed", &LineGroup::reversed);
+}
 ENGINE_TYPE(Row, LineGroup) {}
 ENGINE_TYPE(Column, LineGroup) {}
 
@@ -64,11 +68,16 @@ void LineGroup::Arrange(int axis) {
 
     const bool isDownwards = axis == 1;
     float reached = spare * (isDownwards ? 1.0f - ToFraction(align).y : ToFraction(align).x);
-    for (Widget* member : members()) {
+    const auto place = [&](Widget* member) {
         const float demand = Demand(*member, axis);
         const float extent = demand > 0.0f ? demand : share;
         Allot(*member, axis, isDownwards ? area().max().y - reached - extent : area().x + reached, extent);
         reached += extent + spacing;
+    };
+    if (reversed) {
+        std::ranges::for_each(members() | std::views::reverse, place);
+    } else {
+        std::ranges::for_each(members(), place);
     }
 }
 

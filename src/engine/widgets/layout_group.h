@@ -37,6 +37,7 @@ private:
 class LineGroup : public LayoutGroup {
 public:
     float spacing = 0.0f;
+    bool reversed = false;  ///< Starts from the far end: right to left in a row, bottom to top in a column.
 
     float Measure(int axis) override;
 

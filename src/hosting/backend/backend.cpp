@@ -72,6 +72,7 @@ struct Backend::Parts {
         accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
+            esports.DescribeActiveMatch(accountId, reply);
         };
         accounts.holdEmptyPoll = [this](std::int64_t accountId,
                                         std::int64_t acknowledged) -> std::optional<http::Response> {

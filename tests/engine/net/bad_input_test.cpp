@@ -281,7 +281,10 @@ protected:
         return std::exchange(heard, 0);
     }
 
-    void OnOpened(PeerId, const Endpoint&) override { isOpen = true; }
+    void OnOpened(PeerId peer, const Endpoint&) override {
+        isOpen = true;
+        opened = peer;
+    }
     void OnDatagram(PeerId, Bytes) override { ++heard; }
     void OnClosed(PeerId) override {}
 
@@ -289,6 +292,7 @@ protected:
     std::unique_ptr<ENetHost, void (*)(ENetHost*)> eve{enet_host_create(nullptr, 1, 1, 0, 0), enet_host_destroy};
     ENetPeer* peer = nullptr;
     bool isOpen = false;
+    PeerId opened = PeerId::None;
     int heard = 0;
 };
 
@@ -333,6 +337,63 @@ TEST_F(UdpTransportTest, TakesTheLargestDatagramButNotInCountlessFragments) {
     Queue(ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT, Datagram(1000));
     peer->mtu = mtu;
     EXPECT_EQ(Burst(), 0);
+}
+
+TEST_F(UdpTransportTest, APeerThatDidNotAskForDirectDatagramsHearsThemThroughENet) {
+    const Datagram sent{1, 2, 3};
+    server->Send(opened, sent);
+    server->Flush();
+    Datagram heard;
+    ASSERT_TRUE(support::WaitFor([&] { return !heard.empty(); },
+                                 [&] {
+                                     ENetEvent event;
+                                     while (enet_host_service(eve.get(), &event, 0) > 0) {
+                                         if (event.type != ENET_EVENT_TYPE_RECEIVE) continue;
+                                         heard.assign(event.packet->data,
+                                                      event.packet->data + event.packet->dataLength);
+                                         enet_packet_destroy(event.packet);
+                                     }
+                                 }));
+    EXPECT_EQ(heard, sent);
+}
+
+/// Two of these transports, as a client and a server.
+class DirectDatagramTest : public testing::Test, protected TransportListener {
+protected:
+    void OnOpened(PeerId peer, const Endpoint&) override { opened.push_back(peer); }
+    void OnDatagram(PeerId, Bytes datagram) override { heard.emplace_back(datagram.begin(), datagram.end()); }
+    void OnClosed(PeerId) override {}
+
+    void Poll() {
+        client->Poll(*this);
+        server->Poll(*this);
+    }
+
+    std::unique_ptr<Transport> server = OpenUdpTransport(Endpoint());
+    std::unique_ptr<Transport> client = OpenUdpTransport(std::nullopt);
+    std::vector<PeerId> opened;
+    std::vector<Datagram> heard;
+};
+
+TEST_F(DirectDatagramTest, GoPastENetBothWaysPackedOrNotAndAreCountedWithTheirHeaders) {
+    const PeerId toServer = client->Connect({.port = static_cast<std::uint16_t>(server->port())});
+    ASSERT_TRUE(support::WaitFor([&] { return opened.size() == 2; }, [&] { Poll(); }));
+    const PeerId toClient = opened.back() == toServer ? opened.front() : opened.back();
+    const Datagram small{1, 2, 3};
+    const Datagram repetitive(900, 7);
+
+    // The client goes through ENet until it has heard a direct one.
+    server->Send(toClient, small);
+    ASSERT_TRUE(support::WaitFor([&] { return heard.size() == 1; }, [&] { Poll(); }));
+    const std::int64_t before = client->traffic().sentBytes;
+    client->Send(toServer, small);
+    client->Send(toServer, repetitive);
+    ASSERT_TRUE(support::WaitFor([&] { return heard.size() == 3; }, [&] { Poll(); }));
+    EXPECT_THAT(heard, ElementsAre(small, small, repetitive));
+
+    const std::int64_t packed = client->traffic().sentBytes - before - (2 + 3 + 28) - (2 + 28);
+    EXPECT_GT(packed, 0);
+    EXPECT_LT(packed, 100);
 }
 
 TEST_F(BadInputTest, OverRealUdpABusyMainThreadIsNotSilence) {

@@ -349,7 +349,7 @@ TEST_F(ReplicationTest, ASteadyTickAllocatesNothing) {
             for (Player* player : players) player->layer->Tick();
         }
     };
-    play(120);
+    play(300);  // By then each end has filled every chunk of its window once.
     const support::AllocationCounter allocations;
     play(600);
     EXPECT_EQ(allocations.count(), 0);

@@ -3,6 +3,7 @@
 #include "engine/graphics/screen.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/layout_group.h"
 #include "engine/widgets/text.h"
 #include "support/allocations.h"
 #include "support/pointers.h"
@@ -94,6 +95,17 @@ TEST_F(LayoutTest, ARowSharesWhatIsLeftAndFollowsChangesOfItsChildren) {
     EXPECT_EQ(Frame("A"), (std::array{5, 40, 50, 20}));
     EXPECT_EQ(Frame("Rest"), (std::array{65, 5, 250, 90}));
     EXPECT_EQ(Frame("B"), (std::array{325, 5, 70, 90}));
+
+    Row& row = *FindWidget("Row").Get<Row>();
+    row.reversed = true;
+    row.widget().InvalidateLayout();
+    world.Step();
+    EXPECT_EQ(Frame("B")[0], 5) << "the last child leads";
+    EXPECT_EQ(Frame("Rest"), (std::array{85, 5, 250, 90}));
+    EXPECT_EQ(Frame("A")[0], 345);
+    row.reversed = false;
+    row.widget().InvalidateLayout();
+    world.Step();
 
     FindWidget("Rest").SetActive(false);
     world.Step();

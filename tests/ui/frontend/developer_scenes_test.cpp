@@ -125,7 +125,10 @@ TEST_F(LobbySimulatorTest, ButtonsSendWhatTheySayAndTextThatIsNoAccountIdSendsNo
     std::vector<std::string> config;
     for (const auto& [key, value] : simulator->playerData.Config) config.push_back(key + "=" + value);
     EXPECT_THAT(config, ElementsAre("Custom1=Custom 1", "Custom2=Custom 2", "Custom3=Custom 3"));
-    StepUntil([&] { return Sent("Client/Lobby/UpdateConfig") == 3 && Sent("Client/Lobby/NotReady") == 1; });
+    StepUntil([&] {
+        return Sent("Client/Lobby/UpdateConfig") == 3 && Sent("Client/Lobby/Ready") == 2 &&
+               Sent("Client/Lobby/NotReady") == 1;
+    });
     std::vector<std::string> sent;  // In any order: each request travels on its own.
     for (const auto& request : backend.ReceivedOn("Client/Lobby/UpdateConfig")) sent.push_back(request.body);
     EXPECT_THAT(sent, testing::Contains(

@@ -1,8 +1,14 @@
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "backend/platform/interstitial_ads.h"
 #include "backend/sdk/friends.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/entity_definition.h"
 #include "content/resources/reward_entry.h"
+#include "engine/graphics/camera.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/slider.h"
 #include "engine/widgets/text.h"
@@ -24,6 +30,7 @@ namespace kestrelfall {
 namespace {
 
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using Term = GameMatchPlayerStatisticTerm;
 
 engine::Node& Shown(std::string_view path) { return support::FindWidget(path); }
@@ -94,6 +101,31 @@ protected:
         return names;
     }
 
+    /// The characters of the stage's figures and of the name tags, in the order in which the camera sees them.
+    static std::vector<std::string> FiguresFromTheLeft() {
+        const engine::Camera& camera = *engine::Camera::main();
+        std::vector<std::pair<float, std::string>> figures;
+        for (const auto& preview : engine::FindInScenes<GameResultPlayersViewController>()->characterPreviewers()) {
+            figures.emplace_back(camera.WorldToScreenPoint(preview->node().position()).x,
+                                 preview->entityDefinition()->entityId);
+        }
+        return FromTheLeft(std::move(figures));
+    }
+    static std::vector<std::string> NameTagsFromTheLeft() {
+        std::vector<std::pair<float, std::string>> tags;
+        for (const auto& item : main()->playerInfoListView->listItems()) {
+            tags.emplace_back(support::ScreenPoint(item->node()).x,
+                              static_cast<PlayerInfoListItem&>(*item).playerInfo().characterId);
+        }
+        return FromTheLeft(std::move(tags));
+    }
+    static std::vector<std::string> FromTheLeft(std::vector<std::pair<float, std::string>> placed) {
+        std::ranges::sort(placed);
+        std::vector<std::string> characters;
+        for (auto& [x, character] : placed) characters.push_back(std::move(character));
+        return characters;
+    }
+
     static GameResultMainViewController* main() { return engine::FindInScenes<GameResultMainViewController>(); }
     static GameResultSummaryViewController* summary() {
         return engine::FindInScenes<GameResultSummaryViewController>();
@@ -121,6 +153,7 @@ TEST_F(ResultSceneTest, AWonMatchShowsTheTeamWithTheLocalPlayerInTheMiddleAndSet
     EXPECT_EQ(previews[0]->entityDefinition()->entityId, "Jaro") << "made from the last entry";
     EXPECT_LT(previews[0]->node().localPosition().x, previews[2]->node().localPosition().x);
     EXPECT_NEAR(previews[0]->node().localPosition().x, -previews[2]->node().localPosition().x, 0.3f);
+    EXPECT_THAT(NameTagsFromTheLeft(), ElementsAreArray(FiguresFromTheLeft())) << "each name under its own figure";
     EXPECT_TRUE(IsShown("Banners/Win/View"));
     EXPECT_FALSE(IsShown("Banners/Lose/View"));
     EXPECT_TRUE(IsShown("Buttons/Proceed"));

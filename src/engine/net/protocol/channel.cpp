@@ -21,7 +21,8 @@ std::uint64_t ShiftedDown(std::uint64_t bits, int by) { return by < 64 ? bits >>
 }  // namespace
 
 void Channel::Chunk::Fill(Bytes bytes) {
-    std::ranges::copy(bytes, data.begin());
+    if (!data) data = std::make_unique_for_overwrite<std::array<std::uint8_t, kChunkBytes>>();
+    std::ranges::copy(bytes, data->begin());
     size = bytes.size();
     dueTick = 0;
 }

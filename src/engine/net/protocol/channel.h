@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 
 #include "engine/net/transport/transport.h"
@@ -60,13 +61,15 @@ private:
     static constexpr int kWindow = 64;
     static constexpr std::size_t kChunkBytes = 512;
 
+    /// Its room is taken when it is first filled, and kept: most connections never fill most of the window, the
+    /// stream that a server hears least of all.
     struct Chunk {
-        std::array<std::uint8_t, kChunkBytes> data;
+        std::unique_ptr<std::array<std::uint8_t, kChunkBytes>> data;
         std::size_t size = 0;
         int dueTick = 0;
 
         void Fill(Bytes bytes);
-        Bytes bytes() const { return {data.data(), size}; }
+        Bytes bytes() const { return data ? Bytes(data->data(), size) : Bytes(); }
     };
 
     bool IsWellFormed(Bytes datagram, int tick) const;

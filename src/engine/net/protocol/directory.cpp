@@ -12,6 +12,8 @@ namespace engine::protocol {
 namespace {
 
 constexpr int kRepeatTicks = Network::kFramesPerSecond;
+/// The directory forgets a session after five seconds without a word, so this leaves room for one lost refresh.
+constexpr int kRefreshTicks = 2 * Network::kFramesPerSecond;
 constexpr float kTimeout = 4.0f;
 
 http::Request RequestTo(const std::string& directory, std::string method, std::string_view path) {
@@ -108,7 +110,7 @@ http::Request SessionPublisher::Authorized(std::string method) const {
 
 void SessionPublisher::Tick() {
     if (!_session || _call.isPending() || --_ticksToRefresh > 0) return;
-    _ticksToRefresh = kRepeatTicks;
+    _ticksToRefresh = kRefreshTicks;
     if (_directory.empty()) return OnAnswer({.status = 200});  // It is then known only to those who connect directly.
 
     Json entry;

@@ -143,8 +143,9 @@ void Peer::OnDatagram(PeerId peer, Bytes datagram) {
     if (!packet.isOk()) NoteMalformed(*link);
 }
 
+// The second starts with the first of them, so that a stream is never split in two.
 void Peer::NoteMalformed(Link& link) {
-    if (_tick - link.malformedSinceTick >= Network::kFramesPerSecond) {
+    if (link.recentMalformed == 0 || _tick - link.malformedSinceTick >= Network::kFramesPerSecond) {
         link.malformedSinceTick = _tick;
         link.recentMalformed = 0;
     }

@@ -57,6 +57,21 @@ constexpr auto kKeepAliveInterval = 250ms;
 /// the datagrams.
 constexpr enet_uint32 kPingIntervalMs = 10'000;
 
+/// The datagrams of an open connection go straight onto the socket: through ENet, each would carry ten more bytes of
+/// its headers, and cost an allocation and a trip through its queues at either end. ENet keeps the handshake, its
+/// pings and the goodbye, and carries what is too long for one datagram. A direct datagram starts with two bytes that
+/// ENet never sends, since they would name a peer beyond any host's slots, and is taken only from the address of a
+/// connected peer.
+///
+/// A client says in its connect request that it takes them, and sends them itself once it has had one; until then
+/// both ends go through ENet. So a server or a client of an earlier version still hears the other refuse it.
+constexpr enet_uint32 kTakesDirect = 1;
+constexpr std::uint8_t kDirectMark = 0x0f;
+constexpr std::uint8_t kDirectPlain = 0xfe;
+constexpr std::uint8_t kDirectPacked = 0xfd;
+constexpr std::size_t kDirectHeaderBytes = 2;
+constexpr std::size_t kMaxDirectBytes = kMtu - kIpAndUdpHeaderBytes - kDirectHeaderBytes;
+
 std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
                      std::size_t outLimit) {
     std::array<char, ENET_PROTOCOL_MAXIMUM_MTU> whole;
@@ -141,6 +156,7 @@ public:
         host.duplicatePeers = kPeersPerAddress;
         host.intercept = Screen;
         _halfOpenSince.resize(host.peerCount);
+        _takesDirect.resize(host.peerCount);
         for (ENetPeer& peer : peers()) peer.mtu = kMtu;
         const ENetCompressor compressor{.context = this, .compress = Compress, .decompress = Decompress};
         enet_host_compress(&host, &compressor);
@@ -152,7 +168,7 @@ public:
     PeerId Connect(const Endpoint& server) override {
         const std::lock_guard lock(_mutex);
         const ENetAddress address = ToAddress(server);
-        ENetPeer* peer = enet_host_connect(_host.get(), &address, 1, 0);
+        ENetPeer* peer = enet_host_connect(_host.get(), &address, 1, kTakesDirect);
         return peer ? IdOf(*peer) = NextId() : PeerId::None;
     }
 
@@ -175,10 +191,18 @@ public:
         for (int services = 0; services < kMaxServicesPerPoll; ++services) {
             const enet_uint32 before = _host->totalReceivedPackets;
             ENetEvent event;
-            // A failure is no more than one bad datagram, such as an oversized one.
-            const int outcome = enet_host_service(_host.get(), &event, 0);
-            if (outcome > 0) Report(event, listener);
-            if (outcome != 0) continue;
+            // ENet hands over what has arrived only once it has read the socket dry, so those events need no read of
+            // their own. A connection that opens or closes stops the reading early, and so does a failure, which is no
+            // more than one bad datagram, such as an oversized one.
+            int outcome = enet_host_service(_host.get(), &event, 0);
+            bool isRead = true;
+            while (outcome > 0) {
+                isRead &= event.type == ENET_EVENT_TYPE_RECEIVE;
+                Report(event, listener);
+                outcome = enet_host_check_events(_host.get(), &event);
+            }
+            DeliverDirect(listener);
+            if (outcome < 0 || !isRead) continue;
             if (_host->totalReceivedPackets - before < kServiceBatch) break;
             services += kServiceBatch / 2;
         }
@@ -198,7 +222,9 @@ public:
 
     Traffic traffic() const override {
         const std::lock_guard lock(_mutex);
-        return {_host->totalSentData + std::int64_t{kIpAndUdpHeaderBytes} * _host->totalSentPackets,
+        // ENet counts every datagram that it reads, direct ones too, but only those that it sends itself.
+        const std::int64_t sentPackets = std::int64_t{_host->totalSentPackets} + _directSentPackets;
+        return {_host->totalSentData + _directSentBytes + kIpAndUdpHeaderBytes * sentPackets,
                 _host->totalReceivedData + std::int64_t{kIpAndUdpHeaderBytes} * _host->totalReceivedPackets};
     }
 
@@ -207,6 +233,11 @@ private:
     /// the handshake can stall the process for seconds with a hundred datagrams.
     static int Screen(ENetHost* host, ENetEvent*) {
         const Bytes datagram(host->receivedData, host->receivedDataLength);
+        auto& transport = *static_cast<UdpTransport*>(host->compressor.context);
+        if (IsDirect(datagram)) {
+            transport.TakeDirect(datagram);
+            return 1;
+        }
         if (datagram.size() < sizeof(ENetProtocolHeader)) return 1;
         const unsigned header = datagram[0] << 8 | datagram[1];
         const std::size_t slot = header & ENET_PROTOCOL_MAXIMUM_PEER_ID;
@@ -223,7 +254,6 @@ private:
         if (!AreModest(commands)) return 1;
         const std::optional<enet_uint32> request = RequestIdOf(commands);
         if (slot != ENET_PROTOCOL_MAXIMUM_PEER_ID || !request) return 0;
-        auto& transport = *static_cast<UdpTransport*>(host->compressor.context);
         if (!transport.MakeRoomForRequest(*request)) return 1;
         // ENet takes a free slot for it, which a reset has given ENet's own guess.
         for (ENetPeer& peer : transport.peers()) {
@@ -286,6 +316,7 @@ private:
 
     std::span<ENetPeer> peers() const { return {_host->peers, _host->peerCount}; }
     PeerId& IdOf(const ENetPeer& peer) { return _ids[&peer - _host->peers]; }
+    std::vector<bool>::reference TakesDirect(const ENetPeer& peer) { return _takesDirect[&peer - _host->peers]; }
     PeerId NextId() { return PeerId{++_lastId}; }
 
     ENetPeer* Find(PeerId id) const {
@@ -293,10 +324,79 @@ private:
         return id == PeerId::None || found == _ids.end() ? nullptr : &peers()[found - _ids.begin()];
     }
 
-    static void Send(ENetPeer& peer, Bytes datagram) {
+    void Send(ENetPeer& peer, Bytes datagram) {
+        if (TakesDirect(peer) && peer.state == ENET_PEER_STATE_CONNECTED && datagram.size() <= kMaxDirectBytes) {
+            return SendDirect(peer, datagram);
+        }
         constexpr enet_uint32 kFlags = ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
         ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), kFlags);
         if (packet && enet_peer_send(&peer, 0, packet) < 0) enet_packet_destroy(packet);
+    }
+
+    /// Packed when that makes it shorter.
+    void SendDirect(const ENetPeer& peer, Bytes datagram) {
+        std::array<std::uint8_t, kDirectHeaderBytes + kMaxDirectBytes> wire;
+        const int packed = LZ4_compress_default(reinterpret_cast<const char*>(datagram.data()),
+                                                reinterpret_cast<char*>(wire.data() + kDirectHeaderBytes),
+                                                static_cast<int>(datagram.size()), static_cast<int>(kMaxDirectBytes));
+        const bool isPacked = packed > 0 && static_cast<std::size_t>(packed) < datagram.size();
+        if (!isPacked) std::ranges::copy(datagram, wire.begin() + kDirectHeaderBytes);
+        wire[0] = kDirectMark;
+        wire[1] = isPacked ? kDirectPacked : kDirectPlain;
+
+        ENetBuffer buffer;
+        buffer.data = wire.data();
+        buffer.dataLength = kDirectHeaderBytes + (isPacked ? static_cast<std::size_t>(packed) : datagram.size());
+        if (enet_socket_send(_host->socket, &peer.address, &buffer, 1) <= 0) return;
+        _directSentBytes += static_cast<std::int64_t>(buffer.dataLength);
+        ++_directSentPackets;
+    }
+
+    static bool IsDirect(Bytes datagram) {
+        return datagram.size() >= kDirectHeaderBytes && datagram[0] == kDirectMark &&
+               (datagram[1] == kDirectPlain || datagram[1] == kDirectPacked);
+    }
+
+    /// Inside ENet's read of the socket, which must not be disturbed: the listener hears of it after the read.
+    void TakeDirect(Bytes datagram) {
+        const ENetAddress& from = _host->receivedAddress;
+        const auto isSender = [&](const ENetPeer& peer) {
+            return peer.state == ENET_PEER_STATE_CONNECTED && peer.address.host == from.host &&
+                   peer.address.port == from.port;
+        };
+        const std::span<ENetPeer> all = peers();
+        const auto sender = std::ranges::find_if(all, isSender);
+        if (sender == all.end()) return;
+        TakesDirect(*sender) = true;
+
+        const Bytes body = datagram.subspan(kDirectHeaderBytes);
+        const std::size_t start = _directBytes.size();
+        if (datagram[1] == kDirectPacked) {
+            _directBytes.resize(start + kMaxDirectBytes);
+            const int size = LZ4_decompress_safe(reinterpret_cast<const char*>(body.data()),
+                                                 reinterpret_cast<char*>(_directBytes.data() + start),
+                                                 static_cast<int>(body.size()), static_cast<int>(kMaxDirectBytes));
+            _directBytes.resize(start + static_cast<std::size_t>(std::max(size, 0)));
+            if (size <= 0) return;
+        } else {
+            _directBytes.insert(_directBytes.end(), body.begin(), body.end());
+        }
+        _directInbox.push_back(
+            {static_cast<std::size_t>(&*sender - _host->peers), sender->connectID, start, _directBytes.size() - start});
+    }
+
+    /// To the peers that are still those that sent them.
+    void DeliverDirect(TransportListener& listener) {
+        for (std::size_t index = 0; index < _directInbox.size(); ++index) {
+            const DirectDatagram arrived = _directInbox[index];
+            const ENetPeer& peer = _host->peers[arrived.slot];
+            const PeerId id = IdOf(peer);
+            if (peer.state != ENET_PEER_STATE_CONNECTED || peer.connectID != arrived.connectId || id == PeerId::None)
+                continue;
+            listener.OnDatagram(id, Bytes(_directBytes).subspan(arrived.start, arrived.size));
+        }
+        _directInbox.clear();
+        _directBytes.clear();
     }
 
     void Report(const ENetEvent& event, TransportListener& listener) {
@@ -304,6 +404,7 @@ private:
         PeerId& id = IdOf(peer);
         if (event.type == ENET_EVENT_TYPE_CONNECT) {
             if (id == PeerId::None) id = NextId();
+            TakesDirect(peer) = event.data == kTakesDirect;
             SetTimeout(peer, kConnectedTimeoutMs);
             enet_peer_ping_interval(&peer, kPingIntervalMs);
             // Left to itself, the throttle drops datagrams whenever the round trip rises.
@@ -330,12 +431,24 @@ private:
         }
     }
 
+    struct DirectDatagram {
+        std::size_t slot;
+        enet_uint32 connectId;
+        std::size_t start;  ///< In `_directBytes`.
+        std::size_t size;
+    };
+
     mutable std::recursive_mutex _mutex;  ///< Recursive, because a listener may close a peer inside a poll.
     std::unique_ptr<ENetHost, void (*)(ENetHost*)> _host;
     std::vector<PeerId> _ids;                                          ///< By ENet's slot.
+    std::vector<bool> _takesDirect;                                    ///< By ENet's slot.
     std::vector<std::optional<WallClock::time_point>> _halfOpenSince;  ///< By ENet's slot.
     std::uint32_t _lastId = 0;
     WallClock::time_point _lastPoll = WallClock::now();
+    std::vector<DirectDatagram> _directInbox;  ///< What one read of the socket brought, in the order of arrival.
+    std::vector<std::uint8_t> _directBytes;
+    std::int64_t _directSentBytes = 0;
+    std::int64_t _directSentPackets = 0;
     std::jthread _keeper;  ///< Last, so that it ends first.
 };
 

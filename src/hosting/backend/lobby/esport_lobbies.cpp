@@ -147,12 +147,23 @@ void EsportLobbies::Seen(std::int64_t id, std::int64_t now) {
 
 void EsportLobbies::OnPlayerPing(std::int64_t accountId, std::int64_t now) { Seen(accountId, now); }
 
+void EsportLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) const {
+    const auto found = _playing.find(accountId);
+    if (found == _playing.end()) return;
+    profile.Set("EsportsRoomId", found->second.room);
+    profile.Set("RoomPassword", found->second.password);
+    profile.Set("RoomToken", found->second.token);
+}
+
 void EsportLobbies::Start(Lobby& lobby) {
     HostedRoom room{.isEsport = true};
+    // Everyone gets a token of their own: the players' are listed in the room, and the server seats nobody else as
+    // a player; the marshal and observers watch with theirs.
     std::unordered_map<std::int64_t, std::string> tokens;
+    tokens[lobby.marshal.id] = secrets::NewToken();
     for (const Member& member : lobby.members) {
-        if (member.type != kTeamTypes[0] && member.type != kTeamTypes[1]) continue;
         const std::string& token = tokens[member.id] = secrets::NewToken();
+        if (member.type != kTeamTypes[0] && member.type != kTeamTypes[1]) continue;
         (member.type == kTeamTypes[0] ? room.teamA : room.teamB).push_back({int(member.id), token});
     }
     const int lobbyId = lobby.id;
@@ -165,7 +176,7 @@ void EsportLobbies::Start(Lobby& lobby) {
             // Everybody hears of it, each with its own token; the next match needs everyone ready again.
             Database::Transaction transaction(_api.database());
             const auto tell = [&](const Member& member) {
-                const auto token = tokens.find(member.id);
+                const auto token = tokens.find(member.id);  // None for whoever came after the start.
                 _notifications.Queue(member.id, "ELobbyStart",
                                      Json::Object{{"LobbyId", started.id},
                                                   {"RoomId", std::stoi(name)},
@@ -176,13 +187,48 @@ void EsportLobbies::Start(Lobby& lobby) {
             for (Member& member : started.members) {
                 member.isReady = false;
                 tell(member);
+                if (member.type == kTeamTypes[0] || member.type == kTeamTypes[1])
+                    _playing[member.id] = {lobbyId, name, password, tokens.at(member.id)};
             }
             transaction.Commit();
         },
         [this, lobbyId] {
+            std::erase_if(_playing, [&](const auto& entry) { return entry.second.lobbyId == lobbyId; });
             if (const auto found = _lobbies.find(lobbyId); found != _lobbies.end()) found->second.room.clear();
         });
     if (isOpened) lobby.room = "opening";
+}
+
+Reply EsportLobbies::SignInMarshal(Call& call) {
+    const std::string& address = call.request.peer;
+    if (const auto wrong = _wrongSignIns.find(address);
+        wrong != _wrongSignIns.end() && wrong->second.inARow >= kFreeSignInTries) {
+        const std::int64_t wait = wrong->second.last + kSignInPauseSeconds - call.now;
+        if (wait > 0)
+            return Refuse(Code::TooManyRequests,
+                          fmt::format("Too many wrong passwords from here; try again in {} s", wait));
+    }
+    const auto marshal = std::ranges::find(_marshals, call.Text("Username"), &Marshal::name);
+    if (marshal == _marshals.end() || !secrets::IsPassword(call.Text("Password"), marshal->passwordHash)) {
+        if (_wrongSignIns.size() > 4096)
+            std::erase_if(_wrongSignIns, [&](const auto& entry) { return call.now - entry.second.last > 3600; });
+        WrongSignIns& wrong = _wrongSignIns[address];
+        ++wrong.inARow;
+        wrong.last = call.now;
+        return Refuse(Code::InvalidCredentials, "That name and password do not sign a marshal in");
+    }
+    _wrongSignIns.erase(address);
+    const Session session{
+        .id = kFirstMarshalId + (marshal - _marshals.begin()), .role = Role::Marshal, .displayName = marshal->name};
+    const std::string ticket = secrets::NewToken();
+    _sessions[secrets::Digest(ticket)] = session;
+    _notifications.Clear(session.id);
+    const Lobby* lobby = LobbyOf(session.id);
+    return Json::Object{{"Id", session.id},
+                        {"Type", "GameMarshall"},
+                        {"DisplayName", session.displayName},
+                        {"SessionTicket", ticket},
+                        {"LobbyId", lobby ? Json(lobby->id) : Json()}};
 }
 
 void EsportLobbies::AddRoutes() {
@@ -201,23 +247,7 @@ void EsportLobbies::AddRoutes() {
 
     _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
              {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const auto marshal = std::ranges::find(_marshals, call.Text("Username"), &Marshal::name);
-                 if (marshal == _marshals.end() || !secrets::IsPassword(call.Text("Password"), marshal->passwordHash))
-                     return Refuse(Code::InvalidCredentials, "That name and password do not sign a marshal in");
-                 const Session session{.id = kFirstMarshalId + (marshal - _marshals.begin()),
-                                       .role = Role::Marshal,
-                                       .displayName = marshal->name};
-                 const std::string ticket = secrets::NewToken();
-                 _sessions[secrets::Digest(ticket)] = session;
-                 _notifications.Clear(session.id);
-                 const Lobby* lobby = LobbyOf(session.id);
-                 return Json::Object{{"Id", session.id},
-                                     {"Type", "GameMarshall"},
-                                     {"DisplayName", session.displayName},
-                                     {"SessionTicket", ticket},
-                                     {"LobbyId", lobby ? Json(lobby->id) : Json()}};
-             });
+             [this](Call& call) { return SignInMarshal(call); });
 
     _api.Add(
         "Esports/GameMarshall/Lobby/Create", Access::Anyone, Verb::Write, {{.name = "Name", .maxLength = 64}},

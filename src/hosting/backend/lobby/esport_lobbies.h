@@ -10,6 +10,7 @@
 
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
+#include "hosting/backend/service/client_api.h"
 
 namespace kestrelfall::backend {
 
@@ -35,12 +36,19 @@ public:
     static constexpr std::size_t kMaxPerTeam = 3;
     /// Who has not polled for this long is shown offline.
     static constexpr std::int64_t kOnlineSeconds = 10;
+    /// Wrong marshal passwords in a row from one address before its tries are slowed.
+    static constexpr int kFreeSignInTries = 5;
+    /// After those, each try waits this long after the last wrong one.
+    static constexpr std::int64_t kSignInPauseSeconds = 30;
 
     EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
                   std::vector<Marshal> marshals);
     void AddRoutes();
     /// Hears each player's poll, for presence.
     void OnPlayerPing(std::int64_t accountId, std::int64_t now);
+    /// Writes "EsportsRoomId", "RoomPassword" and "RoomToken" of the player's esport match into a profile, while it
+    /// runs, so that a player who drops out can join it again.
+    void DescribeActiveMatch(std::int64_t accountId, engine::Json& profile) const;
 
 private:
     enum class Role { Marshal, Observer, Player };
@@ -84,13 +92,26 @@ private:
     void Start(Lobby& lobby);
     /// Marks a poll; the first after a silence tells the lobby that the member is back.
     void Seen(std::int64_t id, std::int64_t now);
+    Reply SignInMarshal(Call& call);
 
     ClientApi& _api;
     Accounts& _accounts;
     Notifications& _notifications;
     PartyLobbies& _rooms;
     const std::vector<Marshal> _marshals;
-    std::unordered_map<std::string, Session> _sessions;  ///< By the ticket's digest.
+    struct ActiveMatch {
+        int lobbyId = 0;
+        std::string room;
+        std::string password;
+        std::string token;
+    };
+    struct WrongSignIns {
+        int inARow = 0;
+        std::int64_t last = 0;
+    };
+    std::unordered_map<std::string, Session> _sessions;           ///< By the ticket's digest.
+    std::unordered_map<std::string, WrongSignIns> _wrongSignIns;  ///< By the sender's address.
+    std::unordered_map<std::int64_t, ActiveMatch> _playing;       ///< By player, while their esport match runs.
     std::map<int, Lobby> _lobbies;
     std::unordered_map<std::int64_t, int> _lobbyOf;
     std::int64_t _nextObserverId = 2'100'000'001;

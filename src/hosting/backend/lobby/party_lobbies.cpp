@@ -368,7 +368,11 @@ void PartyLobbies::Tick() {
                 }
                 break;
             case Results:
-                if (!room->second.onReady) GrantRewards(news.room, room->second, news.results);
+                if (!room->second.onReady) {
+                    GrantRewards(news.room, room->second, news.results);
+                } else if (const auto onEnded = room->second.onEnded) {
+                    onEnded();  // Its match is over, though its server may linger.
+                }
                 break;
             case Ended:
                 engine::log::Info("Match {} is over: {}", news.room, news.why);

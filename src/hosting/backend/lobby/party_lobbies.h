@@ -64,8 +64,8 @@ public:
     bool IsExpectingNews(std::int64_t accountId) const;
 
     /// A room outside the queue, as an esport lobby opens one, with a fresh name and password; its matches pay
-    /// nothing. `onReady` hears when its server takes players, `onEnded` when it is gone. False when no room can be
-    /// had.
+    /// nothing. `onReady` hears when its server takes players, `onEnded` when its results come or it is gone (either or
+    /// both). False when no room can be had.
     using OnRoomReady = std::function<void(const std::string& name, const std::string& password)>;
     bool OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded);
     /// The players' seats of an open room, with their tokens.
