@@ -444,7 +444,7 @@ TEST_F(DirectDatagramTest, GoPastENetBothWaysPackedOrNotAndAreCountedWithTheirHe
     ASSERT_TRUE(support::WaitFor([&] { return heard.size() == 3; }, [&] { Poll(); }));
     EXPECT_THAT(heard, ElementsAre(small, small, repetitive));
 
-    const std::int64_t packed = client->traffic().sentBytes - before - (2 + 3 + 28) - (2 + 28);
+    const std::int64_t packed = client->traffic().sentBytes - before - (6 + 3 + 28) - (6 + 28);
     EXPECT_GT(packed, 0);
     EXPECT_LT(packed, 100);
 }

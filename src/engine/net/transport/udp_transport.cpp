@@ -67,8 +67,9 @@ constexpr enet_uint32 kPingIntervalMs = 10'000;
 /// see the handshake cannot guess the id to forge one.
 ///
 /// A client says in its connect request that it takes them, and sends them itself once it has had one; until then
-/// both ends go through ENet. So a server or a client of an earlier version still hears the other refuse it.
-constexpr enet_uint32 kTakesDirect = 1;
+/// both ends go through ENet. So a server or a client of an earlier version still hears the other refuse it. What it
+/// asks for names the form of the datagrams, so that ends that speak another form of them stay with ENet.
+constexpr enet_uint32 kTakesDirect = 2;
 constexpr std::uint8_t kDirectMark = 0x0f;
 constexpr std::uint8_t kDirectPlain = 0xfe;
 constexpr std::uint8_t kDirectPacked = 0xfd;
