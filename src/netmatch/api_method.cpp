@@ -66,9 +66,10 @@ engine::Routine APIMethod::PostToAPI(std::string url, OnReply onReply, OnFailure
                    "Null Response. maybe can't reach server.");
 }
 
-engine::Routine APIMethod::GetToAPI(std::string url, OnReply onReply, OnFailure onFailure) {
-    return Deliver(http::Send({.url = std::move(url)}), std::move(onReply), std::move(onFailure),
-                   "Null Responce. maybe can't reach server.");
+engine::Routine APIMethod::GetToAPI(std::string url, OnReply onReply, OnFailure onFailure,
+                                    std::string trustedCertificates) {
+    return Deliver(http::Send({.url = std::move(url), .trustedCertificates = std::move(trustedCertificates)}),
+                   std::move(onReply), std::move(onFailure), "Null Responce. maybe can't reach server.");
 }
 
 bool JsonSerializesation::TryRead(std::string_view text, engine::Value record) {

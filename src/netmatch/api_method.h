@@ -33,7 +33,8 @@ bool CheckNumeric(std::string_view value);
 /// `header`, unless empty, names a staged value that goes as a bearer token in the header of that name.
 engine::Routine PostToAPI(std::string url, OnReply onReply, OnFailure onFailure,
                           std::span<const std::string> fieldNames, const std::string& header = {});
-engine::Routine GetToAPI(std::string url, OnReply onReply, OnFailure onFailure);
+/// `trustedCertificates`, unless empty, is a file of the certificates to trust in place of the system's.
+engine::Routine GetToAPI(std::string url, OnReply onReply, OnFailure onFailure, std::string trustedCertificates = {});
 
 }  // namespace APIMethod
 

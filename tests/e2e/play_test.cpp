@@ -25,8 +25,9 @@ protected:
         fs::copy(engine::assets::ShippedFolder(), folder.path() / "assets", fs::copy_options::recursive);
         folder.Write("assets/scenes/PrototypeMap_Debug.json", kLane);
 
+        // From the menu, as `./play --offline` starts, so that a match leads back there.
         std::vector<std::string> command{folder.path() / "kestrelfall", "--data-dir", folder.path() / "data", "--scene",
-                                         "GameClient_Simulation"};
+                                         "GameClient_MainMenu"};
         for (const char* setting :
              {"SimulationGameSceneController.gameModeId=TeamDeathmatch_1v1",
               "SimulationGameSceneController.mapId=PrototypeMap_Debug", "GameModeDefinition_TeamMatch.winScore=1",
@@ -54,8 +55,9 @@ protected:
 };
 
 TEST_F(PlayTest, WinsOneDuelWithTheKeysAndAnotherWithTheMouseAndQuits) {
-    ASSERT_TRUE(client->WaitForLine("Running GameClient_Simulation")) << client->output();
+    ASSERT_TRUE(client->WaitForLine("Running GameClient_MainMenu")) << client->output();
     screen.FocusWindow("Kestrelfall");
+    ASSERT_TRUE(RepeatUntilScene("GameClient_Simulation", [&] { screen.Click(1080, 630); })) << client->output();
 
     screen.PressKey("w");
     ASSERT_TRUE(RepeatUntilScene("GameClient_GameResult", [&] { screen.Send({"key", "space", "sleep", "0.3"}); }))

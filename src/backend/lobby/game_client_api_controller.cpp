@@ -153,6 +153,11 @@ std::function<void(std::function<void(const LoginResponse&)>)>& GameClientAPICon
     return dialog;
 }
 
+bool GameClientAPIController::isLogin() const {
+    const VorqManager* manager = VorqManager::registered();
+    return manager && manager->session();
+}
+
 bool GameClientAPIController::IsFirstTimeLogin() { return !engine::settings::HasKey(KeyFirstTimeLogin); }
 void GameClientAPIController::SaveLoginRecord() { engine::settings::SetInt(KeyFirstTimeLogin, 1); }
 

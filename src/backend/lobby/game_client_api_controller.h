@@ -43,6 +43,8 @@ public:
     // Sign-in and first play.
     void LoginWithDeviceID(Handler onLoginSuccess = {}, Handler onLoginFailure = {});
     void CancelLogin();
+    /// A backend session is open.
+    bool isLogin() const;
     static bool IsFirstTimeLogin();
     static void SaveLoginRecord();
 

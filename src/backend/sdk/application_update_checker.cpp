@@ -3,6 +3,7 @@
 #include <fmt/core.h>
 #include <chrono>
 
+#include "backend/sdk/vorq_manager.h"
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/json_data.h"
@@ -25,7 +26,9 @@ bool ApplicationStoreInfo::isLatestVersion() const {
 
 engine::Routine GameAPIController::Get(std::string url, std::function<void(const std::string&)> completionHandler,
                                        std::function<void(const std::string&)> errorHandler) {
-    const engine::http::Call call = engine::http::Send({.url = std::move(url)});
+    // The public storage is the backend's host, and trusts the same authorities.
+    const engine::http::Call call =
+        engine::http::Send({.url = std::move(url), .trustedCertificates = VorqManager::trustedCertificateFile()});
     co_await engine::While([call] { return call.isPending(); });
     const engine::http::Response& response = call.response();
     if (response.status == 0 || response.status >= 400) {

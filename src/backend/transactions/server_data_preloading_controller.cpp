@@ -43,7 +43,14 @@ engine::Routine ServerDataPreloadingController::StartProcessing() {
         OnFailure();
         co_return;
     }
-    const auto isRunning = [](const auto& load) { return load && load->state() == Transaction::State::Processing; };
+    // A failed call that is about to be sent again is still running: its retry comes on the transaction's next step.
+    const auto isRunning = [](const auto& load) {
+        if (!load) return false;
+        if constexpr (requires { load->CanRetry(); }) {
+            if (load->state() == Transaction::State::Failed && load->CanRetry()) return true;
+        }
+        return load->state() == Transaction::State::Processing;
+    };
 
     if (!isRunning(manager->transaction_LoadConfigData())) manager->LoadConfigData();
     while (isRunning(manager->transaction_LoadConfigData())) co_await engine::NextFrame();

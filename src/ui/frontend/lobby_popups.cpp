@@ -84,7 +84,8 @@ void LobbyUIManager::OnSceneLoaded() {
             },
             {});
     }
-    if (isSceneReloaded()) GameClientAPIController::ForceQuitLobby();
+    // Without a session there is no party on the backend to leave, and the request could only fail.
+    if (isSceneReloaded() && !VorqManager::sessionTicket().empty()) GameClientAPIController::ForceQuitLobby();
     isSceneReloaded() = true;
 }
 

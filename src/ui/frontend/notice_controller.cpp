@@ -5,6 +5,7 @@
 #include <chrono>
 #include <system_error>
 
+#include "backend/sdk/vorq_manager.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/routine.h"
@@ -78,7 +79,7 @@ void NoticeController::CheckLatestNews() {
     Start(APIMethod::GetToAPI(
         CacheBusted(latestNewsIdPath()),
         [this](const engine::http::Response& response) { OnLatestNews(response.body); },
-        [this](const std::string& failure) { Fail(failure); }));
+        [this](const std::string& failure) { Fail(failure); }, VorqManager::trustedCertificateFile()));
 }
 
 void NoticeController::OnLatestNews(const std::string& reply) {
@@ -95,7 +96,7 @@ void NoticeController::GetLatestNewsData(bool getLatestNews) {
     Start(APIMethod::GetToAPI(
         CacheBusted(fmt::format("{}{}.json", latestNewsDataPath, newsId)),
         [this](const engine::http::Response& response) { OnNewsData(response.body); },
-        [this](const std::string& failure) { Fail(failure); }));
+        [this](const std::string& failure) { Fail(failure); }, VorqManager::trustedCertificateFile()));
 }
 
 void NoticeController::OnNewsData(const std::string& reply) {

@@ -56,7 +56,8 @@ INSTANTIATE_TEST_SUITE_P(
     , MatchEndTest,
     testing::Values(Ending{"Win", "Kovi", 2, "Win", kResultScene}, Ending{"Lose", "Kovi", 1, "Lose", kResultScene},
                     Ending{"Draw", "Kovi", 0, "Draw", kResultScene}, Ending{"Observer", "Guest", 1, "", kResultScene},
-                    Ending{"NoResult", "Kovi", 1, "", GameScenes::GameClient_MainMenu, false, true},
+                    // No menu came before this match, so it leaves for the client's first scene.
+                    Ending{"NoResult", "Kovi", 1, "", GameScenes::GameClient_Preloading, false, true},
                     Ending{"OnlineHost", "Kovi", 2, "Win", "", true}),
     [](const auto& each) { return each.param.name; });
 
