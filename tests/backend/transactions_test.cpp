@@ -96,30 +96,62 @@ protected:
     int saves = 0;
 };
 
-TEST_F(OfflineTransactionsTest, APurchaseAddsThenPaysAndSavesEvenForWhatIsHeld) {
+TEST_F(OfflineTransactionsTest, APurchaseAddsThenPaysAndSavesAndFailsWithoutChangeForWhatIsHeldOnce) {
     GameDataManager::GameDataSavedEvent().Add([this] { ++saves; });
     owned().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(5000);
     auto product = std::make_shared<ShopProductEntry_Item>();
     product->item = std::make_shared<EquipmentEntry>("Gear_FalconTalon");
     product->price = CurrencyEntry(CurrencyType::StandardCurrency, 1500);
-    for (const int expected : {3500, 2000}) {
-        saves = 0;
-        EXPECT_THAT(Run(std::make_shared<FakeTransaction_PurchaseItem>(product)),
-                    testing::ElementsAre(Transaction::State::Processing, Transaction::State::Successful));
-        EXPECT_EQ(owned().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), expected);
-        EXPECT_EQ(owned().inventory().GetQuantityById("Gear_FalconTalon"), 1);
-        EXPECT_EQ(saves, 1);
+    EXPECT_THAT(Run(std::make_shared<FakeTransaction_PurchaseItem>(product)),
+                testing::ElementsAre(Transaction::State::Processing, Transaction::State::Successful));
+    EXPECT_EQ(owned().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), 3500);
+    EXPECT_EQ(owned().inventory().GetQuantityById("Gear_FalconTalon"), 1);
+    EXPECT_EQ(saves, 1);
+
+    // Two quick presses start two twins; the second finds the gear held and takes nothing.
+    EXPECT_THAT(Run(std::make_shared<FakeTransaction_PurchaseItem>(product)),
+                testing::ElementsAre(Transaction::State::Processing, Transaction::State::Failed));
+    EXPECT_EQ(owned().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), 3500);
+    EXPECT_EQ(saves, 1);
+}
+
+TEST_F(OfflineTransactionsTest, EachTwinChecksAgainBeforeItChangesAnything) {
+    const auto table = RewardResources::expRewardTable();
+    ASSERT_TRUE(table && table->expRewards.size() > 1);
+    owned().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(100);
+    auto gear = std::make_shared<ShopProductEntry_Item>();
+    gear->item = std::make_shared<EquipmentEntry>("Gear_StormCoil");
+    gear->price = CurrencyEntry(CurrencyType::StandardCurrency, 2500);
+    auto exchange = std::make_shared<ShopProductEntry_ItemExchange>();
+    exchange->item = std::make_shared<ItemEntry>("MemoryCore");
+    exchange->requiredItems = {{"GearComponent", 100}};
+    const std::pair<const char*, std::shared_ptr<Transaction>> refused[] = {
+        {"a level not reached", std::make_shared<FakeTransaction_ClaimExpReward>(table->expRewards[1])},
+        {"too little money", std::make_shared<FakeTransaction_PurchaseItem>(gear)},
+        {"too few materials", std::make_shared<FakeTransaction_ExchangeItem>(exchange)},
+        {"an upgrade past the last level",
+         std::make_shared<FakeTransaction_UpgradeEquipment>(std::make_shared<EquipmentEntry>("Gear_StormCoil", 99))},
+    };
+    for (const auto& [what, transaction] : refused) {
+        EXPECT_THAT(Run(transaction), testing::ElementsAre(Transaction::State::Processing, Transaction::State::Failed))
+            << what;
     }
+    EXPECT_EQ(owned().currencies().GetCurrency(CurrencyType::StandardCurrency).value(), 100);
+    EXPECT_EQ(owned().claimedExpRewardCount(), 0);
+    EXPECT_FALSE(owned().inventory().ContainsItem("Gear_StormCoil"));
+    EXPECT_FALSE(owned().inventory().ContainsItem("MemoryCore"));
 }
 
 TEST_F(OfflineTransactionsTest, AClaimSetsTheCountByTheEntrysPlaceBeforeItsRewards) {
     const auto table = RewardResources::expRewardTable();
     ASSERT_TRUE(table && table->expRewards.size() > 1);
+    GameDataManager::gameData()->playerProgression().SetExp(PlayerProgressionResources::levelCurve().GetExpToLevel(2));
     Run(std::make_shared<FakeTransaction_ClaimExpReward>(table->expRewards[0]));
     EXPECT_EQ(owned().claimedExpRewardCount(), 1);
     EXPECT_TRUE(owned().inventory().ContainsItem("Gear_FalconTalon"));
-    Run(std::make_shared<FakeTransaction_ClaimExpReward>(std::make_shared<ExpRewardEntry>()));
-    EXPECT_EQ(owned().claimedExpRewardCount(), 0) << "an entry that is not in the table";
+    EXPECT_THAT(Run(std::make_shared<FakeTransaction_ClaimExpReward>(std::make_shared<ExpRewardEntry>())),
+                testing::ElementsAre(Transaction::State::Processing, Transaction::State::Failed));
+    EXPECT_EQ(owned().claimedExpRewardCount(), 1) << "an entry that is not in the table changes nothing";
 }
 
 }  // namespace

@@ -76,8 +76,6 @@ std::shared_ptr<EquipmentEntry> Held(std::string_view id) {
 class EconomyTest : public testing::Test {
 protected:
     EconomyTest() {
-        engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
         std::smatch found;
         const std::string line = host.WaitForLine("Backend at").value_or("");
         EXPECT_TRUE(std::regex_search(line, found, std::regex(R"(Backend at (\S+))"))) << line;
@@ -145,9 +143,17 @@ protected:
         StepUntil([&] { return manager->GetPlayerResourceQuantity(id) >= adjustment; });
     }
 
+    /// The host's settings, written before it starts: it reads them once, at its start.
+    static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
+        engine::storage::WriteFile(folder.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}"}})", kAdminToken));
+        return folder;
+    }
+
     support::TemporaryFolder hostData, device;
-    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
-                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend",
+                           "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::string backendUrl;
     /// Made when first needed, so that a test can fork its clients before.
     std::optional<support::TestWorld> world;

@@ -256,6 +256,7 @@ TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {
         const Json list = Send("Client/Friend/GetFriendList", "", ticket, "GET").body["FriendList"];
         ASSERT_EQ(list.items().size(), 1u);
         EXPECT_EQ(list.items()[0]["AccountId"].AsInt(), other);
+        EXPECT_EQ(list.items()[0]["LastLogin"].AsString(), "0 seconds ago") << "which the client shows as online";
     }
     EXPECT_EQ(befriend("Client/Friend/DeleteFriend", boTicket, anaId).status, 200);
     EXPECT_EQ(befriend("Client/Friend/DeleteFriend", boTicket, anaId).code(), 40008);
@@ -267,6 +268,15 @@ TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {
     const Json found =
         Send("Client/Friend/Find", fmt::format(R"({{"AccountId":{},"_method":"GET"}})", boId), anaTicket).body;
     EXPECT_EQ(found["DisplayName"].AsString(), bo["DisplayName"].AsString());
+    const auto lastSeen = [&] {
+        return Send("Client/Friend/Find", fmt::format(R"({{"AccountId":{},"_method":"GET"}})", boId), anaTicket)
+            .body["LastLogin"]
+            .AsString();
+    };
+    now += 95;
+    EXPECT_EQ(lastSeen(), "1 minute ago");
+    now += 2 * 3600;
+    EXPECT_EQ(lastSeen(), "2 hours ago");
 }
 
 TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {

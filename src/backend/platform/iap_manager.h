@@ -63,6 +63,8 @@ public:
     void Purchase(std::string_view productId);
     /// Null without a store.
     const StoreProduct* GetProductMeta(std::string_view productId) const;
+    /// The store has been started, so it knows its products.
+    bool isStoreReady() const { return _controller != nullptr; }
     const std::vector<ProductTransaction>& TransactionReviews() const { return _transactionReviews; }
     void ClearTransactionReview(const ProductTransaction& review);
     std::size_t pendingCount() const { return _pendingProducts.size(); }

@@ -25,10 +25,16 @@ std::shared_ptr<ItemEntry> CopyOf(const ItemEntry& item) {
 
 }  // namespace
 
+// Each twin checks again, once its delay is over, what the screen checked before it started: a second press may have
+// started a twin of its own meanwhile, and only the first may change anything.
+
 void FakeTransaction_ClaimExpReward::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
     PlayerResourcesData* owned = Owned();
-    if (!owned || !expRewardEntry) return;
+    if (!owned || !expRewardEntry || !GameDataExtensions::IsClaimable(*expRewardEntry)) {
+        OnFailed("This reward cannot be claimed.");
+        return;
+    }
+    FakeTransaction::OnSuccessful();
     const auto table = RewardResources::expRewardTable();
     owned->SetClaimedExpRewardCount(table ? table->IndexOf(*expRewardEntry) + 1 : 0);
     for (const auto& reward : expRewardEntry->rewards)
@@ -36,18 +42,28 @@ void FakeTransaction_ClaimExpReward::OnSuccessful() {
 }
 
 void FakeTransaction_PurchaseItem::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
     PlayerResourcesData* owned = Owned();
-    if (!owned || !itemProduct) return;
+    if (!owned || !itemProduct) return FakeTransaction::OnSuccessful();
+    if (!itemProduct->IsAcquirable()) return OnFailed("You own this already.");
+    if (itemProduct->price && !GameDataExtensions::HasSufficientCurrency(*itemProduct->price))
+        return OnFailed("Not enough currency.");
+    FakeTransaction::OnSuccessful();
     if (itemProduct->item) owned->inventory().AddItem(CopyOf(*itemProduct->item), 1);
     Pay(*owned, itemProduct->price);
     GameDataManager::Save();
 }
 
 void FakeTransaction_ExchangeItem::OnSuccessful() {
-    FakeTransaction::OnSuccessful();
     PlayerResourcesData* owned = Owned();
-    if (!owned || !itemProduct) return;
+    if (!owned || !itemProduct) return FakeTransaction::OnSuccessful();
+    const std::string itemId = itemProduct->item ? itemProduct->item->id : std::string();
+    static const CurrencyEntry free;
+    if (!GameDataExtensions::IsItemExchangeable(itemId, itemProduct->quantity,
+                                                itemProduct->price ? *itemProduct->price : free,
+                                                itemProduct->requiredItems)) {
+        return OnFailed("Not enough to exchange.");
+    }
+    FakeTransaction::OnSuccessful();
     if (itemProduct->item) owned->inventory().AddItem(CopyOf(*itemProduct->item), itemProduct->quantity);
     Pay(*owned, itemProduct->price);
     for (const ItemRequirementEntry& required : itemProduct->requiredItems)
@@ -56,8 +72,9 @@ void FakeTransaction_ExchangeItem::OnSuccessful() {
 }
 
 void FakeTransaction_UpgradeEquipment::OnSuccessful() {
+    if (!equipmentEntry || !GameDataExtensions::CanUpgrade(*equipmentEntry)) return OnFailed("It cannot be upgraded.");
     FakeTransaction::OnSuccessful();
-    if (equipmentEntry) GameDataExtensions::TryUpgrade(*equipmentEntry);
+    GameDataExtensions::TryUpgrade(*equipmentEntry);
 }
 
 FakeTransaction_ProcessGameResultSummary::FakeTransaction_ProcessGameResultSummary(

@@ -15,7 +15,8 @@
 // succeeds after a short delay and makes its whole change to the local data by the local rules.
 namespace kestrelfall {
 
-/// Sets the claim count to the entry's place in the table plus one, then commits its rewards.
+/// Sets the claim count to the entry's place in the table plus one, then commits its rewards; it fails and changes
+/// nothing unless the entry is the next to claim.
 class FakeTransaction_ClaimExpReward : public FakeTransaction {
 public:
     explicit FakeTransaction_ClaimExpReward(std::shared_ptr<ExpRewardEntry> expRewardEntry)
@@ -26,7 +27,8 @@ protected:
     void OnSuccessful() override;
 };
 
-/// Adds one of the item, then takes the price, and saves. The price is taken even when the item was held already.
+/// Adds one of the item, then takes the price, and saves. It fails and changes nothing when the player cannot pay, or
+/// holds already what may be held once.
 class FakeTransaction_PurchaseItem : public FakeTransaction {
 public:
     explicit FakeTransaction_PurchaseItem(std::shared_ptr<const ShopProductEntry_Item> itemProduct)
@@ -37,7 +39,7 @@ protected:
     void OnSuccessful() override;
 };
 
-/// Adds the product's quantity, takes the price and the required items, and saves.
+/// Adds the product's quantity, takes the price and the required items, and saves; or fails, when they are not held.
 class FakeTransaction_ExchangeItem : public FakeTransaction {
 public:
     explicit FakeTransaction_ExchangeItem(std::shared_ptr<const ShopProductEntry_ItemExchange> itemProduct)
@@ -48,7 +50,7 @@ protected:
     void OnSuccessful() override;
 };
 
-/// Upgrades by the local rule, which pays and saves only when it allows the upgrade.
+/// Upgrades by the local rule, which pays and saves; fails when the rule allows no upgrade.
 class FakeTransaction_UpgradeEquipment : public FakeTransaction {
 public:
     explicit FakeTransaction_UpgradeEquipment(std::shared_ptr<EquipmentEntry> equipmentEntry)

@@ -26,6 +26,10 @@ public:
     engine::Event<State> StateChangedEvent;
 
     State state() const { return _state; }
+    /// Whether one is there and under way: what screens ask before they start another.
+    static bool IsProcessing(const std::shared_ptr<Transaction>& transaction) {
+        return transaction && transaction->state() == State::Processing;
+    }
     /// Raises the event only on a change.
     void setState(State state);
     /// Absent until a failure gave a text.

@@ -11,6 +11,7 @@
 #include "engine/graphics/sprite.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
+#include "engine/widgets/scroll_view.h"
 
 namespace engine {
 namespace {
@@ -32,16 +33,42 @@ Mat4 Descend(Mat4 matrix, const Node& child) {
     return matrix;
 }
 
+/// The content that a scroll view moves about inside its viewport.
+bool IsScrolledContent(const Node& node) {
+    const Node* viewport = node.parent();
+    const ScrollView* scrollView = viewport ? viewport->Get<ScrollView>() : nullptr;
+    return scrollView && scrollView->enabled() && scrollView->content && &scrollView->content->node() == &node;
+}
+
+/// Whether a widget's rectangle, in canvas space, lies wholly outside the clip.
+bool IsClippedAway(const Node& node, const Mat4& toCanvas, const Rect& clip) {
+    Widget* widget = node.Get<Widget>();
+    if (!widget) return false;
+    const Rect& local = widget->rect();
+    Vec2 low(kInfinity);
+    Vec2 high(-kInfinity);
+    for (const Vec2& corner :
+         {local.min(), local.max(), Vec2(local.x, local.y + local.height), Vec2(local.x + local.width, local.y)}) {
+        const Vec2 at = toCanvas * Vec4(corner, 0.0f, 1.0f);
+        low = glm::min(low, at);
+        high = glm::max(high, at);
+    }
+    return high.x < clip.x || high.y < clip.y || low.x > clip.max().x || low.y > clip.max().y;
+}
+
 void DrawBranch(const Node& node, CanvasDrawList& list, CanvasPlacement placement) {
     if (const Widget* widget = node.Get<Widget>()) {
         for (const WidgetPart* part : widget->parts()) part->Influence(placement);
         if (placement.tint.a <= 0.0f) return;
         for (WidgetPart* part : widget->parts()) part->Draw(list, placement);
     }
+    // The rows of a long list that its viewport clips cost nothing to draw.
+    const std::optional<Rect> clip = IsScrolledContent(node) ? placement.paint.clip : std::nullopt;
     const Mat4 toCanvas = placement.toCanvas;
     for (const Node& child : node.children()) {
         if (!IsDrawnWithParent(child)) continue;
         placement.toCanvas = Descend(toCanvas, child);
+        if (clip && IsClippedAway(child, placement.toCanvas, *clip)) continue;
         DrawBranch(child, list, placement);
     }
 }

@@ -228,10 +228,7 @@ EquipmentListView* GearCustomizationViewController::ownedList() const {
 }
 
 bool GearCustomizationViewController::IsProcessing() const {
-    const auto busy = [](const std::shared_ptr<Transaction>& transaction) {
-        return transaction && transaction->state() == Transaction::State::Processing;
-    };
-    return busy(_transaction_EquipGear) || busy(_transaction_UnequipGear);
+    return Transaction::IsProcessing(_transaction_EquipGear) || Transaction::IsProcessing(_transaction_UnequipGear);
 }
 
 void GearCustomizationViewController::ProcessEquip() {

@@ -1,9 +1,12 @@
+#include <fmt/core.h>
+
 #include "engine/core/routine.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/screen.h"
 #include "engine/widgets/canvas.h"
 #include "engine/widgets/image.h"
 #include "engine/widgets/layout_group.h"
+#include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
 #include "support/allocations.h"
 #include "support/pointers.h"
@@ -209,6 +212,33 @@ TEST_F(LayoutTest, GroupsAndMasksPassDownAndASteadyPictureAllocatesNothing) {
     const std::size_t vertices = Draw().vertices().size();
     FindWidget("Label").Get<Text>()->setText("Hi!");
     EXPECT_EQ(Draw().vertices().size(), vertices + 4);
+}
+
+TEST_F(LayoutTest, AScrollViewDrawsOnlyTheRowsThatItsViewportShows) {
+    std::string rows;
+    for (int index = 0; index < 200; ++index) {
+        if (index) rows += ",";
+        rows += fmt::format(R"("Row{}": {{"Widget": {{"size": [0, 50]}}, "Image": {{}},
+                               "children": {{"Label": {{"Text": {{"text": "Row {}"}}}}}}}})",
+                            index, index);
+    }
+    Show(R"("List": {"Widget": {"size": [400, 300]}, "Image": {}, "Mask": {}, "ScrollView": {"content": "Content"},
+                     "children": {"Content": {"Widget": {"anchor": "StretchTop", "fit": "Height"},
+                                              "Column": {"align": "Top"}, "children": {)" +
+         rows + "}}}}");
+    // Six rows of 50 fill the 300 of the viewport; part of one more at each edge may show as the list moves.
+    const auto drawnRows = [&] { return (Draw().pieces().size() - 1) / 2; };
+    EXPECT_LE(drawnRows(), 8u);
+    EXPECT_GE(drawnRows(), 6u);
+
+    auto& list = *FindWidget("List").Get<ScrollView>();
+    list.setNormalizedPosition({0.0f, 0.5f});
+    world.Step();
+    EXPECT_LE(drawnRows(), 8u) << "half way down too";
+    EXPECT_GE(drawnRows(), 6u);
+    const auto corners = WidgetAt("Row100").worldCorners();
+    EXPECT_GT(corners[2].y, 210.0f) << "the middle row is in view";
+    EXPECT_LT(corners[0].y, 510.0f);
 }
 
 }  // namespace

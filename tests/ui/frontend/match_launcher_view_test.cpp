@@ -78,6 +78,19 @@ TEST_F(MatchLauncherViewTest, FollowsTheLauncherFromMatchmakingToTheMatchWithIts
     session.AddPlayer({.playerId = "1", .playerName = "Ada", .characterId = "Tovo", .teamId = 1});
     (*GameSessionManager::SessionUpdatedEvent).Raise();
     EXPECT_EQ(StateText(), "Waiting for players: 1 of 6");
+
+    // The seats wait for their players, and name them across the seat's width once they are there.
+    std::vector<MatchPlayerPanelController*> seats =
+        view->matchPlayersViewController->matchPlayerPanelList->GetAllPlayerPanels();
+    ASSERT_EQ(seats.size(), 6u);
+    const engine::Node* waiting = seats[1]->node().Find("Seat/States/Empty/Name");
+    ASSERT_TRUE(waiting && waiting->activeInHierarchy());
+    EXPECT_EQ(waiting->Get<engine::Text>()->text(), "Waiting...");
+    engine::Text* name = seats[0]->textPlayerName.get();
+    ASSERT_TRUE(name && name->node().activeInHierarchy());
+    EXPECT_EQ(name->text(), "Ada");
+    world.Run(0.1f);
+    EXPECT_GT(name->widget().rect().width, 100.0f);
 }
 
 TEST_F(MatchLauncherViewTest, ARefusalBoxesItsReasonOnceAndOkClosesTheView) {

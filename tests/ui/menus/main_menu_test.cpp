@@ -83,12 +83,12 @@ TEST_F(MainMenuTest, ACharacterThatTheContentLacksShowsTheFirstOneWithOneLineInT
     EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("\"Nobody\"")));
 }
 
-TEST_F(MainMenuTest, WaysToScreensThatAreNotThereYetLeaveHomeStandingAndSaySo) {
+TEST_F(MainMenuTest, WaysToScreensThatAreNotThereLeaveHomeStandingAndSaySo) {
     SavedData();
     Enter();
-    for (const char* way : {"Shop", "Rewards"}) {
+    for (const char* way : {"Nowhere", "Shops"}) {
         SCOPED_TRACE(way);
-        support::Click(world, way);
+        UIViewManager::instance()->SwitchView(way);
         world.Run(0.3f);
         EXPECT_EQ(CurrentScreen()->node().name, "Home");
         EXPECT_EQ(CurrentScreen()->viewState(), ViewState::Ready);

@@ -50,6 +50,18 @@ std::string DateText(std::int64_t seconds) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(static_cast<std::time_t>(seconds)));
 }
 
+/// How long ago, as the friend lists say it: a player who pinged within the last minute reads "seconds ago", which
+/// the client shows as online.
+std::string TimeAgoText(std::int64_t seconds) {
+    constexpr std::pair<std::int64_t, std::string_view> kUnits[] = {{86400, "day"}, {3600, "hour"}, {60, "minute"}};
+    for (const auto& [length, unit] : kUnits) {
+        if (seconds < length) continue;
+        const std::int64_t count = seconds / length;
+        return fmt::format("{} {}{} ago", count, unit, count == 1 ? "" : "s");
+    }
+    return fmt::format("{} seconds ago", std::max<std::int64_t>(seconds, 0));
+}
+
 /// A name that a player may show: 1 to 24 letters, with no control character and no blank at either end.
 bool IsDisplayName(std::string_view name) {
     if (name.empty() || name.size() > 72 || name.front() == ' ' || name.back() == ' ') return false;
@@ -141,14 +153,14 @@ std::string Accounts::DisplayNameOf(std::int64_t accountId) {
     return _database.QueryText("SELECT display_name FROM accounts WHERE id = ?", {accountId}).value_or("");
 }
 
-std::optional<Json> Accounts::PublicRecordOf(std::int64_t accountId) {
+std::optional<Json> Accounts::PublicRecordOf(std::int64_t accountId, std::int64_t now) {
     const auto row = Load(accountId);
     if (!row) return std::nullopt;
     // Only "Public" leaves the account: "Private" is its owner's.
     const Json data = Json::Parse(row->data);
     return Json(Json::Object{{"AccountId", row->id},
                              {"DisplayName", row->displayName},
-                             {"LastLogin", DateText(row->lastPing)},
+                             {"LastLogin", TimeAgoText(now - row->lastPing)},
                              {"Created", DateText(row->created)},
                              {"Data", data["Public"].isObject() ? data["Public"] : Json(Json::Object())}});
 }
@@ -390,7 +402,7 @@ void Accounts::AddRoutes() {
     _api.Add("Client/Profile/GetPlayerProfile", Access::Player, Verb::Read,
              {{.name = "AccountId", .kind = Kind::Int, .min = -1}}, [this](Call& call) -> Reply {
                  const std::int64_t accountId = call.Int("AccountId");
-                 auto record = PublicRecordOf(accountId);
+                 auto record = PublicRecordOf(accountId, call.now);
                  if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
                  return Json(Json::Object{
                      {"player", std::move(*record)},

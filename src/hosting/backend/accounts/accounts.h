@@ -35,8 +35,9 @@ public:
     void AddRoutes();
 
     bool Exists(std::int64_t accountId);
-    /// Another player's public record, as the client's `PlayerAccountResponse`.
-    std::optional<engine::Json> PublicRecordOf(std::int64_t accountId);
+    /// Another player's public record, as the client's `PlayerAccountResponse`, with its last sign of life said as
+    /// time ago from `now`.
+    std::optional<engine::Json> PublicRecordOf(std::int64_t accountId, std::int64_t now);
     std::string DisplayNameOf(std::int64_t accountId);
 
     /// Writes the account's running match into a profile or sign-in reply, which lists none without it.

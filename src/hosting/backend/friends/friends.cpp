@@ -44,19 +44,19 @@ void Friends::AddRoutes() {
             database.Execute("DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?", {a, b});
         }
     };
-    const auto listOf = [this](const char* sql, std::int64_t accountId) {
+    const auto listOf = [this](const char* sql, const Call& call) {
         Json::Array list;
         std::vector<std::int64_t> ids;
-        _api.database().Query(sql, {accountId}, [&](const Database::Row& row) { ids.push_back(row.Int(0)); });
+        _api.database().Query(sql, {call.accountId}, [&](const Database::Row& row) { ids.push_back(row.Int(0)); });
         for (const std::int64_t id : ids)
-            if (auto record = _accounts.PublicRecordOf(id)) list.push_back(std::move(*record));
+            if (auto record = _accounts.PublicRecordOf(id, call.now)) list.push_back(std::move(*record));
         return Json(std::move(list));
     };
     const char* kFriendCount = "SELECT COUNT(*) FROM friendships WHERE account_id = ?";
 
     _api.Add("Client/Friend/Find", Access::Player, Verb::Read, {{.name = "AccountId", .kind = Kind::Int, .min = -1}},
              [this](Call& call) -> Reply {
-                 auto record = _accounts.PublicRecordOf(call.Int("AccountId"));
+                 auto record = _accounts.PublicRecordOf(call.Int("AccountId"), call.now);
                  if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
                  return std::move(*record);
              });
@@ -129,13 +129,13 @@ void Friends::AddRoutes() {
 
     _api.Add("Client/Friend/GetFriendList", Access::Player, Verb::Read, {}, [=](Call& call) -> Reply {
         return Json(Json::Object{
-            {"FriendList", listOf("SELECT friend_id FROM friendships WHERE account_id = ? ORDER BY created, friend_id",
-                                  call.accountId)}});
+            {"FriendList",
+             listOf("SELECT friend_id FROM friendships WHERE account_id = ? ORDER BY created, friend_id", call)}});
     });
     _api.Add("Client/Friend/GetFriendRequestList", Access::Player, Verb::Read, {}, [=](Call& call) -> Reply {
         return Json(Json::Object{
             {"RequestList",
-             listOf("SELECT from_id FROM friend_requests WHERE to_id = ? ORDER BY created, from_id", call.accountId)}});
+             listOf("SELECT from_id FROM friend_requests WHERE to_id = ? ORDER BY created, from_id", call)}});
     });
 }
 

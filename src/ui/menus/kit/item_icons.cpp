@@ -109,6 +109,14 @@ void ItemInfoField::Initialize(std::string_view itemId, int quantity) {
 
 void ItemRequirementPanelController::LoadContent(const ItemRequirementEntry& requirementEntry) {
     _requirementEntry = requirementEntry;
+    _state = ShowItemRequirement(requirementEntry, itemIcon.get(), textItemName.get(), textQuantityInfo.get(),
+                                 stateController.get());
+}
+
+ItemRequirementPanelController::State ShowItemRequirement(const ItemRequirementEntry& requirementEntry,
+                                                          ItemIcon* itemIcon, engine::Text* textItemName,
+                                                          UIFormattedText* textQuantityInfo,
+                                                          StateMachineComponent* stateController) {
     if (const ItemInfo* info = InventoryResources::LoadItemInfo(requirementEntry.itemId)) {
         if (itemIcon) itemIcon->Initialize(*info);
         if (textItemName) textItemName->setText(info->GetName(0));
@@ -117,11 +125,13 @@ void ItemRequirementPanelController::LoadContent(const ItemRequirementEntry& req
     const auto held = data ? data->playerResources().inventory().GetItem(ItemEntry(requirementEntry.itemId)) : nullptr;
     const int owned = held ? held->quantity() : 0;
     if (textQuantityInfo) textQuantityInfo->Format(requirementEntry.quantity, owned);
-    _state = owned < requirementEntry.quantity ? State::InsufficientQuantity : State::Default;
+    using State = ItemRequirementPanelController::State;
+    const State state = owned < requirementEntry.quantity ? State::InsufficientQuantity : State::Default;
     if (stateController) {
         stateController->Close();
-        stateController->ChangeState(_state);
+        stateController->ChangeState(state);
     }
+    return state;
 }
 
 }  // namespace kestrelfall

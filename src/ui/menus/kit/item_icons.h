@@ -103,4 +103,10 @@ private:
     State _state = State::Default;
 };
 
+/// Fills the parts that are set with the item, the quantities needed and held, and the look that they call for.
+ItemRequirementPanelController::State ShowItemRequirement(const ItemRequirementEntry& requirementEntry,
+                                                          ItemIcon* itemIcon, engine::Text* textItemName,
+                                                          UIFormattedText* textQuantityInfo,
+                                                          StateMachineComponent* stateController);
+
 }  // namespace kestrelfall

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "engine/core/bound_event.h"
+#include "engine/core/event.h"
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
@@ -12,6 +13,9 @@ class UIListView;
 /// One entry of a `UIListView`. Subclasses add the content.
 class UIListItem : public engine::Component {
 public:
+    /// What an entry raises with itself.
+    using ListItemEvent = engine::BoundEvent<UIListItem&>;
+
     engine::BoundEvent<UIListItem&> clickEvent;
     engine::BoundEvent<UIListItem&> selectedEvent;
     engine::BoundEvent<UIListItem&> deselectedEvent;
@@ -36,6 +40,8 @@ private:
 class UIListView : public engine::Component {
 public:
     static constexpr int kNoSelection = -1;
+    /// What a list raises with the index of one of its entries.
+    using ListItemEvent = engine::Event<int>;
 
     engine::Ref<UIListItem> listItemPrefab;
     engine::Ref<engine::Node> listItemContainer;
