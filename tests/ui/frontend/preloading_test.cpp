@@ -1,5 +1,6 @@
 #include "backend/fake_backend.h"
 #include "backend/lobby/game_client_api_controller.h"
+#include "backend/platform/error_report_manager.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/transactions/server_data_preloading_controller.h"
 #include "content/playerdata/game_data_manager.h"
@@ -135,6 +136,23 @@ TEST_F(PreloadingTest, ASignedInClientThatComesBackToTheSceneDoesNotSignInAgain)
     ASSERT_NO_FATAL_FAILURE(Start());
     StepUntil([&] { return startup->isAuthenticationDone; });
     EXPECT_EQ(Asked(kSignIn), 1u);
+    world.log.TakeErrors();  // The data that the stand-in refuses.
+}
+
+TEST_F(PreloadingTest, TheCrashMetadataNamesTheAccountThatASceneReloadSignedIn) {
+    ASSERT_NO_FATAL_FAILURE(Start());
+    StepUntil([&] { return startup->isAuthenticationDone; });
+    EXPECT_EQ(ErrorReportManager::GetMetadata("Account Id"), "1000012345");
+
+    // Another account, as the sign-in dialog leaves it: a new session, then this scene again. The scene's own crash
+    // metadata manager is a duplicate by now, and goes.
+    LoginResponse other;
+    other.AccountId = 1000054321;
+    other.SessionTicket = "u";
+    VorqManager::registered()->CreateSession(other);
+    ASSERT_NO_FATAL_FAILURE(Start());
+    StepUntil([&] { return startup->isAuthenticationDone; });
+    EXPECT_EQ(ErrorReportManager::GetMetadata("Account Id"), "1000054321");
     world.log.TakeErrors();  // The data that the stand-in refuses.
 }
 
