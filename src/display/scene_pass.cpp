@@ -10,6 +10,7 @@
 #include "engine/graphics/lighting.h"
 #include "engine/graphics/material.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scenes.h"
 
 namespace display {
 namespace {
@@ -31,17 +32,24 @@ ScenePass::ScenePass(TextureStore& textures, FrameStatistics& statistics)
       _groundNoise(MakeGroundNoise()),
       _geometry(statistics) {
     RenderList::Get().MarkSceneryStale();
+    // Merged, and its shadows drawn, while a scene loads behind its curtain, rather than in the first picture that
+    // shows it.
+    scenes::LoadedEvent().Add(this, &ScenePass::TakeScenery);
+}
+
+void ScenePass::TakeScenery() {
+    RenderList& renderers = RenderList::Get();
+    if (!renderers.isSceneryStale()) return;
+    _geometry.SetScenery(renderers.BuildScenery());
+    _shadows.ForgetScenery();
+    _shadows.UpdateScenery(_geometry);
 }
 
 DrawQueue& ScenePass::Gather(const View& view) {
     _view = view;
-    RenderList& renderers = RenderList::Get();
-    if (renderers.isSceneryStale()) {
-        _geometry.SetScenery(renderers.BuildScenery());
-        _shadows.ForgetScenery();
-    }
+    TakeScenery();
     _geometry.queue.Reset(view.viewpoint);
-    renderers.Gather(_geometry.queue, Frustum(view.worldToClip), view.layers);
+    RenderList::Get().Gather(_geometry.queue, Frustum(view.worldToClip), view.layers);
     return _geometry.queue;
 }
 

@@ -5,6 +5,7 @@
 #include "display/gl.h"
 #include "display/scene_geometry.h"
 #include "display/shadow_map.h"
+#include "engine/core/ref.h"
 
 namespace display {
 
@@ -18,7 +19,7 @@ struct View {
 };
 
 /// Draws what one camera sees of the renderers.
-class ScenePass {
+class ScenePass : public engine::Tracked {
 public:
     ScenePass(TextureStore& textures, FrameStatistics& statistics);
 
@@ -38,6 +39,8 @@ private:
 
     const gl::Program& ProgramFor(engine::Surface surface) const { return _programs[static_cast<int>(surface)]; }
     void SetLighting(const gl::Program& program) const;
+    /// Merges the scenery again, and draws its shadows, if it has changed since.
+    void TakeScenery();
     void ChooseLights();
     void Use(const engine::DrawState& state, std::span<const PointLight> lights);
     void DrawQueued(bool isBlended);

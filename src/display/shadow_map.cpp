@@ -66,15 +66,19 @@ void ShadowMap::Restore() {
     _touched = {};
 }
 
-void ShadowMap::Update(const SceneGeometry& geometry) {
+void ShadowMap::UpdateScenery(const SceneGeometry& geometry) {
     _projection = SunProjection();
-    if (_sceneryProjection != _projection) {
-        _sceneryProjection = _projection;
-        Begin(_scenery);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        geometry.DrawChunks([](const Scenery::Chunk& chunk) { return chunk.castsShadow; });
-        _touched = {Vec3(-1.0f), Vec3(1.0f)};
-    }
+    if (_sceneryProjection == _projection) return;
+    _sceneryProjection = _projection;
+    Begin(_scenery);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    geometry.DrawChunks([](const Scenery::Chunk& chunk) { return chunk.castsShadow; });
+    glDisable(GL_SCISSOR_TEST);
+    _touched = {Vec3(-1.0f), Vec3(1.0f)};
+}
+
+void ShadowMap::Update(const SceneGeometry& geometry) {
+    UpdateScenery(geometry);
     Restore();
 
     Begin(_current);

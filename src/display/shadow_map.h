@@ -13,7 +13,10 @@ public:
     ShadowMap();
 
     void ForgetScenery() { _sceneryProjection.reset(); }
-    /// Changes the bound framebuffer and the viewport.
+    /// Draws the scenery's shadows again if the sun or the scenery has changed. Changes the bound framebuffer and the
+    /// viewport.
+    void UpdateScenery(const SceneGeometry& geometry);
+    /// The same, and then draws in what moves.
     void Update(const SceneGeometry& geometry);
 
     GLuint texture() const { return _current.texture; }

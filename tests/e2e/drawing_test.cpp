@@ -1,6 +1,8 @@
 #include "display/display.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
+#include "engine/graphics/render_list.h"
+#include "engine/scene/scenes.h"
 #include "engine/widgets/image.h"
 #include "support/picture.h"
 #include "support/test_world.h"
@@ -59,6 +61,18 @@ TEST_P(DrawingTest, ShadowsFollowWhatMovesAndStayWithWhatDoesNot) {
     still.Destroy();
     Draw();
     EXPECT_THAT(GroundAt(0, 2), Shows(1, 0, 1));
+}
+
+// Merging takes long enough to show, so it is done while the scene loads, which a curtain hides.
+TEST_P(DrawingTest, ASceneMergesItsSceneryWhileItLoads) {
+    world.AddFile("scenes/Meadow.json", R"({"children": {
+        "Stone": {"position": [-3, 3, 2], "StaticScenery": {}, "MeshRenderer": {"mesh": {"box": 1}}}}})");
+    scenes::Load("Meadow", LoadMode::Additive);
+    scenes::ApplyRequests();
+    EXPECT_FALSE(RenderList::Get().isSceneryStale());
+    Draw();
+    EXPECT_THAT(GroundAt(0, 2), Shows(0, 0, 1));
+    EXPECT_THAT(GroundAt(0, -2), Shows(1, 0, 1));
 }
 
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {

@@ -172,6 +172,9 @@ TEST_F(PartyScreensTest, AClientKilledInTheMatchRejoinsItFromTheMenu) {
 
     device.client->Signal(SIGKILL);
     device.client->Wait();
+    // Until the server has heard nothing from the killed client for a while, its seat is taken and a join under the
+    // same account is refused as a duplicate; a player who comes back sooner is shown that refusal and tries again.
+    ASSERT_TRUE(host.WaitForLine(fmt::format(R"(Player "{}" dropped)", account.id))) << host.output();
     device.Start(backendUrl, directory);
     EXPECT_EQ(Post(account, "Client/Profile/Info", "{}")["RoomId"].AsString(), room) << "the match goes on";
 

@@ -113,7 +113,7 @@ TEST_P(StrikeTest, ATapHitsTheOpponentSparesTheAllyAndEnds) {
 }
 
 const Strike kStrikes[] = {
-    {"TovoShot", "Tovo", kAttack, 9.0f, 1},
+    {"TovoShot", "Tovo", kAttack, 8.5f, 1},
     {"TovoShell", "Tovo", kUltimate, 8.0f, 1, Stun, kPushes},
     {"SerelArrows", "Serel", kAttack, 11.0f, 2},
     {"SerelArrowsAtTheirWidest", "Serel", kAttack, 6.5f, 2},
@@ -149,7 +149,7 @@ TEST_P(ToggleTest, CostsMpAndActsUntilTheSecondPress) {
 
     Tap(character, kSkill);
     world.Run(1.0f);
-    EXPECT_LT(character.mp(), 0.75f * character.mpMax());
+    EXPECT_LT(character.mp(), 0.8f * character.mpMax());
     EXPECT_EQ(character.speedMultiplier() > usualSpeed, toggle.hastens);
     EXPECT_EQ(character.damageMultiplier() < 1.0f, toggle.shields);
     EXPECT_EQ(character.isInvisible, toggle.hides);

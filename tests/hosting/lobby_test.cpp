@@ -556,6 +556,38 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
 }
 
+TEST_F(LobbyTest, APlayerWhoJoinsWhileTheEsportServerOpensWaitsForTheNextMatch) {
+    const auto [status, login] = Player{backend.get(), ""}.Post(
+        "Esports/GameMarshall/Login", R"({"Username":"Referee","Password":"whistle-and-flag"})");
+    ASSERT_EQ(status, 200);
+    Player marshal{backend.get(), login["SessionTicket"].AsString(), login["Id"].AsInt()};
+    const Json lobby = marshal.Post("Esports/GameMarshall/Lobby/Create").second;
+    const auto join = [&](const char* pass) {
+        return fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{}}})", lobby["Code"].AsString(),
+                           lobby[pass].AsString(), Character("Tovo"));
+    };
+    Player red = SignIn("red");
+    Player late = SignIn("late");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Ready"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+    ASSERT_EQ(rooms->opened.size(), 1u);
+    EXPECT_EQ(late.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+
+    rooms->told.push_back({.room = rooms->opened[0].name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    const auto startOf = [](Player& player) {
+        for (const Json& notice : player.Unread())
+            if (notice["Type"].AsString() == "ELobbyStart") return notice["Data"];
+        return Json(Json::Object{});
+    };
+    EXPECT_EQ(startOf(red)["Token"].AsString(), rooms->opened[0].teamA[0].token);
+    EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), rooms->opened[0].name);
+    // The server does not seat who came after the start, so nothing offers that match to them.
+    EXPECT_EQ(startOf(late)["Token"].AsString(), "");
+    EXPECT_EQ(late.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
+}
+
 TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
     Player guessing{backend.get(), ""};
     const std::string wrong = R"({"Username":"Referee","Password":"guess"})";

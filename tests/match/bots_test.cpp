@@ -384,6 +384,28 @@ TEST_F(BotsTest, AShieldGoesUpAgainstAnUltimateAndDownOnceTheEnemyIsBehind) {
     EXPECT_FALSE(shield.isStarted());
 }
 
+TEST_F(BotsTest, AShieldGoesUpUnderFireOnAZoneAsWhenClosingIn) {
+    AIController& bot = AddPuppet("Gorm", 1, {});
+    GameCharacter& enemy = AddPlayer("Tovo", 2, {0, 0, 5});
+    StartGame();
+    enemy.ForceSetUltimateCharge(enemy.ultimateChargeMax() / 2);  // So that no ultimate is on its way.
+    bot.aiTaskController->SetCurrentTask(bot.aiTaskController->taskBattle.get());
+    auto& shield = *bot.aiSkillBehaviour.As<AISkillBehaviour_Shield>();
+    shield.shieldInBattleCurve = {.baseValue = 100};
+    const engine::BehaviourLeaves leaves = bot.MakeLeaves();
+    const auto chanceOverAPass = [&] {
+        leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+        world.Run(0.1f);
+        leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
+        return shield.GetChanceToUseSkill();
+    };
+    EXPECT_GT(chanceOverAPass(), 0.0f);
+
+    bot.gameChar().node().setPosition({9, 0, -12});
+    enemy.node().setPosition({9, 0, -7});
+    EXPECT_EQ(chanceOverAPass(), 0.0f) << "Standing its ground away from the zones, it fights unshielded";
+}
+
 TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {
     AIController& bot = AddPuppet("Vessa", 1, {0, 0, -12});
     StartGame();
@@ -463,7 +485,7 @@ TEST_F(BotsTest, AToggledSkillStaysOnForItsLeastTimeAndGoesOffByItsOwnRule) {
 
 TEST_F(BotsTest, ADefenderMeetsTheEnemyAtTheZoneOrCoversItFromTheFarSide) {
     AIController& brawler = AddPuppet("Gorm", 1, {-3, 0, 3});
-    AIController& marksman = AddPuppet("Serel", 1, {-3, 0, -3});
+    AIController& marksman = AddPuppet("Jaro", 1, {-3, 0, -3});
     GameCharacter& enemy = AddPlayer("Tovo", 2, {12, 0, 0});
     world.Run(1);
     StartGame();

@@ -263,6 +263,8 @@ void ExpRewardPanelController::DeactivateView() {
     if (GameData* data = GameDataManager::gameData()) {
         data->playerResources().ClaimedExpRewardCountUpdatedEvent.Remove(this, &ExpRewardPanelController::Reload);
     }
+    // The routine that waited for it ends with the view; left processing, it would hold off every later claim.
+    if (transaction_ClaimReward) transaction_ClaimReward->Cancel();
 }
 
 bool ExpRewardPanelController::IsClaiming() const {

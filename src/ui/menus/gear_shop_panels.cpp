@@ -270,6 +270,9 @@ void ShopPanelController_Gears::DeactivateView() {
     UIViewController::DeactivateView();
     FollowInventory(*this, {}, false);
     if (contentStateController) contentStateController->Close();
+    // The routine that waited for them ends with the view; left processing, they would hold off every later press.
+    if (transaction_PurchaseGear) transaction_PurchaseGear->Cancel();
+    if (transaction_UpgradeGear) transaction_UpgradeGear->Cancel();
 }
 
 void ShopPanelController_Gears::OnViewStartShowing() {

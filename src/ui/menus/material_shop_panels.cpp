@@ -159,6 +159,8 @@ void ShopPanelController_Materials::OnCreate() {
 void ShopPanelController_Materials::DeactivateView() {
     UIViewController::DeactivateView();
     FollowInventory(*this, {}, false);
+    // The routine that waited for it ends with the view; left processing, it would hold off every later press.
+    if (transaction_ExchangeItem) transaction_ExchangeItem->Cancel();
 }
 
 void ShopPanelController_Materials::ActivateView() {

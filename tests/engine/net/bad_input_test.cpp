@@ -1,5 +1,8 @@
 #include <enet/enet.h>
 #include <lz4.h>
+#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "engine/net/protocol/link.h"
 #include "engine/net/transport/udp_transport.h"
@@ -285,8 +288,26 @@ protected:
         isOpen = true;
         opened = peer;
     }
-    void OnDatagram(PeerId, Bytes) override { ++heard; }
+    void OnDatagram(PeerId, Bytes datagram) override {
+        ++heard;
+        heardSizes.push_back(datagram.size());
+    }
     void OnClosed(PeerId) override {}
+
+    /// Straight onto the socket of `from`, marked as a direct datagram of the connection with `connectId`.
+    void SendDirect(ENetHost& from, std::uint8_t kind, enet_uint32 connectId, Bytes body) {
+        Datagram wire{0x0f, kind};
+        wire.resize(2 + sizeof connectId);
+        std::memcpy(wire.data() + 2, &connectId, sizeof connectId);
+        wire.insert(wire.end(), body.begin(), body.end());
+        SendRaw(from, wire);
+    }
+
+    void SendRaw(ENetHost& from, Datagram wire) {
+        const ENetAddress address{ENET_HOST_TO_NET_32(Endpoint::kLoopback), static_cast<enet_uint16>(server->port())};
+        const ENetBuffer buffer{.data = wire.data(), .dataLength = wire.size()};
+        ASSERT_EQ(enet_socket_send(from.socket, &address, &buffer, 1), int(wire.size()));
+    }
 
     std::unique_ptr<Transport> server = OpenUdpTransport(Endpoint());
     std::unique_ptr<ENetHost, void (*)(ENetHost*)> eve{enet_host_create(nullptr, 1, 1, 0, 0), enet_host_destroy};
@@ -294,6 +315,7 @@ protected:
     bool isOpen = false;
     PeerId opened = PeerId::None;
     int heard = 0;
+    std::vector<std::size_t> heardSizes;
 };
 
 /// The same, where the first datagram of the server's answer to the request is lost.
@@ -357,11 +379,41 @@ TEST_F(UdpTransportTest, APeerThatDidNotAskForDirectDatagramsHearsThemThroughENe
     EXPECT_EQ(heard, sent);
 }
 
+TEST_F(UdpTransportTest, ADirectDatagramIsTakenOnlyFromItsConnectionsAddressAndPortWithItsId) {
+    constexpr std::uint8_t kPlain = 0xfe, kPacked = 0xfd;
+    const std::unique_ptr<ENetHost, void (*)(ENetHost*)> mallory{enet_host_create(nullptr, 1, 1, 0, 0),
+                                                                 enet_host_destroy};
+    const Datagram body{1, 2, 3};
+    SendDirect(*mallory, kPlain, peer->connectID, body);  // Another port of the same address.
+    SendDirect(*eve, kPlain, peer->connectID + 1, body);  // An earlier connection of the same socket.
+    SendRaw(*eve, {0x0f, kPlain, 1, 2, 3});               // Cut short inside the id.
+    SendDirect(*eve, kPlain, peer->connectID, body);
+    ASSERT_TRUE(support::WaitFor([&] { return !heardSizes.empty(); }, [&] { server->Poll(*this); }));
+    Burst();
+    EXPECT_THAT(heardSizes, ElementsAre(3));
+    heardSizes.clear();
+
+    // What cannot be read, a bomb among them, still counts against the connection that sent it.
+    Datagram bomb(LZ4_compressBound(64 * 1024));
+    const Datagram zeros(64 * 1024);
+    bomb.resize(LZ4_compress_default(reinterpret_cast<const char*>(zeros.data()), reinterpret_cast<char*>(bomb.data()),
+                                     int(zeros.size()), int(bomb.size())));
+    SendDirect(*eve, kPacked, peer->connectID, bomb);
+    SendDirect(*eve, kPacked, peer->connectID, Datagram(40, 0xff));
+    SendDirect(*eve, kPlain, peer->connectID, Datagram(2000, 7));  // Longer than any sent.
+    SendDirect(*eve, kPlain, peer->connectID, body);
+    ASSERT_TRUE(support::WaitFor([&] { return heardSizes.size() == 4; }, [&] { server->Poll(*this); }));
+    EXPECT_THAT(heardSizes, ElementsAre(0, 0, 0, 3));
+}
+
 /// Two of these transports, as a client and a server.
 class DirectDatagramTest : public testing::Test, protected TransportListener {
 protected:
     void OnOpened(PeerId peer, const Endpoint&) override { opened.push_back(peer); }
-    void OnDatagram(PeerId, Bytes datagram) override { heard.emplace_back(datagram.begin(), datagram.end()); }
+    void OnDatagram(PeerId peer, Bytes datagram) override {
+        heard.emplace_back(datagram.begin(), datagram.end());
+        senders.push_back(peer);
+    }
     void OnClosed(PeerId) override {}
 
     void Poll() {
@@ -373,6 +425,7 @@ protected:
     std::unique_ptr<Transport> client = OpenUdpTransport(std::nullopt);
     std::vector<PeerId> opened;
     std::vector<Datagram> heard;
+    std::vector<PeerId> senders;
 };
 
 TEST_F(DirectDatagramTest, GoPastENetBothWaysPackedOrNotAndAreCountedWithTheirHeaders) {
@@ -391,9 +444,48 @@ TEST_F(DirectDatagramTest, GoPastENetBothWaysPackedOrNotAndAreCountedWithTheirHe
     ASSERT_TRUE(support::WaitFor([&] { return heard.size() == 3; }, [&] { Poll(); }));
     EXPECT_THAT(heard, ElementsAre(small, small, repetitive));
 
-    const std::int64_t packed = client->traffic().sentBytes - before - (2 + 3 + 28) - (2 + 28);
+    const std::int64_t packed = client->traffic().sentBytes - before - (6 + 3 + 28) - (6 + 28);
     EXPECT_GT(packed, 0);
     EXPECT_LT(packed, 100);
+}
+
+/// Hears one end of these connections.
+struct Ear final : TransportListener {
+    void OnOpened(PeerId peer, const Endpoint&) override { opened.push_back(peer); }
+    void OnDatagram(PeerId peer, Bytes datagram) override {
+        heard.emplace_back(peer, Datagram(datagram.begin(), datagram.end()));
+    }
+    void OnClosed(PeerId) override {}
+
+    std::vector<PeerId> opened;
+    std::vector<std::pair<PeerId, Datagram>> heard;
+};
+
+// As after a reconnect of the same socket, while the server still holds the earlier connection.
+TEST_F(DirectDatagramTest, EachOfTwoConnectionsOfOneSocketHearsOnlyItsOwnAtEitherEnd) {
+    Ear atClient, atServer;
+    const auto poll = [&] {
+        client->Poll(atClient);
+        server->Poll(atServer);
+    };
+    const Endpoint at{.port = static_cast<std::uint16_t>(server->port())};
+    const std::array toServer{client->Connect(at), client->Connect(at)};
+    ASSERT_TRUE(support::WaitFor([&] { return atClient.opened.size() == 2 && atServer.opened.size() == 2; }, poll));
+
+    // Through ENet, which tells the server's ids apart.
+    const auto exchange = [&](Transport& from, const std::array<PeerId, 2>& to, Ear& ear, std::uint8_t first) {
+        ear.heard.clear();
+        for (std::uint8_t index = 0; index < 2; ++index) from.Send(to[index], Datagram{std::uint8_t(first + index)});
+        from.Flush();
+        EXPECT_TRUE(support::WaitFor([&] { return ear.heard.size() == 2; }, poll));
+        std::ranges::sort(ear.heard, {}, [](const auto& entry) { return entry.second; });
+        return std::array{ear.heard.at(0).first, ear.heard.at(1).first};
+    };
+    const std::array toClient = exchange(*client, toServer, atServer, 1);
+    ASSERT_NE(toClient[0], toClient[1]);
+    // Both ends then go direct.
+    EXPECT_EQ(exchange(*server, toClient, atClient, 11), toServer);
+    EXPECT_EQ(exchange(*client, toServer, atServer, 21), toClient);
 }
 
 TEST_F(BadInputTest, OverRealUdpABusyMainThreadIsNotSilence) {

@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include <set>
+
 #include "engine/core/routine.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/screen.h"
@@ -239,6 +241,83 @@ TEST_F(LayoutTest, AScrollViewDrawsOnlyTheRowsThatItsViewportShows) {
     const auto corners = WidgetAt("Row100").worldCorners();
     EXPECT_GT(corners[2].y, 210.0f) << "the middle row is in view";
     EXPECT_LT(corners[0].y, 510.0f);
+}
+
+TEST_F(LayoutTest, ListsInsideListsDrawWhatScrollsIntoViewAndCulledRowsAreNeverHit) {
+    // Each row and cell draws in a colour of its own: red counts the rows from 1, blue the cells of the inner strip.
+    std::string rows;
+    for (int index = 0; index < 40; ++index) {
+        if (index) rows += ",";
+        rows += fmt::format(R"("Row{}": {{"Widget": {{"size": [0, 50]}}, "Image": {{"color": "#{:02x}0000"}})", index,
+                            index + 1);
+        if (index == 20) {
+            std::string cells;
+            for (int cell = 0; cell < 30; ++cell) {
+                if (cell) cells += ",";
+                cells +=
+                    fmt::format(R"("Cell{}": {{"Widget": {{"size": [60, 0]}}, "Image": {{"color": "#0000{:02x}"}}}})",
+                                cell, cell + 1);
+            }
+            rows += R"(, "children": {"Strip": {"Widget": {"anchor": "Stretch"}, "Mask": {},
+                                                "ScrollView": {"content": "Cells", "horizontal": true, "vertical": false},
+                                                "children": {"Cells": {"Widget": {"anchor": "StretchLeft", "fit": "Width"},
+                                                                       "Row": {"align": "Left"}, "children": {)" +
+                    cells + "}}}}}";
+        }
+        rows += "}";
+    }
+    Show(R"("List": {"Widget": {"size": [400, 300]}, "Mask": {}, "ScrollView": {"content": "Content"},
+                     "children": {"Content": {"Widget": {"anchor": "StretchTop", "fit": "Height"},
+                                              "Column": {"align": "Top"}, "children": {)" +
+         rows + "}}}}");
+    struct Drawn {
+        std::set<int> rows, cells;
+    };
+    const auto drawn = [&] {
+        Drawn seen;
+        for (const CanvasVertex& vertex : Draw().vertices()) {
+            if (vertex.color.r) seen.rows.insert(vertex.color.r - 1);
+            if (vertex.color.b) seen.cells.insert(vertex.color.b - 1);
+        }
+        return seen;
+    };
+    // What overlaps the viewport, found from where things are rather than from what was drawn.
+    const auto showing = [&](std::string_view viewport, std::string_view prefix, int count, int axis) {
+        const auto view = WidgetAt(viewport).worldCorners();
+        std::set<int> shown;
+        for (int index = 0; index < count; ++index) {
+            const auto corners = WidgetAt(fmt::format("{}{}", prefix, index)).worldCorners();
+            if (corners[2][axis] > view[0][axis] && corners[0][axis] < view[2][axis]) shown.insert(index);
+        }
+        return shown;
+    };
+    auto& list = *FindWidget("List").Get<ScrollView>();
+    auto& strip = *FindWidget("Strip").Get<ScrollView>();
+    const Vec2 middle = ScreenPoint(FindWidget("List"));
+
+    list.setNormalizedPosition({0.0f, 0.437f});  // Row 20 lies about the middle, cut by neither edge.
+    world.Step();
+    Drawn seen = drawn();
+    EXPECT_EQ(seen.rows, showing("List", "Row", 40, 1));
+    EXPECT_TRUE(seen.rows.contains(20));
+    EXPECT_EQ(seen.cells, showing("Strip", "Cell", 30, 0)) << "the strip draws only the cells in its own viewport";
+    EXPECT_LE(seen.cells.size(), 8u);
+
+    strip.setNormalizedPosition({0.61f, 0.0f});
+    world.Step();
+    seen = drawn();
+    EXPECT_EQ(seen.cells, showing("Strip", "Cell", 30, 0)) << "the cells scrolled into view are drawn";
+    EXPECT_FALSE(seen.cells.contains(0));
+
+    list.setNormalizedPosition({0.0f, 0.995f});
+    world.Step();
+    seen = drawn();
+    EXPECT_EQ(seen.rows, showing("List", "Row", 40, 1)) << "back near the top";
+    EXPECT_TRUE(seen.cells.empty()) << "the strip has scrolled out of view with its row";
+
+    // The rows that are not drawn cannot be pressed either: beyond the viewport's edge there is nothing to hit.
+    EXPECT_EQ(Canvas::HitTest(middle), &FindWidget("Row3"));
+    EXPECT_EQ(Canvas::HitTest(middle - Vec2(0.0f, 175.0f)), nullptr) << "row 6 lies there, outside the viewport";
 }
 
 }  // namespace

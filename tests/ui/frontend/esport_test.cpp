@@ -208,6 +208,32 @@ TEST_F(EsportScreensTest, AnObserverEntersByCodeAndPassUnderTheStoredName) {
     EXPECT_FALSE(IsShown("Lobby/View/Marshal"));
 }
 
+TEST_F(EsportScreensTest, AnObserverNameIsKeptOnlyWhenTheLobbyWouldTakeIt) {
+    EsportAPI::isSelectedRoleAsObserver() = true;
+    OpenMenu();
+    const struct {
+        std::string name;
+        const char* refusal;
+    } refused[] = {
+        {"   ", "Name cannot be empty."},
+        {std::string(16, 'x') + "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9", "Name is too long."}};
+    for (const auto& [name, refusal] : refused) {
+        Press("Member/Content/Observer/Rename");
+        Type("NameEdit/View/Panel/Name", name);
+        Press("NameEdit/View/Panel/Actions/Save");
+        EXPECT_EQ(TextAt("NameEdit/View/Panel/Result/Failed"), refusal) << name;
+        EXPECT_TRUE(IsShown("NameEdit/View/Panel/Name"));
+        EXPECT_EQ(ObserverDisplayName(), "Observer");
+        Press("NameEdit/View/Panel/Actions/Cancel");
+    }
+    Press("Member/Content/Observer/Rename");
+    Type("NameEdit/View/Panel/Name", "Caster");
+    Press("NameEdit/View/Panel/Actions/Save");
+    EXPECT_EQ(ObserverDisplayName(), "Caster");
+    EXPECT_EQ(TextAt("Member/Content/Observer/Name"), "Caster");
+    EXPECT_FALSE(IsShown("NameEdit/View/Panel/Name"));
+}
+
 TEST_F(EsportScreensTest, TheMarshalsLobbyShowsTeamsPassesAndScoresAndLeavesWithOneStepBack) {
     backend.Serve("Esports/GameMarshall/Lobby", 400,
                   R"({"errorCode":40010,"errorMessage":"You are in no esport lobby"})");

@@ -249,6 +249,68 @@ TEST_F(ShopTest, MaterialsAreExchangedAfterAYesAndEachChangedStockRisesOrFallsOn
     EXPECT_FALSE(panel.itemExchangePanelController->buttonExchange->interactable) << "50 are too few for another";
 }
 
+TEST_F(ShopTest, AScreenLeftWhileItsTransactionRunsChangesNothingAndTakesTheNextPress) {
+    GameData& saved = SavedData();
+    saved.playerResources().currencies().AddCurrency(CurrencyType::StandardCurrency, 200000);
+    saved.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 150);
+    saved.playerProgression().SetExp(PlayerProgressionResources::levelCurve().GetExpToLevel(2));
+    Open("Shop");
+    ShowTab("Gear");
+    auto& gears = *FindInScenes<ShopPanelController_Gears>();
+    const std::string gearId = gears.selectedListItem()->equipmentEntry()->id;
+    const int zelts = Wallet(CurrencyType::StandardCurrency).value();
+    gears.ProcessPurchase();
+    world.Step();
+    support::TapKey(world, Key::Escape);  // Home, with the purchase under way.
+    world.Run(1.5f);
+    EXPECT_EQ(gears.purchaseTransaction()->state(), Transaction::State::Cancelled);
+    EXPECT_EQ(Wallet(CurrencyType::StandardCurrency).value(), zelts);
+    EXPECT_EQ(Owned().GetQuantityById(gearId), 0);
+
+    support::Click(world, "Shop");
+    world.Run(0.5f);
+    ShowTab("Gear");
+    gears.ProcessPurchase();
+    StepUntil([&] { return gears.purchaseTransaction()->state() == Transaction::State::Successful; });
+    EXPECT_EQ(Owned().GetQuantityById(gearId), 1) << "the press after coming back buys";
+    EXPECT_EQ(Wallet(CurrencyType::StandardCurrency).value(),
+              zelts - gears.selectedListItem()->productEntry()->price->value());
+
+    ShowTab("Materials");
+    auto& materials = *FindInScenes<ShopPanelController_Materials>();
+    materials.productListView->Select(1);  // 100 gear components for a memory core.
+    materials.ProcessExchange();
+    world.Step();
+    ShowTab("Gear");
+    world.Run(1.5f);
+    EXPECT_EQ(Owned().GetQuantityById("GearComponent"), 150) << "another tab, and the exchange is off";
+    ShowTab("Materials");
+    materials.productListView->Select(1);
+    materials.ProcessExchange();
+    StepUntil([&] { return materials.exchangeTransaction()->state() == Transaction::State::Successful; });
+    EXPECT_EQ(Owned().GetQuantityById("MemoryCore"), 1);
+
+    support::TapKey(world, Key::Escape);
+    world.Run(0.5f);
+    support::Click(world, "Rewards");
+    world.Run(0.5f);
+    auto& rewards = *FindInScenes<ExpRewardPanelController>();
+    auto& track = *FindInScenes<ExpRewardGroupListView>();
+    track.GetGroupAt(0)->TriggerClaim();
+    world.Step();
+    rewards.CloseImmediately();  // As the screen does with it when it closes.
+    world.Run(1.5f);
+    EXPECT_EQ(rewards.claimTransaction()->state(), Transaction::State::Cancelled);
+    EXPECT_EQ(GameDataManager::gameData()->playerResources().claimedExpRewardCount(), 0);
+    support::TapKey(world, Key::Escape);
+    world.Run(0.5f);
+    support::Click(world, "Rewards");
+    world.Run(0.5f);
+    track.GetGroupAt(0)->TriggerClaim();
+    StepUntil([&] { return rewards.claimTransaction()->state() == Transaction::State::Successful; });
+    EXPECT_EQ(GameDataManager::gameData()->playerResources().claimedExpRewardCount(), 1);
+}
+
 TEST_F(ShopTest, LevelRewardsAreClaimedInOrderOncePerPressAndTheirAgentsAreShownOneByOne) {
     // A table whose first entry is empty, and whose second unlocks two agents.
     auto table = std::make_shared<ExpRewardTable>();

@@ -13,7 +13,7 @@ class NetworkEvent;
 namespace engine::protocol {
 
 /// Raised with each change to what travels. Peers of different versions refuse each other.
-inline constexpr int kVersion = 4;
+inline constexpr int kVersion = 5;
 
 /// The first byte of a reliable message, and what follows it.
 enum class Message : std::uint8_t {

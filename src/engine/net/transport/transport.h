@@ -13,7 +13,8 @@ class TransportListener {
 public:
     /// On both ends, once the address is known to be real.
     virtual void OnOpened(PeerId peer, const Endpoint& endpoint) = 0;
-    /// The bytes are good for the length of the call.
+    /// The bytes are good for the length of the call. Empty for one that came from this peer but could not be read,
+    /// which the layers above count as malformed.
     virtual void OnDatagram(PeerId peer, Bytes datagram) = 0;
     virtual void OnClosed(PeerId peer) = 0;
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <chrono>
 #include <condition_variable>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -60,16 +61,20 @@ constexpr enet_uint32 kPingIntervalMs = 10'000;
 /// The datagrams of an open connection go straight onto the socket: through ENet, each would carry ten more bytes of
 /// its headers, and cost an allocation and a trip through its queues at either end. ENet keeps the handshake, its
 /// pings and the goodbye, and carries what is too long for one datagram. A direct datagram starts with two bytes that
-/// ENet never sends, since they would name a peer beyond any host's slots, and is taken only from the address of a
-/// connected peer.
+/// ENet never sends, since they would name a peer beyond any host's slots, then the id that both ends agreed for the
+/// connection in its handshake. It is taken only from the address and port of the connected peer with that id: one
+/// address may hold several connections, one of them an earlier one of the same socket, and a stranger who did not
+/// see the handshake cannot guess the id to forge one.
 ///
 /// A client says in its connect request that it takes them, and sends them itself once it has had one; until then
-/// both ends go through ENet. So a server or a client of an earlier version still hears the other refuse it.
-constexpr enet_uint32 kTakesDirect = 1;
+/// both ends go through ENet. So a server or a client of an earlier version still hears the other refuse it. What it
+/// asks for names the form of the datagrams, so that ends that speak another form of them stay with ENet.
+constexpr enet_uint32 kTakesDirect = 2;
 constexpr std::uint8_t kDirectMark = 0x0f;
 constexpr std::uint8_t kDirectPlain = 0xfe;
 constexpr std::uint8_t kDirectPacked = 0xfd;
-constexpr std::size_t kDirectHeaderBytes = 2;
+constexpr std::size_t kConnectIdBytes = sizeof(ENetPeer::connectID);
+constexpr std::size_t kDirectHeaderBytes = 2 + kConnectIdBytes;
 constexpr std::size_t kMaxDirectBytes = kMtu - kIpAndUdpHeaderBytes - kDirectHeaderBytes;
 
 std::size_t Compress(void*, const ENetBuffer* parts, std::size_t partCount, std::size_t, enet_uint8* out,
@@ -343,6 +348,8 @@ private:
         if (!isPacked) std::ranges::copy(datagram, wire.begin() + kDirectHeaderBytes);
         wire[0] = kDirectMark;
         wire[1] = isPacked ? kDirectPacked : kDirectPlain;
+        // As the handshake carried it, byte for byte, so that both ends read the same id whatever their byte order.
+        std::memcpy(wire.data() + 2, &peer.connectID, kConnectIdBytes);
 
         ENetBuffer buffer;
         buffer.data = wire.data();
@@ -357,12 +364,16 @@ private:
                (datagram[1] == kDirectPlain || datagram[1] == kDirectPacked);
     }
 
-    /// Inside ENet's read of the socket, which must not be disturbed: the listener hears of it after the read.
+    /// Inside ENet's read of the socket, which must not be disturbed: the listener hears of it after the read. One
+    /// that does not unpack, or is longer than any that is sent, reaches it empty, which is a malformed datagram of
+    /// its sender's.
     void TakeDirect(Bytes datagram) {
         const ENetAddress& from = _host->receivedAddress;
+        decltype(ENetPeer::connectID) connectId;
+        std::memcpy(&connectId, datagram.data() + 2, kConnectIdBytes);
         const auto isSender = [&](const ENetPeer& peer) {
             return peer.state == ENET_PEER_STATE_CONNECTED && peer.address.host == from.host &&
-                   peer.address.port == from.port;
+                   peer.address.port == from.port && peer.connectID == connectId;
         };
         const std::span<ENetPeer> all = peers();
         const auto sender = std::ranges::find_if(all, isSender);
@@ -377,8 +388,7 @@ private:
                                                  reinterpret_cast<char*>(_directBytes.data() + start),
                                                  static_cast<int>(body.size()), static_cast<int>(kMaxDirectBytes));
             _directBytes.resize(start + static_cast<std::size_t>(std::max(size, 0)));
-            if (size <= 0) return;
-        } else {
+        } else if (body.size() <= kMaxDirectBytes) {
             _directBytes.insert(_directBytes.end(), body.begin(), body.end());
         }
         _directInbox.push_back(

@@ -176,7 +176,7 @@ void EsportLobbies::Start(Lobby& lobby) {
             // Everybody hears of it, each with its own token; the next match needs everyone ready again.
             Database::Transaction transaction(_api.database());
             const auto tell = [&](const Member& member) {
-                const auto token = tokens.find(member.id);  // None for whoever came after the start.
+                const auto token = tokens.find(member.id);
                 _notifications.Queue(member.id, "ELobbyStart",
                                      Json::Object{{"LobbyId", started.id},
                                                   {"RoomId", std::stoi(name)},
@@ -187,8 +187,10 @@ void EsportLobbies::Start(Lobby& lobby) {
             for (Member& member : started.members) {
                 member.isReady = false;
                 tell(member);
-                if (member.type == kTeamTypes[0] || member.type == kTeamTypes[1])
-                    _playing[member.id] = {lobbyId, name, password, tokens.at(member.id)};
+                // Whoever came after the start has no token and no seat on this server: the next match is theirs.
+                const auto token = tokens.find(member.id);
+                if (token != tokens.end() && (member.type == kTeamTypes[0] || member.type == kTeamTypes[1]))
+                    _playing[member.id] = {lobbyId, name, password, token->second};
             }
             transaction.Commit();
         },

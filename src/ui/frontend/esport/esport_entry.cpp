@@ -217,6 +217,11 @@ void EsportLobbyNameEditViewController::OnClickUpdateName() {
         if (nameEditResultInvoker) nameEditResultInvoker->OnFailed(std::string(EmptyNameMessage));
         return;
     }
+    // Kept, it would only be refused at the next entry.
+    if (name.size() > MaxNameBytes) {
+        if (nameEditResultInvoker) nameEditResultInvoker->OnFailed(std::string(LongNameMessage));
+        return;
+    }
     if (nameEditResultInvoker) nameEditResultInvoker->OnSuccessful();
     StoredSettingsExtensions::Set(EsportAPI::ObserverNameCacheKey, name);
     updateDisplayNameEvent.Raise(name);

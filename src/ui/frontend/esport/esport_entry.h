@@ -72,6 +72,9 @@ private:
 class EsportLobbyNameEditViewController : public UIViewController {
 public:
     static constexpr std::string_view EmptyNameMessage = "Name cannot be empty.";
+    static constexpr std::string_view LongNameMessage = "Name is too long.";
+    /// The longest name that the backend lets an observer enter under, in bytes.
+    static constexpr std::size_t MaxNameBytes = 32;
 
     engine::Ref<engine::InputField> nameInput;
     engine::Ref<ServerResultInvoker> nameEditResultInvoker;
