@@ -1,3 +1,4 @@
+#include "backend/lobby/esport_lobby.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/friends.h"
 #include "backend/sdk/mail_box.h"
@@ -122,6 +123,52 @@ TEST_F(PollingTest, AnEsportRolePollsOnItsOwnPathAndAFailingHandlerCostsOnlyItsN
     EXPECT_THAT(world.log.TakeErrors(), testing::ElementsAre(testing::HasSubstr("a broken handler")));
     world.Run(2.5f);
     StepUntil([&] { return backend.ReceivedOn("Esports/Observer/Ping").size() == 2; });
+}
+
+TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsExpected) {
+    // The backend's answer to a player who is in no esport lobby, as every sign-in gets it.
+    constexpr const char* kNotInLobby =
+        R"({"errorCode":40030,"errorName":"NotInLobby","errorMessage":"You are in no esport lobby","errorStack":""})";
+    const struct {
+        int status;
+        const char* body;
+        const char* box;
+        std::size_t errors;
+    } cases[] = {
+        {400, kNotInLobby, "", 0},
+        {400, R"({"errorCode":40031,"errorName":"NotInLobby"})", "", 2},
+        {400, R"({"errorCode":40000,"errorName":"NotInLobby"})", "Server Error|Connection Failed.\nError Code: 40000",
+         2},
+        {500, kNotInLobby, "Server Error|Connection Failed.\nError Code: 40030", 2},
+    };
+    std::size_t asked = 0;
+    for (const auto& [status, body, box, errors] : cases) {
+        SCOPED_TRACE(body);
+        backend.Serve("Esports/Player/Lobby", status, body);
+        SignIn();
+        StepUntil([&] {
+            return std::ranges::count_if(world.log.lines(), [](const std::string& line) {
+                       return line.starts_with("[VorqWebRequest.Lobby] Server Error");
+                   }) == static_cast<std::ptrdiff_t>(asked + 1);
+        });
+        const auto requests = backend.ReceivedOn("Esports/Player/Lobby");
+        ASSERT_EQ(requests.size(), ++asked);
+        EXPECT_EQ(requests.back().method, "GET");
+        EXPECT_EQ(requests.back().Header("Authorization"), "Bearer ticket");
+        EXPECT_EQ(ShownBox(), box);
+        EXPECT_EQ(world.log.TakeErrors().size(), errors);
+        EXPECT_FALSE(EsportLobbyManager::IsInEsportLobby());
+        if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
+    }
+
+    // A program's printed output loses exactly that pair of lines.
+    const std::string http = "07:51:21.756 error: [VorqWebRequest.Lobby] HTTP Error 400: ";
+    const std::string server =
+        std::string("07:51:21.757 error: [VorqWebRequest.Lobby] Server Error 40030: ") + kNotInLobby;
+    const std::string other = "07:51:21.758 error: [VorqWebRequest.Lobby] Server Error 40031: {\"errorCode\":40031}";
+    EXPECT_EQ(support::WithoutExpectedErrors("a\n" + http + "\n" + server + "\nb"), "a\nb");
+    EXPECT_EQ(support::WithoutExpectedErrors(http + "\n" + other), http + "\n" + other);
+    EXPECT_EQ(support::WithoutExpectedErrors(server + "\n" + http), server + "\n" + http);
 }
 
 TEST_F(PollingTest, ResourceNotificationsUpdateTheCacheOnlyAfterTheFullLoad) {

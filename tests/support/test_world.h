@@ -11,6 +11,7 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
+#include "support/expected_errors.h"
 
 namespace support {
 
@@ -28,7 +29,8 @@ private:
     std::filesystem::path _path;
 };
 
-/// Collects the log, and fails the test for each error that is still in it at the end.
+/// Collects the log, and fails the test for each error that is still in it at the end. The lines of a
+/// player's esport lobby that answers "not in a lobby" are expected and are not collected as errors.
 class LogWatch {
 public:
     LogWatch();

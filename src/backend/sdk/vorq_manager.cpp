@@ -148,6 +148,7 @@ void VorqManager::CreateSession(LoginResponse loginSession) {
     MailBox::Initialize();
     VorqServerNotification::ForgetDispatched();
     VorqServerNotification::StartNotification();
+    EsportLobbyManager::Initialize();  // Once the poll runs, which it would otherwise start itself.
     LoadConfigData();
     LoadPlayerResources();
     SessionCreatedEvent().Raise();
