@@ -80,13 +80,13 @@ void PlayerProfileData::SetPlayerName(std::string name) {
     PlayerNameUpdatedEvent().Raise(name);
 }
 
-bool PlayerProfileData::IsPlayerNameSet() const {
-    for (std::string_view rest = _playerName; !rest.empty();) {
+bool PlayerProfileData::IsBlank(std::string_view text) {
+    for (std::string_view rest = text; !rest.empty();) {
         const std::size_t blank = BlankAt(rest);
-        if (blank == 0) return true;
+        if (blank == 0) return false;
         rest.remove_prefix(blank);
     }
-    return false;
+    return true;
 }
 
 const std::string& PlayerProfileData::profileIconId() {

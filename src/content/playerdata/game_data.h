@@ -26,7 +26,9 @@ public:
     const std::string& playerName() const { return _playerName; }
     void SetPlayerName(std::string name);
     /// It holds more than white space.
-    bool IsPlayerNameSet() const;
+    bool IsPlayerNameSet() const { return !IsBlank(_playerName); }
+    /// Empty, or white space only, Unicode's included.
+    static bool IsBlank(std::string_view text);
 
     /// Never empty.
     const std::string& profileIconId();

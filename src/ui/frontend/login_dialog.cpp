@@ -11,6 +11,7 @@
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/text.h"
 #include "framework/views/game_scene_manager.h"
+#include "match/session/game_session_manager.h"
 #include "ui/frontend/email_format.h"
 #include "ui/menus/kit/message_boxes.h"
 
@@ -211,6 +212,9 @@ void LoginDialog::Restart() {
     Box().Show("Restart", "Game need restart to take effect for new login.", MessageBoxButtons::Ok,
                [](MessageBoxResult) {
                    GameDataManager::Reset();
+                   // The player who matchmakes and joins rooms is the account signed in now, as after the
+                   // facade's own sign-in.
+                   PlayerSessionManager::CreatePlayerSession(std::to_string(PlayerProfile::AccountId()));
                    GameSceneManager::GoToScene(kPreloadingScene, false);
                });
 }

@@ -37,6 +37,13 @@ ENGINE_TYPE(PreloadingSceneController, engine::Component) {
     type.Method("OnServerDataPreloadingError", &PreloadingSceneController::OnServerDataPreloadingError);
 }
 
+void PreloadingSceneController::OnCreate() {
+    // From the second load of this scene on, its own crash-metadata manager is a duplicate that goes at the end of the
+    // frame; the one that lives on stands in for it, so that crash reports name the account signed in then.
+    if (!errorReportManager) return;
+    if (ErrorReportManager* live = SingletonSlot<ErrorReportManager>::registered()) errorReportManager = live;
+}
+
 void PreloadingSceneController::OnFirstFrame() {
     isFirstTimePlaying = GameClientAPIController::IsFirstTimeLogin();
     Start(StartPreloadingProcess());

@@ -48,6 +48,7 @@ public:
     /// False without local data, or while the profile's name is blank.
     static bool IsPlayerNameSet();
 
+    void OnCreate() override;
     void OnFirstFrame() override;
 
 private:

@@ -51,8 +51,7 @@ int Utf16Length(std::string_view text) {
 // The name editor.
 
 bool PlayerNameEditPanelController::ValidatePlayerNameInput(std::string_view value) {
-    const bool blank = value.find_first_not_of(" \t\n\v\f\r") == std::string_view::npos;
-    return !blank && Utf16Length(value) <= PlayerProfileData::PlayerNameCharacterLimit;
+    return !PlayerProfileData::IsBlank(value) && Utf16Length(value) <= PlayerProfileData::PlayerNameCharacterLimit;
 }
 
 void PlayerNameEditPanelController::ActivateView() {

@@ -1,14 +1,17 @@
 #include "backend/fake_backend.h"
 #include "backend/lobby/game_client_api_controller.h"
+#include "backend/platform/error_report_manager.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/transactions/server_data_preloading_controller.h"
 #include "content/playerdata/game_data_manager.h"
 #include "engine/scene/scenes.h"
 #include "framework/views/game_scene_manager.h"
 #include "match/events/tutorial.h"
+#include "match/session/game_session_manager.h"
 #include "support/pointers.h"
 #include "support/test_world.h"
 #include "support/wait.h"
+#include "ui/frontend/login_dialog.h"
 #include "ui/frontend/preloading_scene_controller.h"
 #include "ui/menus/kit/message_boxes.h"
 #include "ui/menus/profile_editors.h"
@@ -79,6 +82,8 @@ TEST_F(PreloadingTest, AStoreThatCannotBeReadAsksAgainAfterOkAndABlockingStoreSt
         const std::size_t before = Asked(kStoreInfo);
         ASSERT_NO_FATAL_FAILURE(Start());
         StepUntil([&] { return ShownBox() == each.title; });
+        world.Step(30);  // Nothing is asked again while the box is up.
+        EXPECT_EQ(Asked(kStoreInfo), before + 1);
         PressOk();
         if (each.isCheckedAgainAfterOk) {
             StepUntil([&] { return Asked(kStoreInfo) > before + 1 && ShownBox() == each.title; });
@@ -136,6 +141,34 @@ TEST_F(PreloadingTest, ASignedInClientThatComesBackToTheSceneDoesNotSignInAgain)
     StepUntil([&] { return startup->isAuthenticationDone; });
     EXPECT_EQ(Asked(kSignIn), 1u);
     world.log.TakeErrors();  // The data that the stand-in refuses.
+}
+
+TEST_F(PreloadingTest, AfterAChangeOfAccountTheNewAccountPlaysAndCrashReportsNameIt) {
+    // Data that arrives, so that no error box stands in for the dialog's.
+    backend.Serve("Client/Config", 200, "{}");
+    backend.Serve("Client/Resource/ByType", 200, R"({"Resources":[]})");
+    ASSERT_NO_FATAL_FAILURE(Start());
+    StepUntil([&] { return startup->isAuthenticationDone; });
+    ASSERT_TRUE(PlayerSessionManager::currentSession());
+    EXPECT_EQ(PlayerSessionManager::currentSession()->playerId, "1000012345");
+    EXPECT_EQ(ErrorReportManager::GetMetadata("Account Id"), "1000012345");
+
+    // Signing out in the dialog makes a new guest, then asks to start again, which runs this scene once more. By then
+    // the scene's own crash-metadata manager is a duplicate, which goes.
+    MessageBox_Standard* box = MessageBox_Standard::instance();
+    backend.Serve(kSignIn, 200, R"({"AccountId":1000054321,"SessionTicket":"u"})");
+    LoginDialog::instance()->OnLogout();
+    StepUntil([&] { return ShownBox() == "Confirm sign out" && !box->isLocked(); });
+    support::Click(world, *box->buttonYes);
+    StepUntil([&] { return ShownBox() == "Restart" && !box->isLocked(); });
+    const engine::Ref<PreloadingSceneController> first(startup);
+    PressOk();
+    StepUntil([&] {
+        startup = engine::FindInScenes<PreloadingSceneController>();
+        return !first && startup && startup->isAuthenticationDone;
+    });
+    EXPECT_EQ(PlayerSessionManager::currentSession()->playerId, "1000054321");
+    EXPECT_EQ(ErrorReportManager::GetMetadata("Account Id"), "1000054321");
 }
 
 TEST(PreloadingNameTest, IsSetOnlyForANameThatIsMoreThanBlanks) {

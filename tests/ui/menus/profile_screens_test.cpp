@@ -41,6 +41,8 @@ TEST(PlayerNameTest, ANameIsOneToTwelveUnitsOfUtf16AndNotOnlySpaces) {
         {"Thirteen char", false},
         {"   ", false},
         {"", false},
+        {"\u3000\u3000", false},  // Ideographic and no-break spaces are as blank as plain ones.
+        {"\u00A0 \t", false},
         {"ÄÖÜäöüßÄÖÜäö", true},
         {"\U0001F985\U0001F985\U0001F985\U0001F985\U0001F985\U0001F985", true},
         {"\U0001F985\U0001F985\U0001F985\U0001F985\U0001F985\U0001F985a", false},
