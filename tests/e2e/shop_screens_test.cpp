@@ -25,6 +25,8 @@
 #include "ui/menus/character_selection_panels.h"
 #include "ui/menus/exp_reward_panels.h"
 #include "ui/menus/gear_shop_panels.h"
+#include "ui/menus/home_panels.h"
+#include "ui/menus/kit/currency_field.h"
 #include "ui/menus/kit/message_boxes.h"
 #include "ui/menus/kit/reward_list_view.h"
 #include "ui/menus/material_shop_panels.h"
@@ -226,6 +228,18 @@ TEST_F(ShopScreensTest, AGoldZeltsPackGoesThroughTheStoreAndLevelRewardsAreClaim
     ASSERT_EQ(obtained.rewards().size(), 1u);
     EXPECT_EQ(obtained.rewards()[0]->quantity, 50);
     StepUntil([&] { return Backend("GoldZelts") == 50; });
+    // The pack reaches the local data, and every wallet on screen shows it.
+    StepUntil([&] {
+        auto& local = GameDataManager::gameData()->playerResources().currencies();
+        return local.GetCurrency(CurrencyType::PremiumCurrency).value() == 50;
+    });
+    world->Run(0.2f);
+    const auto wallets = engine::FindAllInScenes<PlayerCurrencyPanelController>();
+    ASSERT_FALSE(wallets.empty());
+    for (const PlayerCurrencyPanelController* wallet : wallets) {
+        ASSERT_TRUE(wallet->currencyField_PremiumCurrency && wallet->currencyField_PremiumCurrency->textValue);
+        EXPECT_EQ(wallet->currencyField_PremiumCurrency->textValue->text(), "50");
+    }
     obtained.CloseImmediately();
 
     // Back home and to the rewards: levels 2 and 3 are reached, and claimed one after the other.
