@@ -193,7 +193,8 @@ private:
     void BeginShutdown(TransportDisconnectReason reason);
     void FinishShutdown();
     void ReportLoadedScene();
-    void RecordHitboxes();
+    /// `updateSpacing`: ticks between the states that the clients draw between; 1 on a client.
+    void RecordHitboxes(int updateSpacing);
     protocol::Server& AsServer() const;
     protocol::Client& AsClient() const;
 
