@@ -9,6 +9,7 @@
 #include <boost/beast/core/string.hpp>
 #include <boost/beast/core/tcp_stream.hpp>
 #include <boost/beast/http.hpp>
+#include <charconv>
 #include <chrono>
 #include <cmath>
 #include <memory>
@@ -97,6 +98,15 @@ public:
         }
         _parser.body_limit(kMaxBodyBytes);
 
+        // An address needs no lookup, and a lookup costs a thread's wake-up and a query of the network interfaces.
+        ErrorCode notAnAddress;
+        const asio::ip::address address = asio::ip::make_address(_address.host, notAnAddress);
+        unsigned short port = 0;
+        const auto [end, portError] =
+            std::from_chars(_address.port.data(), _address.port.data() + _address.port.size(), port);
+        if (!notAnAddress && portError == std::errc() && end == _address.port.data() + _address.port.size()) {
+            return Connect(tcp::resolver::results_type::create({address, port}, _address.host, _address.port));
+        }
         _resolver.async_resolve(_address.host, _address.port,
                                 [self = shared_from_this()](ErrorCode error, const tcp::resolver::results_type& found) {
                                     if (error) return self->Fail(error, "resolve");

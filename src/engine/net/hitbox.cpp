@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/core/registry.h"
+#include "engine/net/state.h"
 #include "engine/scene/node.h"
 
 namespace engine {
@@ -79,18 +80,32 @@ NetworkHitbox::Pose NetworkHitbox::livePose() const {
     return {node().TransformPoint(center), node().rotation(), glm::abs(node().worldScale())};
 }
 
-void NetworkHitbox::Record(int frame) {
+void NetworkHitbox::Record(int frame, int updateSpacing) {
+    _updateSpacing = std::max(updateSpacing, 1);
     if (!_firstFrame || frame < _lastFrame) _firstFrame = _lastFrame = frame;
     // A client's frame may stand still or skip.
     const Pose pose = livePose();
-    const int from = Clamp(_lastFrame + 1, frame - Network::kHistoryFrames + 1, frame);
-    for (int filled = from; filled <= frame; ++filled) _history[filled % Network::kHistoryFrames] = pose;
+    const int from = Clamp(_lastFrame + 1, frame - kKeptFrames + 1, frame);
+    for (int filled = from; filled <= frame; ++filled) _history[filled % kKeptFrames] = pose;
     _lastFrame = frame;
-    _firstFrame = std::max(*_firstFrame, frame - Network::kHistoryFrames + 1);
+    _firstFrame = std::max(*_firstFrame, frame - kKeptFrames + 1);
+}
+
+NetworkHitbox::Pose NetworkHitbox::RecordedPoseAt(int frame) const {
+    return _history[Clamp(frame, *_firstFrame, _lastFrame) % kKeptFrames];
 }
 
 NetworkHitbox::Pose NetworkHitbox::PoseAt(int frame) const {
-    return _firstFrame ? _history[Clamp(frame, *_firstFrame, _lastFrame) % Network::kHistoryFrames] : livePose();
+    if (!_firstFrame) return livePose();
+    frame = Clamp(frame, std::max(*_firstFrame, _lastFrame - Network::kHistoryFrames + 1), _lastFrame);
+    const int offset = frame % _updateSpacing;
+    // Past the newest update, this is the present. A client snaps over a long jump instead of drawing it.
+    if (offset == 0 || frame - offset + _updateSpacing > _lastFrame) return RecordedPoseAt(frame);
+    const Pose from = RecordedPoseAt(frame - offset);
+    const Pose to = RecordedPoseAt(frame - offset + _updateSpacing);
+    if (Distance(from.position, to.position) > ReplicatedTransform::kSnapDistance) return to;
+    const float t = static_cast<float>(offset) / static_cast<float>(_updateSpacing);
+    return {Lerp(from.position, to.position, t), Slerp(from.rotation, to.rotation, t), Lerp(from.scale, to.scale, t)};
 }
 
 Vec3 NetworkHitbox::DisplacementAt(int frame) const {

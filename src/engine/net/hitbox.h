@@ -24,7 +24,7 @@ public:
     float height = 2.0f;  ///< Of a capsule: along Y, with its caps.
     Ref<Node> body;       ///< The object that a hit counts for; its own node when empty.
 
-    /// From where it is now to where it was at that server frame. Zero for a frame that has not been recorded yet.
+    /// From where it is now to where it was drawn at that server frame. Zero for a frame not recorded yet.
     Vec3 DisplacementAt(int frame) const;
 
     void OnEnable() override;
@@ -40,15 +40,22 @@ private:
     };
 
     Pose livePose() const;
+    /// Where the clients drew it. They have its pose only of every `_updateSpacing`th frame, and draw it between those,
+    /// so that is what a shot or a step that one of them made at another frame was aimed at.
     Pose PoseAt(int frame) const;
-    void Record(int frame);
+    Pose RecordedPoseAt(int frame) const;
+    void Record(int frame, int updateSpacing);
     void Forget() { _firstFrame.reset(); }
     std::optional<float> Raycast(const Ray& ray, int frame) const;
 
     Ref<Network> _network;
-    std::array<Pose, Network::kHistoryFrames> _history;
+    /// Twice the history, so that the frames that the oldest of it is drawn between are still there.
+    static constexpr int kKeptFrames = 2 * Network::kHistoryFrames;
+
+    std::array<Pose, kKeptFrames> _history;
     std::optional<int> _firstFrame;
     int _lastFrame = 0;
+    int _updateSpacing = 1;
 };
 
 struct HitboxHit {

@@ -253,9 +253,9 @@ std::span<const HitboxHit> Network::RaycastAll(const Ray& ray, int frame) {
     return _hits;
 }
 
-void Network::RecordHitboxes() {
+void Network::RecordHitboxes(int updateSpacing) {
     const int frame = serverFrame();
-    for (const Ref<NetworkHitbox>& hitbox : _hitboxes) hitbox->Record(frame);
+    for (const Ref<NetworkHitbox>& hitbox : _hitboxes) hitbox->Record(frame, updateSpacing);
 }
 
 int Network::port() const { return _peer ? _peer->port() : 0; }

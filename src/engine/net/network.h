@@ -160,8 +160,8 @@ public:
     void Destroy(NetworkEntity& entity);
     NetworkEntity* FindEntity(int networkId) const;
 
-    /// Every enabled hitbox that the ray meets, where it was at that server frame, nearest first. A frame outside the
-    /// history counts as its nearer end. The answer is good until the next call.
+    /// Every enabled hitbox that the ray meets, where it was drawn at that server frame, nearest first. A frame outside
+    /// the history counts as its nearer end. The answer is good until the next call.
     std::span<const HitboxHit> RaycastAll(const Ray& ray, int frame);
 
     // Figures
@@ -193,7 +193,8 @@ private:
     void BeginShutdown(TransportDisconnectReason reason);
     void FinishShutdown();
     void ReportLoadedScene();
-    void RecordHitboxes();
+    /// `updateSpacing`: ticks between the states that the clients draw between; 1 on a client.
+    void RecordHitboxes(int updateSpacing);
     protocol::Server& AsServer() const;
     protocol::Client& AsClient() const;
 

@@ -198,13 +198,20 @@ void CheckWhereSet() {
 
     std::vector<const Type*> types;
     for (const Override& entry : *all) types.push_back(entry.type);
+    // A document that was read only to be searched is let go again, so that a process holds only what it uses.
+    const auto writes = [&](AssetStore::File& file) {
+        const bool wasRead = file.json.has_value();
+        const bool isWritten = Writes(file.Document(), types);
+        if (!isWritten && !wasRead) file.json.reset();
+        return isWritten;
+    };
     AssetStore& store = AssetStore::Get();
     for (const auto& [name, file] : store.scenes()) {
-        if (Writes(file->Document(), types)) TreeBuilder().CheckScene(*file);
+        if (writes(*file)) TreeBuilder().CheckScene(*file);
     }
     for (const std::string& path : store.List("")) {
         for (const auto& file : store.FilesAt(path)) {
-            if (file->location.extension() != ".json" || !Writes(file->Document(), types)) continue;
+            if (file->location.extension() != ".json" || !writes(*file)) continue;
             Tracked* object = store.Load(*file);
             if (const auto* root = dynamic_cast<Node*>(object)) TreeBuilder::CheckComponents(*root);
             if (auto* asset = dynamic_cast<Asset*>(object)) CheckRecord(ReflectObject(*asset));

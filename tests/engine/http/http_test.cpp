@@ -76,6 +76,7 @@ TEST_P(HttpTest, CarriesMethodHeadersAndBodyAndGivesBackAnyStatus) {
         {Request::PostJson(url + "/echo", std::string(100'000, '1')),
          "POST|application/json||" + std::string(100'000, '1')},
         {{"PUT", url + "/echo", {{"Content-Type", "x"}}}, "PUT|x||"},
+        {{.url = "http://localhost:" + url.substr(url.rfind(':') + 1) + "/echo"}, "GET|||"},  // Looked up.
     };
     for (const auto& [request, echoed] : cases) {
         const Response response = Await(Send(request));

@@ -289,7 +289,7 @@ TEST_F(ReplicationTest, TheClientsClockRidesOutAStallOfEitherEnd) {
 }
 
 TEST_F(ReplicationTest, RaysMeetHitboxesWhereTheyWere) {
-    StartServer();
+    StartServer({.serverSendInterval = 1});
     const auto add = [&](HitboxShape shape, Vec3 position) -> NetworkHitbox& {
         auto& hitbox = net.Add<NetworkHitbox>(*server->layer);
         hitbox.shape = shape;
@@ -322,6 +322,35 @@ TEST_F(ReplicationTest, RaysMeetHitboxesWhereTheyWere) {
     net.Step(Network::kHistoryFrames);
     far.setEnabled(false);
     EXPECT_THAT(distances({}, kForward, then), IsEmpty());
+}
+
+// A client has the server's pose of every fourth frame only, and draws a proxy between those. What it aimed at or
+// bumped into at another frame is where it drew it, not where the server had it.
+TEST_F(ReplicationTest, BetweenUpdatesAHitboxIsWhereTheClientsDrewIt) {
+    StartServer();
+    Player& ann = Join("ann");
+    Walker& runner = Spawn();
+    const NetworkHitbox& hitbox = [&]() -> NetworkHitbox& {
+        const Network::Scope scope(*server->layer);
+        return runner.node().Add<NetworkHitbox>();
+    }();
+    ASSERT_TRUE(net.RunUntil([&] { return ann.walker(1); }));
+
+    std::map<int, Vec3> drawn;
+    for (int tick = 0; tick < 180; ++tick) {
+        // A zigzag, which no straight line from one update to the next follows.
+        runner.node().setPosition({0.1f * static_cast<float>(tick), 0, tick / 2 % 2 == 0 ? 0.0f : 0.3f});
+        net.Step();
+        if (tick >= 120) drawn[ann.layer->serverFrame()] = ann.walker(1)->node().position();
+    }
+    int compared = 0;
+    for (const auto& [frame, position] : drawn) {
+        if (frame <= server->layer->serverFrame() - Network::kHistoryFrames) continue;
+        EXPECT_NEAR(Distance(runner.node().position() + hitbox.DisplacementAt(frame), position), 0.0f, 1e-4f)
+            << "at frame " << frame;
+        ++compared;
+    }
+    EXPECT_GT(compared, 30);
 }
 
 TEST_F(ReplicationTest, ASteadyTickAllocatesNothing) {

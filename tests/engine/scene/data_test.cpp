@@ -1,6 +1,7 @@
 #include "engine/core/bound_event.h"
 #include "engine/core/curve.h"
 #include "engine/core/data_error.h"
+#include "engine/scene/asset_store.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/layers.h"
 #include "engine/scene/overrides.h"
@@ -200,6 +201,7 @@ TEST_F(DataTest, SettingsOverrideEveryObjectOfTheType) {
 
 TEST_F(DataTest, SettingsAreCheckedWhereverTheirTypesAreWrittenBeforeAnythingRuns) {
     world.AddFile("scenes/Hall.json", R"({"children": {"Desk": {"Beacon": {}}}})");
+    world.AddFile("resources/Stew.json", R"({"$type": "Recipe", "portions": 2})");
     const struct {
         const char* setting;
         const char* complaint;
@@ -219,6 +221,9 @@ TEST_F(DataTest, SettingsAreCheckedWhereverTheirTypesAreWrittenBeforeAnythingRun
         EXPECT_THAT([&] { start(setting); }, ThrowsMessage<DataError>(HasSubstr(complaint))) << setting;
     }
     start("Lamp.power=0");
+    // What was read only to be searched is not held for the rest of the run.
+    EXPECT_FALSE(AssetStore::Get().FindJson("Stew")->json);
+    EXPECT_TRUE(AssetStore::Get().FindJson("Props/Pair")->json);
     world.LoadScene("Hall");
     EXPECT_EQ(FindInScenes<Beacon>()->power, 0.0f);
 }

@@ -251,7 +251,7 @@ void Peer::Tick() {
         entity._state->Commit(_tick);
     });
     if (!isAlive()) return;
-    _network.RecordHitboxes();
+    _network.RecordHitboxes(isServer() ? std::max(_config.serverSendInterval, 1) : 1);
 
     if (_tick % std::max(isServer() ? _config.serverSendInterval : _config.clientSendInterval, 1) == 0) {
         for (const auto& link : _links) SendPacket(*link);
