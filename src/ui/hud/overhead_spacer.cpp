@@ -186,7 +186,10 @@ void OverheadSpacer::TakeFanSlot() {
 
 // Measured at rest, before anything has moved it this frame.
 void OverheadSpacer::MeasureParts() {
-    if (widthOf && widthOf->node().activeInHierarchy()) width = widthOf->Measure(0) + kTextGap;
+    if (widthOf && widthOf->node().activeInHierarchy() && widthOf->text() != _measuredText) {
+        _measuredText = widthOf->text();
+        width = widthOf->Measure(0) + kTextGap;
+    }
     auto* widget = badge ? badge->Get<engine::Widget>() : nullptr;
     if (!widget) return;
     _badgeMin = engine::Vec2(engine::kInfinity);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <string>
 
 #include "engine/core/maths.h"
 #include "engine/scene/component.h"
@@ -65,7 +66,8 @@ private:
     engine::Vec2 _pushed{};  ///< How far the panels have pushed it this frame, until it has made way past the rest.
     int _fanSlot = -1;       ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;
-    bool _isNew = false;  ///< Not yet arranged since it came out.
+    bool _isNew = false;        ///< Not yet arranged since it came out.
+    std::string _measuredText;  ///< What `width` was last measured for.
 };
 
 /// Keeps overhead bars and numbers off its widget, a panel of the HUD, while it is active.
