@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/net/network.h"
 #include "engine/scene/scenes.h"
@@ -13,6 +14,12 @@
 #include "netmatch/server/custom_network_start_controller.h"
 
 namespace kestrelfall {
+namespace {
+
+// However soon a try fails, it shows for this long that it is trying, or TRY AGAIN would seem to do nothing.
+constexpr double kLeastTrySeconds = 0.6;
+
+}  // namespace
 
 ENGINE_TYPE(DirectJoinScreen, UIViewController) {
     ENGINE_FIELDS(starter, title, message, retryButton, searchTimeout);
@@ -66,10 +73,14 @@ void DirectJoinScreen::Fail(std::string reason) {
     _search.Stop();
     starter->clientLauncher->Cancel();
     engine::log::Warning("Cannot join: {}", reason);
-    Tell("Cannot join", std::move(reason), true);
+    const double tried = engine::Clock::preciseRealTime() - _triedAt;
+    if (tried >= kLeastTrySeconds) return Tell("Cannot join", std::move(reason), true);
+    _search = engine::timers::AfterReal(this, static_cast<float>(kLeastTrySeconds - tried),
+                                        [this, reason = std::move(reason)] { Tell("Cannot join", reason, true); });
 }
 
 void DirectJoinScreen::OnSearchBegin() {
+    _triedAt = engine::Clock::preciseRealTime();
     Tell("Joining", fmt::format("Looking for \"{}\"...", roomName()), false);
     _search.Stop();
     _search = engine::timers::AfterReal(this, searchTimeout, [this] {

@@ -41,7 +41,8 @@ private:
 
     std::string _homeScene;
     int _formerStartSceneIndex = 0;
-    engine::RoutineHandle _search;
+    engine::RoutineHandle _search;  ///< Gives up on the search, or holds back the failure that ends it.
+    double _triedAt = -1e9;         ///< When the last try began, in real time.
 };
 
 }  // namespace kestrelfall

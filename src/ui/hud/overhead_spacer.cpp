@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -13,15 +14,22 @@
 #include "engine/graphics/camera.h"
 #include "engine/graphics/geometry.h"
 #include "engine/scene/node.h"
+#include "engine/widgets/text.h"
 #include "engine/widgets/widget.h"
 #include "ui/hud/billboard.h"
 
 namespace kestrelfall {
 namespace {
 
-// Of the remaining way, each second: making room is urgent, and closing up is not.
+// Of the remaining way, each second: making room, by rising or by standing aside, is urgent, and closing up is not.
 constexpr float kRiseRate = 36.0f;
 constexpr float kSinkRate = 12.0f;
+
+// What a way aside costs for each unit of a way up or down, out of a panel.
+constexpr float kAsideCost = 2.0f;
+
+// Between two that are sized by their text, so that each reads as a number of its own.
+constexpr float kTextGap = 16.0f;
 
 // Where the first few of a fan go, in widths across and heights up from the oldest; the rest stack above them.
 constexpr std::array<engine::Vec2, 6> kFanSlots{
@@ -57,6 +65,7 @@ std::optional<engine::Rect> ScreenRectOf(const OverheadKeepOut& panel, const eng
 ENGINE_TYPE(OverheadSpacer, engine::Component) {
     type.Field("group", &OverheadSpacer::group);
     type.Field("width", &OverheadSpacer::width);
+    type.Field("widthOf", &OverheadSpacer::widthOf);
     type.Field("bottom", &OverheadSpacer::bottom);
     type.Field("top", &OverheadSpacer::top);
     type.Field("label", &OverheadSpacer::label);
@@ -69,6 +78,7 @@ ENGINE_TYPE(OverheadSpacer, engine::Component) {
 void OverheadSpacer::OnEnable() {
     _shift = {};
     _fanSlot = -1;
+    _isNew = true;
     crowd->spacers.push_back(this);
 }
 
@@ -96,6 +106,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         spacer->_anchor = engine::Vec2(seen.x * camera.aspect(), seen.y) * units;
         spacer->_wantedShift = {};
         spacer->_isLabelCovered = false;
+        spacer->MeasureParts();
     }
     for (OverheadSpacer* spacer : spacers) {
         if (spacer->fansOut) spacer->TakeFanSlot();
@@ -108,7 +119,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     }
     const engine::Rect screen{0.0f, 0.0f, camera.aspect() * units, units};
     const auto keepOff = [&](OverheadSpacer* spacer) {
-        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, screen);
+        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, panels, screen);
     };
     // Those that stand under a panel line up away from it, rather than up into it.
     for (OverheadSpacer* spacer : spacers) {
@@ -135,6 +146,10 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         (*upper)->_lift = (*upper)->_wantedShift.y - rest;
         keepOff(*upper);  // A stack that has grown into a panel.
     }
+    // A badge that has come out in place of a name, beside a panel.
+    for (OverheadSpacer* spacer : spacers) {
+        if (spacer->_isLabelCovered) keepOff(spacer);
+    }
 
     // Those that stood nearest the panel go first, so that the rest line up beyond them in the order they stood in.
     std::vector<OverheadSpacer*>& pushed = crowd->pushed;
@@ -148,46 +163,91 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     for (OverheadSpacer* spacer : spacers) spacer->Slide(camera);
 }
 
+// The slots are kept about the first of the fan, as long as it is shown: where each number of one target starts out
+// varies a little, and a fan about each one's own start would fill the gaps that it leaves.
 void OverheadSpacer::TakeFanSlot() {
-    const auto isTaken = [this](int slot) {
-        return std::ranges::any_of(crowd->spacers, [&](const OverheadSpacer* other) {
+    const auto holderOf = [this](int slot) {
+        return std::ranges::find_if(crowd->spacers, [&](const OverheadSpacer* other) {
             const engine::Vec2 apart = glm::abs(other->_anchor - _anchor);
             const bool isNear = apart.x < width && apart.y < top - bottom;
             return other != this && other->fansOut && other->group == group && other->_fanSlot == slot && isNear;
         });
     };
     if (_fanSlot < 0) {
-        while (isTaken(++_fanSlot)) {
+        while (holderOf(++_fanSlot) != crowd->spacers.end()) {
         }
     }
     const auto slot = static_cast<std::size_t>(_fanSlot);
-    if (slot < kFanSlots.size()) _wantedShift = kFanSlots[slot] * engine::Vec2(width, top - bottom);
+    if (slot >= kFanSlots.size()) return;
+    const auto first = holderOf(0);
+    const engine::Vec2 origin = first == crowd->spacers.end() ? _anchor : (*first)->_anchor;
+    _wantedShift = origin + kFanSlots[slot] * engine::Vec2(width, top - bottom) - _anchor;
+}
+
+// Measured at rest, before anything has moved it this frame.
+void OverheadSpacer::MeasureParts() {
+    if (widthOf && widthOf->node().activeInHierarchy() && widthOf->text() != _measuredText) {
+        _measuredText = widthOf->text();
+        width = widthOf->Measure(0) + kTextGap;
+    }
+    auto* widget = badge ? badge->Get<engine::Widget>() : nullptr;
+    if (!widget) return;
+    _badgeMin = engine::Vec2(engine::kInfinity);
+    _badgeMax = engine::Vec2(-engine::kInfinity);
+    for (const engine::Vec3& corner : widget->worldCorners()) {
+        const engine::Vec2 local(node().InverseTransformPoint(corner));
+        _badgeMin = glm::min(_badgeMin, local);
+        _badgeMax = glm::max(_badgeMax, local);
+    }
 }
 
 void OverheadSpacer::StackOn(OverheadSpacer& lower) {
-    const float x = _anchor.x + _wantedShift.x;
-    const float lowerX = lower._anchor.x + lower._wantedShift.x;
-    if (group != lower.group || std::abs(x - lowerX) >= 0.5f * (width + lower.width)) return;
-    const float overlap = (lower._anchor.y + lower._wantedShift.y + lower.visibleTop()) - (_anchor.y + bottom);
+    if (group != lower.group) return;
+    // A name that the one above would cover gives way to the badge, which must then stay in sight too.
+    const bool lowerYields = lower.badge && lower.showsLabel();
+    const engine::Rect theirs = lowerYields ? lower.boxOf(false) : lower.visibleBox();
+    const engine::Rect own = visibleBox();
+    if (own.max().x <= theirs.x || theirs.max().x <= own.x) return;
+    const float overlap = theirs.max().y - (own.y - _wantedShift.y);
     _wantedShift.y = std::max(_wantedShift.y, overlap);
-    lower._isLabelCovered |= lower.badge && lower.showsLabel() && _wantedShift.y - overlap < lower.labelHeight;
+    lower._isLabelCovered |= lowerYields && _wantedShift.y - overlap < lower.labelHeight;
 }
 
 // Out by the shortest way that stays on the screen: a bar that has risen under the score panel goes down, and one
-// by the minimap aside.
-void OverheadSpacer::KeepOff(const engine::Rect& panel, const engine::Rect& screen) {
+// by the minimap aside. One way out of a panel that leads into another, as from the clock into the banner below it,
+// goes on past that one too. A way aside counts double: a bar far beside its character reads as another's, and one
+// that walks under a wide panel would otherwise swap sides for below, and back, as it goes.
+void OverheadSpacer::KeepOff(const engine::Rect& panel, std::span<const engine::Rect> panels,
+                             const engine::Rect& screen) {
     const engine::Rect own = visibleBox();
     if (own.Intersection(panel).isEmpty()) return;
-    const std::array<engine::Vec2, 4> ways{{{0.0f, panel.y - own.max().y},
-                                            {0.0f, panel.max().y - own.y},
-                                            {panel.x - own.max().x, 0.0f},
-                                            {panel.max().x - own.x, 0.0f}}};
+    // Down, up, left and right, from where it stands now.
+    const auto out = [&](const engine::Rect& of, std::size_t side) {
+        const std::array<engine::Vec2, 4> ways{{{0.0f, of.y - own.max().y},
+                                                {0.0f, of.max().y - own.y},
+                                                {of.x - own.max().x, 0.0f},
+                                                {of.max().x - own.x, 0.0f}}};
+        return ways[side];
+    };
+    std::array<engine::Vec2, 4> ways{};
+    for (std::size_t side = 0; side < ways.size(); ++side) {
+        engine::Vec2& way = ways[side];
+        way = out(panel, side);
+        // Each panel that it would land on is one that it has not yet passed, so the way only grows.
+        for (std::size_t tries = 0; tries < panels.size(); ++tries) {
+            const engine::Rect moved = engine::Rect::FromCorners(own.min() + way, own.max() + way);
+            const auto next = std::ranges::find_if(
+                panels, [&](const engine::Rect& other) { return !moved.Intersection(other).isEmpty(); });
+            if (next == panels.end()) break;
+            way = out(*next, side);
+        }
+    }
     const auto cost = [&](engine::Vec2 way) {
         const engine::Vec2 min = own.min() + way;
         const engine::Vec2 max = own.max() + way;
         const bool staysOn =
             min.x >= screen.x && min.y >= screen.y && max.x <= screen.max().x && max.y <= screen.max().y;
-        return glm::length(way) + (staysOn ? 0.0f : engine::kInfinity);
+        return std::abs(way.y) + kAsideCost * std::abs(way.x) + (staysOn ? 0.0f : engine::kInfinity);
     };
     const engine::Vec2 way = *std::ranges::min_element(ways, {}, cost);
     _wantedShift += way;
@@ -195,9 +255,15 @@ void OverheadSpacer::KeepOff(const engine::Rect& panel, const engine::Rect& scre
 }
 
 engine::Rect OverheadSpacer::boxOf(bool withLabel) const {
-    const engine::Vec2 at = _anchor + _wantedShift + offset;
+    const engine::Vec2 at = _anchor + _wantedShift;
     const float height = top + (withLabel ? labelHeight : 0.0f);
-    return engine::Rect::FromCorners({at.x - 0.5f * width, at.y + bottom}, {at.x + 0.5f * width, at.y + height});
+    engine::Vec2 min(at.x + offset.x - 0.5f * width, at.y + offset.y + bottom);
+    engine::Vec2 max(at.x + offset.x + 0.5f * width, at.y + offset.y + height);
+    if (!withLabel && badge && showsLabel()) {
+        min = glm::min(min, at + _badgeMin);
+        max = glm::max(max, at + _badgeMax);
+    }
+    return engine::Rect::FromCorners(min, max);
 }
 
 engine::Rect OverheadSpacer::visibleBox() const { return boxOf(showsLabel() && !_isLabelCovered); }
@@ -234,7 +300,10 @@ void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition
 void OverheadSpacer::Slide(const engine::Camera& camera) {
     if (label) label->setEnabled(!_isLabelCovered);
     if (badge) badge->SetActive(_isLabelCovered);
-    const float rate = _wantedShift.y > _shift.y ? kRiseRate : kSinkRate;
+    // One that has just come out starts where it has room, rather than sliding there across the others.
+    const float rate = std::exchange(_isNew, false)                      ? engine::kInfinity
+                       : glm::length(_wantedShift) > glm::length(_shift) ? kRiseRate
+                                                                         : kSinkRate;
     _shift = engine::LerpUnclamped(_shift, _wantedShift, std::min(1.0f, rate * engine::Clock::unscaledDeltaTime()));
     const engine::Vec3 rest = node().localPosition();
     const engine::Node& eye = camera.node();

@@ -3,6 +3,7 @@
 #include "engine/graphics/geometry.h"
 #include "engine/graphics/sprite.h"
 #include "engine/widgets/image.h"
+#include "engine/widgets/text.h"
 #include "engine/widgets/widget.h"
 #include "entities/abilities/ability_action.h"
 #include "entities/presentation/entity_invisibility_controller.h"
@@ -28,6 +29,56 @@ protected:
     std::string ShownKill() {
         if (!feed().currentMessageObject()) return {};
         return TextAt("KillFeed/**/Attacker/**/Name") + '>' + TextAt("KillFeed/**/Target/**/Name");
+    }
+
+    /// In screen pixels, where the HUD's own widgets are measured.
+    static engine::Rect PixelsOf(engine::Widget& widget, bool isInWorld = true) {
+        const engine::Camera& camera = *engine::Camera::main();
+        engine::Vec2 min(engine::kInfinity);
+        engine::Vec2 max(-engine::kInfinity);
+        for (const engine::Vec3& corner : widget.worldCorners()) {
+            const engine::Vec2 point(isInWorld ? camera.WorldToScreenPoint(corner) : corner);
+            min = glm::min(min, point);
+            max = glm::max(max, point);
+        }
+        return engine::Rect::FromCorners(min, max);
+    }
+    engine::Rect PanelRect(std::string_view path) { return PixelsOf(At<engine::Widget>(panels(), path), false); }
+    static engine::Rect BarOf(std::string_view id) {
+        return PixelsOf(*PanelOf(id).hpMeter->node().Get<engine::Widget>());
+    }
+    /// While it stands in for the name.
+    static std::optional<engine::Rect> PortraitOf(std::string_view id) {
+        engine::Node& portrait = PanelOf(id).imagePortrait->node();
+        if (!portrait.activeInHierarchy()) return std::nullopt;
+        return PixelsOf(*portrait.parent()->Get<engine::Widget>());
+    }
+    /// Hangs the character's panel, at rest, on this point of the screen.
+    static void HangAt(std::string_view id, engine::Vec2 point) {
+        const engine::Ray ray = engine::Camera::main()->ScreenPointToRay(point);
+        PanelOf(id).node().parent()->setPosition(ray.At(-ray.origin.y / ray.direction.y));
+    }
+    /// As its digits are drawn now, popping up or shrinking away: they stand about three quarters of the text's size
+    /// tall, outline included, in the middle of its line.
+    static engine::Rect NumberRect(const EntityPopupLabel& popup) {
+        engine::Text& text = *popup.textLabel;
+        engine::Widget& widget = *text.node().Get<engine::Widget>();
+        const engine::Rect box = PixelsOf(widget);
+        const engine::Vec2 scale = box.size() / widget.rect().size();
+        const engine::Vec2 size = engine::Vec2(text.Measure(0), 0.75f * text.size) * scale;
+        return engine::Rect::FromCorners(box.center() - 0.5f * size, box.center() + 0.5f * size);
+    }
+    /// Of those shown at once, any two that cover each other.
+    static std::vector<std::string> NumbersThatCoverEachOther() {
+        std::vector<std::string> covered;
+        const std::vector<EntityPopupLabel*> popups = engine::FindAllInScenes<EntityPopupLabel>();
+        for (std::size_t one = 0; one < popups.size(); ++one) {
+            for (std::size_t other = 0; other < one; ++other) {
+                if (!NumberRect(*popups[one]).Intersection(NumberRect(*popups[other])).isEmpty())
+                    covered.push_back(popups[one]->textLabel->text() + " on " + popups[other]->textLabel->text());
+            }
+        }
+        return covered;
     }
 };
 
@@ -68,7 +119,8 @@ TEST_F(FightFeedbackTest, TheBarsOfACrowdStandClearOfEachOther) {
     hangAt("Gorm", 6.0f);
     hangAt("Tovo", 6.2f);
     world.Run(0.5f);
-    EXPECT_NEAR(std::abs(barAt("Gorm") - barAt("Tovo")), 19.0f, 1.0f);
+    // Clear of the bar below, and of the portrait beside it, which stands a little taller.
+    EXPECT_NEAR(std::abs(barAt("Gorm") - barAt("Tovo")), 22.0f, 1.0f);
     EXPECT_NE(showsName("Gorm"), showsName("Tovo"));
     for (const char* id : {"Gorm", "Tovo"}) EXPECT_NE(showsName(id), showsPortrait(id)) << id;
 
@@ -104,52 +156,64 @@ TEST_F(FightFeedbackTest, BarsWithoutAPortraitKeepTheirNames) {
 TEST_F(FightFeedbackTest, ABarKeepsOffThePanelsOfTheHud) {
     Play(kDeathmatch);
     const engine::Camera& camera = *engine::Camera::main();
-    // In screen pixels, where the HUD's own widgets are measured.
-    const auto pixelsOf = [](engine::Widget& widget, const auto& toScreen) {
-        engine::Vec2 min(engine::kInfinity);
-        engine::Vec2 max(-engine::kInfinity);
-        for (const engine::Vec3& corner : widget.worldCorners()) {
-            min = glm::min(min, toScreen(corner));
-            max = glm::max(max, toScreen(corner));
-        }
-        return engine::Rect::FromCorners(min, max);
-    };
-    const auto asIs = [](engine::Vec3 point) { return engine::Vec2(point); };
-    const auto seen = [&](engine::Vec3 point) { return engine::Vec2(camera.WorldToScreenPoint(point)); };
     world.Run(1.0f);  // The scoreboard has come down.
-    engine::Widget& clock = At<engine::Widget>(panels(), "Mode/**/Clock");
-    ASSERT_TRUE(clock.node().activeInHierarchy());
-    const engine::Rect clockRect = pixelsOf(clock, asIs);
+    ASSERT_TRUE(At<engine::Widget>(panels(), "Mode/**/Clock").node().activeInHierarchy());
+    const engine::Rect clockRect = PanelRect("Mode/**/Clock");
+    const engine::Rect bannerRect = PanelRect("Mode/**/Goal");
 
-    const auto standBelow = [&](std::string_view id, engine::Vec2 point) {
-        const engine::Ray ray = camera.ScreenPointToRay(point);
-        PanelOf(id).node().parent()->setPosition(ray.At(-ray.origin.y / ray.direction.y));
-    };
-    const auto barOf = [&](std::string_view id) {
-        return pixelsOf(*PanelOf(id).hpMeter->node().Get<engine::Widget>(), seen);
-    };
-
-    // Two characters a little below the clock, whose bars would sit on it and then on each other.
-    standBelow("Gorm", clockRect.center() - engine::Vec2(0.0f, 50.0f));
-    standBelow("Tovo", clockRect.center() - engine::Vec2(-12.0f, 40.0f));
+    // Two characters a little below the clock, whose bars would sit on it, on the mode's banner below it, and then on
+    // each other.
+    HangAt("Gorm", clockRect.center() - engine::Vec2(0.0f, 50.0f));
+    HangAt("Tovo", clockRect.center() - engine::Vec2(-12.0f, 40.0f));
     world.Run(0.5f);
     for (const char* id : {"Gorm", "Tovo"}) {
         SCOPED_TRACE(id);
-        EXPECT_TRUE(barOf(id).Intersection(clockRect).isEmpty());
-        EXPECT_TRUE(camera.pixelRect().Contains(barOf(id).center()));
-        EXPECT_NE(PanelOf(id).textDisplayName->enabled(), PanelOf(id).imagePortrait->node().activeInHierarchy());
+        for (const engine::Rect& panel : {clockRect, bannerRect}) EXPECT_TRUE(BarOf(id).Intersection(panel).isEmpty());
+        EXPECT_TRUE(camera.pixelRect().Contains(BarOf(id).center()));
+        EXPECT_NE(PanelOf(id).textDisplayName->enabled(), PortraitOf(id).has_value());
     }
-    EXPECT_TRUE(barOf("Gorm").Intersection(barOf("Tovo")).isEmpty());
+    EXPECT_TRUE(BarOf("Gorm").Intersection(BarOf("Tovo")).isEmpty());
 
     // The kill feed keeps them out only while it shows a kill.
-    const engine::Rect feedRect = pixelsOf(*feed().node().Get<engine::Widget>(), asIs);
-    standBelow("Gorm", feedRect.center() - engine::Vec2(0.0f, 40.0f));
+    const engine::Rect feedRect = PixelsOf(*feed().node().Get<engine::Widget>(), false);
+    HangAt("Gorm", feedRect.center() - engine::Vec2(0.0f, 40.0f));
     world.Run(0.5f);
-    EXPECT_FALSE(barOf("Gorm").Intersection(feedRect).isEmpty());
+    EXPECT_FALSE(BarOf("Gorm").Intersection(feedRect).isEmpty());
     Character("Kovi2").Kill(&Character("Tovo"));
     world.Run(0.5f);
     ASSERT_FALSE(ShownKill().empty());
-    EXPECT_TRUE(barOf("Gorm").Intersection(feedRect).isEmpty());
+    EXPECT_TRUE(BarOf("Gorm").Intersection(feedRect).isEmpty());
+}
+
+// The mode's banner keeps them out while it is shown, and gives the place back once it has faded.
+TEST_F(FightFeedbackTest, TheModeBannerKeepsBarsOffOnlyWhileItIsShown) {
+    Play(kZones);
+    world.Run(1.0f);
+    const engine::Rect bannerRect = PanelRect("Mode/**/Goal");
+    HangAt("Tovo", bannerRect.center() - engine::Vec2(0.0f, 23.0f));
+    world.Run(0.5f);
+    EXPECT_TRUE(BarOf("Tovo").Intersection(bannerRect).isEmpty());
+    EXPECT_TRUE(PanelOf("Tovo").textDisplayName->enabled());
+
+    world.Run(4.0f);
+    EXPECT_FALSE(At<engine::Widget>(panels(), "Mode/**/Goal").node().activeInHierarchy());
+    EXPECT_THAT(BarOf("Tovo").center(), support::IsNear(bannerRect.center(), 2.0f));
+}
+
+// A name that the bar above covers gives way to a portrait, which a panel beside keeps off as it keeps off the bar.
+TEST_F(FightFeedbackTest, APortraitKeepsOffThePanelsToo) {
+    Play(kDeathmatch);
+    world.Run(1.0f);
+    const engine::Rect minimapRect = PanelRect("Minimap");
+    const engine::Vec2 clearOfIt(minimapRect.max().x + 50.0f, minimapRect.center().y);
+    HangAt("Gorm", clearOfIt);
+    HangAt("Tovo", clearOfIt + engine::Vec2(4.0f, 8.0f));
+    world.Run(0.5f);
+    const std::optional<engine::Rect> portrait = PortraitOf("Gorm");
+    ASSERT_TRUE(portrait.has_value());
+    EXPECT_LT(portrait->Intersection(minimapRect).width, 0.5f);
+    for (const char* id : {"Gorm", "Tovo"}) EXPECT_TRUE(BarOf(id).Intersection(minimapRect).isEmpty()) << id;
+    EXPECT_TRUE(BarOf("Tovo").Intersection(*portrait).isEmpty());
 }
 
 TEST_F(FightFeedbackTest, ThePanelWarnsOfAnAbilityThatCannotBePaidFor) {
@@ -195,25 +259,27 @@ TEST_F(FightFeedbackTest, AHurtPopsUpItsRoundedDamageNearTheVictimAndGoes) {
     EXPECT_EQ(engine::FindInScenes<EntityPopupLabel>(), nullptr);
 }
 
-// Four numbers of a volley, which would stand in one column, spread across as well as up.
+// The numbers of a volley, which would stand in one column, spread across as well as up, and none covers another at
+// any moment of its short life, as it pops up or as it shrinks away: those of three digits and more need more room.
 TEST_F(FightFeedbackTest, TheNumbersOfOneTargetFanOut) {
     Play(kDeathmatch);
-    for (int shot = 0; shot < 4; ++shot) Character("Tovo").Hurt(40.0f);
-    world.Run(0.2f);
-    const engine::Camera& camera = *engine::Camera::main();
-    std::vector<engine::Vec3> seen;  // In the units of the numbers' sizes.
-    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
-        seen.push_back(camera.WorldToViewportPoint(popup->node().position()) * engine::Vec3(camera.aspect(), 1, 1) *
-                       720.0f);
-    }
-    ASSERT_EQ(seen.size(), 4u);
-    const auto [left, right] = std::ranges::minmax(seen, {}, [](engine::Vec3 point) { return point.x; });
-    EXPECT_GT(right.x - left.x, 40.0f);
-    for (std::size_t one = 0; one < seen.size(); ++one) {
-        for (std::size_t other = 0; other < one; ++other) {
-            const engine::Vec3 apart = glm::abs(seen[one] - seen[other]);
-            EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
+    for (const float damage : {40.0f, 260.0f, 1000.0f}) {
+        SCOPED_TRACE(damage);
+        for (int shot = 0; shot < 4; ++shot) {
+            Character("Tovo").Hurt(damage);
+            world.Step(3);
+            EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty());
         }
+        std::vector<float> across;
+        for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>())
+            across.push_back(NumberRect(*popup).center().x);
+        ASSERT_EQ(across.size(), 4u);
+        EXPECT_GT(std::ranges::max(across) - std::ranges::min(across), 40.0f);
+        for (int frame = 0; frame < 40; ++frame) {
+            world.Step();
+            EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty()) << frame;
+        }
+        Character("Tovo").setHp(Character("Tovo").hpMax());
     }
 }
 
@@ -222,37 +288,29 @@ TEST_F(FightFeedbackTest, TheNumbersOfAVolleyUnderAPanelStayApart) {
     Play(kDeathmatch);
     world.Run(1.0f);  // The scoreboard has come down.
     const engine::Camera& camera = *engine::Camera::main();
-    const auto middleOf = [&](engine::Widget& widget, bool isInWorld) {
-        engine::Vec2 middle{};
-        for (const engine::Vec3& corner : widget.worldCorners()) {
-            middle += 0.25f * engine::Vec2(isInWorld ? camera.WorldToScreenPoint(corner) : corner);
-        }
-        return middle;
-    };
-    const engine::Ray ray =
-        camera.ScreenPointToRay(middleOf(At<engine::Widget>(panels(), "Mode/**/Clock"), false) - engine::Vec2(60, 120));
+    const engine::Ray ray = camera.ScreenPointToRay(PanelRect("Mode/**/Clock").center() - engine::Vec2(60, 120));
     const engine::Vec3 ground = ray.At(-ray.origin.y / ray.direction.y);
     Character("Tovo").node().setPosition(ground);
     Character("Gorm").node().setPosition(ground + engine::Vec3(1, 0, 0));
     world.Step();
     for (int pellet = 0; pellet < 5; ++pellet) {
         Character("Tovo").Hurt(41.0f);
-        Character("Gorm").Hurt(40.0f);
+        Character("Gorm").Hurt(140.0f);
     }
-    world.Run(0.25f);
-
-    std::vector<engine::Vec2> seen;
-    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>()) {
-        seen.push_back(middleOf(*popup->textLabel->node().Get<engine::Widget>(), true));
-        EXPECT_TRUE(camera.pixelRect().Contains(seen.back()));
-    }
-    ASSERT_EQ(seen.size(), 10u);
-    for (std::size_t one = 0; one < seen.size(); ++one) {
-        for (std::size_t other = 0; other < one; ++other) {
-            const engine::Vec2 apart = glm::abs(seen[one] - seen[other]);
-            EXPECT_TRUE(apart.x >= 30.0f || apart.y >= 18.0f) << one << " covers " << other;
+    std::size_t shown = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        world.Step();
+        const std::vector<EntityPopupLabel*> popups = engine::FindAllInScenes<EntityPopupLabel>();
+        shown = popups.size();
+        if (frame < 8) continue;  // Making room is quick, but not instant.
+        EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty()) << frame;
+        for (const EntityPopupLabel* popup : popups) {
+            EXPECT_TRUE(camera.pixelRect().Contains(NumberRect(*popup).center()));
+            for (const char* panel : {"Mode/**/Clock", "Mode/**/Goal"})
+                EXPECT_TRUE(NumberRect(*popup).Intersection(PanelRect(panel)).isEmpty()) << panel;
         }
     }
+    EXPECT_EQ(shown, 10u);
 }
 
 TEST_F(FightFeedbackTest, KillsByCharactersAreShownOneAtATimeUntilTheFinish) {
