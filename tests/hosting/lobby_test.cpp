@@ -139,12 +139,14 @@ protected:
     /// Over a fresh data folder.
     std::unique_ptr<Backend> Make(std::chrono::milliseconds fillWait,
                                   std::chrono::milliseconds readyTimeout = std::chrono::seconds(30),
-                                  std::chrono::milliseconds pollHold = std::chrono::milliseconds(0)) {
+                                  std::chrono::milliseconds pollHold = std::chrono::milliseconds(0),
+                                  std::function<std::int64_t()> now = {}) {
         fs::remove_all(folder);
         const fs::path shipped = engine::assets::ShippedFolder();
         return std::make_unique<Backend>(BackendOptions{
             .dataFolder = folder,
             .adminToken = std::string(kAdmin),
+            .now = std::move(now),
             .addressRate = 1e6,
             .addressBurst = 1e6,
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
@@ -589,6 +591,10 @@ TEST_F(LobbyTest, APlayerWhoJoinsWhileTheEsportServerOpensWaitsForTheNextMatch) 
 }
 
 TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
+    std::int64_t now = 1'800'000'000;
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::seconds(30), std::chrono::milliseconds(0),
+                   [&now] { return now; });
     Player guessing{backend.get(), ""};
     const std::string wrong = R"({"Username":"Referee","Password":"guess"})";
     const std::string right = R"({"Username":"Referee","Password":"whistle-and-flag"})";
@@ -598,6 +604,11 @@ TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
     const auto [status, refusal] = guessing.Post("Esports/GameMarshall/Login", right);
     EXPECT_EQ(status, 429);
     EXPECT_THAT(refusal["errorMessage"].AsString(), testing::HasSubstr("try again in 30 s"));
+    now += 29;
+    EXPECT_THAT(guessing.Post("Esports/GameMarshall/Login", right).second["errorMessage"].AsString(),
+                testing::HasSubstr("try again in 1 s"));
+    now += 1;
+    EXPECT_EQ(guessing.Try("Esports/GameMarshall/Login", right), "OK");
 
     Player elsewhere{backend.get(), ""};
     elsewhere.address = "192.0.2.7";
