@@ -61,7 +61,12 @@ CanvasDrawList EveryPaint(const Texture& repeating) {
     list.AddQuads({}, quad(1.0f));
     list.AddQuads({.texture = &repeating}, quad(2.0f));
     list.AddQuads({.texture = &repeating}, quad(1.0f));
+    // Each kind of masking has a program of its own.
+    const Rect half{-0.5f, -0.5f, 1.0f, 1.0f};
+    list.AddQuads({.clip = half}, quad(1.0f));
     list.AddQuads({.hsvShift = Vec3(0.5f)}, quad(1.0f));
+    list.AddQuads({.mask = CanvasMask{half, 0.25f}}, quad(1.0f));
+    list.AddQuads({.mask = CanvasMask{half, 0.25f}, .hsvShift = Vec3(0.5f)}, quad(1.0f));
     return list;
 }
 
@@ -82,14 +87,16 @@ void FrameRenderer::WarmUp() {
         _canvasPass.Flush(testsDepth);
     };
 
-    AddEverySurface(_scene.Gather({}), sample);
-    _scene.Prepare();
-    _buffers.Begin(kSize, kNothing);
-    _scene.DrawOpaque();
-    drawPaints(true);
-    _scene.DrawBlended();
-    _buffers.Finish(0, {}, false);
-    drawPaints(false);
+    for (const bool isLampLit : {false, true}) {
+        AddEverySurface(_scene.Gather({}), sample);
+        _scene.Prepare(isLampLit);
+        _buffers.Begin(kSize, kNothing);
+        _scene.DrawOpaque();
+        drawPaints(true);
+        _scene.DrawBlended();
+        _buffers.Finish(0, {}, false);
+        drawPaints(false);
+    }
 }
 
 void FrameRenderer::CollectCanvases() {

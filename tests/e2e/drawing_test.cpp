@@ -164,6 +164,10 @@ TEST_P(DrawingTest, CanvasesMaskAndShiftWhatIsBelowThem) {
         {R"("Mask": {"round": true})", {0, 1, 0}, {1, 0, 1}, {1, 0, 1}},
         {R"("Mask": {"sprite": "@art/Left"})", {0, 1, 0}, {1, 0, 1}, {1, 0, 1}},
         {R"("HsvModifier": {"hue": 0.3333, "value": -0.5})", {0, 0, 0.5}, {0, 0, 0.5}, {0, 0, 0.5}},
+        {R"("Mask": {"round": true}, "HsvModifier": {"hue": 0.3333, "value": -0.5})",
+         {0, 0, 0.5},
+         {1, 0, 1},
+         {1, 0, 1}},
     };
     for (const auto& [part, left, corner, beyond] : cases) {
         SCOPED_TRACE(part);
