@@ -1,6 +1,7 @@
 #include "display/display.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/render_list.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/image.h"
@@ -73,6 +74,21 @@ TEST_P(DrawingTest, ASceneMergesItsSceneryWhileItLoads) {
     Draw();
     EXPECT_THAT(GroundAt(0, 2), Shows(0, 0, 1));
     EXPECT_THAT(GroundAt(0, -2), Shows(1, 0, 1));
+}
+
+// Its first picture is drawn while it loads too, so that it does not fall to the first picture that shows it.
+TEST_P(DrawingTest, WhatASceneDrawsWhileItLoadsIsSeenFromItsFirstPictureOn) {
+    world.AddFile("scenes/Meadow.json", R"({"children": {
+        "Stone": {"position": [0, 1, 0], "MeshRenderer": {"mesh": {"box": 1, "color": "#00ff00", "glow": 1}}}}})");
+    scenes::Load("Meadow", LoadMode::Additive);
+    scenes::ApplyRequests();
+    int sightings = 0;
+    for (MeshRenderer* renderer : FindAllInScenes<MeshRenderer>()) {
+        if (renderer->node().name == "Stone") renderer->BecameVisibleEvent.Add([&] { ++sightings; });
+    }
+    Draw();
+    EXPECT_EQ(sightings, 1);
+    EXPECT_THAT(GroundAt(0, 0), Shows(0, 1, 0));
 }
 
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
