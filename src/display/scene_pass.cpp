@@ -159,7 +159,7 @@ void ScenePass::DrawQueued(bool isBlended) {
 void ScenePass::DrawScenery(Surface surface) {
     const Frustum frustum(_view.worldToClip);
     Use({.surface = surface}, _sceneLights);
-    _geometry.DrawChunks([&](const Scenery::Chunk& chunk) {
+    _geometry.DrawFacingChunks(EyeOf(_view.worldToClip), [&](const Scenery::Chunk& chunk) {
         return chunk.surface == surface && _view.layers.Contains(chunk.layer) && frustum.Touches(chunk.bounds);
     });
 }

@@ -91,6 +91,25 @@ TEST_P(DrawingTest, WhatASceneDrawsWhileItLoadsIsSeenFromItsFirstPictureOn) {
     EXPECT_THAT(GroundAt(0, 0), Shows(0, 1, 0));
 }
 
+// Scenery that turns its back on the camera is left out before it is sent, so its front must show from every side.
+TEST_P(DrawingTest, SceneryShowsItsFrontFacesFromEverySide) {
+    world.Spawn(R"({"position": [0, 3, 0], "StaticScenery": {},
+        "MeshRenderer": {"mesh": {"box": 1, "color": "#00ff00", "glow": 1}}})");
+    Node& eye = *yard.Find("Camera");
+    const struct {
+        Vec3 position;
+        bool isOrthographic;
+    } cases[] = {{{0, 9, 0}, false}, {{0, 3, -6}, false}, {{6, 4, 1}, false}, {{1, -3, 0}, false}, {{0, 3, -6}, true}};
+    for (const auto& [position, isOrthographic] : cases) {
+        SCOPED_TRACE(fmt::format("from {} {} {}, orthographic {}", position.x, position.y, position.z, isOrthographic));
+        eye.Get<Camera>()->orthographic = isOrthographic;
+        eye.setPosition(position);
+        eye.LookAt({0, 3, 0}, {1, 1, 1});
+        Draw();
+        EXPECT_THAT(RgbAt(*picture, {160, 100}), Shows(0, 1, 0));
+    }
+}
+
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
     world.AddFile("art/Green.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#0f0"/></svg>)");
     world.AddFile("art/Red.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)");
