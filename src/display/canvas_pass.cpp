@@ -32,7 +32,10 @@ CanvasPass::CanvasPass(TextureStore& textures, FrameStatistics& statistics)
     : _textures(textures),
       _plain(shaders::kCanvas, "#define PLAIN"),
       _textured(shaders::kCanvas),
-      _masked(shaders::kCanvas, "#define MASKED"),
+      _masked{gl::Program(shaders::kCanvas, "#define MASKED"),
+              gl::Program(shaders::kCanvas, "#define MASKED\n#define SHAPED"),
+              gl::Program(shaders::kCanvas, "#define MASKED\n#define SHIFTED"),
+              gl::Program(shaders::kCanvas, "#define MASKED\n#define SHAPED\n#define SHIFTED")},
       _geometry(sizeof(Vertex),
                 {{4, GL_FLOAT, offsetof(Vertex, position)},
                  {2, GL_FLOAT, offsetof(Vertex, place)},
@@ -85,7 +88,8 @@ std::optional<CanvasPass::Masking> CanvasPass::MaskingOf(const CanvasPaint& pain
     const bool isCut = paint.clip && !Encloses(*paint.clip, footprint.place);
     if (!isCut && !paint.mask && paint.hsvShift == Vec3()) return std::nullopt;
 
-    Masking masking{paint.clip.value_or(kEverywhere), kEverywhere, 0.0f, Place(nullptr, {}, false), paint.hsvShift};
+    Masking masking{paint.clip.value_or(kEverywhere), kEverywhere,    0.0f,
+                    Place(nullptr, {}, false),        paint.hsvShift, paint.mask.has_value()};
     if (!paint.mask) return masking;
     masking.shape = paint.mask->rect;
     masking.cornerRadius =
@@ -141,13 +145,15 @@ void CanvasPass::Use(const Batch& batch) const {
     gl::Bind(gl::Unit::Main, batch.texture);
     if (!batch.masking) return (batch.texture ? _textured : _plain).Use();
 
-    _masked.Use();
-    _masked.Set("clipBox", AsBox(batch.masking->clip));
-    _masked.Set("maskBox", AsBox(batch.masking->shape));
-    _masked.Set("maskRadius", batch.masking->cornerRadius);
-    _masked.Set("maskTexels", AsBox(batch.masking->stencil.texels));
-    _masked.Set("hsvShift", batch.masking->hsvShift);
-    gl::Bind(gl::Unit::Second, batch.masking->stencil.texture);
+    const Masking& masking = *batch.masking;
+    const gl::Program& program = _masked[int{masking.isShaped} + (masking.hsvShift != Vec3() ? 2 : 0)];
+    program.Use();
+    program.Set("clipBox", AsBox(masking.clip));
+    program.Set("maskBox", AsBox(masking.shape));
+    program.Set("maskRadius", masking.cornerRadius);
+    program.Set("maskTexels", AsBox(masking.stencil.texels));
+    program.Set("hsvShift", masking.hsvShift);
+    gl::Bind(gl::Unit::Second, masking.stencil.texture);
 }
 
 void CanvasPass::Flush(bool testsDepth) {

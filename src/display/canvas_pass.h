@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "display/atlas.h"
@@ -45,6 +46,7 @@ private:
         float cornerRadius;
         Placement stencil;
         engine::Vec3 hsvShift;
+        bool isShaped;  ///< Whether `shape` and `stencil` take part, or only `clip`.
 
         bool operator==(const Masking&) const = default;
     };
@@ -73,7 +75,8 @@ private:
     Atlas _atlas;
     gl::Program _plain;
     gl::Program _textured;
-    gl::Program _masked;
+    /// By whether the masking has a shape, plus 2 if it shifts colours: a processor pays for each part on every pixel.
+    std::array<gl::Program, 4> _masked;
     gl::Geometry _geometry;
     std::vector<Vertex> _vertices;
     std::vector<std::uint32_t> _indices;

@@ -7,8 +7,10 @@
 #include "engine/graphics/lighting.h"
 #include "engine/graphics/material.h"
 #include "engine/graphics/mesh.h"
+#include "engine/graphics/screen.h"
 #include "engine/graphics/texture.h"
 #include "engine/scene/node.h"
+#include "engine/scene/scenes.h"
 
 namespace display {
 namespace {
@@ -61,7 +63,12 @@ CanvasDrawList EveryPaint(const Texture& repeating) {
     list.AddQuads({}, quad(1.0f));
     list.AddQuads({.texture = &repeating}, quad(2.0f));
     list.AddQuads({.texture = &repeating}, quad(1.0f));
+    // Each kind of masking has a program of its own.
+    const Rect half{-0.5f, -0.5f, 1.0f, 1.0f};
+    list.AddQuads({.clip = half}, quad(1.0f));
     list.AddQuads({.hsvShift = Vec3(0.5f)}, quad(1.0f));
+    list.AddQuads({.mask = CanvasMask{half, 0.25f}}, quad(1.0f));
+    list.AddQuads({.mask = CanvasMask{half, 0.25f}, .hsvShift = Vec3(0.5f)}, quad(1.0f));
     return list;
 }
 
@@ -70,6 +77,7 @@ CanvasDrawList EveryPaint(const Texture& repeating) {
 FrameRenderer::FrameRenderer(Antialiasing antialiasing)
     : _scene(_textures, _statistics), _buffers(antialiasing, _statistics), _canvasPass(_textures, _statistics) {
     WarmUp();
+    scenes::LoadedEvent().Add(this, &FrameRenderer::Rehearse);
 }
 
 // Drivers finish compiling a shader only when it first draws in a given state. Better now than in a fight.
@@ -82,14 +90,16 @@ void FrameRenderer::WarmUp() {
         _canvasPass.Flush(testsDepth);
     };
 
-    AddEverySurface(_scene.Gather({}), sample);
-    _scene.Prepare();
-    _buffers.Begin(kSize, kNothing);
-    _scene.DrawOpaque();
-    drawPaints(true);
-    _scene.DrawBlended();
-    _buffers.Finish(0, {}, false);
-    drawPaints(false);
+    for (const bool isLampLit : {false, true}) {
+        AddEverySurface(_scene.Gather({}), sample);
+        _scene.Prepare(isLampLit);
+        _buffers.Begin(kSize, kNothing);
+        _scene.DrawOpaque();
+        drawPaints(true);
+        _scene.DrawBlended();
+        _buffers.Finish(0, {}, false);
+        drawPaints(false);
+    }
 }
 
 void FrameRenderer::CollectCanvases() {
@@ -145,9 +155,23 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
     _canvasPass.Flush(false);
 }
 
+// A scene's first picture would otherwise lay out its text, draw its glyphs and pictures, and make its buffers. Drawn
+// while it loads behind its curtain, it is never shown: the next picture covers it.
+void FrameRenderer::Rehearse() {
+    if (screen::width() < 1 || screen::height() < 1) return;
+    DrawPicture({screen::width(), screen::height()});
+    glFinish();
+}
+
 FrameStatistics FrameRenderer::Draw(glm::ivec2 screenSize) {
-    _statistics = {};
     RenderList::Get().BeginPicture();
+    DrawPicture(screenSize);
+    RenderList::Get().EndPicture();
+    return _statistics;
+}
+
+void FrameRenderer::DrawPicture(glm::ivec2 screenSize) {
+    _statistics = {};
     CollectCanvases();
 
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -173,8 +197,6 @@ FrameStatistics FrameRenderer::Draw(glm::ivec2 screenSize) {
     _canvasPass.EndPicture();
     _buffers.Sweep();
     _textures.Sweep();
-    RenderList::Get().EndPicture();
-    return _statistics;
 }
 
 }  // namespace display

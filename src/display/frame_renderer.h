@@ -6,11 +6,12 @@
 #include "display/scene_buffers.h"
 #include "display/scene_pass.h"
 #include "display/texture_store.h"
+#include "engine/core/ref.h"
 
 namespace display {
 
 /// Draws one picture: the cameras that have textures, those of the screen, and the overlay canvases.
-class FrameRenderer {
+class FrameRenderer : public engine::Tracked {
 public:
     /// Needs a current context.
     explicit FrameRenderer(Antialiasing antialiasing);
@@ -19,6 +20,8 @@ public:
 
 private:
     void WarmUp();
+    void Rehearse();
+    void DrawPicture(glm::ivec2 screenSize);
     void CollectCanvases();
     void DrawCamera(const engine::Camera& camera);
     void DrawWorldCanvases(const View& view, engine::Vec2 size, bool isDepthTested);

@@ -148,4 +148,16 @@ void Geometry::Draw(std::uint32_t firstIndex, std::uint32_t indexCount) const {
     _statistics.triangles += static_cast<int>(indexCount / 3);
 }
 
+void Geometry::DrawStreamed(std::span<const std::uint32_t> indices) const {
+    if (indices.empty()) return;
+    glBindVertexArray(_layout);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _streamedIndices);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size_bytes()), indices.data(),
+                 GL_STREAM_DRAW);
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(indices.size()), GL_UNSIGNED_INT, nullptr);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, _indices);
+    ++_statistics.drawCalls;
+    _statistics.triangles += static_cast<int>(indices.size() / 3);
+}
+
 }  // namespace display::gl

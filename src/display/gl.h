@@ -102,11 +102,14 @@ public:
 
     void Fill(std::span<const std::byte> vertices, std::span<const std::uint32_t> indices, GLenum usage);
     void Draw(std::uint32_t firstIndex, std::uint32_t indexCount) const;
+    /// Draws other indices of the same vertices, which are sent again each time.
+    void DrawStreamed(std::span<const std::uint32_t> indices) const;
 
 private:
     VertexArray _layout;
     Buffer _vertices;
     Buffer _indices;
+    Buffer _streamedIndices;
     FrameStatistics& _statistics;
 };
 

@@ -18,6 +18,16 @@ struct SceneGeometry {
     void DrawChunks(IsWanted isWanted) const {
         DrawRanges(_still, _chunks, isWanted);
     }
+    /// The same, but for the triangles that turn their backs on a viewer at `eye` (homogeneous, as from `EyeOf`), which
+    /// a processor would otherwise shade the corners of only to cull them. In one call.
+    template <class IsWanted>
+    void DrawFacingChunks(engine::Vec4 eye, IsWanted isWanted) {
+        _facingIndices.clear();
+        for (const engine::Scenery::Chunk& chunk : _chunks) {
+            if (isWanted(chunk)) AddFacing(eye, chunk);
+        }
+        _still.DrawStreamed(_facingIndices);
+    }
     template <class IsWanted>
     void DrawItems(std::span<const engine::DrawQueue::Item> items, IsWanted isWanted) const {
         DrawRanges(_moving, items, isWanted);
@@ -39,9 +49,18 @@ private:
         geometry.Draw(first, count);
     }
 
+    void AddFacing(engine::Vec4 eye, const engine::Scenery::Chunk& chunk);
+
     gl::Geometry _still;
     gl::Geometry _moving;
     std::vector<engine::Scenery::Chunk> _chunks;
+    std::vector<std::uint32_t> _stillIndices;
+    std::vector<engine::Vec4> _planes;  ///< Of each still triangle: its unit normal and its offset.
+    std::vector<std::uint32_t> _facingIndices;
 };
+
+/// Where a view is seen from, in homogeneous coordinates: the eye with w = 1, or for an orthographic view a direction
+/// towards it with w = 0. Which way round the view is, mirrored or not, is in its sign.
+engine::Vec4 EyeOf(const engine::Mat4& worldToClip);
 
 }  // namespace display

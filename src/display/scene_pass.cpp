@@ -19,16 +19,18 @@ using namespace engine;
 
 Vec3 Rgb(const Color& color) { return {color.r, color.g, color.b}; }
 
-gl::Program SurfaceProgram(std::string_view variant) {
-    return {shaders::kSurface, fmt::format("#define {}\n#define MAX_LIGHTS {}", variant, shaders::kMaxPointLights)};
+gl::Program SurfaceProgram(std::string_view variant, bool isLampLit = true) {
+    return {shaders::kSurface, fmt::format("#define {}\n#define MAX_LIGHTS {}\n{}", variant, shaders::kMaxPointLights,
+                                           isLampLit ? "" : "#define NO_POINT_LIGHTS")};
 }
 
 }  // namespace
 
 ScenePass::ScenePass(TextureStore& textures, FrameStatistics& statistics)
     : _textures(textures),
-      _programs{SurfaceProgram("LIT"), SurfaceProgram("TEXTURED"), SurfaceProgram("GROUND"),
-                gl::Program(shaders::kEffect)},
+      _programs{SurfaceProgram("LIT"),          SurfaceProgram("TEXTURED"),   SurfaceProgram("GROUND"),
+                gl::Program(shaders::kEffect),  SurfaceProgram("LIT", false), SurfaceProgram("TEXTURED", false),
+                SurfaceProgram("GROUND", false)},
       _groundNoise(MakeGroundNoise()),
       _geometry(statistics) {
     RenderList::Get().MarkSceneryStale();
@@ -53,11 +55,16 @@ DrawQueue& ScenePass::Gather(const View& view) {
     return _geometry.queue;
 }
 
-void ScenePass::Prepare() {
+const gl::Program& ScenePass::ProgramFor(Surface surface, bool isLampLit) const {
+    const int index = static_cast<int>(surface);
+    return _programs[isLampLit || surface == Surface::Effect ? index : index + 4];
+}
+
+void ScenePass::Prepare(bool addsTestLamp) {
     _geometry.SendQueue();
     _shadows.Update(_geometry);
     gl::Bind(gl::Unit::Shadow, _shadows.texture());
-    ChooseLights();
+    ChooseLights(addsTestLamp);
     for (const gl::Program& program : _programs) SetLighting(program);
 }
 
@@ -77,7 +84,7 @@ void ScenePass::SetLighting(const gl::Program& program) const {
     program.Set("fog", Vec2(preset.fogRange.x, 1.0f / std::max(preset.fogRange.y - preset.fogRange.x, 0.01f)));
 }
 
-void ScenePass::ChooseLights() {
+void ScenePass::ChooseLights(bool addsTestLamp) {
     const Frustum frustum(_view.worldToClip);
     const auto offer = [&](std::vector<PointLight>& lights, Vec3 place, Vec3 color, float range) {
         if (range <= 0.0f || color == Vec3() || !frustum.Touches({place - range, place + range})) return;
@@ -110,6 +117,10 @@ void ScenePass::ChooseLights() {
     }
     keepCentral(_figureLights);
     if (count == 0) _figureLights = _sceneLights;
+
+    if (addsTestLamp) {
+        for (auto* lights : {&_sceneLights, &_figureLights}) lights->assign(1, {{0.0f, 1.0f, 0.0f, 0.01f}, Vec4(1.0f)});
+    }
 }
 
 void ScenePass::Use(const DrawState& state, std::span<const PointLight> lights) {
@@ -125,7 +136,7 @@ void ScenePass::Use(const DrawState& state, std::span<const PointLight> lights) 
     std::array<Vec4, shaders::kMaxPointLights> colors;
     std::ranges::transform(lights, places.begin(), &PointLight::place);
     std::ranges::transform(lights, colors.begin(), &PointLight::color);
-    const gl::Program& program = ProgramFor(state.surface);
+    const gl::Program& program = ProgramFor(state.surface, !lights.empty());
     program.Use();
     program.Set("lightCount", static_cast<int>(lights.size()));
     program.Set("lightPlaces", places);
@@ -148,7 +159,7 @@ void ScenePass::DrawQueued(bool isBlended) {
 void ScenePass::DrawScenery(Surface surface) {
     const Frustum frustum(_view.worldToClip);
     Use({.surface = surface}, _sceneLights);
-    _geometry.DrawChunks([&](const Scenery::Chunk& chunk) {
+    _geometry.DrawFacingChunks(EyeOf(_view.worldToClip), [&](const Scenery::Chunk& chunk) {
         return chunk.surface == surface && _view.layers.Contains(chunk.layer) && frustum.Touches(chunk.bounds);
     });
 }

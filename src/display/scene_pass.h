@@ -25,8 +25,9 @@ public:
 
     /// Starts a view with what the renderers hand in. More may be added to the queue before `Prepare`.
     engine::DrawQueue& Gather(const View& view);
-    /// Draws the shadows, and so changes the bound framebuffer.
-    void Prepare();
+    /// Draws the shadows, and so changes the bound framebuffer. A test lamp is a point light over whatever is drawn, so
+    /// that the programs for lamplight can be tried before they are needed.
+    void Prepare(bool addsTestLamp = false);
     /// These draw into the bound framebuffer.
     void DrawOpaque();
     void DrawBlended();
@@ -37,17 +38,18 @@ private:
         engine::Vec4 color;
     };
 
-    const gl::Program& ProgramFor(engine::Surface surface) const { return _programs[static_cast<int>(surface)]; }
+    const gl::Program& ProgramFor(engine::Surface surface, bool isLampLit) const;
     void SetLighting(const gl::Program& program) const;
     /// Merges the scenery again, and draws its shadows, if it has changed since.
     void TakeScenery();
-    void ChooseLights();
+    void ChooseLights(bool addsTestLamp);
     void Use(const engine::DrawState& state, std::span<const PointLight> lights);
     void DrawQueued(bool isBlended);
     void DrawScenery(engine::Surface surface);
 
     TextureStore& _textures;
-    std::array<gl::Program, 4> _programs;  ///< By `Surface`.
+    /// By `Surface`, then those that take point lights again without them.
+    std::array<gl::Program, 7> _programs;
     gl::Texture _groundNoise;
     SceneGeometry _geometry;
     ShadowMap _shadows;

@@ -8,7 +8,9 @@ VARYING vec3 shadowPlace;
 #ifdef GROUND
 VARYING vec3 patchChange;  // What a patch multiplies the colour by.
 VARYING vec3 albedo;
+#ifndef NO_POINT_LIGHTS
 VARYING vec3 place;
+#endif
 VARYING float sunFacing;
 #else
 VARYING vec3 albedo;
@@ -47,15 +49,19 @@ void main() {
     // Shadows are cast by back faces. Sinking the ground a little closes the seam of light where those meet it.
     shadowPlace = (worldToShadow * vec4(position - toSun * 0.03, 1.0)).xyz;
     patchChange = (extra.rgb + 0.002) / (color.rgb + 0.002);
+#ifndef NO_POINT_LIGHTS
     place = position;
+#endif
     sunFacing = dot(outward, toSun);
     vec3 emitted = vec3(0.0);
 #else
     shadowPlace = (worldToShadow * vec4(position + outward * 0.05, 1.0)).xyz;
+#ifndef NO_POINT_LIGHTS
     for (int index = 0; index < lightCount; ++index) {
         vec3 toLight = lightPlaces[index].xyz - position;
         light += pointLight(index, toLight) * clamp(dot(outward, normalize(toLight)) + 0.5, 0.0, 1.0);
     }
+#endif
     float rim = extra.a * clearness * clamp(outward.y * 1.5 + 0.7, 0.0, 1.0);
     facing = vec3(dot(outward, toSun), dot(outward, normalize(eye - position)), rim);
     vec3 emitted = extra.rgb * clearness;
@@ -87,7 +93,9 @@ float sunlight() {
 void main() {
 #ifdef GROUND
     vec3 light = sunColor * (ramp(0.05, 0.6, sunFacing) * sunlight());
+#ifndef NO_POINT_LIGHTS
     for (int index = 0; index < lightCount; ++index) light += pointLight(index, lightPlaces[index].xyz - place);
+#endif
     vec2 noise = texture(mainTexture, uv * 0.125).rg;
     float patchiness = ramp(0.42, 0.43, noise.r) * 0.5 + ramp(0.56, 0.57, noise.r) * 0.5;
     result = vec4((shaded.rgb + albedo * light) * mix(vec3(1.0), patchChange, patchiness) * (0.8 + 0.4 * noise.g), 1.0);
@@ -198,9 +206,15 @@ void main() {
 #endif
 #ifdef MASKED
     float pixel = max(length(dFdx(place)), 1e-6);
+    float coverage = inside(clipBox, 0.0, pixel);
+#ifdef SHAPED
     float stencil = texture(secondTexture, maskTexels.xy + (place - maskBox.xy) / maskBox.zw * maskTexels.zw).a;
+    coverage *= inside(maskBox, maskRadius, pixel) * stencil;
+#endif
+#ifdef SHIFTED
     result.rgb = shifted(result.rgb / max(result.a, 1e-4)) * result.a;
-    result *= inside(clipBox, 0.0, pixel) * inside(maskBox, maskRadius, pixel) * stencil;
+#endif
+    result *= coverage;
 #endif
 }
 #endif

@@ -8,10 +8,13 @@ namespace display::shaders {
 
 inline constexpr int kMaxPointLights = 6;
 
-extern const std::string_view kSurface;  ///< Lit meshes; with `TEXTURED` or `GROUND`, those.
+/// Lit meshes; with `TEXTURED` or `GROUND`, those. `NO_POINT_LIGHTS` leaves out their loop, which a processor pays for
+/// on every vertex or pixel even when it runs no turn.
+extern const std::string_view kSurface;
 extern const std::string_view kEffect;
 extern const std::string_view kShadowCaster;
-extern const std::string_view kCanvas;  ///< With `MASKED`, also clips, masks and shifts colours.
-extern const std::string_view kCopy;    ///< A texture over the viewport; with `SMOOTH`, its edges filtered.
+/// With `MASKED`, also clips; and with `SHAPED` masks, with `SHIFTED` shifts colours.
+extern const std::string_view kCanvas;
+extern const std::string_view kCopy;  ///< A texture over the viewport; with `SMOOTH`, its edges filtered.
 
 }  // namespace display::shaders

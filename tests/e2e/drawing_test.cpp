@@ -1,6 +1,7 @@
 #include "display/display.h"
 #include "engine/graphics/camera.h"
 #include "engine/graphics/material.h"
+#include "engine/graphics/mesh_renderer.h"
 #include "engine/graphics/render_list.h"
 #include "engine/scene/scenes.h"
 #include "engine/widgets/image.h"
@@ -73,6 +74,40 @@ TEST_P(DrawingTest, ASceneMergesItsSceneryWhileItLoads) {
     Draw();
     EXPECT_THAT(GroundAt(0, 2), Shows(0, 0, 1));
     EXPECT_THAT(GroundAt(0, -2), Shows(1, 0, 1));
+}
+
+// Its first picture is drawn while it loads too, so that it does not fall to the first picture that shows it.
+TEST_P(DrawingTest, WhatASceneDrawsWhileItLoadsIsSeenFromItsFirstPictureOn) {
+    world.AddFile("scenes/Meadow.json", R"({"children": {
+        "Stone": {"position": [0, 1, 0], "MeshRenderer": {"mesh": {"box": 1, "color": "#00ff00", "glow": 1}}}}})");
+    scenes::Load("Meadow", LoadMode::Additive);
+    scenes::ApplyRequests();
+    int sightings = 0;
+    for (MeshRenderer* renderer : FindAllInScenes<MeshRenderer>()) {
+        if (renderer->node().name == "Stone") renderer->BecameVisibleEvent.Add([&] { ++sightings; });
+    }
+    Draw();
+    EXPECT_EQ(sightings, 1);
+    EXPECT_THAT(GroundAt(0, 0), Shows(0, 1, 0));
+}
+
+// Scenery that turns its back on the camera is left out before it is sent, so its front must show from every side.
+TEST_P(DrawingTest, SceneryShowsItsFrontFacesFromEverySide) {
+    world.Spawn(R"({"position": [0, 3, 0], "StaticScenery": {},
+        "MeshRenderer": {"mesh": {"box": 1, "color": "#00ff00", "glow": 1}}})");
+    Node& eye = *yard.Find("Camera");
+    const struct {
+        Vec3 position;
+        bool isOrthographic;
+    } cases[] = {{{0, 9, 0}, false}, {{0, 3, -6}, false}, {{6, 4, 1}, false}, {{1, -3, 0}, false}, {{0, 3, -6}, true}};
+    for (const auto& [position, isOrthographic] : cases) {
+        SCOPED_TRACE(fmt::format("from {} {} {}, orthographic {}", position.x, position.y, position.z, isOrthographic));
+        eye.Get<Camera>()->orthographic = isOrthographic;
+        eye.setPosition(position);
+        eye.LookAt({0, 3, 0}, {1, 1, 1});
+        Draw();
+        EXPECT_THAT(RgbAt(*picture, {160, 100}), Shows(0, 1, 0));
+    }
 }
 
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
@@ -164,6 +199,10 @@ TEST_P(DrawingTest, CanvasesMaskAndShiftWhatIsBelowThem) {
         {R"("Mask": {"round": true})", {0, 1, 0}, {1, 0, 1}, {1, 0, 1}},
         {R"("Mask": {"sprite": "@art/Left"})", {0, 1, 0}, {1, 0, 1}, {1, 0, 1}},
         {R"("HsvModifier": {"hue": 0.3333, "value": -0.5})", {0, 0, 0.5}, {0, 0, 0.5}, {0, 0, 0.5}},
+        {R"("Mask": {"round": true}, "HsvModifier": {"hue": 0.3333, "value": -0.5})",
+         {0, 0, 0.5},
+         {1, 0, 1},
+         {1, 0, 1}},
     };
     for (const auto& [part, left, corner, beyond] : cases) {
         SCOPED_TRACE(part);

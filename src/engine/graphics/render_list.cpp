@@ -13,7 +13,7 @@
 namespace engine {
 namespace {
 
-constexpr float kChunkSide = 6.0f;
+constexpr float kChunkSide = 2.0f;
 /// A mesh this far outside the picture may still throw its shadow into it.
 constexpr float kShadowReach = 2.5f;
 
