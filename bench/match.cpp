@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <bit>
+#include <optional>
 
 #include "command.h"
 #include "content/resources/character_id.h"
@@ -8,6 +9,9 @@
 #include "engine/scene/engine.h"
 #include "entities/core/game_character.h"
 #include "entities/motion/player_controller.h"
+#include "match/bots/ai_controller.h"
+#include "match/bots/ai_task_battle.h"
+#include "match/bots/ai_tasks.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
 #include "match/core/game_scenes.h"
@@ -62,6 +66,16 @@ struct CharacterTally {
     double deaths = 0;
     double damage = 0;
     double zoneSeconds = 0;
+    double damageTaken = 0;
+    /// Deaths by the character of whoever dealt the last blow.
+    engine::OrderedMap<std::string, int> killedBy;
+    /// Games played and won with each character on the other side, however many times it appears there.
+    engine::OrderedMap<std::string, std::array<int, 2>> against;
+    /// Frames dead, and alive in each of the bot's tasks (none, battle, assist, defend, capture), and in battle in
+    /// each of its states (none, chasing, staying distance, moving in an arc, fleeing).
+    int deadFrames = 0;
+    std::array<int, 5> taskFrames{};
+    std::array<int, 5> battleStateFrames{};
 };
 
 /// The sums over all matches.
@@ -105,6 +119,7 @@ public:
 private:
     struct Bot {
         engine::Ref<PlayerController> controller;
+        CharacterTally* tally = nullptr;
         engine::Vec3 anchor;
         int stuckFrames = 0;
     };
@@ -120,15 +135,28 @@ private:
 
     void Follow(GameEntity& character) {
         PlayerController& controller = *character.node().Get<PlayerController>();
-        _bots.push_back({controller});
-        character.DeathEvent.Add(this, [this] { ++_kills; });
+        CharacterTally& tally = _tally.characters[*CharacterOf(character)];
+        _bots.push_back({controller, &tally});
+        character.DeathEvent.Add(this, [this, &tally](GameEntity&, GameEntity* attacker) {
+            ++_kills;
+            if (attacker) ++tally.killedBy[CharacterOf(*attacker).value_or("other")];
+        });
+        character.DealDamageEvent.Add(this, [this](GameEntity&, GameEntity& target, float, float finalDamage) {
+            // Only the six characters have a tally; whatever else is hit is left out.
+            if (const auto victim = CharacterOf(target)) _tally.characters[*victim].damageTaken += finalDamage;
+        });
 
-        auto& uses =
-            _tally.characters[GameSessionManager::currentSession()->GetPlayer(character.id())->characterId].uses;
+        auto& uses = tally.uses;
         CharacterActionController& actions = *controller.actionController;
         actions.ActionStartedEvent.Add(this, [&uses, &actions](const AbilityAction& action) {
             ++uses.at(actions.GetEquippedActionIndex(action));
         });
+    }
+
+    static std::optional<std::string> CharacterOf(const GameEntity& entity) {
+        const GameSessionPlayer* player = GameSessionManager::currentSession()->GetPlayer(entity.id());
+        if (!player) return std::nullopt;
+        return player->characterId;
     }
 
     void CountCaptures() {
@@ -146,11 +174,30 @@ private:
         const engine::Vec3 position = controller.node().position();
         for (const float value : {position.x, position.y, position.z, controller.character->hp()}) _tally.Digest(value);
 
+        CountTask(bot);
         if (controller.character->isDestroyed() || engine::Distance(position, bot.anchor) > kStuckRadius) {
             bot.anchor = position;
             bot.stuckFrames = 0;
         } else if (controller.movementDirection() != engine::Vec3() && controller.movementController->canControl) {
             _tally.longestStuckFrames = std::max(_tally.longestStuckFrames, ++bot.stuckFrames);
+        }
+    }
+
+    static void CountTask(const Bot& bot) {
+        if (bot.controller->character->isDestroyed()) {
+            ++bot.tally->deadFrames;
+            return;
+        }
+        const auto* ai = dynamic_cast<const AIController*>(bot.controller->aiController());
+        if (!ai || !ai->aiTaskController) return;
+        const AITaskController& tasks = *ai->aiTaskController;
+        const AITask* task = tasks.currentTask();
+        const std::array<const AITask*, 4> kinds{tasks.taskBattle.get(), tasks.taskAssist.get(),
+                                                 tasks.taskDefendZone.get(), tasks.taskCapture.get()};
+        const auto kind = std::ranges::find(kinds, task);
+        ++bot.tally->taskFrames[kind == kinds.end() ? 0 : 1 + (kind - kinds.begin())];
+        if (task && task == tasks.taskBattle.get()) {
+            ++bot.tally->battleStateFrames[static_cast<int>(tasks.taskBattle->currentState())];
         }
     }
 
@@ -170,6 +217,15 @@ private:
             CharacterTally& character = _tally.characters[player.characterId];
             ++character.played;
             character.won += hasWon(player.teamId);
+            std::vector<std::string_view> enemies;
+            for (const GameSessionPlayer& other : session.players()) {
+                if (other.teamId == player.teamId || std::ranges::find(enemies, other.characterId) != enemies.end())
+                    continue;
+                enemies.push_back(other.characterId);
+                auto& [played, won] = character.against[other.characterId];
+                ++played;
+                won += hasWon(player.teamId);
+            }
             const GameMatchPlayerStatistics* own = statistics->GetPlayerStatistics(player.playerId);
             const auto value = [own](GameMatchPlayerStatisticTerm term) {
                 const GameMatchPlayerStatisticsEntry* entry = own ? own->FindStatsEntryOfTerm(term) : nullptr;
@@ -214,13 +270,34 @@ Json Report(const Tally& tally, int matches, double cpuSeconds) {
         const auto [attack, ultimate, skill] = character.uses;
         // Per game played, so that runs of any length compare.
         const auto perGame = [&](double sum) { return std::round(10.0 * sum / std::max(1, character.played)) / 10; };
+        Json killedBy;
+        for (const auto& [killer, deaths] : character.killedBy) killedBy.Set(killer, perGame(deaths));
+        const auto perGameSeconds = [&](int frames) {
+            return std::round(10.0 * frames / Engine::kFramesPerSecond / std::max(1, character.played)) / 10;
+        };
+        Json seconds;
+        seconds.Set("dead", perGameSeconds(character.deadFrames));
+        constexpr std::array kTasks{"idle", "battle", "assist", "defend", "capture"};
+        constexpr std::array kBattleStates{"battle_none", "chasing", "keeping_distance", "circling", "fleeing"};
+        for (std::size_t i = 0; i < kTasks.size(); ++i) seconds.Set(kTasks[i], perGameSeconds(character.taskFrames[i]));
+        for (std::size_t i = 0; i < kBattleStates.size(); ++i) {
+            seconds.Set(kBattleStates[i], perGameSeconds(character.battleStateFrames[i]));
+        }
+        Json against;
+        for (const auto& [enemy, games] : character.against) {
+            against.Set(enemy, std::round(1000.0 * games[1] / std::max(1, games[0])) / 10);
+        }
         characters.Set(name, Json::Object{{"played", character.played},
                                           {"won", character.won},
                                           {"uses", Json::Array{attack, ultimate, skill}},
                                           {"defeats", perGame(character.defeats)},
                                           {"deaths", perGame(character.deaths)},
                                           {"damage", perGame(character.damage)},
-                                          {"zone_seconds", perGame(character.zoneSeconds)}});
+                                          {"zone_seconds", perGame(character.zoneSeconds)},
+                                          {"damage_taken", perGame(character.damageTaken)},
+                                          {"killed_by", killedBy},
+                                          {"won_percent_against", against},
+                                          {"seconds", seconds}});
     }
     return Json::Object{{"matches", matches},
                         {"finished", tally.finished},

@@ -10,6 +10,7 @@
 #include "match/bots/ai_movement_controller.h"
 #include "match/bots/ai_perception.h"
 #include "match/bots/ai_skill_behaviour.h"
+#include "match/bots/ai_task_battle.h"
 #include "match/bots/ai_team.h"
 #include "match/bots/environment_query_system.h"
 #include "match/core/game_core.h"
@@ -384,7 +385,7 @@ TEST_F(BotsTest, AShieldGoesUpAgainstAnUltimateAndDownOnceTheEnemyIsBehind) {
     EXPECT_FALSE(shield.isStarted());
 }
 
-TEST_F(BotsTest, AShieldGoesUpUnderFireOnAZoneAsWhenClosingIn) {
+TEST_F(BotsTest, AShieldGoesUpUnderFireOnlyWhileClosingIn) {
     AIController& bot = AddPuppet("Gorm", 1, {});
     GameCharacter& enemy = AddPlayer("Tovo", 2, {0, 0, 5});
     StartGame();
@@ -393,17 +394,22 @@ TEST_F(BotsTest, AShieldGoesUpUnderFireOnAZoneAsWhenClosingIn) {
     auto& shield = *bot.aiSkillBehaviour.As<AISkillBehaviour_Shield>();
     shield.shieldInBattleCurve = {.baseValue = 100};
     const engine::BehaviourLeaves leaves = bot.MakeLeaves();
-    const auto chanceOverAPass = [&] {
+    AITask_Battle& battle = *bot.aiTaskController->taskBattle;
+
+    // On a zone and facing its enemy, whatever it is doing: only closing in raises the shield.
+    for (const auto [state, raises] : {std::pair{AIBattleState::None, false},
+                                       {AIBattleState::Chasing, true},
+                                       {AIBattleState::StayingDistance, false},
+                                       {AIBattleState::MovingArc, true},
+                                       {AIBattleState::Flee, false}}) {
+        world.Run(0.6f);  // Past the state's cooldown.
+        battle.SetCurrentState(state);
         leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
         world.Run(0.1f);
         leaves.actions.ValueOr("NodeAction_OnStartBehaviourTree")();
-        return shield.GetChanceToUseSkill();
-    };
-    EXPECT_GT(chanceOverAPass(), 0.0f);
-
-    bot.gameChar().node().setPosition({9, 0, -12});
-    enemy.node().setPosition({9, 0, -7});
-    EXPECT_EQ(chanceOverAPass(), 0.0f) << "Standing its ground away from the zones, it fights unshielded";
+        ASSERT_EQ(battle.currentState(), state);
+        EXPECT_EQ(shield.GetChanceToUseSkill() > 0.0f, raises) << "battle state " << static_cast<int>(state);
+    }
 }
 
 TEST_F(BotsTest, ARideCutShortByAStunCanBeTakenAgain) {

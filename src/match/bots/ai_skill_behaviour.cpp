@@ -217,8 +217,7 @@ float AISkillBehaviour_Shield::GetChanceToUseSkill() {
         _pendingToggleOffCountdown = kSecondsAgainstUltimate;
         return 1.0f;
     }
-    // Worth as much to whoever holds a zone under fire as to whoever closes in.
-    if (!useShieldInBattle || !(IsClosingIn() || IsAtZone()) || !IsAimedByFacingEnemy()) return 0.0f;
+    if (!useShieldInBattle || !IsClosingIn() || !IsAimedByFacingEnemy()) return 0.0f;
     _pendingToggleOffCountdown =
         GetRandomValueBetweenCurvesOnMpRatio(shieldInBattleToggleTimeMinCurve, shieldInBattleToggleTimeMaxCurve);
     return GetValuePerUpdateOnMpRatio(shieldInBattleCurve);
