@@ -16,7 +16,8 @@
 namespace kestrelfall {
 namespace {
 
-// However soon a try fails, it shows for this long that it is trying, or TRY AGAIN would seem to do nothing.
+// However soon a second try fails, it shows for this long that it is trying, or TRY AGAIN would seem to do nothing.
+// The first failure is told at once.
 constexpr double kLeastTrySeconds = 0.6;
 
 }  // namespace
@@ -61,7 +62,10 @@ void DirectJoinScreen::OnCreate() {
 
 const std::string& DirectJoinScreen::roomName() const { return starter->gameSessionInfoToken.roomName; }
 
-void DirectJoinScreen::Retry() { starter->StartClient(); }
+void DirectJoinScreen::Retry() {
+    _retriedAt = engine::Clock::preciseRealTime();
+    starter->StartClient();
+}
 
 void DirectJoinScreen::Tell(std::string heading, std::string text, bool canRetry) const {
     title->setText(std::move(heading));
@@ -73,14 +77,13 @@ void DirectJoinScreen::Fail(std::string reason) {
     _search.Stop();
     starter->clientLauncher->Cancel();
     engine::log::Warning("Cannot join: {}", reason);
-    const double tried = engine::Clock::preciseRealTime() - _triedAt;
+    const double tried = engine::Clock::preciseRealTime() - _retriedAt;
     if (tried >= kLeastTrySeconds) return Tell("Cannot join", std::move(reason), true);
     _search = engine::timers::AfterReal(this, static_cast<float>(kLeastTrySeconds - tried),
                                         [this, reason = std::move(reason)] { Tell("Cannot join", reason, true); });
 }
 
 void DirectJoinScreen::OnSearchBegin() {
-    _triedAt = engine::Clock::preciseRealTime();
     Tell("Joining", fmt::format("Looking for \"{}\"...", roomName()), false);
     _search.Stop();
     _search = engine::timers::AfterReal(this, searchTimeout, [this] {

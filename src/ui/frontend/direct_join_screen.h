@@ -42,7 +42,7 @@ private:
     std::string _homeScene;
     int _formerStartSceneIndex = 0;
     engine::RoutineHandle _search;  ///< Gives up on the search, or holds back the failure that ends it.
-    double _triedAt = -1e9;         ///< When the last try began, in real time.
+    double _retriedAt = -1e9;       ///< When TRY AGAIN was last pressed, in real time.
 };
 
 }  // namespace kestrelfall
