@@ -31,6 +31,9 @@ struct Address {
     std::string host;
     std::string port = "80";
     std::string target = "/";
+
+    /// The host as it is written before a port: an IPv6 address in brackets.
+    std::string authority() const { return host.find(':') == std::string::npos ? host : "[" + host + "]"; }
 };
 
 /// None for anything but an http:// URL with a host.
@@ -85,7 +88,7 @@ public:
         _request.target(_address.target);
         _request.version(11);
         _request.set(beast::http::field::host,
-                     _address.port == "80" ? _address.host : _address.host + ":" + _address.port);
+                     _address.port == "80" ? _address.authority() : _address.authority() + ":" + _address.port);
         bool hasType = false;
         for (const auto& [name, value] : request.headers) {
             _request.insert(name, value);
@@ -138,7 +141,7 @@ private:
     }
 
     void Fail(ErrorCode error, std::string_view step) {
-        const std::string where = _address.host + ":" + _address.port;
+        const std::string where = _address.authority() + ":" + _address.port;
         _job->answer = {.error = _isTimedOut ? fmt::format("The request to {} timed out", where)
                                              : fmt::format("Could not {} {}: {}", step, where, error.message())};
         Finish();

@@ -179,7 +179,9 @@ void OverheadSpacer::TakeFanSlot() {
     }
     const auto slot = static_cast<std::size_t>(_fanSlot);
     if (slot >= kFanSlots.size()) return;
-    const auto first = holderOf(0);
+    // The first of a fan is its origin. Whether another is near depends on the width of each, so the first of one
+    // may find the first of another near it, which does not make that its origin.
+    const auto first = slot == 0 ? crowd->spacers.end() : holderOf(0);
     const engine::Vec2 origin = first == crowd->spacers.end() ? _anchor : (*first)->_anchor;
     _wantedShift = origin + kFanSlots[slot] * engine::Vec2(width, top - bottom) - _anchor;
 }

@@ -149,6 +149,22 @@ TEST_P(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
     EXPECT_EQ(Await(Send({.url = url + "/echo"})).status, 418);
 }
 
+// An IPv6 address is written in brackets wherever a port follows it, and so in the Host header too.
+TEST_P(HttpTest, AnIPv6AddressIsReachedAndNamedInBrackets) {
+    httplib::Server server;
+    server.Get("/", [](const httplib::Request& request, httplib::Response& response) {
+        response.body = request.get_header_value("Host");
+    });
+    server.set_keep_alive_max_count(1);
+    const int port = server.bind_to_any_port("::1");
+    if (port < 0) GTEST_SKIP() << "This machine has no IPv6 loopback";
+    const std::jthread thread([&] { server.listen_after_bind(); });
+    const Response response = Await(Send({.url = fmt::format("http://[::1]:{}/", port)}));
+    server.stop();
+    EXPECT_EQ(response.body, fmt::format("[::1]:{}", port));
+    EXPECT_EQ(response.serverAddress, "::1");
+}
+
 TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
     if (isPlain()) {
         const Response response = Await(Send({.url = "https://localhost:1/"}));

@@ -283,6 +283,30 @@ TEST_F(FightFeedbackTest, TheNumbersOfOneTargetFanOut) {
     }
 }
 
+// A number of one target does not join the fan of another beside it, however much wider it is than the other's.
+TEST_F(FightFeedbackTest, ANumberKeepsToItsOwnTarget) {
+    Play(kDeathmatch);
+    const engine::Camera& camera = *engine::Camera::main();
+    const auto ground = [&](engine::Vec2 point) {
+        const engine::Ray ray = camera.ScreenPointToRay(point);
+        return ray.At(-ray.origin.y / ray.direction.y);
+    };
+    const engine::Vec2 middle = camera.pixelRect().center();
+    Character("Gorm").node().setPosition(ground(middle));
+    Character("Tovo").node().setPosition(ground(middle + engine::Vec2(50.0f, 0.0f)));
+    world.Step();
+    Character("Gorm").Hurt(1000.0f);
+    world.Step();
+    Character("Tovo").Hurt(5.0f);
+    world.Step(8);
+    std::map<std::string, float> across;
+    for (const EntityPopupLabel* popup : engine::FindAllInScenes<EntityPopupLabel>())
+        across[popup->textLabel->text()] = NumberRect(*popup).center().x;
+    ASSERT_EQ(across.size(), 2u);
+    EXPECT_NEAR(across["5"] - across["1000"], 50.0f, 12.0f);
+    EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty());
+}
+
 // Two targets hit by a volley each, just below the scoreboard: their numbers line up below it, clear of each other.
 TEST_F(FightFeedbackTest, TheNumbersOfAVolleyUnderAPanelStayApart) {
     Play(kDeathmatch);
