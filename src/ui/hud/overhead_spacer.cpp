@@ -46,6 +46,14 @@ struct Crowd {
 
 engine::Global<Crowd> crowd;
 
+/// Stable, and in place: a stable sort would allocate in every frame. The lists are short and mostly sorted already.
+template <class Key>
+void SortBy(std::vector<OverheadSpacer*>& list, Key key) {
+    for (auto next = list.begin(); next != list.end(); ++next) {
+        std::rotate(std::ranges::upper_bound(list.begin(), next, key(*next), {}, key), next, next + 1);
+    }
+}
+
 /// The widget's rectangle in the units of the spacers' anchors: screen heights times the billboards' units.
 std::optional<engine::Rect> ScreenRectOf(const OverheadKeepOut& panel, const engine::Camera& camera, float units) {
     auto* widget = panel.node().Get<engine::Widget>();
@@ -143,9 +151,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     const auto height = [](const OverheadSpacer* spacer) {
         return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_lift;
     };
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
-    }
+    SortBy(spacers, height);
     for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
         const float rest = (*upper)->_wantedShift.y;
         (*upper)->_isStacked = !isPushed(*upper);
@@ -169,7 +175,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     const auto stood = [](const OverheadSpacer* spacer) {
         return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
     };
-    std::ranges::stable_sort(pushed, {}, stood);
+    SortBy(pushed, stood);
     for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
     for (OverheadSpacer* spacer : spacers) spacer->Ease();
 
@@ -179,7 +185,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     std::vector<OverheadSpacer*>& drawn = crowd->drawn;
     drawn.clear();
     std::ranges::copy_if(spacers, std::back_inserter(drawn), &OverheadSpacer::_isStacked);
-    std::ranges::stable_sort(drawn, {}, [](const OverheadSpacer* spacer) { return spacer->drawnBox().y; });
+    SortBy(drawn, [](const OverheadSpacer* spacer) { return spacer->drawnBox().y; });
     for (auto upper = drawn.begin(); upper != drawn.end(); ++upper) {
         for (auto lower = drawn.begin(); lower != upper; ++lower) (*upper)->StayAbove(**lower);
     }
