@@ -48,12 +48,27 @@ TEST_F(MatchChoiceTest, WhatCannotBePlayedStopsTheProgramBeforeItStarts) {
          "There is no character \"Tobo\"; the characters are Tovo, Serel, Kovi, Jaro, Vessa, Gorm"},
         {{"GameStarter.mapId=Map_Forest_CaptureZone_1"},
          "The game mode Debug cannot be played on the map Map_Forest_CaptureZone_1"},
+        // The sky has a day and a night, and a day has hours from 0 to 23.
+        {{"LightmapDayNightCycleSwitcher.dayTimesLightingScenarioLookupTable=[[0, 7]]"},
+         "LightmapDayNightCycleSwitcher.dayTimesLightingScenarioLookupTable.0.scenarioIndex is scenario 7, and its "
+         "lighting has 0 to 1"},
+        {{"LightmapDayNightCycleSwitcher.dayTimesLightingScenarioLookupTable=[[0, 1], [6, -1]]"},
+         "dayTimesLightingScenarioLookupTable.1.scenarioIndex is scenario -1"},
+        {{"LightmapDayNightCycleSwitcher.dayTimesLightingScenarioLookupTable=[[0, 1], [24, 0]]"},
+         "dayTimesLightingScenarioLookupTable.1.startHour is 24, and a day's hours run from 0 to 23"},
+        {{"LightmapDayNightCycleSwitcher.initialLightingScenarioIndex=2"},
+         "LightmapDayNightCycleSwitcher.initialLightingScenarioIndex is scenario 2, and its lighting has 0 to 1"},
     };
     for (const auto& [settings, complaint] : cases) {
         EXPECT_THAT([&] { world.Restart({.settings = settings}); },
                     ThrowsMessage<engine::DataError>(HasSubstr(complaint)))
             << settings.front();
     }
+    // The edges of what fits are let through.
+    const std::vector<std::string> edges{
+        "LightmapDayNightCycleSwitcher.initialLightingScenarioIndex=1",
+        "LightmapDayNightCycleSwitcher.dayTimesLightingScenarioLookupTable=[[0, 1], [23, 0]]"};
+    EXPECT_NO_THROW(world.Restart({.settings = edges}));
     world.log.TakeErrors();
 }
 

@@ -1,7 +1,10 @@
 #include "match/maps/lightmap_day_night_cycle_switcher.h"
 
+#include <fmt/format.h>
+
 #include <ctime>
 
+#include "engine/core/data_error.h"
 #include "engine/core/registry.h"
 #include "engine/graphics/lighting.h"
 #include "engine/scene/application.h"
@@ -28,6 +31,32 @@ ENGINE_TYPE(LightmapDayNightCycleSwitcher, engine::Component) {
     type.Field("levelLightmapData", &Switcher::levelLightmapData);
     type.Field("initialLightingScenarioIndex", &Switcher::initialLightingScenarioIndex);
     type.Field("dayTimesLightingScenarioLookupTable", &Switcher::dayTimesLightingScenarioLookupTable);
+    type.Check(&Switcher::Check);
+}
+
+// A scenario that the lighting lacks would leave the map in whatever light it had, and an hour past 23 never comes:
+// either reads as a cycle that works, so both are refused before anything is drawn.
+void LightmapDayNightCycleSwitcher::Check() const {
+    const auto scenarios = levelLightmapData ? std::ssize(levelLightmapData->scenarios) : 0;
+    const auto checkScenario = [&](int index, std::string_view where) {
+        if (!levelLightmapData || (index >= 0 && index < scenarios)) return;
+        throw engine::DataError(fmt::format("LightmapDayNightCycleSwitcher.{} is scenario {}, and its lighting has {}",
+                                            where, index,
+                                            scenarios == 0   ? std::string("none")
+                                            : scenarios == 1 ? std::string("only 0")
+                                                             : fmt::format("0 to {}", scenarios - 1)));
+    };
+    checkScenario(initialLightingScenarioIndex, "initialLightingScenarioIndex");
+    for (std::size_t row = 0; row < dayTimesLightingScenarioLookupTable.size(); ++row) {
+        const DayTimesLightingScenarioLookupEntry& entry = dayTimesLightingScenarioLookupTable[row];
+        const std::string where = fmt::format("dayTimesLightingScenarioLookupTable.{}", row);
+        if (entry.startHour < 0 || entry.startHour > 23) {
+            throw engine::DataError(
+                fmt::format("LightmapDayNightCycleSwitcher.{}.startHour is {}, and a day's hours run from 0 to 23",
+                            where, entry.startHour));
+        }
+        checkScenario(entry.scenarioIndex, where + ".scenarioIndex");
+    }
 }
 
 // A map is drawn once before its first frame, and in the wrong light that picture would flash and cast its shadows

@@ -30,6 +30,8 @@ public:
 
     void OnEnable() override;
     void OnFirstFrame() override;
+    /// Throws `DataError` for an hour that a day lacks or a scenario that the lighting lacks.
+    void Check() const;
 
 private:
     /// False where the lighting is not this one's to choose.

@@ -39,11 +39,20 @@ struct Crowd {
     std::vector<OverheadSpacer*> spacers;  // From the bottom of the screen.
     std::vector<OverheadKeepOut*> panels;
     std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation,
-    std::vector<OverheadSpacer*> pushed;   // as are those that a panel has pushed.
+    std::vector<OverheadSpacer*> pushed;   // as are those that a panel has pushed,
+    std::vector<OverheadSpacer*> drawn;    // and those stacked, from the lowest as drawn.
     int arrangedFrame = -1;
 };
 
 engine::Global<Crowd> crowd;
+
+/// Stable, and in place: a stable sort would allocate in every frame. The lists are short and mostly sorted already.
+template <class Key>
+void SortBy(std::vector<OverheadSpacer*>& list, Key key) {
+    for (auto next = list.begin(); next != list.end(); ++next) {
+        std::rotate(std::ranges::upper_bound(list.begin(), next, key(*next), {}, key), next, next + 1);
+    }
+}
 
 /// The widget's rectangle in the units of the spacers' anchors: screen heights times the billboards' units.
 std::optional<engine::Rect> ScreenRectOf(const OverheadKeepOut& panel, const engine::Camera& camera, float units) {
@@ -118,8 +127,17 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         if (const auto rect = ScreenRectOf(*panel, camera, units)) panels.push_back(*rect);
     }
     const engine::Rect screen{0.0f, 0.0f, camera.aspect() * units, units};
+    // Beyond each edge of the screen lies one more, which keeps in those whose character is on the screen: a bar that
+    // stands out over the edge is cut off, and its name lost. Those whose character is off it stay out of sight.
+    const std::size_t hudPanels = panels.size();
+    const float beyond = screen.width + screen.height;
+    panels.push_back({screen.x - beyond, screen.max().y, screen.width + 2.0f * beyond, beyond});
+    panels.push_back({screen.x - beyond, screen.y - beyond, screen.width + 2.0f * beyond, beyond});
+    panels.push_back({screen.x - beyond, screen.y, beyond, screen.height});
+    panels.push_back({screen.max().x, screen.y, beyond, screen.height});
     const auto keepOff = [&](OverheadSpacer* spacer) {
-        for (const engine::Rect& panel : panels) spacer->KeepOff(panel, panels, screen);
+        const std::size_t count = screen.Contains(spacer->_anchor) ? panels.size() : hudPanels;
+        for (std::size_t panel = 0; panel < count; ++panel) spacer->KeepOff(panels[panel], panels, screen);
     };
     // Those that stand under a panel line up away from it, rather than up into it.
     for (OverheadSpacer* spacer : spacers) {
@@ -133,12 +151,11 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     const auto height = [](const OverheadSpacer* spacer) {
         return spacer->_anchor.y + spacer->_wantedShift.y + 0.5f * spacer->_lift;
     };
-    for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
-        std::rotate(std::ranges::upper_bound(spacers.begin(), upper, height(*upper), {}, height), upper, upper + 1);
-    }
+    SortBy(spacers, height);
     for (auto upper = spacers.begin(); upper != spacers.end(); ++upper) {
         const float rest = (*upper)->_wantedShift.y;
-        if (!isPushed(*upper)) {
+        (*upper)->_isStacked = !isPushed(*upper);
+        if ((*upper)->_isStacked) {
             for (auto lower = spacers.begin(); lower != upper; ++lower) {
                 if (!isPushed(*lower)) (*upper)->StackOn(**lower);
             }
@@ -158,9 +175,29 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     const auto stood = [](const OverheadSpacer* spacer) {
         return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
     };
-    std::ranges::stable_sort(pushed, {}, stood);
+    SortBy(pushed, stood);
     for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
+    for (OverheadSpacer* spacer : spacers) spacer->Ease();
+
+    // Where they are going covers nothing, but on the way there one that rises fast would pass through one that
+    // sinks slowly, as when the numbers of two targets side by side change places: as they are drawn, the upper of
+    // two rises at once clear of the lower, and so none passes through another.
+    std::vector<OverheadSpacer*>& drawn = crowd->drawn;
+    drawn.clear();
+    std::ranges::copy_if(spacers, std::back_inserter(drawn), &OverheadSpacer::_isStacked);
+    SortBy(drawn, [](const OverheadSpacer* spacer) { return spacer->drawnBox().y; });
+    for (auto upper = drawn.begin(); upper != drawn.end(); ++upper) {
+        for (auto lower = drawn.begin(); lower != upper; ++lower) (*upper)->StayAbove(**lower);
+    }
     for (OverheadSpacer* spacer : spacers) spacer->Slide(camera);
+}
+
+void OverheadSpacer::StayAbove(const OverheadSpacer& lower) {
+    if (group != lower.group) return;
+    const engine::Rect theirs = lower.drawnBox();
+    const engine::Rect own = drawnBox();
+    if (own.Intersection(theirs).isEmpty()) return;
+    _shift.y += theirs.max().y - own.y;
 }
 
 // The slots are kept about the first of the fan, as long as it is shown: where each number of one target starts out
@@ -256,8 +293,10 @@ void OverheadSpacer::KeepOff(const engine::Rect& panel, std::span<const engine::
     _pushed += way;
 }
 
-engine::Rect OverheadSpacer::boxOf(bool withLabel) const {
-    const engine::Vec2 at = _anchor + _wantedShift;
+engine::Rect OverheadSpacer::boxOf(bool withLabel) const { return boxOf(withLabel, _wantedShift); }
+
+engine::Rect OverheadSpacer::boxOf(bool withLabel, engine::Vec2 shift) const {
+    const engine::Vec2 at = _anchor + shift;
     const float height = top + (withLabel ? labelHeight : 0.0f);
     engine::Vec2 min(at.x + offset.x - 0.5f * width, at.y + offset.y + bottom);
     engine::Vec2 max(at.x + offset.x + 0.5f * width, at.y + offset.y + height);
@@ -269,6 +308,8 @@ engine::Rect OverheadSpacer::boxOf(bool withLabel) const {
 }
 
 engine::Rect OverheadSpacer::visibleBox() const { return boxOf(showsLabel() && !_isLabelCovered); }
+
+engine::Rect OverheadSpacer::drawnBox() const { return boxOf(showsLabel() && !_isLabelCovered, _shift); }
 
 // Two that a panel has pushed to its edge would meet there, as would one pushed onto another that stands clear of
 // it: it goes on the same way until it covers none of its group, and so keeps its place in the stack. A name that
@@ -299,14 +340,17 @@ void OverheadSpacer::MakeWayPastOthers() {
 
 void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }
 
-void OverheadSpacer::Slide(const engine::Camera& camera) {
-    if (label) label->setEnabled(!_isLabelCovered);
-    if (badge) badge->SetActive(_isLabelCovered);
+void OverheadSpacer::Ease() {
     // One that has just come out starts where it has room, rather than sliding there across the others.
     const float rate = std::exchange(_isNew, false)                      ? engine::kInfinity
                        : glm::length(_wantedShift) > glm::length(_shift) ? kRiseRate
                                                                          : kSinkRate;
     _shift = engine::LerpUnclamped(_shift, _wantedShift, std::min(1.0f, rate * engine::Clock::unscaledDeltaTime()));
+}
+
+void OverheadSpacer::Slide(const engine::Camera& camera) {
+    if (label) label->setEnabled(!_isLabelCovered);
+    if (badge) badge->SetActive(_isLabelCovered);
     const engine::Vec3 rest = node().localPosition();
     const engine::Node& eye = camera.node();
     node().setPosition(node().position() + (eye.up() * _shift.y + eye.right() * _shift.x) * node().worldScale().y);

@@ -15,8 +15,8 @@ class Text;
 namespace kestrelfall {
 
 /// Keeps the bars or numbers of a crowd readable: one that would cover a lower one slides up the screen, and a label
-/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out: those
-/// that a panel pushes line up away from it.
+/// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out, nor
+/// over an edge of the screen while its anchor is on it: those that a panel or an edge pushes line up away from it.
 /// It needs a `Billboard` beside it, and measures in that one's units.
 class OverheadSpacer : public engine::Component {
 public:
@@ -51,9 +51,13 @@ private:
     void KeepOff(const engine::Rect& panel, std::span<const engine::Rect> panels, const engine::Rect& screen);
     /// What must be seen, and the label, or else the badge where it would stand in for the label.
     engine::Rect boxOf(bool withLabel) const;
+    engine::Rect boxOf(bool withLabel, engine::Vec2 shift) const;
     engine::Rect visibleBox() const;
+    engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
     void MakeWayPastOthers();
     void SettleBack();
+    void Ease();
+    void StayAbove(const OverheadSpacer& lower);
     void Slide(const engine::Camera& camera);
 
     engine::Vec2 _anchor{};    ///< On the screen, without the shift.
@@ -66,6 +70,7 @@ private:
     engine::Vec2 _pushed{};  ///< How far the panels have pushed it this frame, until it has made way past the rest.
     int _fanSlot = -1;       ///< Kept for the spacer's life, once it has one.
     bool _isLabelCovered = false;
+    bool _isStacked = false;    ///< Not pushed by a panel this frame.
     bool _isNew = false;        ///< Not yet arranged since it came out.
     std::string _measuredText;  ///< What `width` was last measured for.
 };

@@ -185,6 +185,39 @@ TEST_F(FightFeedbackTest, ABarKeepsOffThePanelsOfTheHud) {
     EXPECT_TRUE(BarOf("Gorm").Intersection(feedRect).isEmpty());
 }
 
+// A teammate who stands just under the scoreboard, or just below the top of the screen beside it, keeps a bar and a
+// name that are whole on the screen and off the panels, rather than sliding up over the edge.
+TEST_F(FightFeedbackTest, ABarAndItsNameStayOnTheScreen) {
+    Play(kDeathmatch);
+    world.Run(1.0f);  // The scoreboard has come down.
+    const engine::Rect screen = engine::Camera::main()->pixelRect();
+    const engine::Rect ownRect = PanelRect("Mode/**/Own");
+    const engine::Rect minimapRect = PanelRect("Minimap");
+    const std::vector<engine::Rect> keptOff{ownRect, PanelRect("Mode/**/Clock"), PanelRect("Mode/**/Opponent"),
+                                            minimapRect};
+    const struct {
+        const char* where;
+        engine::Vec2 at;
+    } cases[] = {
+        {"under the scoreboard", ownRect.center() - engine::Vec2(0.0f, 30.0f)},
+        {"under the top edge", {0.5f * (minimapRect.max().x + ownRect.x), screen.max().y - 20.0f}},
+    };
+    for (const auto& [where, at] : cases) {
+        SCOPED_TRACE(where);
+        HangAt("Gorm", at);
+        world.Run(0.5f);
+        const engine::Rect bar = BarOf("Gorm");
+        EXPECT_EQ(bar.Intersection(screen), bar);
+        for (const engine::Rect& panel : keptOff) EXPECT_TRUE(bar.Intersection(panel).isEmpty());
+        // Its letters, which stand about three quarters of the text's size tall in the middle of the line.
+        engine::Text& name = *PanelOf("Gorm").textDisplayName;
+        engine::Widget& line = *name.node().Get<engine::Widget>();
+        const engine::Rect lineRect = PixelsOf(line);
+        const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
+        if (name.enabled()) EXPECT_LE(lineRect.center().y + 0.5f * letters, screen.max().y);
+    }
+}
+
 // The mode's banner keeps them out while it is shown, and gives the place back once it has faded.
 TEST_F(FightFeedbackTest, TheModeBannerKeepsBarsOffOnlyWhileItIsShown) {
     Play(kZones);
@@ -305,6 +338,24 @@ TEST_F(FightFeedbackTest, ANumberKeepsToItsOwnTarget) {
     ASSERT_EQ(across.size(), 2u);
     EXPECT_NEAR(across["5"] - across["1000"], 50.0f, 12.0f);
     EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty());
+}
+
+// Two targets side by side, hit in turn: as their fans grow and shrink, their numbers change places in the stack, and
+// none may pass through another on the way, nor jump out of its room as it pops up.
+TEST_F(FightFeedbackTest, TheNumbersOfTwoTargetsSideBySideNeverCoverEachOther) {
+    Play(kDeathmatch);
+    for (const float apart : {0.6f, 1.2f, 2.0f}) {
+        SCOPED_TRACE(apart);
+        Character("Gorm").node().setPosition(Character("Tovo").node().position() + engine::Vec3(apart, 0, 0));
+        world.Step();
+        for (int frame = 0; frame < 60; ++frame) {
+            if (frame % 3 == 0) Character(frame % 6 == 0 ? "Tovo" : "Gorm").Hurt(frame % 9 == 0 ? 140.0f : 41.0f);
+            world.Step();
+            EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty()) << frame;
+        }
+        world.Run(1.0f);
+        for (const char* id : {"Tovo", "Gorm"}) Character(id).setHp(Character(id).hpMax());
+    }
 }
 
 // Two targets hit by a volley each, just below the scoreboard: their numbers line up below it, clear of each other.
