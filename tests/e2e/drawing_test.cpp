@@ -91,6 +91,32 @@ TEST_P(DrawingTest, WhatASceneDrawsWhileItLoadsIsSeenFromItsFirstPictureOn) {
     EXPECT_THAT(GroundAt(0, 0), Shows(0, 1, 0));
 }
 
+// What that picture saw was never shown: only what a real picture shows counts as seen.
+TEST_P(DrawingTest, WhatOnlyASceneLoadingSawIsNotSeen) {
+    world.AddFile("scenes/Meadow.json", R"({"children": {
+        "Stone": {"position": [0, 1, 0], "MeshRenderer": {"mesh": {"box": 1}}}}})");
+    scenes::Load("Meadow", LoadMode::Additive);
+    scenes::ApplyRequests();
+    MeshRenderer* stone = nullptr;
+    for (MeshRenderer* renderer : FindAllInScenes<MeshRenderer>()) {
+        if (renderer->node().name == "Stone") stone = renderer;
+    }
+    ASSERT_NE(stone, nullptr);
+    int sightings = 0;
+    stone->BecameVisibleEvent.Add([&] { ++sightings; });
+    EXPECT_FALSE(stone->isVisible());
+
+    stone->node().setPosition({50, 1, 0});
+    Draw();
+    EXPECT_EQ(sightings, 0) << "Out of the first picture";
+    EXPECT_FALSE(stone->isVisible());
+
+    stone->node().setPosition({0, 1, 0});
+    Draw();
+    EXPECT_EQ(sightings, 1);
+    EXPECT_TRUE(stone->isVisible());
+}
+
 // Scenery that turns its back on the camera is left out before it is sent, so its front must show from every side.
 TEST_P(DrawingTest, SceneryShowsItsFrontFacesFromEverySide) {
     world.Spawn(R"({"position": [0, 3, 0], "StaticScenery": {},

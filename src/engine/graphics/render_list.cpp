@@ -122,8 +122,8 @@ void RenderList::Gather(DrawQueue& queue, const Frustum& frustum, LayerMask laye
         const bool isMerged = mesh && mesh->_mobility == MeshRenderer::Mobility::Merged;
         const BoundingBox bounds = isMerged ? mergedBounds : renderer->bounds();
         const bool isSeen = frustum.Touches(bounds);
-        if (isSeen) NoteSeen(*renderer);
-        if (isSeen && mesh && mesh->_model) NoteSeen(*mesh->_model);
+        if (isSeen && _isInPicture) NoteSeen(*renderer);
+        if (isSeen && _isInPicture && mesh && mesh->_model) NoteSeen(*mesh->_model);
         if (isMerged) continue;
 
         if (isSeen || (mesh && frustum.Touches({bounds.min - kShadowReach, bounds.max + kShadowReach}))) {
@@ -139,6 +139,7 @@ void RenderList::NoteSeen(Renderer& renderer) {
 }
 
 void RenderList::EndPicture() {
+    _isInPicture = false;
     for (const Ref<Renderer>& renderer : _newlySeen) {
         if (renderer) renderer->BecameVisibleEvent.Raise();
     }

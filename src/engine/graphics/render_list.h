@@ -39,8 +39,12 @@ public:
     Scenery BuildScenery();
 
     /// A picture is all that the cameras draw at one time. `Gather` adds to the queue what one camera sees, or sees the
-    /// shadow of, but for the scenery.
-    void BeginPicture() { ++_picture; }
+    /// shadow of, but for the scenery. Only between these does it count as shown: what is drawn outside a picture, as
+    /// while a scene loads, is never seen.
+    void BeginPicture() {
+        ++_picture;
+        _isInPicture = true;
+    }
     void Gather(DrawQueue& queue, const Frustum& frustum, LayerMask layers);
     void EndPicture();
     int picture() const { return _picture; }
@@ -57,6 +61,7 @@ private:
     std::vector<Entry> _entries;
     std::vector<Ref<Renderer>> _newlySeen;
     int _picture = 1;
+    bool _isInPicture = false;
     bool _isSceneryStale = true;
 };
 
