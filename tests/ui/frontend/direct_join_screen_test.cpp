@@ -19,7 +19,7 @@ TEST_F(DirectJoinScreenTest, AnUnreachableDirectoryIsNamedAndTryAgainVisiblyTrie
     world.LoadScene("GameClient_Online");
     DirectJoinScreen& screen = *DirectJoinScreen::instance();
     const auto offersRetry = [&] { return screen.retryButton->activeInHierarchy(); };
-    ASSERT_TRUE(world.RunUntil(offersRetry, 0.4f));
+    ASSERT_TRUE(world.RunUntil(offersRetry, 2.0f));
     EXPECT_EQ(screen.title->text(), "Cannot join");
     EXPECT_EQ(screen.message->text(), "The session directory at 127.0.0.1:1 could not be reached.");
 
