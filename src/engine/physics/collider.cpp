@@ -12,7 +12,7 @@ using physics::Space;
 using physics::Vector;
 
 ENGINE_TYPE(Collider, Component) {
-    type.Field("isTrigger", &Collider::_isTrigger);
+    type.Field("isTrigger", &Collider::_isTrigger, &Collider::setIsTrigger);
     type.Field("center", &Collider::_center, &Collider::setCenter);
 }
 

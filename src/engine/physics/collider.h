@@ -20,7 +20,7 @@ class Collider : public Component {
 public:
     /// A trigger blocks nothing, and reports what overlaps it to a `ContactListener`.
     bool isTrigger() const { return _isTrigger; }
-    void setIsTrigger(bool isTrigger) { _isTrigger = isTrigger; }
+    void setIsTrigger(bool isTrigger) { Resize(_isTrigger, isTrigger); }
 
     /// In the node's space.
     Vec3 center() const { return _center; }

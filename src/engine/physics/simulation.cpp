@@ -67,8 +67,7 @@ void Simulation::Step(float seconds) {
 
 void Simulation::FindTriggerContacts() {
     Space& space = Space::Get();
-    space.ForEachBody([&](Body& trigger) {
-        if (!trigger.collider->isTrigger()) return;
+    space.ForEachTrigger([&](Body& trigger) {
         space.ForEachNeighbour(trigger, trigger.bounds, Triggers::Hit, [&](Body& other) {
             const bool isFoundFromOtherSide = other.collider->isTrigger() && other.serial < trigger.serial;
             if (!isFoundFromOtherSide && Overlap(trigger.shape, other.shape)) {

@@ -1,5 +1,7 @@
 #include "engine/physics/space.h"
 
+#include <algorithm>
+
 #include "engine/core/global.h"
 #include "engine/core/registry.h"
 #include "engine/scene/assets.h"
@@ -115,10 +117,23 @@ void Space::Place(Body& body) {
     } else {
         body.leaf = _tree.insert(volume, &body);
     }
+    ListAsTrigger(body, body.collider->isTrigger());
 }
 
 void Space::RemoveLeaf(Body& body) {
+    ListAsTrigger(body, false);
     if (body.leaf) _tree.remove(std::exchange(body.leaf, nullptr));
+}
+
+void Space::ListAsTrigger(Body& body, bool isListed) {
+    if (std::exchange(body.isListedTrigger, isListed) == isListed) return;
+    if (isListed) {
+        _triggers.push_back(&body);
+    } else {
+        const auto listed = std::ranges::find(_triggers, &body);
+        *listed = _triggers.back();
+        _triggers.pop_back();
+    }
 }
 
 }  // namespace engine::physics

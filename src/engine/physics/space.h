@@ -23,6 +23,7 @@ struct Body {
     Bounds bounds;
     btDbvtNode* leaf = nullptr;
     bool isStale = false;
+    bool isListedTrigger = false;
 
     /// The listeners on its node, as of when `newestComponent` was the last there.
     std::vector<std::pair<Handle, ContactListener*>> listeners;
@@ -56,6 +57,13 @@ public:
         for (Body& body : _bodies) {
             if (body.collider) visit(body);
         }
+    }
+
+    /// The triggers that are somewhere, in no particular order: a map holds far more bodies than triggers.
+    template <class Visit>
+    void ForEachTrigger(Visit visit) {
+        Refresh();
+        for (Body* body : _triggers) visit(*body);
     }
 
     /// Visits, in no particular order, the bodies whose bounds pass a test that larger bounds would pass too.
@@ -99,6 +107,7 @@ private:
     void PlaceStaleBodies();
     void Place(Body& body);
     void RemoveLeaf(Body& body);
+    void ListAsTrigger(Body& body, bool isListed);
 
     Vec3 _gravity;
     std::array<LayerMask, layers::kCount> _layersMet;
@@ -106,6 +115,7 @@ private:
     std::deque<Body> _bodies;
     std::vector<Body*> _unused;
     std::vector<Body*> _stale;
+    std::vector<Body*> _triggers;
     std::uint64_t _lastSerial = 0;
     btDbvt _tree;
 };

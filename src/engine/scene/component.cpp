@@ -1,11 +1,19 @@
 #include "engine/scene/component.h"
 
+#include <typeindex>
+#include <unordered_map>
+
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/scene/node.h"
 #include "engine/scene/world.h"
 
 namespace engine {
+
+int Component::KindOf(const std::type_info& type) {
+    static std::unordered_map<std::type_index, int> kinds;
+    return kinds.try_emplace(type, static_cast<int>(kinds.size())).first->second;
+}
 
 ENGINE_TYPE(Component) { type.Field("enabled", &Component::_enabled, &Component::setEnabled); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <type_traits>
+#include <typeinfo>
 #include <vector>
 
 #include "engine/core/describe.h"
@@ -81,6 +82,20 @@ private:
 
     enum class Stage : std::uint8_t { Dormant, Creating, Created, Queued, Started };
 
+    /// Whether it is a `T`, decided once for each class: a failed cast walks the whole hierarchy, and lookups on a
+    /// node with many components make many of them.
+    template <class T>
+    bool IsKind() const {
+        if (_kind == kUnlisted) return dynamic_cast<const T*>(this) != nullptr;
+        static std::vector<signed char> verdicts;  // By kind: -1 untried, else whether it is a `T`.
+        const auto kind = static_cast<std::size_t>(_kind);
+        if (kind >= verdicts.size()) verdicts.resize(kind + 1, -1);
+        if (verdicts[kind] < 0) verdicts[kind] = dynamic_cast<const T*>(this) != nullptr;
+        return verdicts[kind] != 0;
+    }
+    /// A small number for each class of component, the same for the life of the program.
+    static int KindOf(const std::type_info& type);
+
     void CreateIfDue();
     /// Runs `OnEnable` or `OnDisable` if the flags now call for it.
     void Reconcile();
@@ -91,6 +106,7 @@ private:
     int _frameSlot = kUnlisted;
     int _lateFrameSlot = kUnlisted;
     int _classSlot = kUnlisted;
+    int _kind = kUnlisted;
     Stage _stage = Stage::Dormant;
     bool _enabled = true;
     bool _isRunning = false;

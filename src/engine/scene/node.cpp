@@ -195,6 +195,8 @@ Mat4 Node::worldMatrix() const {
 Component& Node::Attach(std::unique_ptr<Component> component, unsigned traits) {
     component->_node = this;
     component->_traits = traits;
+    const Component& attached = *component;
+    component->_kind = Component::KindOf(typeid(attached));
     World::Get().AddToClassIndex(*component);
     return *_components.emplace_back(std::move(component));
 }

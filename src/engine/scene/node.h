@@ -173,6 +173,16 @@ private:
     friend class TreeBuilder;
     friend class World;
 
+    /// A component already known to be a `T`: a plain downcast, unless `T` is an interface beside it.
+    template <class T>
+    static T* As(Component& component) {
+        if constexpr (std::is_base_of_v<Component, T>) {
+            return static_cast<T*>(&component);
+        } else {
+            return dynamic_cast<T*>(&component);
+        }
+    }
+
     struct WorldPose {
         Vec3 position;
         Quat rotation = kNoRotation;
@@ -235,7 +245,7 @@ T& Node::Add(SetUp setUp) {
 template <class T>
 T* Node::Get() const {
     for (Component& component : components()) {
-        if (T* match = dynamic_cast<T*>(&component)) return match;
+        if (component.IsKind<T>()) return Node::As<T>(component);
     }
     return nullptr;
 }
@@ -261,7 +271,7 @@ T* Node::GetInChildren(Search search) const {
 template <class T, class Visit>
 void Node::ForEach(Visit&& visit) const {
     for (Component& component : components()) {
-        if (T* match = dynamic_cast<T*>(&component)) visit(*match);
+        if (component.IsKind<T>()) visit(*Node::As<T>(component));
     }
 }
 

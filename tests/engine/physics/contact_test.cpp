@@ -61,6 +61,21 @@ TEST_F(ContactTest, SwitchingOffGivesNoExitAndSwitchingOnANewEntry) {
     EXPECT_EQ(zone.Take(), "enter enter ");
 }
 
+TEST_F(ContactTest, AColliderTurnedIntoATriggerWhileOnReportsAndOneTurnedBackStops) {
+    Witness& zone = world.Spawn(R"({"BoxCollider": {"size": 2}})").Add<Witness>();
+    world.Spawn(R"({"CapsuleMover": {}})");
+    world.Step();
+    EXPECT_EQ(zone.Take(), "");
+    Collider& box = *zone.node().Get<Collider>();
+    box.setIsTrigger(true);
+    world.Step();
+    world.Step();
+    box.setIsTrigger(false);
+    world.Step();
+    world.Step();
+    EXPECT_EQ(zone.Take(), "enter stay exit ");
+}
+
 TEST_F(ContactTest, ExemptLayersPassUnnoticed) {
     Witness& zone = AddZone();
     zone.node().setLayer(layers::Find("Projectile"));

@@ -321,5 +321,42 @@ TEST_F(LifeTest, ASteadyFrameAllocatesNothing) {
     EXPECT_EQ(allocations.count(), 0u);
 }
 
+class Lens {
+public:
+    virtual ~Lens() = default;
+    int focus = 0;
+};
+class Frame : public Component {};
+class FocusedFrame : public Frame, public Lens {};
+class Shutter : public Component {};
+ENGINE_TYPE(Frame, Component) {}
+ENGINE_TYPE(FocusedFrame, Frame) {}
+ENGINE_TYPE(Shutter, Component) {}
+
+// Lookups remember per class whether it is of the kind asked for; each kind and class must still get its own answer.
+TEST_F(LifeTest, LookupsFindEachKindThroughSubclassesAndInterfaces) {
+    Node& plain = Node::Create("Plain");
+    Shutter& shutter = plain.Add<Shutter>();
+    Frame& frame = plain.Add<Frame>();
+    Node& focused = Node::Create("Focused");
+    focused.Add<Shutter>();
+    FocusedFrame& lensed = focused.Add<FocusedFrame>();
+    lensed.focus = 7;
+
+    for (int pass = 0; pass < 2; ++pass) {  // The second pass answers from what the first learnt.
+        EXPECT_EQ(plain.Get<Frame>(), &frame);
+        EXPECT_EQ(plain.Get<Shutter>(), &shutter);
+        EXPECT_EQ(plain.Get<FocusedFrame>(), nullptr);
+        EXPECT_EQ(plain.Get<Lens>(), nullptr);
+        EXPECT_EQ(focused.Get<Frame>(), &lensed);
+        EXPECT_EQ(focused.Get<FocusedFrame>(), &lensed);
+        ASSERT_NE(focused.Get<Lens>(), nullptr);
+        EXPECT_EQ(focused.Get<Lens>()->focus, 7);
+        int components = 0;
+        focused.ForEach<Component>([&](Component&) { ++components; });
+        EXPECT_EQ(components, 2);
+    }
+}
+
 }  // namespace
 }  // namespace engine
