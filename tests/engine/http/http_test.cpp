@@ -157,12 +157,17 @@ TEST_P(HttpTest, AnIPv6AddressIsReachedAndNamedInBrackets) {
     });
     server.set_keep_alive_max_count(1);
     const int port = server.bind_to_any_port("::1");
-    if (port < 0) GTEST_SKIP() << "This machine has no IPv6 loopback";
+    ASSERT_GT(port, 0) << "The loopback has no IPv6 address";
     const std::jthread thread([&] { server.listen_after_bind(); });
     const Response response = Await(Send({.url = fmt::format("http://[::1]:{}/", port)}));
     server.stop();
     EXPECT_EQ(response.body, fmt::format("[::1]:{}", port));
     EXPECT_EQ(response.serverAddress, "::1");
+
+    if (isPlain()) {
+        const Response refused = Await(Send({.url = "http://[::1]:1/"}));
+        EXPECT_THAT(refused.error, HasSubstr("[::1]:1:"));
+    }
 }
 
 TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
