@@ -52,30 +52,47 @@ TEST_F(OlderApiTest, EachCallPostsItsFieldsAndTheSessionGoesAlongOnceSignedIn) {
     EXPECT_EQ(login.body, "device_id=device-7&auth_token=auth-7");
     EXPECT_FALSE(login.HasHeader("Authorization"));
 
+    // Each call waits for its own reply before the next goes, since a reply may change what the next one sends: a
+    // registration hands out a session of its own.
+    int answered = 0;
+    const auto count = [&](auto&&...) { ++answered; };
+    client->OnSuccessLoginAsGuestResult.Add(count);
+    client->OnSuccessLoginAsAccountResult.Add(count);
+    client->OnSuccessAccountRegisterResult.Add(count);
+    client->OnSuccessSaveNameResult.Add(count);
+    client->OnSuccessCheckRoomResult.Add(count);
+    client->OnFailMatchmakingResult.Add(count);
+    backend.Serve("api/user/account/register", 200, R"({"code":"OK","session_token":"s-2"})");
+
     const struct {
         std::function<void()> call;
         const char* path;
         const char* body;
+        const char* session;
     } cases[] = {
         {[&] { client->LoginAsGuestDeviceAPICall("d", "phone"); }, "api/user/auth/login-as-guest",
-         "device_id=d&device_name=phone"},
+         "device_id=d&device_name=phone", "s-1"},
         {[&] { client->LoginAsAccountDeviceAPICall("d", "phone", "a@b.c", "pw 1"); }, "api/user/auth/login-as-account",
-         "device_id=d&device_name=phone&email=a%40b.c&password=pw%201"},
+         "device_id=d&device_name=phone&email=a%40b.c&password=pw%201", "s-1"},
         {[&] { client->AccountRegisterAPICall("a@b.c", "pw"); }, "api/user/account/register",
-         "Authorization=s-1&email=a%40b.c&password=pw"},
-        {[&] { client->AccountInfoAPICall(); }, "api/user/account/info", "Authorization=s-1"},
-        {[&] { client->SaveNameAPICall("Ana B"); }, "api/user/account/save_name", "name=Ana%20B"},
-        {[&] { client->CheckRoom(); }, "api/user/account/check_room", "Authorization=s-1"},
-        {[&] { client->MatchmakingAPICall("Tovo", "captured"); }, "api/user/match/single", "hero=Tovo&mode=captured"},
+         "Authorization=s-1&email=a%40b.c&password=pw", "s-1"},
+        {[&] { client->AccountInfoAPICall(); }, "api/user/account/info", "Authorization=s-2", "s-2"},
+        {[&] { client->SaveNameAPICall("Ana B"); }, "api/user/account/save_name", "name=Ana%20B", "s-2"},
+        {[&] { client->CheckRoom(); }, "api/user/account/check_room", "Authorization=s-2", "s-2"},
+        {[&] { client->MatchmakingAPICall("Tovo", "captured"); }, "api/user/match/single", "hero=Tovo&mode=captured",
+         "s-2"},
     };
-    for (const auto& [call, path, body] : cases) {
+    for (const auto& [call, path, body, session] : cases) {
         SCOPED_TRACE(path);
+        const int before = answered;
         call();
-        StepUntil([&] { return !backend.ReceivedOn(path).empty(); });
-        const auto received = backend.ReceivedOn(path).at(0);
-        EXPECT_EQ(received.method, "POST");
-        EXPECT_EQ(received.body, body);
-        EXPECT_EQ(received.Header("Authorization"), "Bearer s-1");
+        StepUntil([&] { return answered > before; });
+        EXPECT_EQ(answered, before + 1);
+        const auto received = backend.ReceivedOn(path);
+        ASSERT_EQ(received.size(), 1u);
+        EXPECT_EQ(received[0].method, "POST");
+        EXPECT_EQ(received[0].body, body);
+        EXPECT_EQ(received[0].Header("Authorization"), std::string("Bearer ") + session);
     }
     client->Ping();
     world.Step(3);

@@ -50,6 +50,7 @@ struct State {
     std::vector<Report> queue;
     std::vector<Pointer> pointers;
     std::vector<input::Keystroke> keystrokes;
+    std::size_t typedKeystrokes = 0;  ///< How many of them the text fields have taken.
     KeySet held;
     KeySet changed;  ///< In this frame.
     std::array<float, kEnumMembers<Stick>.size()> sticks{};
@@ -69,6 +70,7 @@ struct State {
             pointer.wasPressed = false;
         }
         keystrokes.clear();
+        typedKeystrokes = 0;
         changed.reset();
         wheel = {};
 
@@ -160,6 +162,10 @@ Vec2 wheel() { return state->wheel; }
 Vec3 acceleration() { return state->acceleration; }
 float StickValue(Stick stick) { return state->sticks[Index(stick)]; }
 std::span<const Keystroke> keystrokes() { return state->keystrokes; }
+std::optional<Keystroke> TakeTypedKeystroke() {
+    if (state->typedKeystrokes == state->keystrokes.size()) return std::nullopt;
+    return state->keystrokes[state->typedKeystrokes++];
+}
 bool isTyping() { return state->isTyping; }
 void setTyping(bool isTyping) { state->isTyping = isTyping; }
 std::string clipboard() { return state->readClipboard(); }

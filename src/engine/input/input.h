@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,9 @@ struct Keystroke {
 
 /// This frame's, in order.
 std::span<const Keystroke> keystrokes();
+/// The next of this frame's keystrokes that no text field has taken yet. A field that gets the focus from another in
+/// the middle of a frame goes on from where that one stopped, and does not type the same keys again.
+std::optional<Keystroke> TakeTypedKeystroke();
 
 /// While a text field has the focus, the device offers a keyboard, and keys feed no named axis or button.
 bool isTyping();

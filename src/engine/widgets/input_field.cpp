@@ -82,8 +82,11 @@ void InputField::OnPointerDown(const PointerEvent& event) {
 void InputField::OnFrame() {
     if (!_isEditing) return;
     if (!IsInteractable()) return SetSelected(nullptr);
-    for (const input::Keystroke& keystroke : input::keystrokes()) {
-        if (_isEditing) Apply(keystroke);
+    // A keystroke may hand the focus to another field, which then types what follows it, not the same keys again.
+    while (_isEditing) {
+        const std::optional<input::Keystroke> keystroke = input::TakeTypedKeystroke();
+        if (!keystroke) break;
+        Apply(*keystroke);
         _lastTouchTime = Clock::unscaledTime();
     }
     Show();

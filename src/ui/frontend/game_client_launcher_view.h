@@ -87,6 +87,7 @@ private:
     void CloseChildViews(bool immediately);
 
     State _currentState = State::Default;
+    int _joinFrame = -1;  ///< The frame in which the launcher last began or finished joining a match.
     bool _isWaitingForStatePanel = false;
     engine::RoutineHandle _delayedStart;
 };

@@ -191,6 +191,35 @@ TEST_F(ControlsTest, AFieldEditsWholeCharactersWithinItsLimit) {
     EXPECT_FALSE(input::isTyping());
 }
 
+TEST_F(ControlsTest, AFieldThatHandsTheFocusOnLetsTheNextTypeOnlyWhatFollows) {
+    // As a code of two characters that moves on to its pass once it is whole.
+    Show(R"("Code": {"template": "art/ui/InputField", "InputField": {"characterLimit": 2}},
+            "Pass": {"template": "art/ui/InputField", "Widget": {"offset": [0, -120]},
+                     "InputField": {"characterLimit": 4}})");
+    InputField& code = *FindWidget("Code").Get<InputField>();
+    InputField& pass = *FindWidget("Pass").Get<InputField>();
+    code.onValueChanged.Add([&](const std::string& text) {
+        if (text.size() == 2) pass.BeginEditing();
+    });
+
+    Click(world, code.node());
+    TypeText(world, "1");
+    TypeText(world, "2");
+    EXPECT_TRUE(pass.isEditing());
+    TypeText(world, "3");
+    EXPECT_EQ(code.text(), "12");
+    EXPECT_EQ(pass.text(), "3");
+
+    // Keys that come faster than the frames go on where the focus went.
+    code.setText("");
+    pass.setText("");
+    Click(world, code.node());
+    for (const char* typed : {"4", "5", "6", "7"}) devices::TypeText(typed);
+    world.Step();
+    EXPECT_EQ(code.text(), "45");
+    EXPECT_EQ(pass.text(), "67");
+}
+
 TEST_F(ControlsTest, ADropdownOpensOverLaterWidgetsAndClosesOnAChoiceOrAPressElsewhere) {
     Show(R"("Size": {"template": "art/ui/Dropdown", "Dropdown": {"options": ["Small", "Large"]}},
             "Below": {"template": "Button", "Widget": {"offset": [0, -130]}})");

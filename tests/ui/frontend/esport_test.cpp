@@ -234,6 +234,17 @@ TEST_F(EsportScreensTest, AnObserverNameIsKeptOnlyWhenTheLobbyWouldTakeIt) {
     EXPECT_FALSE(IsShown("NameEdit/View/Panel/Name"));
 }
 
+TEST_F(EsportScreensTest, TheMemberPanelShowsTheRoleAndIsAwayUntilOneIsChosen) {
+    OpenMenu();
+    EXPECT_FALSE(IsShown("Member"));
+    EXPECT_TRUE(IsShown("Lobby/Go"));
+
+    SignInAsMarshal();
+    OpenMenu();
+    EXPECT_TRUE(IsShown("Member/Content/Marshal"));
+    EXPECT_FALSE(IsShown("Member/Content/Observer"));
+}
+
 TEST_F(EsportScreensTest, TheMarshalsLobbyShowsTeamsPassesAndScoresAndLeavesWithOneStepBack) {
     backend.Serve("Esports/GameMarshall/Lobby", 400,
                   R"({"errorCode":40010,"errorMessage":"You are in no esport lobby"})");

@@ -93,6 +93,23 @@ TEST_F(MatchLauncherViewTest, FollowsTheLauncherFromMatchmakingToTheMatchWithIts
     EXPECT_GT(name->widget().rect().width, 100.0f);
 }
 
+TEST_F(MatchLauncherViewTest, AnEsportLaunchersSearchToldAfterItsJoinLeavesTheSeatsInPlace) {
+    Show();
+    launcher->MatchmakingBeginEvent.Raise();  // The lobby's match is not known yet.
+    world.Run(0.5f);
+    // It is: the launcher joins it and tells of its search only then, in one go, as it does on each retry.
+    launcher->ConnectBeginEvent.Raise();
+    launcher->MatchmakingBeginEvent.Raise();
+    EXPECT_EQ(view->currentState(), State::Connecting);
+    world.Run(0.5f);
+    EXPECT_EQ(view->matchmakingProgressViewController->viewState(), ViewState::Closed);
+    EXPECT_EQ(view->matchPlayersViewController->viewState(), ViewState::Ready);
+
+    // A search that starts in a later frame, as a retry that asks the backend again, is told as ever.
+    launcher->MatchmakingBeginEvent.Raise();
+    EXPECT_EQ(view->currentState(), State::Matchmaking);
+}
+
 TEST_F(MatchLauncherViewTest, ARefusalBoxesItsReasonOnceAndOkClosesTheView) {
     Show();
     launcher->ConnectRefusedEvent.Raise(ConnectionRefusedReason::SessionFull);

@@ -237,6 +237,8 @@ void BroadcastMemberInfoPanelController::Initialize() {
     if (gmContent) gmContent->SetActive(isMarshal);
     if (observerContent) observerContent->SetActive(isObserver);
     if (isObserver) SetObserverName(ObserverDisplayName());
+    // With no role there is nobody to show, and an empty frame would only look broken.
+    if (!isMarshal && !isObserver) node().SetActive(false);
 }
 
 void BroadcastMemberInfoPanelController::SetObserverName(const std::string& name) {
