@@ -71,10 +71,6 @@ engine::Routine ServerDataPreloadingController::StartProcessing() {
 }
 
 void ServerDataPreloadingController::OnSuccess() {
-    // The backend keeps no play time, so the time that this device has played outlives the rebuilt data; without it
-    // the profile would count only the time since this start.
-    const GameData* old = GameDataManager::gameData();
-    const float playTime = old ? old->GetCurrentTotalPlayTime() : 0.0f;
     GameDataManager::Reset();
     const VorqManager* manager = VorqManager::registered();
     const auto& resources = manager ? manager->playerResources() : std::nullopt;
@@ -82,7 +78,6 @@ void ServerDataPreloadingController::OnSuccess() {
     if (const auto& config = Config::configData()) ResourcesDataPreloader::InitializeResourcesData(*config);
     GameData* data = GameDataManager::gameData();
     if (data) {
-        data->SetTotalPlayTime(playTime);
         data->playerProfile().SetPlayerName(PlayerProfile::DisplayName());
         if (const PlayerAccountData* account = PlayerProfile::accountData()) {
             if (const auto avatar = account->AvatarId()) data->playerProfile().SetProfileIconId(*avatar);

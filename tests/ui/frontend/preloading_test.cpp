@@ -171,22 +171,6 @@ TEST_F(PreloadingTest, AfterAChangeOfAccountTheNewAccountPlaysAndCrashReportsNam
     EXPECT_EQ(ErrorReportManager::GetMetadata("Account Id"), "1000054321");
 }
 
-TEST_F(PreloadingTest, TheDataRebuiltFromTheBackendKeepsTheTimeThatThisDeviceHasPlayed) {
-    ASSERT_NO_FATAL_FAILURE(Start());
-    ViewController* dataRetry = startup->serverDataPreloadingErrorViewController.get();
-    StepUntil([&] { return IsShown(dataRetry); });
-    ASSERT_TRUE(GameDataManager::gameData());
-    GameDataManager::gameData()->SetTotalPlayTime(3600.0f);
-
-    backend.Serve("Client/Config", 200, "{}");
-    backend.Serve("Client/Resource/ByType", 200, R"({"Resources":[]})");
-    startup->RetryServerDataPreloading();
-    const ServerDataPreloadingController& preload = *startup->serverDataPreloadingController;
-    StepUntil([&] { return preload.state() == ServerDataPreloadingController::State::Successful; });
-    EXPECT_NEAR(GameDataManager::gameData()->GetCurrentTotalPlayTime(), 3600.0f, 60.0f);
-    world.log.TakeErrors();  // The first refusal of the data.
-}
-
 TEST(PreloadingNameTest, IsSetOnlyForANameThatIsMoreThanBlanks) {
     support::TestWorld world;
     GameDataManager::Load();
