@@ -21,6 +21,8 @@ struct BoundState {
     const AnimationGraph::State* data;
     std::vector<const Rig::BoundClip*> clips;  ///< One for each blend point; null for none.
     std::vector<std::shared_ptr<StateBehaviour>> behaviours;
+    /// Seconds for one play, when no parameter blends the state's clips: each step reads it.
+    std::optional<float> fixedLength;
 };
 
 /// One run through a state.
@@ -96,6 +98,9 @@ private:
     void Notify(const LayerRun& layer, Hook hook);
     void AdvancePlaybacks(LayerRun& layer, float seconds);
     Blend BlendOf(const BoundState& state) const;
+    float LengthOf(const BoundState& state) const {
+        return state.fixedLength ? *state.fixedLength : BlendOf(state).length();
+    }
     void Sample(const LayerRun& layer, const Playback& playback, Rig::Pose& pose);
     void Pose();
 
@@ -128,6 +133,7 @@ Animator::Run::Run(Animator& animator, const AnimationGraph& graph)
             for (const auto& [at, clip] : state.clips)
                 bound.clips.push_back(clip ? &rig.Bind(*clip, data.mask) : nullptr);
             for (const auto& behaviour : state.behaviours) bound.behaviours.push_back(Clone(behaviour));
+            if (state.blendIndex < 0) bound.fixedLength = BlendOf(bound).length();
         }
     }
     Restart();
@@ -169,7 +175,7 @@ void Animator::Run::Go(AnimationName state, int layerIndex, std::optional<float>
         const int index = layer.data->IndexOfName(state);
         if (index < 0 || (layerIndex != kAnyLayer && layerIndex != layer.index)) continue;
         layer.request = layer.RequestFor(index, fade);
-        if (isNormalized) layer.request->fadeSeconds *= BlendOf(layer.states[index]).length();
+        if (isNormalized) layer.request->fadeSeconds *= LengthOf(layer.states[index]);
         return;
     }
     log::Warning("The animator of {} has no state of that name in \"{}\"", _animator.node().path(), _graph.path());
@@ -184,7 +190,7 @@ AnimatorStateInfo Animator::Run::Describe(int layerIndex) const {
             .tagHash = state.data->tagHash,
             .id = state.data->id,
             .normalizedTime = static_cast<float>(layer.playbacks.back().normalizedTime),
-            .length = BlendOf(state).length()};
+            .length = LengthOf(state)};
 }
 
 void Animator::Run::Step(float seconds) {
@@ -256,9 +262,11 @@ void Animator::Run::Leave(LayerRun& layer) {
 }
 
 void Animator::Run::Notify(const LayerRun& layer, Hook hook) {
+    const auto& behaviours = layer.states[layer.currentState()].behaviours;
+    if (behaviours.empty()) return;
     const int epoch = _epoch;
     const AnimatorStateInfo info = Describe(layer.index);
-    for (const auto& behaviour : layer.states[layer.currentState()].behaviours) {
+    for (const auto& behaviour : behaviours) {
         if (_epoch == epoch) (*behaviour.*hook)(_animator, info);
     }
 }
@@ -268,7 +276,7 @@ void Animator::Run::AdvancePlaybacks(LayerRun& layer, float seconds) {
         const BoundState& state = layer.states[playback.state];
         const float speed =
             state.data->speed * (state.data->speedIndex < 0 ? 1.0f : _parameters[state.data->speedIndex]);
-        playback.normalizedTime += double{seconds} * std::max(speed, 0.0f) / BlendOf(state).length();
+        playback.normalizedTime += double{seconds} * std::max(speed, 0.0f) / LengthOf(state);
         playback.elapsed += seconds;
     }
     const auto isFullyIn = [](const Playback& playback) { return playback.elapsed >= playback.fadeSeconds; };
@@ -297,6 +305,7 @@ void Animator::Run::Sample(const LayerRun& layer, const Playback& playback, Rig:
 
 void Animator::Run::Pose() {
     rig.posesBones = !_animator.isOnScreen || _animator.isOnScreen();
+    if (!rig.posesAnything()) return;  // As on a server, where no clip moves anything that the game reads.
     rig.ResetToRest(_pose);
     for (const LayerRun& layer : _layers) {
         _below = _pose;
