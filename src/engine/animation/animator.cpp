@@ -16,11 +16,35 @@ using Test = AnimationGraph::Condition::Test;
 /// When cross-fades interrupt each other faster than they end, the oldest is dropped.
 constexpr std::size_t kMaxPlaybacks = 4;
 
-/// A state of the graph, on this animator's nodes.
+/// The two clips between which a state's blend parameter lies.
+struct Blend {
+    const Rig::BoundClip* first;
+    const Rig::BoundClip* second;
+    float weight;
+
+    float length() const {
+        const auto lengthOf = [](const Rig::BoundClip* bound) { return bound ? bound->clip->length : 1.0f; };
+        return Lerp(lengthOf(first), lengthOf(second), weight);
+    }
+    const Rig::BoundClip* heavier() const { return weight > 0.5f ? second : first; }
+};
+
+/// A state of the graph, on this animator's nodes. What each step reads of the state's data is copied here, beside
+/// the rest of the run, so that a step need not visit the graph.
 struct BoundState {
     const AnimationGraph::State* data;
     std::vector<const Rig::BoundClip*> clips;  ///< One for each blend point; null for none.
     std::vector<std::shared_ptr<StateBehaviour>> behaviours;
+    AnimatorStateInfo info;  ///< Without the time and the length.
+    float speed;
+    int speedIndex;
+    bool hasTransitions;
+    /// When no parameter blends the state's clips.
+    struct Fixed {
+        Blend blend;
+        float length;
+    };
+    std::optional<Fixed> fixed;
 };
 
 /// One run through a state.
@@ -45,24 +69,12 @@ struct LayerRun {
     std::vector<Playback> playbacks;  ///< The last is the current state, and the others are fading out.
     std::optional<Request> request;
     bool isInState = false;  ///< Between the current state's enter and exit.
+    bool hasAnyStateTransitions = false;
 
     int currentState() const { return playbacks.empty() ? -1 : playbacks.back().state; }
     Request RequestFor(int state, std::optional<float> fade = {}) const {
         return {state, fade.value_or(*data->StateAt(state).fade)};
     }
-};
-
-/// The two clips between which a state's blend parameter lies.
-struct Blend {
-    const Rig::BoundClip* first;
-    const Rig::BoundClip* second;
-    float weight;
-
-    float length() const {
-        const auto lengthOf = [](const Rig::BoundClip* bound) { return bound ? bound->clip->length : 1.0f; };
-        return Lerp(lengthOf(first), lengthOf(second), weight);
-    }
-    const Rig::BoundClip* heavier() const { return weight > 0.5f ? second : first; }
 };
 
 }  // namespace
@@ -96,6 +108,9 @@ private:
     void Notify(const LayerRun& layer, Hook hook);
     void AdvancePlaybacks(LayerRun& layer, float seconds);
     Blend BlendOf(const BoundState& state) const;
+    float LengthOf(const BoundState& state) const {
+        return state.fixed ? state.fixed->length : BlendOf(state).length();
+    }
     void Sample(const LayerRun& layer, const Playback& playback, Rig::Pose& pose);
     void Pose();
 
@@ -123,11 +138,21 @@ Animator::Run::Run(Animator& animator, const AnimationGraph& graph)
     for (const auto& [layerName, data] : graph.layers) {
         LayerRun& layer = _layers.emplace_back(&data, static_cast<int>(_layers.size()));
         layer.playbacks.reserve(kMaxPlaybacks);
+        layer.hasAnyStateTransitions = !data.transitions.empty();
         for (const auto& [stateName, state] : data.states) {
-            BoundState& bound = layer.states.emplace_back(&state);
+            BoundState& bound = layer.states.emplace_back(BoundState{
+                .data = &state,
+                .info = {.layer = layer.index, .nameHash = state.nameHash, .tagHash = state.tagHash, .id = state.id},
+                .speed = state.speed,
+                .speedIndex = state.speedIndex,
+                .hasTransitions = !state.transitions.empty()});
             for (const auto& [at, clip] : state.clips)
                 bound.clips.push_back(clip ? &rig.Bind(*clip, data.mask) : nullptr);
             for (const auto& behaviour : state.behaviours) bound.behaviours.push_back(Clone(behaviour));
+            if (state.blendIndex < 0) {
+                const Blend blend = BlendOf(bound);
+                bound.fixed = BoundState::Fixed{blend, blend.length()};
+            }
         }
     }
     Restart();
@@ -169,7 +194,7 @@ void Animator::Run::Go(AnimationName state, int layerIndex, std::optional<float>
         const int index = layer.data->IndexOfName(state);
         if (index < 0 || (layerIndex != kAnyLayer && layerIndex != layer.index)) continue;
         layer.request = layer.RequestFor(index, fade);
-        if (isNormalized) layer.request->fadeSeconds *= BlendOf(layer.states[index]).length();
+        if (isNormalized) layer.request->fadeSeconds *= LengthOf(layer.states[index]);
         return;
     }
     log::Warning("The animator of {} has no state of that name in \"{}\"", _animator.node().path(), _graph.path());
@@ -179,12 +204,10 @@ AnimatorStateInfo Animator::Run::Describe(int layerIndex) const {
     if (layerIndex < 0 || layerIndex >= std::ssize(_layers) || _layers[layerIndex].playbacks.empty()) return {};
     const LayerRun& layer = _layers[layerIndex];
     const BoundState& state = layer.states[layer.currentState()];
-    return {.layer = layerIndex,
-            .nameHash = state.data->nameHash,
-            .tagHash = state.data->tagHash,
-            .id = state.data->id,
-            .normalizedTime = static_cast<float>(layer.playbacks.back().normalizedTime),
-            .length = BlendOf(state).length()};
+    AnimatorStateInfo info = state.info;
+    info.normalizedTime = static_cast<float>(layer.playbacks.back().normalizedTime);
+    info.length = LengthOf(state);
+    return info;
 }
 
 void Animator::Run::Step(float seconds) {
@@ -245,10 +268,13 @@ void Animator::Run::FollowTransitions(LayerRun& layer) {
             if (condition.test == Test::Trigger) _parameters[condition.parameterIndex] = 0.0f;
         }
     };
-    for (const AnimationGraph::Transition& transition : layer.data->transitions) {
-        if (transition.destination != current.state) follow(transition);
+    if (layer.hasAnyStateTransitions) {
+        for (const AnimationGraph::Transition& transition : layer.data->transitions) {
+            if (transition.destination != current.state) follow(transition);
+        }
     }
-    std::ranges::for_each(layer.states[current.state].data->transitions, follow);
+    const BoundState& state = layer.states[current.state];
+    if (state.hasTransitions) std::ranges::for_each(state.data->transitions, follow);
 }
 
 void Animator::Run::Leave(LayerRun& layer) {
@@ -256,9 +282,11 @@ void Animator::Run::Leave(LayerRun& layer) {
 }
 
 void Animator::Run::Notify(const LayerRun& layer, Hook hook) {
+    const auto& behaviours = layer.states[layer.currentState()].behaviours;
+    if (behaviours.empty()) return;
     const int epoch = _epoch;
     const AnimatorStateInfo info = Describe(layer.index);
-    for (const auto& behaviour : layer.states[layer.currentState()].behaviours) {
+    for (const auto& behaviour : behaviours) {
         if (_epoch == epoch) (*behaviour.*hook)(_animator, info);
     }
 }
@@ -266,9 +294,8 @@ void Animator::Run::Notify(const LayerRun& layer, Hook hook) {
 void Animator::Run::AdvancePlaybacks(LayerRun& layer, float seconds) {
     for (Playback& playback : layer.playbacks) {
         const BoundState& state = layer.states[playback.state];
-        const float speed =
-            state.data->speed * (state.data->speedIndex < 0 ? 1.0f : _parameters[state.data->speedIndex]);
-        playback.normalizedTime += double{seconds} * std::max(speed, 0.0f) / BlendOf(state).length();
+        const float speed = state.speed * (state.speedIndex < 0 ? 1.0f : _parameters[state.speedIndex]);
+        playback.normalizedTime += double{seconds} * std::max(speed, 0.0f) / LengthOf(state);
         playback.elapsed += seconds;
     }
     const auto isFullyIn = [](const Playback& playback) { return playback.elapsed >= playback.fadeSeconds; };
@@ -277,6 +304,7 @@ void Animator::Run::AdvancePlaybacks(LayerRun& layer, float seconds) {
 }
 
 Blend Animator::Run::BlendOf(const BoundState& state) const {
+    if (state.fixed) return state.fixed->blend;
     const std::vector<AnimationGraph::BlendPoint>& points = state.data->clips;
     const float value = state.data->blendIndex < 0 ? 0.0f : _parameters[state.data->blendIndex];
     std::size_t first = 0;
@@ -297,6 +325,7 @@ void Animator::Run::Sample(const LayerRun& layer, const Playback& playback, Rig:
 
 void Animator::Run::Pose() {
     rig.posesBones = !_animator.isOnScreen || _animator.isOnScreen();
+    if (!rig.posesAnything()) return;  // As on a server, where no clip moves anything that the game reads.
     rig.ResetToRest(_pose);
     for (const LayerRun& layer : _layers) {
         _below = _pose;

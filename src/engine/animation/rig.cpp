@@ -124,7 +124,12 @@ std::size_t Rig::ChannelOf(const AnimatedProperty& property) {
     const Node& node = *property.node();
     const auto isBelow = [&](Ref<Node> kept) { return kept && kept->IsInside(node); };
     const bool isRead = !application::isHeadless() || MattersToLogic(node) || std::ranges::any_of(_keptPosed, isBelow);
-    _channels.push_back({property, property.Get(), property.Get(), isRead});
+    const Channel& channel = _channels.emplace_back(property, property.Get(), property.Get(), isRead);
+    if (channel.isField()) {
+        ++_fieldCount;
+    } else if (isRead) {
+        ++_readCount;
+    }
     return _channels.size() - 1;
 }
 
@@ -132,7 +137,9 @@ void Rig::KeepPosed(Node& bone) {
     _keptPosed.emplace_back(bone);
     ChannelOf(*AnimatedProperty::Find(bone, "rotation"));
     for (Channel& channel : _channels) {
-        if (channel.property.exists() && bone.IsInside(*channel.property.node())) channel.isRead = true;
+        if (!channel.property.exists() || !bone.IsInside(*channel.property.node()) || channel.isRead) continue;
+        channel.isRead = true;
+        if (!channel.isField()) ++_readCount;
     }
 }
 

@@ -49,6 +49,9 @@ public:
     const BoundClip& Bind(const AnimationClip& clip, std::span<const std::string> mask = {});
     void KeepPosed(Node& bone);
 
+    /// False while `Write` would set nothing, whatever the pose.
+    bool posesAnything() const { return _fieldCount > 0 || (_readCount > 0 && posesBones); }
+
     void ResetToRest(Pose& pose) const;
     /// Overwrites the channels that the clip moves.
     void Sample(const BoundClip& clip, float time, Pose& pose) const;
@@ -79,6 +82,8 @@ private:
 
     Node& _root;
     std::vector<Channel> _channels;
+    std::size_t _fieldCount = 0;  ///< Channels that are fields, and those that are bones read by the game.
+    std::size_t _readCount = 0;
     std::vector<Ref<Node>> _keptPosed;
     std::deque<BoundClip> _clips;
 };

@@ -125,19 +125,32 @@ Quat FromEuler(Vec3 degrees) {
     return glm::angleAxis(radians.y, kUp) * glm::angleAxis(radians.x, kRight) * glm::angleAxis(radians.z, kForward);
 }
 
+namespace {
+
+float WrappedDegrees(float radians) {
+    const float angle = radians * kRadToDeg;
+    return angle < -1e-4f ? angle + 360.0f : std::max(angle, 0.0f);
+}
+
+/// Straight up or down, yaw and roll are one turn: it is all called yaw.
+float YawRadians(const glm::mat3& axes, float level) {
+    return level > 1e-4f ? std::atan2(axes[2].x, axes[2].z) : std::atan2(-axes[0].z, axes[0].x);
+}
+
+}  // namespace
+
 Vec3 ToEuler(Quat rotation) {
     const glm::mat3 axes = glm::mat3_cast(rotation);
     const Vec3 forward = axes[2];
     const float level = Length(Flattened(forward));
-    Vec3 radians(std::atan2(-forward.y, level), 0.0f, 0.0f);
-    if (level > 1e-4f) {
-        radians.y = std::atan2(forward.x, forward.z);
-        radians.z = std::atan2(axes[0].y, axes[1].y);
-    } else {  // Straight up or down, yaw and roll are one turn: call it yaw.
-        radians.y = std::atan2(-axes[0].z, axes[0].x);
-    }
-    const auto wrapped = [](float angle) { return angle < -1e-4f ? angle + 360.0f : std::max(angle, 0.0f); };
-    return {wrapped(radians.x * kRadToDeg), wrapped(radians.y * kRadToDeg), wrapped(radians.z * kRadToDeg)};
+    const float roll = level > 1e-4f ? std::atan2(axes[0].y, axes[1].y) : 0.0f;
+    return {WrappedDegrees(std::atan2(-forward.y, level)), WrappedDegrees(YawRadians(axes, level)),
+            WrappedDegrees(roll)};
+}
+
+float YawOf(Quat rotation) {
+    const glm::mat3 axes = glm::mat3_cast(rotation);
+    return WrappedDegrees(YawRadians(axes, Length(Flattened(axes[2]))));
 }
 
 Quat LookRotation(Vec3 forward, Vec3 up) {

@@ -127,6 +127,8 @@ Quat FromEuler(Vec3 degrees);
 inline Quat FromEuler(float pitch, float yaw, float roll) { return FromEuler({pitch, yaw, roll}); }
 /// Each angle in [0, 360).
 Vec3 ToEuler(Quat rotation);
+/// `ToEuler(rotation).y`, for less.
+float YawOf(Quat rotation);
 /// The identity for a zero `forward`.
 Quat LookRotation(Vec3 forward, Vec3 up = kUp);
 Quat FromToRotation(Vec3 from, Vec3 to);

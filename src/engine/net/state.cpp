@@ -28,6 +28,11 @@ bool ReplicatedProperty::CheckMayWrite() const {
     return false;
 }
 
+ReplicatedTransform::ReplicatedTransform(ReplicatedState& state, std::string_view name, Receivers receivers)
+    : ReplicatedProperty(state, name, receivers, Writers::Owner) {
+    state._followers.push_back(this);
+}
+
 void ReplicatedTransform::Bind(Node& simulated, Node* rendered) {
     _simulated = simulated;
     _rendered = rendered && !rendered->IsInside(simulated) ? rendered : nullptr;
@@ -122,7 +127,7 @@ ReplicatedProperty& ReplicatedState::Property(std::string_view name) const {
 }
 
 void ReplicatedState::Capture() {
-    for (ReplicatedProperty* property : _properties) property->Capture();
+    for (ReplicatedProperty* property : _followers) property->Capture();
 }
 
 void ReplicatedState::Commit(int frame) {

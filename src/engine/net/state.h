@@ -104,8 +104,7 @@ public:
     /// A longer jump from one update to the next is shown at once.
     static constexpr float kSnapDistance = 10.0f;
 
-    ReplicatedTransform(ReplicatedState& state, std::string_view name, Receivers receivers = Receivers::Proxies)
-        : ReplicatedProperty(state, name, receivers, Writers::Owner) {}
+    ReplicatedTransform(ReplicatedState& state, std::string_view name, Receivers receivers = Receivers::Proxies);
 
     /// Until this is called, the owner reads the entity's own node and a proxy moves nothing. Every frame is a tick,
     /// so there is nothing for `rendered` to smooth: below `simulated` it is left to follow its parent, and anywhere
@@ -196,9 +195,11 @@ public:
 private:
     friend class NetworkEntity;
     friend class ReplicatedProperty;
+    friend class ReplicatedTransform;
 
     std::vector<ReplicatedProperty*> _properties;
-    NetworkEntity* _entity = nullptr;  ///< It owns this state.
+    std::vector<ReplicatedProperty*> _followers;  ///< Those that capture: most states have one or none.
+    NetworkEntity* _entity = nullptr;             ///< It owns this state.
 };
 
 }  // namespace engine

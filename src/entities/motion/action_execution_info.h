@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "engine/core/maths.h"
 
 namespace engine {
@@ -17,9 +15,9 @@ struct ActionExecutionInfo {
     bool isUltimateChargeCompletedOnExecution = false;
     int executionFrame = 0;
     float executionTime = 0.0f;
-    /// The clock that the frame and time above belong to. Capture no more than two words, or each step allocates.
-    std::function<int()> currentFrameGetter;
-    std::function<float()> currentTimeGetter;
+    /// The clock that the frame and time above belong to. Plain functions, as each step copies this to every ability.
+    int (*currentFrameGetter)() = nullptr;
+    float (*currentTimeGetter)() = nullptr;
     /// Where a node stood at a frame of that clock. Null where the player always sees the present.
     engine::Vec3 (*pastPositionGetter)(const engine::Node& target, int frame) = nullptr;
 };

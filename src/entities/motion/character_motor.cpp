@@ -380,7 +380,7 @@ void CharacterMotor::EndHover() {
 
 CharacterMovementSnapshot CharacterMotor::GetState() const {
     return {.position = node().position(),
-            .rotationY = engine::ToEuler(node().rotation()).y,
+            .rotationY = engine::YawOf(node().rotation()),
             .velocity = velocity,
             .isGrounded = _isGrounded,
             .isGroundedPreviously = _isGroundedPreviously,

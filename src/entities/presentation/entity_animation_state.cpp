@@ -65,8 +65,9 @@ void EntityAnimationState::ChangeState(int id) {
     if (animationController) animationController->ChangeState(id, *layer);
 }
 
-CharacterAnimationController* CharacterAnimationState::characterAnimationController() const {
-    return animationController.As<CharacterAnimationController>();
+void CharacterAnimationState::Initialize(Animator& animator) {
+    EntityAnimationState::Initialize(animator);
+    _body = animationController.As<CharacterAnimationController>();
 }
 
 void CharacterAnimationState::OnUpdate(const AnimatorStateInfo&) {

@@ -53,10 +53,14 @@ private:
 
 class CharacterAnimationState : public EntityAnimationState {
 protected:
-    CharacterAnimationController* characterAnimationController() const;
+    CharacterAnimationController* characterAnimationController() const { return _body.get(); }
+    void Initialize(engine::Animator& animator) override;
     void OnUpdate(const engine::AnimatorStateInfo& stateInfo) override;
     /// The locomotion rule of this state: where to go now, if anywhere.
     virtual std::optional<int> NextState(const CharacterAnimationController&) const { return std::nullopt; }
+
+private:
+    engine::Ref<CharacterAnimationController> _body;  ///< The controller, if it is a character's: cast once.
 };
 
 class CharacterAnimationState_Idle : public CharacterAnimationState {

@@ -92,7 +92,7 @@ void AIMovementController::CheckBlocked() {
 /// The stick is read relative to the camera, so this undoes the camera's yaw.
 engine::Vec2 AIMovementController::AxisTowards(Vec3 corner) const {
     const MainCameraController* rig = MainCameraController::instance();
-    const float yaw = rig ? engine::ToEuler(rig->node().rotation()).y : 0.0f;
+    const float yaw = rig ? engine::YawOf(rig->node().rotation()) : 0.0f;
     const float swerve = _sidestep.isRunning() ? _sidestepDegrees : 0.0f;
     const Vec3 way = corner - owner->node().position();
     const float angle = (yaw + swerve) * engine::kDegToRad + std::atan2(way.z, way.x);

@@ -264,6 +264,25 @@ TEST_F(AnimationTest, OnlyBonesThatAreSeenOrReadArePosed) {
     EXPECT_EQ(diary->lines.back(), "hit");
 }
 
+// Headless, a rig of drawn bones alone poses nothing until one is kept posed; its states and events go on.
+TEST_F(AnimationTest, ARigThatPosesNothingStillRunsItsStatesAndTakesUpABoneKeptPosed) {
+    AddClip("Kick",
+            R"("loop": true, "length": 1, "tracks": {"Leg": {"rotation": 40}}, "events": [[0.5, "Note", "kick"]])");
+    world.AddFile("resources/DollGraph.json", R"({"$type": "AnimationGraph",
+        "layers": {"Body": {"states": {"Kick": {"clip": "@Kick"}}}}})");
+    world.AddFile("resources/Doll.json", R"({"Diary": {}, "children": {"Leg": {"Renderer": {}}}})");
+    Node& doll = world.Spawn(R"({"template": "Doll", "Animator": {"graph": "@DollGraph"}})");
+    Node& leg = *doll.Find("Leg");
+    world.Run(0.6f);
+    EXPECT_EQ(ToEuler(leg.localRotation()).x, 0.0f);
+    EXPECT_THAT(doll.Get<Diary>()->lines, ElementsAre("kick"));
+    EXPECT_NEAR(doll.Get<Animator>()->CurrentState().normalizedTime, 0.6f, 0.02f);
+
+    doll.Get<Animator>()->KeepPosed(leg);
+    world.Step();
+    EXPECT_NEAR(ToEuler(leg.localRotation()).x, 40.0f, 0.1f);
+}
+
 TEST_F(AnimationTest, ChangingAndBlendingStatesAllocatesNothingOnceWarm) {
     const auto exercise = [&] {
         for (int frame = 0; frame < 200; ++frame) {

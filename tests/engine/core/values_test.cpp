@@ -19,6 +19,10 @@ TEST(MathsTest, RotationsFollowTheAxisConventions) {
     for (const Vec3& angles : {Vec3(10, 200, 30), Vec3(310, 0, 0), Vec3(90, 40, 0)}) {
         EXPECT_THAT(ToEuler(FromEuler(angles)), IsNear(angles, 0.05f));
     }
+    // Bit for bit, as movement results compare them: straight up and down included, and a yaw just below zero.
+    for (const Vec3& angles : {Vec3(10, 200, 30), Vec3(0, -1e-6f, 0), Vec3(90, 40, 0), Vec3(270, 300, 0)}) {
+        EXPECT_EQ(YawOf(FromEuler(angles)), ToEuler(FromEuler(angles)).y) << angles.y;
+    }
 }
 
 TEST(MathsTest, DegenerateInputGivesSomethingUsable) {

@@ -244,16 +244,21 @@ int Peer::CountElapsedTicks() {
 
 void Peer::Tick() {
     const int elapsedTicks = CountElapsedTicks();
+    const bool isSending =
+        _tick % std::max(isServer() ? _config.serverSendInterval : _config.clientSendInterval, 1) == 0;
     ForEachEntity([&](NetworkEntity& entity) { entity.RunCommands(elapsedTicks); });
     DeliverDueEvents();
+    // A peer's acknowledged ticks are all sending ticks, so a pose that the server read in between would only be read
+    // again before it travels. A controlling client reads in every tick, to keep its node if it becomes a proxy.
+    const bool capturesPoses = isSending || !isServer();
     ForEachEntity([&](NetworkEntity& entity) {
-        if (entity.isOwner() || entity.hasControl()) entity._state->Capture();
+        if (capturesPoses && (entity.isOwner() || entity.hasControl())) entity._state->Capture();
         entity._state->Commit(_tick);
     });
     if (!isAlive()) return;
     _network.RecordHitboxes(isServer() ? std::max(_config.serverSendInterval, 1) : 1);
 
-    if (_tick % std::max(isServer() ? _config.serverSendInterval : _config.clientSendInterval, 1) == 0) {
+    if (isSending) {
         for (const auto& link : _links) SendPacket(*link);
     }
     _transport->Flush();
