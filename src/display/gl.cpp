@@ -93,6 +93,7 @@ Program::Program(std::string_view source, std::string_view defines) : _name(glCr
     Set("mainTexture", static_cast<int>(Unit::Main));
     Set("secondTexture", static_cast<int>(Unit::Second));
     Set("shadowMap", static_cast<int>(Unit::Shadow));
+    Set("groundLight", static_cast<int>(Unit::GroundLight));
 }
 
 Program::~Program() { glDeleteProgram(_name); }

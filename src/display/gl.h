@@ -38,7 +38,7 @@ using Texture = Object<glGenTextures, glDeleteTextures>;
 using VertexArray = Object<glGenVertexArrays, glDeleteVertexArrays>;
 
 /// The texture units. Textures are made and filled on `Upload`, so that doing so disturbs no pass.
-enum class Unit : GLint { Main, Second, Shadow, Upload };
+enum class Unit : GLint { Main, Second, Shadow, GroundLight, Upload };
 void Bind(Unit unit, GLuint texture);
 
 /// Left bound to `Unit::Upload`; filters linearly.
@@ -70,7 +70,7 @@ bool IsSoftware();
 class Program {
 public:
     /// One source holds both stages, with `VERTEX` defined for the first; `VARYING` declares what passes between them.
-    /// The samplers `mainTexture`, `secondTexture` and `shadowMap` read their units.
+    /// The samplers `mainTexture`, `secondTexture`, `shadowMap` and `groundLight` read their units.
     Program(std::string_view source, std::string_view defines = {});
     Program(const Program&) = delete;
     ~Program();

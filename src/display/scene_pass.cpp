@@ -20,19 +20,27 @@ using namespace engine;
 Vec3 Rgb(const Color& color) { return {color.r, color.g, color.b}; }
 
 gl::Program SurfaceProgram(std::string_view variant, bool isLampLit = true) {
-    return {shaders::kSurface, fmt::format("#define {}\n#define MAX_LIGHTS {}\n{}", variant, shaders::kMaxPointLights,
-                                           isLampLit ? "" : "#define NO_POINT_LIGHTS")};
+    return {shaders::kSurface,
+            fmt::format("#define {}\n#define MAX_LIGHTS {}\n{}\n{}", variant, shaders::kMaxPointLights,
+                        isLampLit ? "" : "#define NO_POINT_LIGHTS", shaders::kSunlight)};
 }
 
 }  // namespace
 
 ScenePass::ScenePass(TextureStore& textures, FrameStatistics& statistics)
     : _textures(textures),
-      _programs{SurfaceProgram("LIT"),          SurfaceProgram("TEXTURED"),   SurfaceProgram("GROUND"),
-                gl::Program(shaders::kEffect),  SurfaceProgram("LIT", false), SurfaceProgram("TEXTURED", false),
-                SurfaceProgram("GROUND", false)},
+      _programs{SurfaceProgram("LIT"),
+                SurfaceProgram("TEXTURED"),
+                SurfaceProgram("GROUND"),
+                gl::Program(shaders::kEffect),
+                SurfaceProgram("LIT", false),
+                SurfaceProgram("TEXTURED", false),
+                SurfaceProgram("GROUND", false),
+                SurfaceProgram("GROUND\n#define BAKED_SUNLIGHT"),
+                SurfaceProgram("GROUND\n#define BAKED_SUNLIGHT", false)},
       _groundNoise(MakeGroundNoise()),
-      _geometry(statistics) {
+      _geometry(statistics),
+      _shadows(statistics) {
     RenderList::Get().MarkSceneryStale();
     // Merged, and its shadows drawn, while a scene loads behind its curtain, rather than in the first picture that
     // shows it.
@@ -55,7 +63,8 @@ DrawQueue& ScenePass::Gather(const View& view) {
     return _geometry.queue;
 }
 
-const gl::Program& ScenePass::ProgramFor(Surface surface, bool isLampLit) const {
+const gl::Program& ScenePass::ProgramFor(Surface surface, bool isLampLit, bool isStillGround) const {
+    if (isStillGround) return _programs[isLampLit ? 7 : 8];
     const int index = static_cast<int>(surface);
     return _programs[isLampLit || surface == Surface::Effect ? index : index + 4];
 }
@@ -64,6 +73,7 @@ void ScenePass::Prepare(bool addsTestLamp) {
     _geometry.SendQueue();
     _shadows.Update(_geometry);
     gl::Bind(gl::Unit::Shadow, _shadows.texture());
+    gl::Bind(gl::Unit::GroundLight, _shadows.groundLight());
     ChooseLights(addsTestLamp);
     for (const gl::Program& program : _programs) SetLighting(program);
 }
@@ -123,7 +133,7 @@ void ScenePass::ChooseLights(bool addsTestLamp) {
     }
 }
 
-void ScenePass::Use(const DrawState& state, std::span<const PointLight> lights) {
+void ScenePass::Use(const DrawState& state, std::span<const PointLight> lights, bool isStillGround) {
     const GLuint texture = state.texture ? _textures.Get(*state.texture) : GLuint{_groundNoise};
     gl::Bind(gl::Unit::Second, state.secondTexture ? _textures.Get(*state.secondTexture) : texture);
     gl::Bind(gl::Unit::Main, texture);
@@ -136,7 +146,7 @@ void ScenePass::Use(const DrawState& state, std::span<const PointLight> lights) 
     std::array<Vec4, shaders::kMaxPointLights> colors;
     std::ranges::transform(lights, places.begin(), &PointLight::place);
     std::ranges::transform(lights, colors.begin(), &PointLight::color);
-    const gl::Program& program = ProgramFor(state.surface, !lights.empty());
+    const gl::Program& program = ProgramFor(state.surface, !lights.empty(), isStillGround);
     program.Use();
     program.Set("lightCount", static_cast<int>(lights.size()));
     program.Set("lightPlaces", places);
@@ -158,7 +168,7 @@ void ScenePass::DrawQueued(bool isBlended) {
 
 void ScenePass::DrawScenery(Surface surface) {
     const Frustum frustum(_view.worldToClip);
-    Use({.surface = surface}, _sceneLights);
+    Use({.surface = surface}, _sceneLights, surface == Surface::Ground);
     _geometry.DrawFacingChunks(EyeOf(_view.worldToClip), [&](const Scenery::Chunk& chunk) {
         return chunk.surface == surface && _view.layers.Contains(chunk.layer) && frustum.Touches(chunk.bounds);
     });

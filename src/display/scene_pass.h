@@ -38,18 +38,19 @@ private:
         engine::Vec4 color;
     };
 
-    const gl::Program& ProgramFor(engine::Surface surface, bool isLampLit) const;
+    /// The still ground, which the scenery holds, takes its sunlight from the shadow map's texture of it.
+    const gl::Program& ProgramFor(engine::Surface surface, bool isLampLit, bool isStillGround = false) const;
     void SetLighting(const gl::Program& program) const;
     /// Merges the scenery again, and draws its shadows, if it has changed since.
     void TakeScenery();
     void ChooseLights(bool addsTestLamp);
-    void Use(const engine::DrawState& state, std::span<const PointLight> lights);
+    void Use(const engine::DrawState& state, std::span<const PointLight> lights, bool isStillGround = false);
     void DrawQueued(bool isBlended);
     void DrawScenery(engine::Surface surface);
 
     TextureStore& _textures;
-    /// By `Surface`, then those that take point lights again without them.
-    std::array<gl::Program, 7> _programs;
+    /// By `Surface`, then those that take point lights again without them, then the still ground's with and without.
+    std::array<gl::Program, 9> _programs;
     gl::Texture _groundNoise;
     SceneGeometry _geometry;
     ShadowMap _shadows;

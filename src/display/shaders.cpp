@@ -73,22 +73,19 @@ void main() {
 }
 #else
 uniform sampler2D mainTexture, secondTexture;
-uniform sampler2DShadow shadowMap;
 uniform vec3 sunColor, rimColor;
-uniform vec2 shadowTexel;
 uniform float blend;
 out vec4 result;
 
 float ramp(float from, float to, float value) { return clamp((value - from) * (1.0 / (to - from)), 0.0, 1.0); }
 
-// Three filtered reads around a circle soften the edge as much as four did, and on a processor each read is dear.
-float sunlight() {
-    vec3 up = vec3(shadowTexel * vec2(0.0, 1.28), 0.0);
-    vec3 right = vec3(shadowTexel * vec2(1.11, -0.64), 0.0);
-    vec3 left = vec3(shadowTexel * vec2(-1.11, -0.64), 0.0);
-    return (texture(shadowMap, shadowPlace + up) + texture(shadowMap, shadowPlace + right) +
-            texture(shadowMap, shadowPlace + left)) * (1.0 / 3.0);
-}
+#ifdef BAKED_SUNLIGHT
+// The still ground's sunlight, softened like the shadow map's reads, waits in a texture over the same rectangle.
+uniform sampler2D groundLight;
+float sunlight() { return texture(groundLight, shadowPlace.xy).r; }
+#else
+float sunlight() { return sunlightAt(shadowPlace); }
+#endif
 
 void main() {
 #ifdef GROUND
@@ -108,6 +105,60 @@ void main() {
     result *= mix(texture(mainTexture, uv), texture(secondTexture, uv), blend);
 #endif
 }
+#endif
+)glsl";
+
+const std::string_view kSunlight = R"glsl(
+#ifndef VERTEX
+uniform sampler2DShadow shadowMap;
+uniform vec2 shadowTexel;
+
+// Three filtered reads around a circle soften the edge as much as four did, and on a processor each read is dear.
+float sunlightAt(vec3 place) {
+    vec3 up = vec3(shadowTexel * vec2(0.0, 1.28), 0.0);
+    vec3 right = vec3(shadowTexel * vec2(1.11, -0.64), 0.0);
+    vec3 left = vec3(shadowTexel * vec2(-1.11, -0.64), 0.0);
+    return (texture(shadowMap, place + up) + texture(shadowMap, place + right) + texture(shadowMap, place + left)) *
+           (1.0 / 3.0);
+}
+#endif
+)glsl";
+
+const std::string_view kGroundLight = R"glsl(
+#ifdef AGAIN
+#ifdef VERTEX
+layout(location = 0) in vec2 position;
+
+void main() { gl_Position = vec4(position, 0.0, 1.0); }
+#else
+uniform sampler2D groundDepth;  // Where the ground is in the shadow map, or 1 where there is none.
+out vec4 result;
+
+void main() {
+    ivec2 texel = ivec2(gl_FragCoord.xy);
+    float depth = texelFetch(groundDepth, texel, 0).r;
+    result = vec4(depth < 1.0 ? sunlightAt(vec3(gl_FragCoord.xy * shadowTexel, depth)) : 1.0);
+}
+#endif
+#else
+VARYING vec3 shadowPlace;
+
+#ifdef VERTEX
+layout(location = 0) in vec3 position;
+uniform mat4 worldToClip, worldToShadow;
+uniform vec3 toSun;
+
+// The ground sinks towards the sun as it does where it is drawn, so that each texel lands where the ground reads it.
+void main() {
+    vec4 sunk = vec4(position - toSun * 0.03, 1.0);
+    gl_Position = worldToClip * sunk;
+    shadowPlace = (worldToShadow * sunk).xyz;
+}
+#else
+out vec4 result;
+
+void main() { result = vec4(sunlightAt(shadowPlace)); }
+#endif
 #endif
 )glsl";
 

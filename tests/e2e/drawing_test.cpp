@@ -64,6 +64,37 @@ TEST_P(DrawingTest, ShadowsFollowWhatMovesAndStayWithWhatDoesNot) {
     EXPECT_THAT(GroundAt(0, 2), Shows(1, 0, 1));
 }
 
+// Ground of its own shading keeps the scenery's shadows in a texture of its own, which has to follow what moves too.
+TEST_P(DrawingTest, ShadowsOnGroundOfItsOwnShadingFollowWhatMovesAndStayWithWhatDoesNot) {
+    yard.Find("Ground")->DestroyNow();
+    world.Spawn(R"({"StaticScenery": {}, "MeshRenderer": {"mesh": {"disc": 20}, "material": {"shading": "Ground"}}})");
+    // Its shading varies its colour a little from place to place: the sun is what tells red.
+    const auto isSunlit = [&](float x, float z) { return GroundAt(x, z).r > 0.5f; };
+    Node& still = world.Spawn(R"({"position": [-3, 3, 2], "StaticScenery": {}, "MeshRenderer": {"mesh": {"box": 1}}})");
+    Node& moving = Instantiate(still);
+    Draw();
+    moving.setPosition({-3, 3, -2});
+    Draw();
+    EXPECT_FALSE(isSunlit(0, -2));
+    EXPECT_TRUE(isSunlit(0, 0));
+    EXPECT_FALSE(isSunlit(0, 2));
+
+    moving.setPosition({-3, 3, 0});
+    Draw();
+    EXPECT_TRUE(isSunlit(0, -2));
+    EXPECT_FALSE(isSunlit(0, 0));
+    EXPECT_FALSE(isSunlit(0, 2));
+
+    moving.setPosition({-10, 5, 0});  // Out of the picture, but for its shadow.
+    Draw();
+    EXPECT_TRUE(isSunlit(0, 0));
+    EXPECT_FALSE(isSunlit(-5, 0));
+
+    still.Destroy();
+    Draw();
+    EXPECT_TRUE(isSunlit(0, 2));
+}
+
 // Merging takes long enough to show, so it is done while the scene loads, which a curtain hides.
 TEST_P(DrawingTest, ASceneMergesItsSceneryWhileItLoads) {
     world.AddFile("scenes/Meadow.json", R"({"children": {
