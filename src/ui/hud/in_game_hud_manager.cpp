@@ -73,12 +73,12 @@ void InGameHUDManager::LoadGameModeHUD() {
 }
 
 void InGameHUDManager::Rehearse(bool isStarting) {
-    if (isStarting && !GameCore::IsGameInProgress()) PrepareSeatedCharacterModels();
+    if (isStarting && hud::IsGamePending()) PrepareSeatedCharacterModels();
 
     const ViewController* controller = _currentGameModeHUD ? _currentGameModeHUD->viewController.get() : nullptr;
     engine::Node* view = controller ? controller->view.get() : nullptr;
     if (!view || _isGameModeHUDShown) return;
-    if (isStarting && !view->activeSelf()) {
+    if (isStarting && hud::IsGamePending() && !view->activeSelf()) {
         _isRehearsingGameModeHUD = true;
         view->SetActive(true);
     } else if (!isStarting && std::exchange(_isRehearsingGameModeHUD, false)) {

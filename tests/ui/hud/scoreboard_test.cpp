@@ -61,6 +61,13 @@ TEST_F(ScoreboardTest, ItAndTheMinimapTakePartInUnseenPicturesOnlyUntilTheyShow)
     engine::screen::RehearsalEvent().Raise(false);
     EXPECT_TRUE(drawn(scoreboard)) << "once shown, an unseen picture leaves it be";
     EXPECT_TRUE(drawn(minimap));
+
+    mode().TrySwitchGameState(GameState::Finished);
+    world.Run(1.0f);
+    ASSERT_FALSE(drawn(minimap));
+    engine::screen::RehearsalEvent().Raise(true);
+    EXPECT_FALSE(drawn(minimap)) << "nor brings it back once the match is over";
+    engine::screen::RehearsalEvent().Raise(false);
 }
 
 TEST_F(ScoreboardTest, ShowsOwnScoreFirstAndAClockThatStopsWithTheGame) {

@@ -33,7 +33,7 @@ void MinimapViewController::OnMapLoaded() {
 
 // The map is chosen before it loads, so its picture can be drawn while it does.
 void MinimapViewController::Rehearse(bool isStarting) {
-    if (isStarting && viewState() == ViewState::Closed && view && !view->activeSelf()) {
+    if (isStarting && hud::IsGamePending() && viewState() == ViewState::Closed && view && !view->activeSelf()) {
         if (GameCore::MapManager()) OnMapLoaded();
         _isRehearsing = true;
         view->SetActive(true);
