@@ -159,7 +159,9 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
 // while it loads behind its curtain, it is never shown: the next picture covers it.
 void FrameRenderer::Rehearse() {
     if (screen::width() < 1 || screen::height() < 1) return;
+    screen::RehearsalEvent().Raise(true);
     DrawPicture({screen::width(), screen::height()});
+    screen::RehearsalEvent().Raise(false);
     glFinish();
 }
 

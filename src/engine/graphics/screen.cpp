@@ -14,6 +14,7 @@ struct State {
     int targetFrameRate = 0;
     std::optional<Vec2> largestWindow;
     Event<> resized;
+    Event<bool> rehearsal;
 };
 Global<State> state;
 
@@ -23,6 +24,7 @@ int width() { return state->mode.width; }
 int height() { return state->mode.height; }
 bool isFullScreen() { return state->mode.isFullScreen; }
 Event<>& ResizedEvent() { return state->resized; }
+Event<bool>& RehearsalEvent() { return state->rehearsal; }
 
 void SetResolution(int width, int height, bool isFullScreen) { state->request = Mode{width, height, isFullScreen}; }
 std::optional<Mode> TakeRequest() { return std::exchange(state->request, std::nullopt); }

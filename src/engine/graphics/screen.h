@@ -14,6 +14,9 @@ inline Vec2 size() { return {width(), height()}; }
 inline float aspect() { return size().x / size().y; }
 bool isFullScreen();
 Event<>& ResizedEvent();
+/// Raised with true before the display draws a picture that nobody sees, as it does while a scene loads, and with
+/// false after it. What is about to show may take part, so that its glyphs and pictures are ready when it does.
+Event<bool>& RehearsalEvent();
 
 /// Asks the window for another size; the answer, if any, comes with a later frame.
 void SetResolution(int width, int height, bool isFullScreen);

@@ -24,6 +24,8 @@ ENGINE_TYPE(Graphic, WidgetPart) {
 void Graphic::Draw(CanvasDrawList& list, const CanvasPlacement& placement) {
     const Rect& rect = widget().rect();
     if (color.a <= 0.0f || IsClippedAway(rect, placement)) return;
+    const Mat4& toCanvas = placement.toCanvas;
+    _pixelsPerUnit = placement.pixelsPerCanvasUnit * std::max(Length(Vec3(toCanvas[0])), Length(Vec3(toCanvas[1])));
     const bool hasChanged = TakeChanges();
     if (Track(_built, std::pair(rect, color)) || hasChanged) {
         _mesh.Clear();

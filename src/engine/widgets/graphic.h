@@ -20,6 +20,9 @@ protected:
     virtual bool TakeChanges() = 0;
     virtual void Build(CanvasMesh& mesh, const Rect& rect) = 0;
 
+    /// Screen pixels to a unit of the widget's rectangle where it was last drawn, for detail that depends on size.
+    float pixelsPerUnit() const { return _pixelsPerUnit; }
+
     /// For `TakeChanges`.
     static bool Track(auto& last, const auto& current) {
         if (last == current) return false;
@@ -29,6 +32,7 @@ protected:
 
 private:
     std::optional<std::pair<Rect, Color>> _built;
+    float _pixelsPerUnit = 1.0f;
     CanvasMesh _mesh;
 };
 

@@ -32,17 +32,21 @@ Color Shade(const ImageStyle& style, Color color, const Rect& rect, Vec2 point) 
     return Lerp(color, color * style.gradient, 0.5f + Dot((point - rect.center()) / rect.size(), direction) / reach);
 }
 
+float CornerRadius(const ImageStyle& style, const Rect& rect) {
+    const float halfSide = std::min(rect.width, rect.height) / 2.0f;
+    return style.round ? halfSide : Clamp(style.cornerRadius, 0.0f, halfSide);
+}
+
 /// Builds a panel from loops that run round it, from the outside in.
 class PanelBuilder {
 public:
-    PanelBuilder(CanvasMesh& mesh, const ImageStyle& style, const Rect& rect)
+    PanelBuilder(CanvasMesh& mesh, const ImageStyle& style, const Rect& rect, int segments)
         : _mesh(mesh),
           _style(style),
           _rect(rect),
           _halfSide(std::min(rect.width, rect.height) / 2.0f),
-          _radius(style.round ? _halfSide : Clamp(style.cornerRadius, 0.0f, _halfSide)),
-          _segments(style.round ? kMaxCornerSegments
-                                : std::min(CeilToInt(std::sqrt(_radius) * 1.5f), kMaxCornerSegments)) {}
+          _radius(CornerRadius(style, rect)),
+          _segments(segments) {}
 
     void Build(Color color) {
         const float blur = _style.blur / 2.0f;
@@ -177,6 +181,18 @@ ENGINE_TYPE(RawImage, Graphic) {
     type.Field("uvRect", &RawImage::uvRect);
 }
 
+// A corner of so many straight pieces strays from the true curve by a seventh of a pixel at most, at any size.
+int Image::CornerSegments() const {
+    if (sprite) return 0;
+    const float pixels = CornerRadius(*this, widget().rect()) * pixelsPerUnit();
+    return std::min(CeilToInt(std::sqrt(std::max(pixels, 0.0f)) * 1.5f), kMaxCornerSegments);
+}
+
+bool Image::TakeChanges() {
+    const bool hasNewStyle = Track(_builtStyle, static_cast<const ImageStyle&>(*this));
+    return Track(_builtSegments, CornerSegments()) || hasNewStyle;
+}
+
 bool Image::Catches(Vec2 point) const {
     return catchesPointers && RoundedRectContains(widget().rect(), round ? kInfinity : cornerRadius, point);
 }
@@ -196,7 +212,7 @@ void Image::Build(CanvasMesh& mesh, const Rect& rect) {
     if (sprite) {
         AddSprite(whole, *this, upright, color);
     } else {
-        PanelBuilder(whole, *this, upright).Build(color);
+        PanelBuilder(whole, *this, upright, _builtSegments).Build(color);
     }
     if (isPartial) AddFilledPart(mesh, whole, *this, upright);
     for (Vertex& vertex : mesh.vertices()) {

@@ -38,10 +38,13 @@ public:
     bool Catches(Vec2 point) const override;
 
 private:
-    bool TakeChanges() override { return Track(_builtStyle, static_cast<const ImageStyle&>(*this)); }
+    /// For a quarter turn of a rounded corner, by how large it is on the screen.
+    int CornerSegments() const;
+    bool TakeChanges() override;
     void Build(CanvasMesh& mesh, const Rect& rect) override;
 
     ImageStyle _builtStyle;
+    int _builtSegments = 0;
 };
 
 /// Any part of a texture, such as what a camera has drawn into one.

@@ -30,6 +30,12 @@ void FollowControlledCharacter(Receiver* receiver, void (Receiver::*handler)(Gam
 
 inline bool IsMapLoaded() { return GameCore::MapManager() && GameCore::MapManager()->isMapLoaded(); }
 
+/// Whether the match is still to begin, as while its scenes load.
+inline bool IsGamePending() {
+    const GameManager* manager = GameCore::GameManager();
+    return manager && manager->gameState() == GameState::Pending;
+}
+
 template <class Receiver>
 void WhenMapIsLoaded(Receiver* receiver, void (Receiver::*handler)()) {
     if (GameMapManager* maps = GameCore::MapManager()) maps->MapLoadedEvent.AddUnique(receiver, handler);

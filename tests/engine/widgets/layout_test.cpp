@@ -199,6 +199,22 @@ TEST_F(LayoutTest, ShapesAndFillsCoverTheirArea) {
     }
 }
 
+TEST_F(LayoutTest, ARoundShapeHasAsManyCornersAsItsSizeOnTheScreenNeeds) {
+    Show(R"("Dot": {"Widget": {"size": 10}, "Image": {"round": true}})");
+    const auto triangles = [&] {
+        std::uint32_t count = 0;
+        for (const CanvasDrawList::Piece& piece : Draw().pieces()) count += piece.indexCount / 3;
+        return count;
+    };
+    const std::uint32_t small = triangles();
+
+    // Grown by its node's scale, not its own size: it is built again all the same, as smooth as a large one.
+    FindWidget("Dot").setLocalScale(Vec3(20.0f));
+    world.Step();
+    EXPECT_GT(triangles(), small * 2);
+    EXPECT_NEAR(DrawnArea(), kPi * 10000, 200.0f);
+}
+
 TEST_F(LayoutTest, GroupsAndMasksPassDownAndASteadyPictureAllocatesNothing) {
     Show(R"("Outer": {"Widget": {"size": 100}, "CanvasGroup": {"alpha": 0.5}, "Mask": {}, "children": {
               "Inner": {"Widget": {"offset": [40, 0]}, "Image": {}, "CanvasGroup": {"alpha": 0.5}, "Mask": {},

@@ -7,6 +7,7 @@
 #include "match/maps/capture_zone.h"
 #include "support/allocations.h"
 #include "ui/hud/capture_zone_indicator.h"
+#include "ui/hud/game_mode_hud_controller.h"
 #include "ui/hud/hud_test.h"
 #include "ui/hud/in_game_hud_manager.h"
 
@@ -19,8 +20,10 @@ using ScoreboardTest = HudTest;
 TEST_F(ScoreboardTest, ComesOnceWhenTheGameRunsOnALoadedMapInEitherOrder) {
     Enter(kDeathmatch);
     const engine::Node& container = *panels().Find("Mode");
+    ASSERT_EQ(container.children().size(), 1) << "made as soon as the mode is known, to be drawn unseen";
+    const ViewController& scoreboard = *container.children()[0].Get<GameModeHUDController>()->viewController;
     mode().TrySwitchGameState(GameState::InProgress);
-    EXPECT_TRUE(container.children().empty());
+    EXPECT_EQ(scoreboard.viewState(), ViewState::Closed);
     EXPECT_TRUE(IsShown("Standby"));
     EXPECT_FALSE(IsShown("Ready"));
 
@@ -28,10 +31,43 @@ TEST_F(ScoreboardTest, ComesOnceWhenTheGameRunsOnALoadedMapInEitherOrder) {
     EXPECT_TRUE(IsShown("Ready"));
     GameCore::GameManager()->GameStateChangedEvent.Raise(GameState::InProgress);
     EXPECT_EQ(container.children().size(), 1);
+    EXPECT_NE(scoreboard.viewState(), ViewState::Closed);
 
     world.Run(2.5f);
     EXPECT_FALSE(IsShown("Standby"));
     EXPECT_FALSE(IsShown("Ready"));
+}
+
+// The display draws such a picture while a scene loads, so that the first one that shows finds everything made.
+TEST_F(ScoreboardTest, ItAndTheMinimapTakePartInUnseenPicturesOnlyUntilTheyShow) {
+    Enter(kZones);
+    const ViewController& scoreboard =
+        *panels().Find("Mode")->children()[0].Get<GameModeHUDController>()->viewController;
+    const ViewController& minimap = At<ViewController>(panels(), "Minimap");
+    const auto drawn = [](const ViewController& view) { return view.view->activeInHierarchy(); };
+
+    engine::screen::RehearsalEvent().Raise(true);
+    EXPECT_TRUE(drawn(scoreboard));
+    EXPECT_TRUE(drawn(minimap));
+    engine::screen::RehearsalEvent().Raise(false);
+    EXPECT_FALSE(drawn(scoreboard));
+    EXPECT_FALSE(drawn(minimap));
+    EXPECT_EQ(scoreboard.viewState(), ViewState::Closed);
+
+    LoadMap();
+    mode().TrySwitchGameState(GameState::InProgress);
+    world.Run(1.0f);
+    engine::screen::RehearsalEvent().Raise(true);
+    engine::screen::RehearsalEvent().Raise(false);
+    EXPECT_TRUE(drawn(scoreboard)) << "once shown, an unseen picture leaves it be";
+    EXPECT_TRUE(drawn(minimap));
+
+    mode().TrySwitchGameState(GameState::Finished);
+    world.Run(1.0f);
+    ASSERT_FALSE(drawn(minimap));
+    engine::screen::RehearsalEvent().Raise(true);
+    EXPECT_FALSE(drawn(minimap)) << "nor brings it back once the match is over";
+    engine::screen::RehearsalEvent().Raise(false);
 }
 
 TEST_F(ScoreboardTest, ShowsOwnScoreFirstAndAClockThatStopsWithTheGame) {
