@@ -31,8 +31,10 @@ ENGINE_TYPE(PhysicsSettings, Asset) {
 
 namespace {
 
-/// Room around a body that has moved, so that the tree need not change with each of its steps.
-constexpr double kRoomToMove = 0.5;
+/// Room around a body that has moved, so that the tree need not change with each of its steps, nor when a character is
+/// put back where a player saw it for one of that player's commands and then returned: most such trips are under 2 m,
+/// while at 0.5 m nearly half of all moves rebuilt part of a tree.
+constexpr double kRoomToMove = 2.0;
 /// So many new bodies at once are a map, and worth a well-balanced tree.
 constexpr int kArrivalsToRebalance = 24;
 
