@@ -131,15 +131,28 @@ bool Space::Place(Body& body) {
         _trees[layer].update(body.leaf, volume, kRoomToMove);
     }
     ListAsTrigger(body, body.collider->isTrigger());
+    CountAsSolid(body, !body.collider->isTrigger());
     return isArrival;
 }
 
 void Space::RemoveLeaf(Body& body) {
     ListAsTrigger(body, false);
+    CountAsSolid(body, false);
     if (!body.leaf) return;
     btDbvt& tree = _trees[body.filedLayer];
     tree.remove(std::exchange(body.leaf, nullptr));
     if (!tree.m_root) _filledLayers = _filledLayers & ~LayerMask::Of(body.filedLayer);
+}
+
+void Space::CountAsSolid(Body& body, bool isCounted) {
+    if (std::exchange(body.isCountedSolid, isCounted) == isCounted) return;
+    const int layer = body.filedLayer;
+    _solidLeaves[layer] += isCounted ? 1 : -1;
+    if (_solidLeaves[layer] > 0) {
+        _solidLayers = _solidLayers | LayerMask::Of(layer);
+    } else {
+        _solidLayers = _solidLayers & ~LayerMask::Of(layer);
+    }
 }
 
 void Space::ListAsTrigger(Body& body, bool isListed) {

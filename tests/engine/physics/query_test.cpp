@@ -90,7 +90,7 @@ TEST_F(QueryTest, SkipsWhatItStartsInAndWhatIsFilteredOut) {
     EXPECT_FALSE(physics::Raycast({NAN, 0, 0}, kForward, 9));
 }
 
-TEST_F(QueryTest, FindsABodyOnTheLayerThatItMovedOnto) {
+TEST_F(QueryTest, FindsABodyAsWhatItHasBecome) {
     BoxCollider& box = AddBlock({0, 0, 4}, Vec3(1));
     const auto isHitOn = [](int layer) { return physics::Raycast({}, kForward, 9, LayerMask::Of(layer)).has_value(); };
     EXPECT_TRUE(isHitOn(0));
@@ -104,6 +104,15 @@ TEST_F(QueryTest, FindsABodyOnTheLayerThatItMovedOnto) {
     EXPECT_FALSE(physics::Raycast({}, kForward, 9));
     box.node().SetActive(true);
     EXPECT_TRUE(isHitOn(2));
+
+    const auto isHitIgnoringTriggers = [] {
+        return physics::Raycast({}, kForward, 9, LayerMask::All(), Triggers::Ignore);
+    };
+    box.setIsTrigger(true);
+    EXPECT_FALSE(isHitIgnoringTriggers());
+    EXPECT_TRUE(isHitOn(2));
+    box.setIsTrigger(false);
+    EXPECT_TRUE(isHitIgnoringTriggers());
 }
 
 TEST_F(QueryTest, SeesChangesAtOnce) {
