@@ -112,6 +112,13 @@ Vec3 NetworkHitbox::DisplacementAt(int frame) const {
     return frame > _lastFrame ? Vec3() : PoseAt(frame).position - livePose().position;
 }
 
+const NetworkHitbox* NetworkHitbox::EnabledOn(const Node& node) {
+    for (const Ref<NetworkHitbox>& hitbox : network()._hitboxes) {
+        if (&hitbox->node() == &node) return hitbox.get();
+    }
+    return nullptr;
+}
+
 std::optional<float> NetworkHitbox::Raycast(const Ray& ray, int frame) const {
     const Pose pose = PoseAt(frame);
     const Quat toLocal = Inverse(pose.rotation);

@@ -26,6 +26,9 @@ public:
 
     /// From where it is now to where it was drawn at that server frame. Zero for a frame not recorded yet.
     Vec3 DisplacementAt(int frame) const;
+    /// The enabled one on that node, if any: what a disabled one would answer is zero anyway. It is found among the
+    /// few that are enabled, not among the many components of the node.
+    static const NetworkHitbox* EnabledOn(const Node& node);
 
     void OnEnable() override;
     void OnDisable() override;

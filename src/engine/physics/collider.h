@@ -14,8 +14,9 @@ struct Body;
 struct Shape;
 }  // namespace physics
 
-/// A convex volume that follows its node, scale included, and takes its layer and tag from it. It exists for queries
-/// and contacts while it is active and enabled. A subclass that overrides a hook must call the base's.
+/// A convex volume that follows its node, scale included, and takes its layer and tag from it; a new layer counts once
+/// the collider has been moved or enabled again. It exists for queries and contacts while it is active and enabled. A
+/// subclass that overrides a hook must call the base's.
 class Collider : public Component {
 public:
     /// A trigger blocks nothing, and reports what overlaps it to a `ContactListener`.

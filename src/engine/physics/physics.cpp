@@ -58,7 +58,7 @@ void Cast(Vec3 origin, float radius, Vec3 direction, float maxDistance, LayerMas
     const Vector unit = glm::normalize(Vector(direction));
     const double length = std::min<double>(maxDistance, kLongestCast);
 
-    Space::Get().Search(Path(sphere, unit, length), [&](const Body& body) {
+    Space::Get().Search(layers, triggers, Path(sphere, unit, length), [&](const Body& body) {
         if (!body.Matches(layers, triggers)) return;
         if (const auto impact = Sweep(sphere, unit, length, body.shape, WhenInside::Skip)) visit(Find{*impact, &body});
     });
@@ -111,7 +111,7 @@ std::span<Collider*> OverlapSphere(Vec3 center, float radius, std::span<Collider
                                    Triggers triggers) {
     const Shape sphere = Shape::Sphere(center, radius);
     std::vector<Find>& finds = *scratch;
-    Space::Get().ForEachWithin(sphere.bounds(), [&](const Body& body) {
+    Space::Get().ForEachWithin(layers, triggers, sphere.bounds(), [&](const Body& body) {
         if (!body.Matches(layers, triggers) || !Overlap(sphere, body.shape)) return;
         finds.push_back(
             {{.distance = glm::distance(sphere.center, body.shape.center), .point = body.shape.center}, &body});

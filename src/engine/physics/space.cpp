@@ -31,8 +31,10 @@ ENGINE_TYPE(PhysicsSettings, Asset) {
 
 namespace {
 
-/// Room around a body that has moved, so that the tree need not change with each of its steps.
-constexpr double kRoomToMove = 0.5;
+/// Room around a body that has moved, so that the tree need not change with each of its steps, nor when a character is
+/// put back where a player saw it for one of that player's commands and then returned: most such trips are under 2 m,
+/// while at 0.5 m nearly half of all moves rebuilt part of a tree.
+constexpr double kRoomToMove = 2.0;
 /// So many new bodies at once are a map, and worth a well-balanced tree.
 constexpr int kArrivalsToRebalance = 24;
 
@@ -88,16 +90,18 @@ Body* Space::BodyOf(const Collider& collider) {
 }
 
 void Space::PlaceStaleBodies() {
-    const int leavesBefore = _tree.m_leaves;
+    std::array<int, layers::kCount> arrivals{};
     for (Body* body : _stale) {
         body->isStale = false;
-        if (body->collider) Place(*body);
+        if (body->collider && Place(*body)) ++arrivals[body->filedLayer];
     }
     _stale.clear();
-    if (_tree.m_leaves - leavesBefore >= kArrivalsToRebalance) _tree.optimizeTopDown();
+    for (int layer = 0; layer < layers::kCount; ++layer) {
+        if (arrivals[layer] >= kArrivalsToRebalance) _trees[layer].optimizeTopDown();
+    }
 }
 
-void Space::Place(Body& body) {
+bool Space::Place(Body& body) {
     const Node& node = body.collider->node();
     Shape& shape = body.shape;
     shape.points.clear();
@@ -108,21 +112,47 @@ void Space::Place(Body& body) {
     body.bounds = shape.bounds();
 
     // One that is nowhere would spoil the bounds of every branch above it.
-    if (!IsFinite(body.bounds)) return RemoveLeaf(body);
+    if (!IsFinite(body.bounds)) {
+        RemoveLeaf(body);
+        return false;
+    }
 
+    // The layer is read here, when the collider is enabled or moves.
+    const int layer = body.layer() & (layers::kCount - 1);
+    if (body.leaf && body.filedLayer != layer) RemoveLeaf(body);
     const auto& [min, max] = body.bounds;
     btDbvtVolume volume = btDbvtVolume::FromMM({min.x, min.y, min.z}, {max.x, max.y, max.z});
-    if (body.leaf) {
-        _tree.update(body.leaf, volume, kRoomToMove);
+    const bool isArrival = !body.leaf;
+    if (isArrival) {
+        body.filedLayer = layer;
+        body.leaf = _trees[layer].insert(volume, &body);
+        _filledLayers = _filledLayers | LayerMask::Of(layer);
     } else {
-        body.leaf = _tree.insert(volume, &body);
+        _trees[layer].update(body.leaf, volume, kRoomToMove);
     }
     ListAsTrigger(body, body.collider->isTrigger());
+    CountAsSolid(body, !body.collider->isTrigger());
+    return isArrival;
 }
 
 void Space::RemoveLeaf(Body& body) {
     ListAsTrigger(body, false);
-    if (body.leaf) _tree.remove(std::exchange(body.leaf, nullptr));
+    CountAsSolid(body, false);
+    if (!body.leaf) return;
+    btDbvt& tree = _trees[body.filedLayer];
+    tree.remove(std::exchange(body.leaf, nullptr));
+    if (!tree.m_root) _filledLayers = _filledLayers & ~LayerMask::Of(body.filedLayer);
+}
+
+void Space::CountAsSolid(Body& body, bool isCounted) {
+    if (std::exchange(body.isCountedSolid, isCounted) == isCounted) return;
+    const int layer = body.filedLayer;
+    _solidLeaves[layer] += isCounted ? 1 : -1;
+    if (_solidLeaves[layer] > 0) {
+        _solidLayers = _solidLayers | LayerMask::Of(layer);
+    } else {
+        _solidLayers = _solidLayers & ~LayerMask::Of(layer);
+    }
 }
 
 void Space::ListAsTrigger(Body& body, bool isListed) {

@@ -3,6 +3,7 @@
 #include <BulletCollision/BroadphaseCollision/btDbvt.h>
 
 #include <array>
+#include <bit>
 #include <deque>
 #include <vector>
 
@@ -22,8 +23,10 @@ struct Body {
     Shape shape;
     Bounds bounds;
     btDbvtNode* leaf = nullptr;
+    int filedLayer = 0;  ///< The layer whose tree holds the leaf.
     bool isStale = false;
     bool isListedTrigger = false;
+    bool isCountedSolid = false;
 
     /// The listeners on its node, as of when `newestComponent` was the last there.
     std::vector<std::pair<Handle, ContactListener*>> listeners;
@@ -66,23 +69,29 @@ public:
         for (Body* body : _triggers) visit(*body);
     }
 
-    /// Visits, in no particular order, the bodies whose bounds pass a test that larger bounds would pass too.
+    /// Visits, in no particular order, the bodies on those layers whose bounds pass a test that larger bounds pass too.
+    /// Without triggers, it may leave out trigger bodies or not.
     template <class Test, class Visit>
-    void Search(const Test& isReached, const Visit& visit) {
+    void Search(LayerMask layers, Triggers triggers, const Test& isReached, const Visit& visit) {
         Refresh();
-        if (_tree.m_root) Descend(*_tree.m_root, isReached, visit);
+        // Each layer has a tree of its own, so that a query skips whole layers that it cannot meet: the scenery is most
+        // of a map, and most triggers pass through it; and walking skips the layers that hold nothing but triggers.
+        const LayerMask held = triggers == Triggers::Hit ? _filledLayers : _solidLayers;
+        for (std::uint32_t left = layers.bits & held.bits; left != 0; left &= left - 1) {
+            Descend(*_trees[std::countr_zero(left)].m_root, isReached, visit);
+        }
     }
 
     template <class Visit>
-    void ForEachWithin(const Bounds& area, const Visit& visit) {
-        Search([&](const Bounds& bounds) { return bounds.Overlaps(area); }, visit);
+    void ForEachWithin(LayerMask layers, Triggers triggers, const Bounds& area, const Visit& visit) {
+        Search(layers, triggers, [&](const Bounds& bounds) { return bounds.Overlaps(area); }, visit);
     }
 
     /// The bodies of other nodes in an area that the layers allow `body` to meet.
     template <class Visit>
     void ForEachNeighbour(const Body& body, const Bounds& area, Triggers triggers, const Visit& visit) {
         const LayerMask layers = LayersMetBy(body.layer());
-        ForEachWithin(area, [&](Body& other) {
+        ForEachWithin(layers, triggers, area, [&](Body& other) {
             if (other.Matches(layers, triggers) && &other.collider->node() != &body.collider->node()) visit(other);
         });
     }
@@ -105,9 +114,11 @@ private:
         if (!_stale.empty()) PlaceStaleBodies();
     }
     void PlaceStaleBodies();
-    void Place(Body& body);
+    /// True if it has just joined a tree.
+    bool Place(Body& body);
     void RemoveLeaf(Body& body);
     void ListAsTrigger(Body& body, bool isListed);
+    void CountAsSolid(Body& body, bool isCounted);
 
     Vec3 _gravity;
     std::array<LayerMask, layers::kCount> _layersMet;
@@ -117,7 +128,10 @@ private:
     std::vector<Body*> _stale;
     std::vector<Body*> _triggers;
     std::uint64_t _lastSerial = 0;
-    btDbvt _tree;
+    std::array<btDbvt, layers::kCount> _trees;
+    LayerMask _filledLayers;                         ///< Those whose tree has a leaf.
+    std::array<int, layers::kCount> _solidLeaves{};  ///< Of bodies that are no trigger, by layer.
+    LayerMask _solidLayers;                          ///< Those that have some.
 };
 
 }  // namespace engine::physics

@@ -71,7 +71,7 @@ MovementStep MovementStepOf(const NetworkPlayerCommandInput& input) {
 }
 
 Vec3 PositionAtFrame(const engine::Node& target, int frame) {
-    const auto* hitbox = target.Get<engine::NetworkHitbox>();
+    const auto* hitbox = engine::NetworkHitbox::EnabledOn(target);
     return target.position() + (hitbox ? hitbox->DisplacementAt(frame) : Vec3());
 }
 

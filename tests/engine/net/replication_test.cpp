@@ -322,6 +322,9 @@ TEST_F(ReplicationTest, RaysMeetHitboxesWhereTheyWere) {
     net.Step(Network::kHistoryFrames);
     far.setEnabled(false);
     EXPECT_THAT(distances({}, kForward, then), IsEmpty());
+    const Network::Scope scope(*server->layer);
+    EXPECT_EQ(NetworkHitbox::EnabledOn(runner.node()), &runner);
+    EXPECT_EQ(NetworkHitbox::EnabledOn(far.node()), nullptr);
 }
 
 // A client has the server's pose of every fourth frame only, and draws a proxy between those. What it aimed at or

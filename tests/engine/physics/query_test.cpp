@@ -90,6 +90,31 @@ TEST_F(QueryTest, SkipsWhatItStartsInAndWhatIsFilteredOut) {
     EXPECT_FALSE(physics::Raycast({NAN, 0, 0}, kForward, 9));
 }
 
+TEST_F(QueryTest, FindsABodyAsWhatItHasBecome) {
+    BoxCollider& box = AddBlock({0, 0, 4}, Vec3(1));
+    const auto isHitOn = [](int layer) { return physics::Raycast({}, kForward, 9, LayerMask::Of(layer)).has_value(); };
+    EXPECT_TRUE(isHitOn(0));
+    box.node().setLayer(2);
+    box.node().setPosition({0, 0, 5});
+    EXPECT_FALSE(isHitOn(0));
+    EXPECT_TRUE(isHitOn(2));
+
+    // Switched off, it leaves no trace on either layer; switched on again, it is back.
+    box.node().SetActive(false);
+    EXPECT_FALSE(physics::Raycast({}, kForward, 9));
+    box.node().SetActive(true);
+    EXPECT_TRUE(isHitOn(2));
+
+    const auto isHitIgnoringTriggers = [] {
+        return physics::Raycast({}, kForward, 9, LayerMask::All(), Triggers::Ignore);
+    };
+    box.setIsTrigger(true);
+    EXPECT_FALSE(isHitIgnoringTriggers());
+    EXPECT_TRUE(isHitOn(2));
+    box.setIsTrigger(false);
+    EXPECT_TRUE(isHitIgnoringTriggers());
+}
+
 TEST_F(QueryTest, SeesChangesAtOnce) {
     Node& parent = world.Spawn(R"({"children": {"Box": {"BoxCollider": {}}}})");
     auto& box = *parent.GetInChildren<BoxCollider>();
