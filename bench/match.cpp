@@ -78,6 +78,15 @@ struct CharacterTally {
     std::array<int, 5> battleStateFrames{};
 };
 
+/// What the players of one side did, so that a side that wins more shows how.
+struct SideTally {
+    int kills = 0;
+    int captures = 0;
+    double zoneSeconds = 0;
+    /// Games played and won with each character on this side.
+    engine::OrderedMap<std::string, std::array<int, 2>> characters;
+};
+
 /// The sums over all matches.
 struct Tally {
     int finished = 0;
@@ -92,6 +101,10 @@ struct Tally {
     std::uint64_t digest = 14695981039346656037u;
     FrameTimes frameTimes;
     engine::OrderedMap<std::string, CharacterTally> characters;
+    std::array<SideTally, 2> sides;
+
+    /// None for a team that is neither of the two sides.
+    SideTally* Side(int team) { return team == 1 || team == 2 ? &sides[team - 1] : nullptr; }
 
     void Digest(float value) { digest = (digest ^ std::bit_cast<std::uint32_t>(value)) * 1099511628211u; }
 };
@@ -139,7 +152,9 @@ private:
         _bots.push_back({controller, &tally});
         character.DeathEvent.Add(this, [this, &tally](GameEntity&, GameEntity* attacker) {
             ++_kills;
-            if (attacker) ++tally.killedBy[CharacterOf(*attacker).value_or("other")];
+            if (!attacker) return;
+            ++tally.killedBy[CharacterOf(*attacker).value_or("other")];
+            if (SideTally* side = _tally.Side(attacker->teamId)) ++side->kills;
         });
         character.DealDamageEvent.Add(this, [this](GameEntity&, GameEntity& target, float, float finalDamage) {
             // Only the six characters have a tally; whatever else is hit is left out.
@@ -165,7 +180,12 @@ private:
             !GameSessionManager::currentSession()->gameModeDefinition.As<GameModeDefinition_TeamCaptureZone>()) {
             return;
         }
-        for (const auto& zone : map->captureZones) zone->ControlTeamChangedEvent.Add(this, [this] { ++_captures; });
+        for (const auto& zone : map->captureZones) {
+            zone->ControlTeamChangedEvent.Add(this, [this, &zone = *zone] {
+                ++_captures;
+                if (SideTally* side = _tally.Side(zone.controlTeam())) ++side->captures;
+            });
+        }
     }
 
     /// Standing still on purpose, or being stunned, stops the count but does not restart it.
@@ -235,6 +255,12 @@ private:
             character.deaths += value(GameMatchPlayerStatisticTerm::Deaths);
             character.damage += value(GameMatchPlayerStatisticTerm::DamageDone);
             character.zoneSeconds += value(GameMatchPlayerStatisticTerm::ContributionTime);
+            if (SideTally* side = _tally.Side(player.teamId)) {
+                side->zoneSeconds += value(GameMatchPlayerStatisticTerm::ContributionTime);
+                auto& [played, won] = side->characters[player.characterId];
+                ++played;
+                won += hasWon(player.teamId);
+            }
         }
     }
 
@@ -299,6 +325,19 @@ Json Report(const Tally& tally, int matches, double cpuSeconds) {
                                           {"won_percent_against", against},
                                           {"seconds", seconds}});
     }
+    Json sides = Json::Array{};
+    // Per finished game, so that runs of any length compare.
+    for (const SideTally& side : tally.sides) {
+        Json won;
+        for (const auto& [name, games] : side.characters) {
+            won.Set(name, Json::Array{games[0], games[1], std::round(1000.0 * games[1] / std::max(1, games[0])) / 10});
+        }
+        const double perGame = std::max(1, tally.finished);
+        sides.Append(Json::Object{{"kills", std::round(10.0 * side.kills / perGame) / 10},
+                                  {"captures", std::round(10.0 * side.captures / perGame) / 10},
+                                  {"zone_seconds", std::round(10.0 * side.zoneSeconds / perGame) / 10},
+                                  {"played_won_percent", won}});
+    }
     return Json::Object{{"matches", matches},
                         {"finished", tally.finished},
                         {"errors", tally.errors},
@@ -314,7 +353,8 @@ Json Report(const Tally& tally, int matches, double cpuSeconds) {
                         {"fewest_captures", tally.fewestCaptures},
                         {"longest_stuck_seconds", seconds(tally.longestStuckFrames)},
                         {"digest", fmt::format("{:016x}", tally.digest)},
-                        {"characters", characters}};
+                        {"characters", characters},
+                        {"sides", sides}};
 }
 
 Json PlayMatches(const Arguments& arguments) {
@@ -322,7 +362,10 @@ Json PlayMatches(const Arguments& arguments) {
     engine::Options options = OptionsFor(arguments);
 
     Tally tally;
-    for (const auto& character : engine::kEnumMembers<CharacterId>) tally.characters[std::string(character.name)] = {};
+    for (const auto& character : engine::kEnumMembers<CharacterId>) {
+        tally.characters[std::string(character.name)] = {};
+        for (SideTally& side : tally.sides) side.characters[std::string(character.name)] = {};
+    }
     engine::log::SetPrintedLevel(engine::log::Level::Warning);
     const engine::log::Listener errorCounter(
         [&](engine::log::Level level, std::string_view) { tally.errors += level == engine::log::Level::Error; });
