@@ -155,6 +155,17 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
     _canvasPass.Flush(false);
 }
 
+// Whether the first camera that draws on the screen covers all of it with a background of its own, without blending.
+bool FrameRenderer::IsScreenCovered(glm::ivec2 screenSize) const {
+    const auto first =
+        std::ranges::find_if(_cameras, [](const Camera* camera) { return !camera->targetTexture.wasSet(); });
+    if (first == _cameras.end() || !(*first)->clearsColor) return false;
+    const Rect rect = (*first)->pixelRect();
+    const glm::ivec2 corner = glm::round(rect.min());
+    const glm::ivec2 size = glm::round(rect.size());
+    return corner.x <= 0 && corner.y <= 0 && corner.x + size.x >= screenSize.x && corner.y + size.y >= screenSize.y;
+}
+
 // A scene's first picture would otherwise lay out its text, draw its glyphs and pictures, and make its buffers. Drawn
 // while it loads behind its curtain, it is never shown: the next picture covers it.
 void FrameRenderer::Rehearse() {
@@ -176,12 +187,14 @@ void FrameRenderer::DrawPicture(glm::ivec2 screenSize) {
     _statistics = {};
     CollectCanvases();
 
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
-
     _cameras.assign(Camera::all().begin(), Camera::all().end());
     InsertionSort(_cameras, [](const Camera* camera) { return std::pair(!camera->targetTexture, camera->depth); });
+    // On a processor a clear is a pass over every pixel of its own, and a picture is copied onto the screen whole.
+    if (!IsScreenCovered(screenSize)) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
     for (const Camera* camera : _cameras) {
         const bool hasLostItsTexture = camera->targetTexture.wasSet() && !camera->targetTexture;
         if (!hasLostItsTexture) DrawCamera(*camera);

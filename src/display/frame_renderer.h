@@ -22,6 +22,7 @@ private:
     void WarmUp();
     void Rehearse();
     void DrawPicture(glm::ivec2 screenSize);
+    bool IsScreenCovered(glm::ivec2 screenSize) const;
     void CollectCanvases();
     void DrawCamera(const engine::Camera& camera);
     void DrawWorldCanvases(const View& view, engine::Vec2 size, bool isDepthTested);

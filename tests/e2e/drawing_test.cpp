@@ -307,6 +307,19 @@ TEST_P(DrawingTest, ACameraDrawsIntoATextureThatAWidgetShows) {
     EXPECT_THAT(GroundAt(0, 3), Shows(1, 0, 1)) << "a camera whose texture has gone must not take over the screen";
 }
 
+// The screen is wiped only where no camera's own background covers it, so a camera that shrinks must not leave its
+// last picture around it.
+TEST_P(DrawingTest, WhatNoCameraCoversIsBlack) {
+    Camera& camera = *yard.Find("Camera")->Get<Camera>();
+    Draw();
+    EXPECT_THAT(RgbAt(*picture, {10, 100}), Shows(1, 0, 1));
+
+    camera.viewport = {0.5f, 0.0f, 0.5f, 1.0f};
+    Draw();
+    EXPECT_THAT(RgbAt(*picture, {10, 100}), Shows(0, 0, 0));
+    EXPECT_THAT(RgbAt(*picture, {310, 100}), Shows(1, 0, 1));
+}
+
 TEST_P(DrawingTest, ATexturesDepthBufferAndFormatAreThoseThatItAsksFor) {
     // A small near box in front of a big far one, which is drawn after it.
     Node& cubicle = world.Spawn(R"({"position": [500, 0, 0],
