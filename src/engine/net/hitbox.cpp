@@ -91,25 +91,37 @@ void NetworkHitbox::Record(int frame, int updateSpacing) {
     _firstFrame = std::max(*_firstFrame, frame - kKeptFrames + 1);
 }
 
-NetworkHitbox::Pose NetworkHitbox::RecordedPoseAt(int frame) const {
+const NetworkHitbox::Pose& NetworkHitbox::RecordedPoseAt(int frame) const {
     return _history[Clamp(frame, *_firstFrame, _lastFrame) % kKeptFrames];
+}
+
+NetworkHitbox::Between NetworkHitbox::PosesAround(int frame) const {
+    frame = Clamp(frame, std::max(*_firstFrame, _lastFrame - Network::kHistoryFrames + 1), _lastFrame);
+    const int offset = frame % _updateSpacing;
+    // Past the newest update, this is the present. A client snaps over a long jump instead of drawing it.
+    if (offset == 0 || frame - offset + _updateSpacing > _lastFrame) {
+        const Pose& recorded = RecordedPoseAt(frame);
+        return {recorded, recorded, 0.0f};
+    }
+    const Pose& from = RecordedPoseAt(frame - offset);
+    const Pose& to = RecordedPoseAt(frame - offset + _updateSpacing);
+    if (Distance(from.position, to.position) > ReplicatedTransform::kSnapDistance) return {to, to, 0.0f};
+    return {from, to, static_cast<float>(offset) / static_cast<float>(_updateSpacing)};
 }
 
 NetworkHitbox::Pose NetworkHitbox::PoseAt(int frame) const {
     if (!_firstFrame) return livePose();
-    frame = Clamp(frame, std::max(*_firstFrame, _lastFrame - Network::kHistoryFrames + 1), _lastFrame);
-    const int offset = frame % _updateSpacing;
-    // Past the newest update, this is the present. A client snaps over a long jump instead of drawing it.
-    if (offset == 0 || frame - offset + _updateSpacing > _lastFrame) return RecordedPoseAt(frame);
-    const Pose from = RecordedPoseAt(frame - offset);
-    const Pose to = RecordedPoseAt(frame - offset + _updateSpacing);
-    if (Distance(from.position, to.position) > ReplicatedTransform::kSnapDistance) return to;
-    const float t = static_cast<float>(offset) / static_cast<float>(_updateSpacing);
+    const auto [from, to, t] = PosesAround(frame);
+    if (t == 0.0f) return from;
     return {Lerp(from.position, to.position, t), Slerp(from.rotation, to.rotation, t), Lerp(from.scale, to.scale, t)};
 }
 
+// Asked of every other character on each command that a player sends, so it blends only the position.
 Vec3 NetworkHitbox::DisplacementAt(int frame) const {
-    return frame > _lastFrame ? Vec3() : PoseAt(frame).position - livePose().position;
+    if (frame > _lastFrame || !_firstFrame) return Vec3();
+    const auto [from, to, t] = PosesAround(frame);
+    const Vec3 past = t == 0.0f ? from.position : Lerp(from.position, to.position, t);
+    return past - node().TransformPoint(center);
 }
 
 const NetworkHitbox* NetworkHitbox::EnabledOn(const Node& node) {

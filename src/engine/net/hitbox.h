@@ -42,11 +42,20 @@ private:
         Vec3 scale{1.0f};
     };
 
+    /// The recorded poses that a frame lies between, and how far from the first: 0 for the first alone.
+    struct Between {
+        const Pose& from;
+        const Pose& to;
+        float t;
+    };
+
     Pose livePose() const;
+    /// Of a hitbox with a recorded pose.
+    Between PosesAround(int frame) const;
     /// Where the clients drew it. They have its pose only of every `_updateSpacing`th frame, and draw it between those,
     /// so that is what a shot or a step that one of them made at another frame was aimed at.
     Pose PoseAt(int frame) const;
-    Pose RecordedPoseAt(int frame) const;
+    const Pose& RecordedPoseAt(int frame) const;
     void Record(int frame, int updateSpacing);
     void Forget() { _firstFrame.reset(); }
     std::optional<float> Raycast(const Ray& ray, int frame) const;

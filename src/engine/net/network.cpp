@@ -264,7 +264,8 @@ Traffic Network::traffic() const { return _peer ? _peer->traffic() : _finalTraff
 void Network::Receive() {
     const Scope scope(*this);
     _retired.clear();
-    std::erase(_listeners, static_cast<const NetworkGlobalListener*>(nullptr));
+    // A gap is a handle with no target, which needs no look at what the target is, as a comparison with null would.
+    std::erase_if(_listeners, [](const Handle& listener) { return !listener; });
 
     if (_stage == Stage::StartFailed) {
         _stage = Stage::Stopped;

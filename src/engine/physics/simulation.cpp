@@ -14,11 +14,13 @@ Global<Simulation> simulation;
 
 const FrameSystem kPhysicsStep(Phase::Physics, [] { simulation->Step(Clock::deltaTime()); });
 
-/// Components only ever join a node at the end, so the list holds for as long as the last one stays the same.
+/// Components only ever join a node at the end, so the list holds for as long as the last one stays the same. Whether
+/// it does is read from the kept handle alone, without a look into the component, as making a handle of it would take.
 void RefreshListeners(Body& body) {
     const auto components = body.collider->node().components();
-    const Handle newest(&components[components.size() - 1]);
-    if (std::exchange(body.newestComponent, newest) == newest) return;
+    const Component& newest = components[components.size() - 1];
+    if (body.newestComponent.tracked() == &newest) return;
+    body.newestComponent = Handle(&newest);
     body.listeners.clear();
     for (Component& component : components) {
         if (auto* listener = dynamic_cast<ContactListener*>(&component))

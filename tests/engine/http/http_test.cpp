@@ -2,6 +2,12 @@
 
 #include <httplib.h>
 
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <climits>
 #include <future>
 
 #include "engine/core/clock.h"
@@ -20,6 +26,67 @@ std::function<void()> duringInput;
 const FrameSystem input(Phase::DeviceInput, [] {
     if (duringInput) std::exchange(duringInput, nullptr)();
 });
+
+/// A server that answers `answers` requests on each connection, one at a time, with the connection's number, and keeps
+/// it open meanwhile. After those it closes the connection at once, or reads one more request and closes it unanswered.
+class TerseServer {
+public:
+    TerseServer(int answers, bool isDroppingNext) : _answers(answers), _isDroppingNext(isDroppingNext) {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_listener, 4);
+        socklen_t size = sizeof address;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        url = fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port));
+        _thread = std::jthread([this] { Serve(); });
+    }
+    ~TerseServer() {
+        _isStopping = true;
+        shutdown(_listener, SHUT_RDWR);
+        shutdown(_peer, SHUT_RDWR);  // The client may keep it open.
+        _thread.join();
+        close(_listener);
+    }
+
+    std::string url;
+    std::atomic<int> requests = 0;
+    std::atomic<int> connections = 0;
+
+private:
+    void Serve() {
+        for (int peer; (peer = accept(_listener, nullptr, nullptr)) >= 0; close(_peer.exchange(-1))) {
+            _peer = peer;
+            const int number = ++connections;
+            for (int answered = 0; !_isStopping && ReadRequest(peer);) {
+                ++requests;
+                if (answered == _answers) break;
+                const std::string answer = fmt::format("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n{}", number);
+                send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+                if (++answered == _answers && !_isDroppingNext) break;
+            }
+        }
+    }
+
+    /// The requests that the tests send have no body.
+    static bool ReadRequest(int peer) {
+        std::string read;
+        char chunk[512];
+        while (read.find("\r\n\r\n") == std::string::npos) {
+            const ssize_t count = recv(peer, chunk, sizeof chunk, 0);
+            if (count <= 0) return false;
+            read.append(chunk, static_cast<std::size_t>(count));
+        }
+        return true;
+    }
+
+    const int _answers;
+    const bool _isDroppingNext;
+    int _listener = -1;
+    std::atomic<int> _peer = -1;
+    std::atomic<bool> _isStopping = false;
+    std::jthread _thread;
+};
 
 /// Each test runs with libcurl, which this program links, and with the plain carrier of the programs that do not.
 class HttpTest : public support::WorldTest, public testing::WithParamInterface<bool> {
@@ -147,6 +214,35 @@ TEST_P(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
     world.Restart();
     Release();
     EXPECT_EQ(Await(Send({.url = url + "/echo"})).status, 418);
+}
+
+// The next request to a peer goes on the connection that the last answer left open. One that the peer has closed in
+// the meantime is replaced, but a request that the peer may have carried out is sent again only if that does no harm.
+TEST_P(HttpTest, AConnectionIsKeptForTheNextRequestAndARequestIsRepeatedOnlyWhereThatIsHarmless) {
+    if (!isPlain()) GTEST_SKIP() << "Only the plain carrier's own keeping is tested";
+    struct Case {
+        int answers;
+        bool isDroppingNext;
+        std::string method;
+        int status, connections, requests;
+    };
+    const Case cases[] = {
+        {INT_MAX, false, "GET", 200, 1, 3},  // Kept throughout.
+        {1, false, "POST", 200, 3, 3},       // Closed while it sat unused, so the request had not gone out.
+        {1, true, "PUT", 200, 3, 5},         // Closed as the request went out, which is then sent anew.
+        {1, true, "POST", 0, 1, 2},          // The same, but the peer may have acted on it.
+    };
+    for (const auto& [answers, isDroppingNext, method, status, connections, requests] : cases) {
+        SCOPED_TRACE(method + (isDroppingNext ? " dropped" : ""));
+        const TerseServer server(answers, isDroppingNext);
+        EXPECT_EQ(Await(Send({method, server.url})).body, "1");
+        Response last = Await(Send({method, server.url}));
+        if (status == 200) last = Await(Send({method, server.url}));
+        EXPECT_EQ(last.status, status) << last.error;
+        if (status == 200) EXPECT_EQ(last.body, std::to_string(connections));
+        EXPECT_EQ(server.connections, connections);
+        EXPECT_EQ(server.requests, requests);
+    }
 }
 
 // An IPv6 address is written in brackets wherever a port follows it, and so in the Host header too.
