@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string_view>
 
 #include "engine/http/http.h"
 
@@ -30,6 +31,12 @@ using MakeCarrier = std::unique_ptr<Carrier> (*)();
 /// Before the first request of an engine. Answers the one that it replaces.
 MakeCarrier UseCarrier(MakeCarrier make);
 std::unique_ptr<Carrier> MakePlainCarrier();
+
+/// Whether sending a request twice does no more than sending it once, so that it may go again on a new connection when
+/// a kept one turns out to have been closed before any of the answer came.
+inline bool IsIdempotent(std::string_view method) {
+    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
+}
 
 /// The largest body that is taken from an answer.
 inline constexpr std::size_t kMaxBodyBytes = 16 * 1024 * 1024;

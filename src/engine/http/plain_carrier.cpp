@@ -114,12 +114,6 @@ private:
     std::vector<Kept> _kept;
 };
 
-/// Whether sending a request twice does no more than sending it once, so that it may go again on a new connection when
-/// a kept one turns out to have been closed before any of the answer came.
-bool IsIdempotent(std::string_view method) {
-    return method == "GET" || method == "HEAD" || method == "PUT" || method == "DELETE" || method == "OPTIONS";
-}
-
 /// One request, from resolving the host, or taking a kept connection, to the last byte of the answer.
 class Exchange : public std::enable_shared_from_this<Exchange> {
 public:

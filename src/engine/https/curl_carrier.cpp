@@ -1,4 +1,5 @@
 #include <curl/curl.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 #include <array>
@@ -7,6 +8,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include <fmt/format.h>
 
 #include "engine/http/carrier.h"
 
@@ -43,6 +46,10 @@ public:
         Set(CURLOPT_ERRORBUFFER, _error.data());
         Set(CURLOPT_WRITEFUNCTION, &Append);
         Set(CURLOPT_WRITEDATA, &_job->answer.body);
+        Set(CURLOPT_PREREQFUNCTION, &BeforeSending);
+        Set(CURLOPT_PREREQDATA, this);
+        Set(CURLOPT_OPENSOCKETFUNCTION, &OpenSocket);
+        Set(CURLOPT_OPENSOCKETDATA, this);
         curl_multi_add_handle(_multi, _easy.get());
     }
     Exchange(const Exchange&) = delete;
@@ -60,6 +67,10 @@ public:
             curl_easy_getinfo(handle(), CURLINFO_PRIMARY_IP, &address);
             answer.status = static_cast<int>(status);
             answer.serverAddress = address ? address : "";
+        } else if (_isRepeatRefused) {
+            answer = {.error = fmt::format("The connection to {} closed before any answer came, and a {} is not sent "
+                                           "twice",
+                                           _sentTo, _job->request.method)};
         } else {
             answer = {.error = _error.front() != '\0' ? _error.data() : curl_easy_strerror(code)};
         }
@@ -74,12 +85,34 @@ private:
         return size;
     }
 
+    /// libcurl sends a request again on a new connection when a reused one ends before any of the answer came, as the
+    /// peer closes it while the request goes out. Only a request that may be carried out twice goes again: for any
+    /// other, no new connection is opened once it has been sent.
+    static int BeforeSending(void* self, char* peerAddress, char*, int peerPort, int) {
+        auto& exchange = *static_cast<Exchange*>(self);
+        const std::string_view address = peerAddress;
+        exchange._sentTo = address.find(':') == std::string_view::npos ? fmt::format("{}:{}", address, peerPort)
+                                                                       : fmt::format("[{}]:{}", address, peerPort);
+        return CURL_PREREQFUNC_OK;
+    }
+
+    static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
+        auto& exchange = *static_cast<Exchange*>(self);
+        if (!exchange._sentTo.empty() && !IsIdempotent(exchange._job->request.method)) {
+            exchange._isRepeatRefused = true;
+            return CURL_SOCKET_BAD;
+        }
+        return socket(address->family, address->socktype, address->protocol);
+    }
+
     void Set(CURLoption option, auto value) { curl_easy_setopt(handle(), option, value); }
     void AddHeader(const std::string& line) { _headers.reset(curl_slist_append(_headers.release(), line.c_str())); }
 
     CURLM* _multi;
     std::shared_ptr<Job> _job;
     std::array<char, CURL_ERROR_SIZE> _error{};
+    std::string _sentTo;  ///< The peer that the request last went to, once it has gone.
+    bool _isRepeatRefused = false;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> _headers{nullptr, curl_slist_free_all};
     std::unique_ptr<CURL, void (*)(CURL*)> _easy{curl_easy_init(), curl_easy_cleanup};
 };

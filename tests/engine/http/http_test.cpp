@@ -219,7 +219,6 @@ TEST_P(HttpTest, NoCallbackOutlivesItsOwnerItsCancellationOrTheEngine) {
 // The next request to a peer goes on the connection that the last answer left open. One that the peer has closed in
 // the meantime is replaced, but a request that the peer may have carried out is sent again only if that does no harm.
 TEST_P(HttpTest, AConnectionIsKeptForTheNextRequestAndARequestIsRepeatedOnlyWhereThatIsHarmless) {
-    if (!isPlain()) GTEST_SKIP() << "Only the plain carrier's own keeping is tested";
     struct Case {
         int answers;
         bool isDroppingNext;
