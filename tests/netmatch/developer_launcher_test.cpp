@@ -148,6 +148,10 @@ TEST_F(DeveloperLauncherTest, TheClientViewSaysWhyAndKeepsADisconnectionThroughT
     SimpleGameClientLauncherView& view = StartClient();
     GameClientLauncher& launcher = *view.gameLauncher;
 
+    // A match source that fails at once does so before the launcher tells of its search.
+    launcher.MatchmakingFailedEvent.Raise("Failed to check match info.");
+    launcher.MatchmakingBeginEvent.Raise();
+    EXPECT_EQ(PanelMessage(view), "Reason: Failed to check match info.");
     launcher.MatchmakingTimeoutEvent.Raise();
     EXPECT_EQ(PanelMessage(view), "Reason: Matchmaking Timeout");
     launcher.ConnectRefusedEvent.Raise(ConnectionRefusedReason::SessionFull);

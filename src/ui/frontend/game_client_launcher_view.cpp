@@ -43,25 +43,21 @@ void GameClientLauncherView::OnCreate() {
     if (GameClientLauncher* launcher = gameLauncher.get()) {
         launcher->StartFailedEvent.Add(this, [this] { Fail(ErrorType::ConnectionError); });
         launcher->MatchmakingBeginEvent.Add(this, [this] {
-            // An esport lobby's launcher knows its match at once, and tells of the search only after it has begun
-            // to join: the seats stay, and no search runs over them.
-            const bool isJoining = _currentState == State::Connecting || _currentState == State::Standby;
-            if (isJoining && _joinFrame == engine::Clock::frame()) return;
+            // The launcher tells of its search once it has asked for a match, and an answer that comes at once comes
+            // first: an esport lobby's match, which it already joins, or a match source that failed. The seats or
+            // the box stay, and no search runs over them.
+            if (_searchEndedFrame == engine::Clock::frame()) return;
             setCurrentState(State::Matchmaking);
             if (matchmakingProgressViewController) matchmakingProgressViewController->Show();
         });
         launcher->MatchmakingFailedEvent.Add(this, [this](const std::string&) { Fail(ErrorType::ConnectionError); });
         launcher->MatchmakingTimeoutEvent.Add(this, [this] { Fail(ErrorType::MatchmakingTimeout); });
         launcher->ConnectBeginEvent.Add(this, [this] {
-            _joinFrame = engine::Clock::frame();
             setCurrentState(State::Connecting);
             if (matchPlayersViewController) matchPlayersViewController->Show();
             if (matchmakingProgressViewController) matchmakingProgressViewController->Close();
         });
-        launcher->ConnectSuccessEvent.Add(this, [this] {
-            _joinFrame = engine::Clock::frame();
-            setCurrentState(State::Standby);
-        });
+        launcher->ConnectSuccessEvent.Add(this, [this] { setCurrentState(State::Standby); });
         launcher->ConnectRefusedEvent.Add(this, [this](ConnectionRefusedReason reason) {
             errorType = ErrorType::ConnectionError;
             connectErrorMessage = std::string(engine::EnumName(reason));
@@ -109,6 +105,9 @@ void GameClientLauncherView::OnDestroy() {
 }
 
 void GameClientLauncherView::setCurrentState(State state) {
+    if (state == State::Connecting || state == State::Standby || state == State::Error) {
+        _searchEndedFrame = engine::Clock::frame();
+    }
     if (state == _currentState) return;
     _currentState = state;
     UpdateState();

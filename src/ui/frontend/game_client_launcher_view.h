@@ -87,7 +87,7 @@ private:
     void CloseChildViews(bool immediately);
 
     State _currentState = State::Default;
-    int _joinFrame = -1;  ///< The frame in which the launcher last began or finished joining a match.
+    int _searchEndedFrame = -1;  ///< The frame in which the launcher last began or finished joining, or failed.
     bool _isWaitingForStatePanel = false;
     engine::RoutineHandle _delayedStart;
 };

@@ -110,6 +110,16 @@ TEST_F(MatchLauncherViewTest, AnEsportLaunchersSearchToldAfterItsJoinLeavesTheSe
     EXPECT_EQ(view->currentState(), State::Matchmaking);
 }
 
+TEST_F(MatchLauncherViewTest, AMatchSourceThatFailsAtOnceKeepsItsBoxUp) {
+    Show();
+    launcher->MatchmakingFailedEvent.Raise("Failed to check match info.");
+    launcher->MatchmakingBeginEvent.Raise();
+    world.Run(0.5f);
+    EXPECT_EQ(view->currentState(), State::Error);
+    EXPECT_TRUE(IsBoxUp());
+    EXPECT_EQ(view->matchmakingProgressViewController->viewState(), ViewState::Closed);
+}
+
 TEST_F(MatchLauncherViewTest, ARefusalBoxesItsReasonOnceAndOkClosesTheView) {
     Show();
     launcher->ConnectRefusedEvent.Raise(ConnectionRefusedReason::SessionFull);

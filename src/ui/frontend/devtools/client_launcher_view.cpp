@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "engine/core/clock.h"
 #include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/core/text.h"
@@ -83,7 +84,11 @@ void SimpleGameClientLauncherView::Follow(GameClientLauncher& launcher) {
     launcher.StartBeginEvent.Add(this, to(State::StartBegin));
     launcher.StartDoneEvent.Add(this, &SimpleGameClientLauncherView::OnStartDone);
     launcher.StartFailedEvent.Add(this, to(State::StartFailed));
-    launcher.MatchmakingBeginEvent.Add(this, to(State::MatchmakingBegin));
+    launcher.MatchmakingBeginEvent.Add(this, [this] {
+        // Told after an answer that came at once, as an esport lobby's match or a match source that failed: that
+        // answer's state stays.
+        if (_searchEndedFrame != engine::Clock::frame()) setCurrentState(State::MatchmakingBegin);
+    });
     launcher.MatchmakingSuccessEvent.Add(this, &SimpleGameClientLauncherView::OnMatchmakingSuccess);
     launcher.MatchmakingFailedEvent.Add(
         this, [failedWith](const std::string& reason) { failedWith(fmt::format("Reason: {}", reason)); });
@@ -105,6 +110,16 @@ void SimpleGameClientLauncherView::Follow(GameClientLauncher& launcher) {
 }
 
 void SimpleGameClientLauncherView::setCurrentState(State state) {
+    switch (state) {
+        case State::StartFailed:
+        case State::MatchmakingSuccess:
+        case State::MatchmakingFailed:
+        case State::ConnectBegin:
+        case State::ConnectFailed:
+        case State::ConnectRefused:
+        case State::Standby: _searchEndedFrame = engine::Clock::frame(); break;
+        default: break;
+    }
     if (state == _currentState) return;
     _currentState = state;
     statePanelLookup.Show(state);

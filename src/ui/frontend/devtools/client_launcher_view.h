@@ -107,6 +107,7 @@ private:
     engine::Ref<GameClientLauncher> _followed;
     State _currentState = State::Default;
     int _selectedSessionIndex = -1;
+    int _searchEndedFrame = -1;  ///< The frame in which the launcher's search last ended, or its start failed.
 };
 
 /// A read-out of the client launcher for a debug panel's texts.
