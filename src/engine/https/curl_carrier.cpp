@@ -85,11 +85,16 @@ private:
         return size;
     }
 
-    /// libcurl sends a request again on a new connection when a reused one ends before any of the answer came, as the
-    /// peer closes it while the request goes out. Only a request that may be carried out twice goes again: for any
-    /// other, no new connection is opened once it has been sent.
+    /// libcurl sends a request again when a reused connection ends before any of the answer came, as the peer closes it
+    /// while the request goes out: on another kept connection to the same peer, or on a new one. Only a request that
+    /// may be carried out twice goes again. Any other opens no new connection once it has been sent, and is given up
+    /// before it would go out a second time on a kept one.
     static int BeforeSending(void* self, char* peerAddress, char*, int peerPort, int) {
         auto& exchange = *static_cast<Exchange*>(self);
+        if (exchange.isSentAndUnrepeatable()) {
+            exchange._isRepeatRefused = true;
+            return CURL_PREREQFUNC_ABORT;
+        }
         const std::string_view address = peerAddress;
         exchange._sentTo = address.find(':') == std::string_view::npos ? fmt::format("{}:{}", address, peerPort)
                                                                        : fmt::format("[{}]:{}", address, peerPort);
@@ -98,12 +103,14 @@ private:
 
     static curl_socket_t OpenSocket(void* self, curlsocktype, curl_sockaddr* address) {
         auto& exchange = *static_cast<Exchange*>(self);
-        if (!exchange._sentTo.empty() && !IsIdempotent(exchange._job->request.method)) {
+        if (exchange.isSentAndUnrepeatable()) {
             exchange._isRepeatRefused = true;
             return CURL_SOCKET_BAD;
         }
         return socket(address->family, address->socktype, address->protocol);
     }
+
+    bool isSentAndUnrepeatable() const { return !_sentTo.empty() && !IsIdempotent(_job->request.method); }
 
     void Set(CURLoption option, auto value) { curl_easy_setopt(handle(), option, value); }
     void AddHeader(const std::string& line) { _headers.reset(curl_slist_append(_headers.release(), line.c_str())); }
@@ -111,7 +118,7 @@ private:
     CURLM* _multi;
     std::shared_ptr<Job> _job;
     std::array<char, CURL_ERROR_SIZE> _error{};
-    std::string _sentTo;  ///< The peer that the request last went to, once it has gone.
+    std::string _sentTo;  ///< The peer that the request went to, once it has gone.
     bool _isRepeatRefused = false;
     std::unique_ptr<curl_slist, void (*)(curl_slist*)> _headers{nullptr, curl_slist_free_all};
     std::unique_ptr<CURL, void (*)(CURL*)> _easy{curl_easy_init(), curl_easy_cleanup};

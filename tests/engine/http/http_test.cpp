@@ -9,6 +9,9 @@
 #include <atomic>
 #include <climits>
 #include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "engine/core/clock.h"
 #include "engine/http/carrier.h"
@@ -26,6 +29,19 @@ std::function<void()> duringInput;
 const FrameSystem input(Phase::DeviceInput, [] {
     if (duringInput) std::exchange(duringInput, nullptr)();
 });
+
+/// The method of the next request on a connection, or none once it has ended. The requests that the tests send have
+/// no body.
+std::string ReadRequest(int peer) {
+    std::string read;
+    char chunk[512];
+    while (read.find("\r\n\r\n") == std::string::npos) {
+        const ssize_t count = recv(peer, chunk, sizeof chunk, 0);
+        if (count <= 0) return {};
+        read.append(chunk, static_cast<std::size_t>(count));
+    }
+    return read.substr(0, read.find(' '));
+}
 
 /// A server that answers `answers` requests on each connection, one at a time, with the connection's number, and keeps
 /// it open meanwhile. After those it closes the connection at once, or reads one more request and closes it unanswered.
@@ -58,7 +74,7 @@ private:
         for (int peer; (peer = accept(_listener, nullptr, nullptr)) >= 0; close(_peer.exchange(-1))) {
             _peer = peer;
             const int number = ++connections;
-            for (int answered = 0; !_isStopping && ReadRequest(peer);) {
+            for (int answered = 0; !_isStopping && !ReadRequest(peer).empty();) {
                 ++requests;
                 if (answered == _answers) break;
                 const std::string answer = fmt::format("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n{}", number);
@@ -68,23 +84,68 @@ private:
         }
     }
 
-    /// The requests that the tests send have no body.
-    static bool ReadRequest(int peer) {
-        std::string read;
-        char chunk[512];
-        while (read.find("\r\n\r\n") == std::string::npos) {
-            const ssize_t count = recv(peer, chunk, sizeof chunk, 0);
-            if (count <= 0) return false;
-            read.append(chunk, static_cast<std::size_t>(count));
-        }
-        return true;
-    }
-
     const int _answers;
     const bool _isDroppingNext;
     int _listener = -1;
     std::atomic<int> _peer = -1;
     std::atomic<bool> _isStopping = false;
+    std::jthread _thread;
+};
+
+/// A server that serves its connections side by side. It holds back the answers to the first two GETs until both have
+/// come, so that a client opens two connections and may keep both, and it closes the connection on which the first
+/// POST comes without answering it.
+class PairServer {
+public:
+    PairServer() {
+        _listener = socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+        listen(_listener, 4);
+        socklen_t size = sizeof address;
+        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
+        authority = fmt::format("127.0.0.1:{}", ntohs(address.sin_port));
+        _thread = std::jthread([this] {
+            for (int peer; (peer = accept(_listener, nullptr, nullptr)) >= 0;) {
+                const std::lock_guard lock(_mutex);
+                _peers.push_back(peer);
+                _serving.emplace_back([this, peer] { Serve(peer); });
+            }
+        });
+    }
+    ~PairServer() {
+        shutdown(_listener, SHUT_RDWR);
+        _thread.join();
+        for (const int peer : _peers) shutdown(peer, SHUT_RDWR);  // The client may keep them open.
+        _serving.clear();
+        for (const int peer : _peers) close(peer);
+        close(_listener);
+    }
+
+    std::string authority;  ///< HOST:PORT.
+    std::atomic<int> connections = 0;
+    std::atomic<int> posts = 0;
+
+private:
+    void Serve(int peer) {
+        const int number = ++connections;
+        for (std::string method; !(method = ReadRequest(peer)).empty();) {
+            if (method == "POST" && ++posts == 1) return (void)shutdown(peer, SHUT_RDWR);
+            if (method == "GET" && ++_gets <= 2) {
+                for (int waited = 0; _gets < 2 && waited < 5000; ++waited) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+            const std::string answer = fmt::format("HTTP/1.1 200 OK\r\nContent-Length: 1\r\n\r\n{}", number);
+            send(peer, answer.data(), answer.size(), MSG_NOSIGNAL);
+        }
+    }
+
+    int _listener = -1;
+    std::atomic<int> _gets = 0;
+    std::mutex _mutex;
+    std::vector<int> _peers;  ///< Taken by the accepting thread until it has ended.
+    std::vector<std::jthread> _serving;
     std::jthread _thread;
 };
 
@@ -242,6 +303,23 @@ TEST_P(HttpTest, AConnectionIsKeptForTheNextRequestAndARequestIsRepeatedOnlyWher
         EXPECT_EQ(server.connections, connections);
         EXPECT_EQ(server.requests, requests);
     }
+}
+
+// A kept connection that the peer closes as a request goes out does not let a request that it may have carried out go
+// again on another connection that was kept for the same peer.
+TEST_P(HttpTest, ARequestThatMayNotBeRepeatedGoesOnNoOtherKeptConnectionEither) {
+    const PairServer server;
+    const std::string url = "http://" + server.authority + "/";
+    const Call first = Send({.url = url});
+    const Call second = Send({.url = url});
+    EXPECT_EQ(Await(first).status, 200);
+    EXPECT_EQ(Await(second).status, 200);
+    ASSERT_EQ(server.connections, 2);
+
+    const Response dropped = Await(Send({"POST", url}));
+    EXPECT_EQ(dropped.status, 0);
+    EXPECT_THAT(dropped.error, HasSubstr(server.authority));
+    EXPECT_EQ(server.posts, 1);
 }
 
 // An IPv6 address is written in brackets wherever a port follows it, and so in the Host header too.
