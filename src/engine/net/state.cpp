@@ -130,7 +130,10 @@ void ReplicatedState::Capture() {
     for (ReplicatedProperty* property : _followers) property->Capture();
 }
 
+// Most states change in few frames, so the properties are only looked at when one of them has. A callback may change
+// more, which the next commit dates if this one has passed them.
 void ReplicatedState::Commit(int frame) {
+    if (!std::exchange(_hasChanges, false)) return;
     for (ReplicatedProperty* property : _properties) {
         if (!std::exchange(property->_isChanged, false)) continue;
         property->_changedFrame = frame;

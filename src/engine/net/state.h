@@ -39,7 +39,7 @@ protected:
 
     /// Logs an error when this peer may not.
     bool CheckMayWrite() const;
-    void MarkChanged() { _isChanged = true; }
+    void MarkChanged();
     NetworkEntity* entity() const;
 
 private:
@@ -200,6 +200,12 @@ private:
     std::vector<ReplicatedProperty*> _properties;
     std::vector<ReplicatedProperty*> _followers;  ///< Those that capture: most states have one or none.
     NetworkEntity* _entity = nullptr;             ///< It owns this state.
+    bool _hasChanges = false;                     ///< Some property is changed and not yet committed.
 };
+
+inline void ReplicatedProperty::MarkChanged() {
+    _isChanged = true;
+    _state._hasChanges = true;
+}
 
 }  // namespace engine

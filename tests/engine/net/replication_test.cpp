@@ -212,6 +212,13 @@ TEST_F(ReplicationTest, OnlyChangesTravelAndRaiseCallbacksOnEveryPeer) {
     EXPECT_GT(bytesToWrite(5), idle);
     EXPECT_EQ(bytesToWrite(5), idle);
     EXPECT_THAT(heard, ElementsAre(5, 5));
+
+    // A callback that writes a property before its own, in the same state, has that change travel too.
+    walker.state().AddCallback("stance", &walker, [&] { walker.state().hp = 10.0f * walker.state().stance; });
+    walker.state().stance = 2;
+    net.Step(24);
+    EXPECT_EQ(ann.walker(1)->state().hp, 20);
+    EXPECT_THAT(heard, ElementsAre(5, 5, 20, 20));
 }
 
 TEST_F(ReplicationTest, APoseArrivesToTheBitThoughOnlyTheNumbersThatChangeTravel) {

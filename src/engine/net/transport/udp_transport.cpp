@@ -161,6 +161,7 @@ public:
         host.duplicatePeers = kPeersPerAddress;
         host.intercept = Screen;
         _halfOpenSince.resize(host.peerCount);
+        LZ4_initStream(&_packer, sizeof _packer);
         _takesDirect.resize(host.peerCount);
         for (ENetPeer& peer : peers()) peer.mtu = kMtu;
         const ENetCompressor compressor{.context = this, .compress = Compress, .decompress = Decompress};
@@ -174,6 +175,7 @@ public:
         const std::lock_guard lock(_mutex);
         const ENetAddress address = ToAddress(server);
         ENetPeer* peer = enet_host_connect(_host.get(), &address, 1, kTakesDirect);
+        _hasQueuedInENet = true;
         return peer ? IdOf(*peer) = NextId() : PeerId::None;
     }
 
@@ -216,7 +218,8 @@ public:
 
     void Flush() override {
         const std::lock_guard lock(_mutex);
-        enet_host_flush(_host.get());
+        // ENet sends whatever it has to say of its own in each poll: a flush only hurries what was given to it.
+        if (std::exchange(_hasQueuedInENet, false)) enet_host_flush(_host.get());
     }
 
     int port() const override {
@@ -336,14 +339,19 @@ private:
         constexpr enet_uint32 kFlags = ENET_PACKET_FLAG_UNSEQUENCED | ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
         ENetPacket* packet = enet_packet_create(datagram.data(), datagram.size(), kFlags);
         if (packet && enet_peer_send(&peer, 0, packet) < 0) enet_packet_destroy(packet);
+        _hasQueuedInENet = true;
     }
 
     /// Packed when that makes it shorter.
     void SendDirect(const ENetPeer& peer, Bytes datagram) {
         std::array<std::uint8_t, kDirectHeaderBytes + kMaxDirectBytes> wire;
-        const int packed = LZ4_compress_default(reinterpret_cast<const char*>(datagram.data()),
-                                                reinterpret_cast<char*>(wire.data() + kDirectHeaderBytes),
-                                                static_cast<int>(datagram.size()), static_cast<int>(kMaxDirectBytes));
+        // A fresh state would be cleared whole for each datagram, which costs more than packing a short one. This one
+        // is reset only as far as it needs to be, and keeps nothing of the datagram before.
+        LZ4_resetStream_fast(&_packer);
+        const int packed =
+            LZ4_compress_fast_continue(&_packer, reinterpret_cast<const char*>(datagram.data()),
+                                       reinterpret_cast<char*>(wire.data() + kDirectHeaderBytes),
+                                       static_cast<int>(datagram.size()), static_cast<int>(kMaxDirectBytes), 1);
         const bool isPacked = packed > 0 && static_cast<std::size_t>(packed) < datagram.size();
         if (!isPacked) std::ranges::copy(datagram, wire.begin() + kDirectHeaderBytes);
         wire[0] = kDirectMark;
@@ -383,11 +391,11 @@ private:
         const Bytes body = datagram.subspan(kDirectHeaderBytes);
         const std::size_t start = _directBytes.size();
         if (datagram[1] == kDirectPacked) {
-            _directBytes.resize(start + kMaxDirectBytes);
+            // Unpacked aside, since room for the longest in the list would first be cleared.
             const int size = LZ4_decompress_safe(reinterpret_cast<const char*>(body.data()),
-                                                 reinterpret_cast<char*>(_directBytes.data() + start),
-                                                 static_cast<int>(body.size()), static_cast<int>(kMaxDirectBytes));
-            _directBytes.resize(start + static_cast<std::size_t>(std::max(size, 0)));
+                                                 reinterpret_cast<char*>(_unpacked.data()),
+                                                 static_cast<int>(body.size()), static_cast<int>(_unpacked.size()));
+            _directBytes.insert(_directBytes.end(), _unpacked.begin(), _unpacked.begin() + std::max(size, 0));
         } else if (body.size() <= kMaxDirectBytes) {
             _directBytes.insert(_directBytes.end(), body.begin(), body.end());
         }
@@ -437,6 +445,7 @@ private:
             for (ENetPeer& peer : peers()) {
                 if (peer.state == ENET_PEER_STATE_CONNECTED) Send(peer, kKeepAlive);
             }
+            _hasQueuedInENet = false;
             enet_host_flush(_host.get());
         }
     }
@@ -457,6 +466,9 @@ private:
     WallClock::time_point _lastPoll = WallClock::now();
     std::vector<DirectDatagram> _directInbox;  ///< What one read of the socket brought, in the order of arrival.
     std::vector<std::uint8_t> _directBytes;
+    std::array<std::uint8_t, kMaxDirectBytes> _unpacked;
+    bool _hasQueuedInENet = false;
+    LZ4_stream_t _packer;
     std::int64_t _directSentBytes = 0;
     std::int64_t _directSentPackets = 0;
     std::jthread _keeper;  ///< Last, so that it ends first.
