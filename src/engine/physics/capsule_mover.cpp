@@ -33,11 +33,11 @@ Vector Along(Vector motion, Vector normal) { return motion - normal * glm::dot(m
 /// One call of `Move`: the capsule, swollen by its skin, on its way among the bodies around it.
 class Walk {
 public:
-    Walk(const CapsuleMover& mover, const Body& body)
+    Walk(const CapsuleMover& mover, const Body& body, double leastFloorNormalY)
         : _body(body),
           _capsule(body.shape),
           _stepOffset(mover.stepOffset),
-          _leastFloorNormalY(std::cos(mover.slopeLimit * kDegToRad) - 1e-5),
+          _leastFloorNormalY(leastFloorNormalY),
           _obstacles(*scratch) {
         _capsule.radius += mover.skinWidth;
     }
@@ -186,10 +186,20 @@ private:
 }  // namespace
 }  // namespace physics
 
+double CapsuleMover::leastFloorNormalY() {
+    // Every step of every walker asks, and the limit hardly ever changes.
+    if (_cosineSlopeLimit != slopeLimit) {
+        _leastFloorNormalY = std::cos(slopeLimit * kDegToRad) - 1e-5;
+        _cosineSlopeLimit = slopeLimit;
+    }
+    return _leastFloorNormalY;
+}
+
 void CapsuleMover::Move(Vec3 motion) {
     const physics::Body* body = physics::Space::Get().BodyOf(*this);
     if (!body || !IsFinite(motion)) return;
-    const Vec3 position = physics::Vector(node().position()) + physics::Walk(*this, *body).Go(motion);
+    const Vec3 position =
+        physics::Vector(node().position()) + physics::Walk(*this, *body, leastFloorNormalY()).Go(motion);
     if (IsFinite(position)) node().setPosition(position);
 }
 

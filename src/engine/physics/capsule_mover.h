@@ -1,5 +1,7 @@
 #pragma once
 
+#include <limits>
+
 #include "engine/physics/collider.h"
 
 namespace engine {
@@ -15,6 +17,13 @@ public:
     /// Moves the node at once, after leaving whatever it overlaps. It remembers nothing, so the same pose among the
     /// same colliders gives the same result on every peer. Disabled, or given a motion that is not finite, it stays.
     void Move(Vec3 motion);
+
+private:
+    /// The least upward share of a floor's normal, kept for the slope limit that it was worked out for.
+    double leastFloorNormalY();
+
+    float _cosineSlopeLimit = std::numeric_limits<float>::quiet_NaN();
+    double _leastFloorNormalY = 0.0;
 };
 
 }  // namespace engine

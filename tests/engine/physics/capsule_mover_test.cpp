@@ -78,6 +78,13 @@ TEST_F(CapsuleMoverTest, RestsOnGentleSlopesAndSlipsOffSteepOnesAndOffHeads) {
         for (int frame = 0; frame < 80; ++frame) mover.Move(-kUp * 0.2f);
         EXPECT_EQ(Flattened(mover.node().position()) == Vec3(x, 0, 0), rests);
         EXPECT_EQ(mover.node().position().y > 0.1f, rests);
+        if (!rests) continue;
+
+        // A lower limit counts from the next move on.
+        const float restingHeight = mover.node().position().y;
+        mover.slopeLimit = 20;
+        for (int frame = 0; frame < 80; ++frame) mover.Move(-kUp * 0.2f);
+        EXPECT_LT(mover.node().position().y, restingHeight - 0.5f);
     }
 }
 
