@@ -21,9 +21,11 @@ ReplicatedProperty::ReplicatedProperty(ReplicatedState& state, std::string_view 
 NetworkEntity* ReplicatedProperty::entity() const { return _state._entity; }
 
 bool ReplicatedProperty::CheckMayWrite() const {
-    if (!entity() || !entity()->isAttached() || entity()->isOwner()) return true;
+    // Nearly every write is the owner's, some of them in every frame: that answer needs nothing but the entity.
+    const NetworkEntity* written = entity();
+    if (!written || written->isOwner() || !written->isAttached()) return true;
     const bool isShared = _writers == Writers::OwnerAndController;
-    if (isShared && entity()->hasControl()) return true;
+    if (isShared && written->hasControl()) return true;
     log::Error("Only the owner {}can modify: '{}'", isShared ? "and controller " : "", _name);
     return false;
 }
