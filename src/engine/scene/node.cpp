@@ -65,6 +65,7 @@ Node& Node::container() { return _parent ? _parent->container() : *this; }
 
 Node& Node::AddChild(std::unique_ptr<Node> child) {
     child->_parent = this;
+    if (!child->_isWorldStale) _mayHaveFreshChild = true;
     return *_children.emplace_back(std::move(child));
 }
 
@@ -140,6 +141,7 @@ void Node::RefreshWorld() const {
         const WorldPose& above = _parent->world();
         _world = {above.position + above.rotation * (above.scale * _localPosition), above.rotation * _localRotation,
                   above.scale * _localScale};
+        _parent->_mayHaveFreshChild = true;
     } else {
         _world = {_localPosition, _localRotation, _localScale};
     }
@@ -148,9 +150,8 @@ void Node::RefreshWorld() const {
 
 void Node::MarkMoved() {
     if (std::exchange(_isWorldStale, true)) return;
-    for (const auto& component : _components) {
-        if (component->_traits & Component::kHasMoved) component->OnMoved();
-    }
+    for (Component* listener : _movedListeners) listener->OnMoved();
+    if (!std::exchange(_mayHaveFreshChild, false)) return;
     for (const auto& child : _children) child->MarkMoved();
 }
 
@@ -198,6 +199,7 @@ Component& Node::Attach(std::unique_ptr<Component> component, unsigned traits) {
     const Component& attached = *component;
     component->_kind = Component::KindOf(typeid(attached));
     World::Get().AddToClassIndex(*component);
+    if (traits & Component::kHasMoved) _movedListeners.push_back(component.get());
     return *_components.emplace_back(std::move(component));
 }
 

@@ -206,12 +206,15 @@ private:
     Node* _parent = nullptr;
     std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Component>> _components;
+    std::vector<Component*> _movedListeners;  ///< Those of `_components` that have `OnMoved`, in the order they came.
 
     Vec3 _localPosition;
     Quat _localRotation = kNoRotation;
     Vec3 _localScale{1.0f};
     mutable WorldPose _world;
     mutable bool _isWorldStale = true;  ///< If a node is stale, so is all below it.
+    /// Set whenever a child may be up to date, so that marking a branch skips the children that are stale already.
+    mutable bool _mayHaveFreshChild = false;
 
     int _layer = 0;
     bool _activeSelf = true;

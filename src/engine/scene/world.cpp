@@ -183,6 +183,7 @@ void World::DestroyNow(Component& component) {
     component.Reconcile();
     if (component._stage != Component::Stage::Dormant) Call(component, &Component::OnDestroy);
     Retire(component);
+    std::erase(component.node()._movedListeners, &component);
     _destroyed.push_back(Extract(component.node()._components, component));
 }
 

@@ -303,6 +303,42 @@ TEST_F(LifeTest, TransformsComposeAndTellThoseWhoWatch) {
     EXPECT_THAT(child.forward(), IsNear(kRight));
 }
 
+TEST_F(LifeTest, AMoveReachesEveryNodeReadSinceAndOnlyTheWatchersStillThere) {
+    struct Watcher : Component {
+        int* moves = nullptr;
+        void OnMoved() override { ++*moves; }
+    };
+    int kept = 0;
+    int removed = 0;
+    Node& root = Node::Create("Root");
+    Node& unread = Node::Create("Unread", &root);
+    Node& branch = Node::Create("Branch", &root);
+    Node& leaf = Node::Create("Leaf", &branch);
+    leaf.Add<Watcher>().moves = &kept;
+    Watcher& gone = branch.Add<Watcher>();
+    gone.moves = &removed;
+    branch.Add<Watcher>().moves = &kept;
+    leaf.setLocalPosition({0, 0, 1});
+    unread.setLocalPosition({1, 0, 0});
+    world.Step();
+    gone.DestroyComponent();
+    world.Step();
+
+    // Only the leaf has been read: its siblings and cousins are stale, and the move must still reach it.
+    EXPECT_THAT(leaf.position(), IsNear(Vec3(0, 0, 1)));
+    root.setPosition({0, 2, 0});
+    EXPECT_THAT(leaf.position(), IsNear(Vec3(0, 2, 1)));
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(removed, 0);
+
+    // A node read after it moved to a new parent is reached through that parent.
+    unread.SetParent(&leaf, Keep::LocalPose);
+    EXPECT_THAT(unread.position(), IsNear(Vec3(1, 2, 1)));
+    root.setPosition({0, 0, 0});
+    EXPECT_THAT(unread.position(), IsNear(Vec3(1, 0, 1)));
+    EXPECT_EQ(kept, 4);
+}
+
 TEST_F(LifeTest, ASteadyFrameAllocatesNothing) {
     struct Blinker : Component {
         Routine Blink() { co_await NextFrame(); }
