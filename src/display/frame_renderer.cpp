@@ -145,6 +145,7 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
     _scene.DrawBlended();
     const GLuint destination = camera.targetTexture ? GLuint{_textures.TargetOf(*camera.targetTexture).framebuffer} : 0;
     _buffers.Finish(destination, corner, !camera.clearsColor);
+    gl::HandOver();  // The copy fills while the canvases over it are set up.
 
     // Whatever needs no depth comes after the edges were smoothed, which would blur its text.
     DrawWorldCanvases(view, size, false);
