@@ -103,6 +103,7 @@ void FrameRenderer::WarmUp() {
 }
 
 void FrameRenderer::CollectCanvases() {
+    if (std::exchange(_areCanvasesCollected, true)) return;
     const std::span sources = CanvasSource::all();
     if (_lists.size() < sources.size()) _lists.resize(sources.size());
     _canvases.clear();
@@ -141,10 +142,13 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
         size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing,
         camera.targetTexture ? camera.targetTexture->depth() : 24);
     _scene.DrawOpaque();
+    // Built while the opaque things are filled.
+    CollectCanvases();
     DrawWorldCanvases(view, size, true);
     _scene.DrawBlended();
     const GLuint destination = camera.targetTexture ? GLuint{_textures.TargetOf(*camera.targetTexture).framebuffer} : 0;
     _buffers.Finish(destination, corner, !camera.clearsColor);
+    gl::HandOver();  // The copy fills while the canvases over it are set up.
 
     // Whatever needs no depth comes after the edges were smoothed, which would blur its text.
     DrawWorldCanvases(view, size, false);
@@ -185,7 +189,7 @@ FrameStatistics FrameRenderer::Draw(glm::ivec2 screenSize) {
 
 void FrameRenderer::DrawPicture(glm::ivec2 screenSize) {
     _statistics = {};
-    CollectCanvases();
+    _areCanvasesCollected = false;
 
     _cameras.assign(Camera::all().begin(), Camera::all().end());
     InsertionSort(_cameras, [](const Camera* camera) { return std::pair(!camera->targetTexture, camera->depth); });
@@ -204,6 +208,7 @@ void FrameRenderer::DrawPicture(glm::ivec2 screenSize) {
     glViewport(0, 0, screenSize.x, screenSize.y);
     const Vec2 size = screenSize;
     const Mat4 pixelsToClip = glm::orthoRH_NO(0.0f, size.x, 0.0f, size.y, -1e5f, 1e5f);
+    CollectCanvases();  // If no camera drew.
     for (const CanvasDrawList* list : _canvases) {
         if (list->space == CanvasSpace::Overlay) _canvasPass.Add(*list, pixelsToClip, size);
     }

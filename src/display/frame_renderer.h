@@ -23,6 +23,7 @@ private:
     void Rehearse();
     void DrawPicture(glm::ivec2 screenSize);
     bool IsScreenCovered(glm::ivec2 screenSize) const;
+    /// Once for each picture, on the first call.
     void CollectCanvases();
     void DrawCamera(const engine::Camera& camera);
     void DrawWorldCanvases(const View& view, engine::Vec2 size, bool isDepthTested);
@@ -35,6 +36,7 @@ private:
 
     std::vector<engine::CanvasDrawList> _lists;            ///< Kept for their memory.
     std::vector<const engine::CanvasDrawList*> _canvases;  ///< In drawing order.
+    bool _areCanvasesCollected = false;
     std::vector<const engine::CanvasDrawList*> _worldCanvases;
     std::vector<engine::Camera*> _cameras;
 };

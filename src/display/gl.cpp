@@ -81,6 +81,11 @@ bool IsSoftware() {
     return renderer.starts_with("llvmpipe") || renderer.starts_with("softpipe");
 }
 
+void HandOver() {
+    static const bool isSoftware = IsSoftware();
+    if (isSoftware) glFlush();
+}
+
 Program::Program(std::string_view source, std::string_view defines) : _name(glCreateProgram()) {
     AttachShader(_name, GL_VERTEX_SHADER, source, defines);
     AttachShader(_name, GL_FRAGMENT_SHADER, source, defines);

@@ -67,6 +67,11 @@ void Set(const Mode& mode);
 /// Whether the processor does the drawing.
 bool IsSoftware();
 
+/// On a processor, starts the filling of what has been drawn so far on the renderer's own threads, which otherwise
+/// begins only when a picture is read, another framebuffer is bound or the picture is finished. The caller can set up
+/// the next draws meanwhile. A graphics card needs no such push.
+void HandOver();
+
 class Program {
 public:
     /// One source holds both stages, with `VERTEX` defined for the first; `VARYING` declares what passes between them.

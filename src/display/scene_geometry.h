@@ -1,5 +1,7 @@
 #pragma once
 
+#include <algorithm>
+
 #include "display/gl.h"
 #include "engine/graphics/render_list.h"
 
@@ -26,7 +28,15 @@ struct SceneGeometry {
         for (const engine::Scenery::Chunk& chunk : _chunks) {
             if (isWanted(chunk)) AddFacing(eye, chunk);
         }
-        _still.DrawStreamed(_facingIndices);
+        // In parts of about the same size, each filled while the next is set up.
+        const std::span facing(_facingIndices);
+        const std::size_t triangles = facing.size() / 3;
+        const std::size_t parts = (triangles + kMostTrianglesPerPart - 1) / kMostTrianglesPerPart;
+        const std::size_t indicesPerPart = parts > 0 ? 3 * ((triangles + parts - 1) / parts) : 0;
+        for (std::size_t first = 0; first < facing.size(); first += indicesPerPart) {
+            _still.DrawStreamed(facing.subspan(first, std::min(indicesPerPart, facing.size() - first)));
+            gl::HandOver();
+        }
     }
     template <class IsWanted>
     void DrawItems(std::span<const engine::DrawQueue::Item> items, IsWanted isWanted) const {
@@ -50,6 +60,8 @@ private:
     }
 
     void AddFacing(engine::Vec4 eye, const engine::Scenery::Chunk& chunk);
+
+    static constexpr std::size_t kMostTrianglesPerPart = 8000;
 
     gl::Geometry _still;
     gl::Geometry _moving;

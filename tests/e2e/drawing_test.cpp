@@ -167,6 +167,27 @@ TEST_P(DrawingTest, SceneryShowsItsFrontFacesFromEverySide) {
     }
 }
 
+// Much scenery goes to the device in parts; each of them must show.
+TEST_P(DrawingTest, SceneryOfManyTrianglesShowsWhole) {
+    constexpr int kSide = 6;
+    const auto place = [](int index) { return (index - (kSide - 1) / 2.0f) * 1.2f; };
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            world.Spawn(fmt::format(R"({{"position": [{}, 1, {}], "StaticScenery": {{}},
+                "MeshRenderer": {{"mesh": {{"disc": 0.5, "sides": 256, "color": "#00ff00", "glow": 1}}}}}})",
+                                    place(column), place(row)));
+        }
+    }
+    Draw();
+    EXPECT_GT(statistics.triangles, kSide * kSide * 256);
+    for (int row = 0; row < kSide; ++row) {
+        for (int column = 0; column < kSide; ++column) {
+            SCOPED_TRACE(fmt::format("row {}, column {}", row, column));
+            EXPECT_THAT(GroundAt(place(column), place(row)), Shows(0, 1, 0));
+        }
+    }
+}
+
 TEST_P(DrawingTest, SurfacesCombineWithWhatIsBehindThem) {
     world.AddFile("art/Green.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#0f0"/></svg>)");
     world.AddFile("art/Red.svg", R"(<svg width="4" height="4"><rect width="4" height="4" fill="#f00"/></svg>)");
