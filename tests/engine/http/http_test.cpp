@@ -11,6 +11,8 @@
 #include <future>
 #include <mutex>
 #include <thread>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/core/clock.h"
@@ -43,18 +45,25 @@ std::string ReadRequest(int peer) {
     return read.substr(0, read.find(' '));
 }
 
+/// A socket that listens on the loopback at a port of the system's choice, and that port.
+std::pair<int, int> ListenOnLoopback() {
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
+    bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    listen(listener, 4);
+    socklen_t size = sizeof address;
+    getsockname(listener, reinterpret_cast<sockaddr*>(&address), &size);
+    return {listener, ntohs(address.sin_port)};
+}
+
 /// A server that answers `answers` requests on each connection, one at a time, with the connection's number, and keeps
 /// it open meanwhile. After those it closes the connection at once, or reads one more request and closes it unanswered.
 class TerseServer {
 public:
     TerseServer(int answers, bool isDroppingNext) : _answers(answers), _isDroppingNext(isDroppingNext) {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_listener, 4);
-        socklen_t size = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        url = fmt::format("http://127.0.0.1:{}/", ntohs(address.sin_port));
+        int port = 0;
+        std::tie(_listener, port) = ListenOnLoopback();
+        url = fmt::format("http://127.0.0.1:{}/", port);
         _thread = std::jthread([this] { Serve(); });
     }
     ~TerseServer() {
@@ -98,13 +107,9 @@ private:
 class PairServer {
 public:
     PairServer() {
-        _listener = socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{.sin_family = AF_INET, .sin_port = 0, .sin_addr = {htonl(INADDR_LOOPBACK)}};
-        bind(_listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
-        listen(_listener, 4);
-        socklen_t size = sizeof address;
-        getsockname(_listener, reinterpret_cast<sockaddr*>(&address), &size);
-        authority = fmt::format("127.0.0.1:{}", ntohs(address.sin_port));
+        int port = 0;
+        std::tie(_listener, port) = ListenOnLoopback();
+        authority = fmt::format("127.0.0.1:{}", port);
         _thread = std::jthread([this] {
             for (int peer; (peer = accept(_listener, nullptr, nullptr)) >= 0;) {
                 const std::lock_guard lock(_mutex);
