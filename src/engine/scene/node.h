@@ -206,7 +206,7 @@ private:
     Node* _parent = nullptr;
     std::vector<std::unique_ptr<Node>> _children;
     std::vector<std::unique_ptr<Component>> _components;
-    std::vector<Component*> _movedListeners;  ///< Those of `_components` that have `OnMoved`, in the order they came.
+    std::vector<Component*> _movedListeners;  ///< Those of `_components` that have `OnMoved`, in the same order.
 
     Vec3 _localPosition;
     Quat _localRotation = kNoRotation;

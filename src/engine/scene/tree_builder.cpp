@@ -161,6 +161,11 @@ void TreeBuilder::ApplyComponent(std::string_view key, const Json& json, Node& n
         };
         std::iter_swap(placeOf(component), placeOf(replaced));
         World::Get().DestroyNow(*replaced);
+        // Moves are told in the order of the components, which the swap has changed.
+        node._movedListeners.clear();
+        for (const auto& each : node._components) {
+            if (each->_traits & Component::kHasMoved) node._movedListeners.push_back(each.get());
+        }
     }
     _fields.push_back({component, &json, source});
 }

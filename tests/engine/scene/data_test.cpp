@@ -59,6 +59,15 @@ struct Beacon : Lamp {
     int flashes = 0;
 };
 
+std::vector<std::string> heardMoves;
+
+struct Ear : Component {
+    std::string label;
+    void OnMoved() override { heardMoves.push_back(label); }
+};
+
+struct SharpEar : Ear {};
+
 ENGINE_TYPE(Recipe, Asset) {
     ENGINE_FIELDS(portions, color, dish);
     type.Check([](Recipe& recipe) {
@@ -76,6 +85,10 @@ ENGINE_TYPE(Lamp, Component) {
 }
 
 ENGINE_TYPE(Beacon, Lamp) { type.Field("flashes", &Beacon::flashes); }
+
+ENGINE_TYPE(Ear, Component) { ENGINE_FIELDS(label); }
+
+ENGINE_TYPE(SharpEar, Ear) {}
 
 class DataTest : public support::WorldTest {
 protected:
@@ -122,6 +135,20 @@ TEST_F(DataTest, VariantsAndNestedTemplatesOverrideOnlyWhatTheyName) {
     const Recipe& recipe = *root.Find("Right")->Get<Lamp>()->recipe;
     EXPECT_EQ(recipe.portions, 4);
     EXPECT_EQ(recipe.color.g, 0.0f);
+}
+
+TEST_F(DataTest, AReplacementTakesTheReplacedOnesTurnToHearOfMoves) {
+    world.AddFile("scenes/Yard.json", R"({"children": {"Post": {
+        "Ear": {"label": "first"}, "Ear#2": {"label": "second"}, "SharpEar": {"$replaces": "Ear", "label": "sharp"}
+    }}})");
+    world.LoadScene("Yard");
+    Node& post = FindInScenes<SharpEar>()->node();
+
+    // Only a pose that was read can move.
+    heardMoves.clear();
+    EXPECT_THAT(post.position(), IsNear(Vec3(0, 0, 0)));
+    post.setPosition({1, 0, 0});
+    EXPECT_THAT(heardMoves, ElementsAre("sharp", "second"));
 }
 
 TEST_F(DataTest, BoundCallsTakeAConstantOrTheEventsOwnArgument) {
