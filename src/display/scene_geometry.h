@@ -20,8 +20,9 @@ struct SceneGeometry {
     void DrawChunks(IsWanted isWanted) const {
         DrawRanges(_still, _chunks, isWanted);
     }
-    /// The same, but for the triangles that turn their backs on a viewer at `eye` (homogeneous, as from `EyeOf`), which
-    /// a processor would otherwise shade the corners of only to cull them. In one call.
+    /// The same, but without the triangles that turn their backs on a viewer at `eye` (homogeneous, as from `EyeOf`),
+    /// which a processor would otherwise shade the corners of only to cull them. In as few calls of at most
+    /// `kMostTrianglesPerPart` triangles each as there can be, every one handed over as it is made.
     template <class IsWanted>
     void DrawFacingChunks(engine::Vec4 eye, IsWanted isWanted) {
         _facingIndices.clear();
