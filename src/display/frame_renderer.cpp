@@ -142,7 +142,7 @@ void FrameRenderer::DrawCamera(const Camera& camera) {
         size, camera.clearsColor ? camera.backgroundColor.value_or(SceneLighting::activePreset().skyColor) : kNothing,
         camera.targetTexture ? camera.targetTexture->depth() : 24);
     _scene.DrawOpaque();
-    // Built while the opaque things are filled.
+    // Built while the opaque things fill, on a processor once the ground, drawn last, has handed them over.
     CollectCanvases();
     DrawWorldCanvases(view, size, true);
     _scene.DrawBlended();
