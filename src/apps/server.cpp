@@ -1,6 +1,7 @@
 #include <fmt/core.h>
 
 #include "engine/core/data_error.h"
+#include "engine/net/network.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/quit_signals.h"
 #include "netmatch/server/command_line_handler.h"
@@ -37,7 +38,10 @@ int RunServer(std::span<const char* const> arguments) {
     engine::quit_signals::Catch();
     engine::Engine server(std::move(options));
     server.LoadFirstScene();
-    return server.Run();
+    // The match's packets leave only in sending frames. So the server sleeps until the next of them is due and runs
+    // the frames up to it back to back: its packets leave when they would anyway, and it wakes a fraction as often.
+    // Only the transport's answers in a handshake, and the completions of HTTP requests, wait for the wake-up.
+    return server.Run({}, {}, [] { return engine::network().framesToNextSend(); });
 }
 
 }  // namespace

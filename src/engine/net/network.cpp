@@ -258,6 +258,8 @@ void Network::RecordHitboxes(int updateSpacing) {
     for (const Ref<NetworkHitbox>& hitbox : _hitboxes) hitbox->Record(frame, updateSpacing);
 }
 
+int Network::framesToNextSend() const { return _peer ? _peer->ticksToNextSend() : 1; }
+
 int Network::port() const { return _peer ? _peer->port() : 0; }
 Traffic Network::traffic() const { return _peer ? _peer->traffic() : _finalTraffic; }
 

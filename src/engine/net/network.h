@@ -115,6 +115,9 @@ public:
     /// behind the server, and never running backwards. 0 while stopped, and on a client that has not heard a server.
     int serverFrame() const;
     float serverTime() const { return static_cast<float>(serverFrame()) * kFrameDeltaTime; }
+    /// Frames from now to the next one in which this peer sends, that one included; 1 while stopped. The packets of
+    /// a peer leave only in those frames, and all that the layer has to say waits for them.
+    int framesToNextSend() const;
     /// Client: seconds from a datagram to the server until the server's answer acknowledges it, the wait for its next
     /// datagram included. 0 on any other peer, and without a connection.
     float roundTripTime() const;

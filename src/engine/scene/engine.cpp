@@ -13,15 +13,13 @@
 #include "engine/core/random.h"
 #include "engine/scene/assets.h"
 #include "engine/scene/overrides.h"
+#include "engine/scene/pacer.h"
 #include "engine/scene/quit_signals.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene/world.h"
 
 namespace engine {
 namespace {
-
-/// After a stall, no more frames than this are run to catch up; the rest of the time is let go.
-constexpr int kMaxCatchUpFrames = 8;
 
 std::vector<void (*)()>& SystemsOf(Phase phase) {
     static std::array<std::vector<void (*)()>, static_cast<int>(Phase::Layout) + 1> systems;
@@ -101,20 +99,19 @@ void Engine::Step(float seconds) {
     world.Sweep();  // A duplicate service that came with the new scene is gone before it has had a frame.
 }
 
-int Engine::Run(const std::function<void()>& beforeFrames, const std::function<void()>& afterFrames) {
+int Engine::Run(const std::function<void()>& beforeFrames, const std::function<void()>& afterFrames,
+                const std::function<int()>& framesPerWake) {
     using WallClock = std::chrono::steady_clock;
     constexpr auto kFrame = WallClock::duration(std::chrono::seconds(1)) / kFramesPerSecond;
 
     quit_signals::Catch();
-    for (auto due = WallClock::now(); !quit_signals::hasArrived() && !application::quitStatus();) {
-        std::this_thread::sleep_until(due);
-        const auto behind = 1 + (WallClock::now() - due) / kFrame;
-        due += behind * kFrame;
-        const auto frames = std::min<std::int64_t>(behind, kMaxCatchUpFrames);
-        Clock::_state.skippedTime += static_cast<double>(behind - frames) / kFramesPerSecond;
+    for (Pacer pacer(WallClock::now(), kFrame); !quit_signals::hasArrived() && !application::quitStatus();) {
+        std::this_thread::sleep_until(pacer.Plan(framesPerWake ? framesPerWake() : 1));
+        const Pacer::Wake wake = pacer.WakeAt(WallClock::now());
+        Clock::_state.skippedTime += static_cast<double>(wake.skipped) / kFramesPerSecond;
 
         if (beforeFrames) beforeFrames();
-        for (int frame = 0; frame < frames && !application::quitStatus(); ++frame) Step();
+        for (int frame = 0; frame < wake.frames && !application::quitStatus(); ++frame) Step();
         if (afterFrames) afterFrames();
     }
     return application::quitStatus().value_or(0);

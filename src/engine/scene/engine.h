@@ -48,7 +48,11 @@ public:
 
     /// Steps at the fixed rate, sleeping in between, until the game, SIGINT or SIGTERM asks to quit. `beforeFrames`
     /// polls devices and `afterFrames` draws, once for each batch of frames. Answers the exit status.
-    int Run(const std::function<void()>& beforeFrames = {}, const std::function<void()>& afterFrames = {});
+    ///
+    /// Before each sleep, `framesPerWake` may ask for a batch of more than one frame: the wake-up then comes when the
+    /// last of them is due, and runs them all, the others late (see `Pacer`).
+    int Run(const std::function<void()>& beforeFrames = {}, const std::function<void()>& afterFrames = {},
+            const std::function<int()>& framesPerWake = {});
 
     /// The program went to the background or came back.
     static void Pause(bool isPaused);

@@ -280,6 +280,24 @@ TEST_F(ReplicationTest, AProxyGlidesThroughJitterToWhereTheServerWasAndSnapsOver
     EXPECT_EQ(proxy.position().y, 11);
 }
 
+TEST_F(ReplicationTest, EachEndSaysHowFarAheadItsNextSendingFrameIs) {
+    EXPECT_EQ(AddPlayer().layer->framesToNextSend(), 1);
+    StartServer({.serverSendInterval = 5});
+    Player& ann = Join("ann", {.clientSendInterval = 3});
+    for (const auto& [layer, interval] : {std::pair(server->layer, 5), std::pair(ann.layer, 3)}) {
+        std::vector<int> ahead;
+        for (int frame = 0; frame < 2 * interval; ++frame) {
+            ahead.push_back(layer->framesToNextSend());
+            const std::int64_t before = layer->traffic().sentBytes;
+            net.Step();
+            // A frame that sends is one that was said to be next.
+            EXPECT_EQ(layer->traffic().sentBytes > before, ahead.back() == 1) << frame;
+        }
+        EXPECT_EQ(std::ranges::count(ahead, interval), 2);
+        EXPECT_EQ(std::ranges::count(ahead, 1), 2);
+    }
+}
+
 TEST_F(ReplicationTest, TheClientsClockRidesOutAStallOfEitherEnd) {
     StartServer();
     Player& ann = Join("ann");

@@ -244,8 +244,7 @@ int Peer::CountElapsedTicks() {
 
 void Peer::Tick() {
     const int elapsedTicks = CountElapsedTicks();
-    const bool isSending =
-        _tick % std::max(isServer() ? _config.serverSendInterval : _config.clientSendInterval, 1) == 0;
+    const bool isSending = _tick % sendInterval() == 0;
     ForEachEntity([&](NetworkEntity& entity) { entity.RunCommands(elapsedTicks); });
     DeliverDueEvents();
     // A peer's acknowledged ticks are all sending ticks, so a pose that the server read in between would only be read

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -22,6 +23,8 @@ public:
     virtual int serverFrame() const = 0;
     virtual const NetworkSession* currentSession() const = 0;
     int tick() const { return _tick; }
+    /// Ticks from now to the next one that sends, that one included.
+    int ticksToNextSend() const { return sendInterval() - _tick % sendInterval(); }
     int port() const { return _transport->port(); }
     Traffic traffic() const { return _transport->traffic(); }
 
@@ -130,6 +133,9 @@ private:
     void WriteOutbox(Link& link);
     void SendPacket(Link& link);
     int CountElapsedTicks();
+    int sendInterval() const {
+        return std::max(isServer() ? _config.serverSendInterval : _config.clientSendInterval, 1);
+    }
 
     int _tick = 0;
     double _lastRealTime;

@@ -50,9 +50,13 @@ constexpr std::size_t kHalfOpenPerAddress = 6;
 constexpr auto kHalfOpenLifetime = 500ms;
 /// ENet sends its answer to a request again after its guess of the round trip, which is 500 ms for a stranger: no
 /// sooner than the handshake ends, so that one lost datagram would cost the join. This guess has it sent again after
-/// 100 and 300 ms; what ENet then measures takes over.
+/// 100 and 300 ms, in the first poll after those; what ENet then measures takes over. A server polls when it wakes,
+/// which is every 83 ms as shipped, so an answer to a stranger across the world that is lost once still comes in time.
 constexpr enet_uint32 kStrangersRoundTripMs = 100;
 constexpr auto kKeepAliveInterval = 250ms;
+/// A server reads its socket only when it wakes, in its sending frames; what comes in between waits in the kernel. This
+/// holds as much as ENet's own size for a peer that reads in every frame. The system may allow less.
+constexpr int kServerReceiveBufferBytes = 5 * ENET_HOST_RECEIVE_BUFFER_SIZE;
 /// ENet pings a quiet peer twice a second to time its own resends, of which there are none here but the handshake
 /// and the goodbye: the datagrams of this layer go unsequenced. A ping and its acknowledgement would be a fifth of all
 /// the datagrams.
@@ -480,6 +484,7 @@ std::unique_ptr<Transport> OpenUdpTransport(std::optional<Endpoint> listenAt) {
     [[maybe_unused]] static const int initialized = enet_initialize();
     const ENetAddress address = ToAddress(listenAt.value_or(Endpoint()));
     ENetHost* host = enet_host_create(listenAt ? &address : nullptr, listenAt ? kServerPeers : kClientPeers, 1, 0, 0);
+    if (host && listenAt) enet_socket_set_option(host->socket, ENET_SOCKOPT_RCVBUF, kServerReceiveBufferBytes);
     if (host) return std::make_unique<UdpTransport>(*host);
 
     const std::string cause = std::generic_category().message(errno);
