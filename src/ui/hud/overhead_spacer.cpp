@@ -177,7 +177,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     };
     SortBy(pushed, stood);
     for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
-    for (OverheadSpacer* spacer : spacers) spacer->Ease();
+    for (OverheadSpacer* spacer : spacers) spacer->Ease(std::span(panels).first(hudPanels));
 
     // Where they are going covers nothing, but on the way there one that rises fast would pass through one that
     // sinks slowly, as when the numbers of two targets side by side change places: as they are drawn, the upper of
@@ -340,12 +340,18 @@ void OverheadSpacer::MakeWayPastOthers() {
 
 void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }
 
-void OverheadSpacer::Ease() {
+void OverheadSpacer::Ease(std::span<const engine::Rect> panels) {
     // One that has just come out starts where it has room, rather than sliding there across the others.
     const float rate = std::exchange(_isNew, false)                      ? engine::kInfinity
                        : glm::length(_wantedShift) > glm::length(_shift) ? kRiseRate
                                                                          : kSinkRate;
     _shift = engine::LerpUnclamped(_shift, _wantedShift, std::min(1.0f, rate * engine::Clock::unscaledDeltaTime()));
+    // Nor does it slide under a panel, as one that walks in over the top of the screen would on its way down past
+    // the scoreboard: its name would be lost there for a few frames. It goes past at once.
+    const engine::Rect drawn = drawnBox();
+    if (std::ranges::any_of(panels, [&](const engine::Rect& panel) { return !drawn.Intersection(panel).isEmpty(); })) {
+        _shift = _wantedShift;
+    }
 }
 
 void OverheadSpacer::Slide(const engine::Camera& camera) {

@@ -56,7 +56,7 @@ private:
     engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
     void MakeWayPastOthers();
     void SettleBack();
-    void Ease();
+    void Ease(std::span<const engine::Rect> panels);
     void StayAbove(const OverheadSpacer& lower);
     void Slide(const engine::Camera& camera);
 

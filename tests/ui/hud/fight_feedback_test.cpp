@@ -218,6 +218,29 @@ TEST_F(FightFeedbackTest, ABarAndItsNameStayOnTheScreen) {
     }
 }
 
+// One who walks in over the top edge of the screen, under the scoreboard, has a bar and a name that were out of sight
+// and never pass under the panel on their way to below it.
+TEST_F(FightFeedbackTest, ABarThatComesOnToTheScreenNeverPassesUnderAPanel) {
+    Play(kDeathmatch);
+    world.Run(1.0f);  // The scoreboard has come down.
+    const engine::Rect screen = engine::Camera::main()->pixelRect();
+    const engine::Rect ownRect = PanelRect("Mode/**/Own");
+    HangAt("Gorm", {ownRect.center().x, screen.max().y + 20.0f});
+    world.Run(0.5f);
+    engine::Text& name = *PanelOf("Gorm").textDisplayName;
+    engine::Widget& line = *name.node().Get<engine::Widget>();
+    for (float y = screen.max().y + 20.0f; y > ownRect.y - 60.0f; y -= 4.0f) {
+        HangAt("Gorm", {ownRect.center().x, y});
+        world.Step();
+        SCOPED_TRACE(fmt::format("{} below the top", screen.max().y - y));
+        EXPECT_TRUE(BarOf("Gorm").Intersection(ownRect).isEmpty());
+        const engine::Rect lineRect = PixelsOf(line);
+        const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
+        const engine::Rect lettersRect{lineRect.x, lineRect.center().y - 0.5f * letters, lineRect.width, letters};
+        if (name.enabled()) EXPECT_TRUE(lettersRect.Intersection(ownRect).isEmpty());
+    }
+}
+
 // The mode's banner keeps them out while it is shown, and gives the place back once it has faded.
 TEST_F(FightFeedbackTest, TheModeBannerKeepsBarsOffOnlyWhileItIsShown) {
     Play(kZones);
