@@ -2,6 +2,7 @@
 
 #include "engine/widgets/text.h"
 #include "support/test_world.h"
+#include "support/wait.h"
 #include "ui/frontend/direct_join_screen.h"
 
 namespace kestrelfall {
@@ -19,7 +20,9 @@ TEST_F(DirectJoinScreenTest, AnUnreachableDirectoryIsNamedAndTryAgainVisiblyTrie
     world.LoadScene("GameClient_Online");
     DirectJoinScreen& screen = *DirectJoinScreen::instance();
     const auto offersRetry = [&] { return screen.retryButton->activeInHierarchy(); };
-    ASSERT_TRUE(world.RunUntil(offersRetry, 2.0f));
+    // The directory answers on the real clock, which the world runs far ahead of.
+    const auto step = [&] { world.Step(); };
+    ASSERT_TRUE(support::WaitFor(offersRetry, step));
     EXPECT_EQ(screen.title->text(), "Cannot join");
     EXPECT_EQ(screen.message->text(), "The session directory at 127.0.0.1:1 could not be reached.");
 
@@ -27,7 +30,7 @@ TEST_F(DirectJoinScreenTest, AnUnreachableDirectoryIsNamedAndTryAgainVisiblyTrie
     world.Run(0.2f);
     EXPECT_EQ(screen.title->text(), "Joining");
     EXPECT_FALSE(offersRetry());
-    ASSERT_TRUE(world.RunUntil(offersRetry, 2.0f));
+    ASSERT_TRUE(support::WaitFor(offersRetry, step));
     EXPECT_EQ(screen.message->text(), "The session directory at 127.0.0.1:1 could not be reached.");
 }
 

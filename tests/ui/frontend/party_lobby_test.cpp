@@ -143,6 +143,7 @@ TEST_F(PartyLobbyTest, AReadyMemberIsWarnedBeforeLeavingByBackAndAnUnreadyOneLea
     const auto quits = [&] { return backend.ReceivedOn("Client/Lobby/Quit").size(); };
     MessageBoxComponent::messageBox().RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Yes);
     MessageBoxComponent::messageBox().CloseImmediately();
+    StepUntil([&] { return quits() > 0; });
     world.Run(0.5f);
     EXPECT_EQ(quits(), 1u);
     EXPECT_NE(UIViewManager::instance()->GetCurrentView(), panel->viewController.get());
@@ -175,7 +176,10 @@ TEST_F(PartyLobbyTest, AnInvitationAsksToLeaveTheCurrentPartyFirstAndIsLostBehin
         EXPECT_EQ(popup.textInvitationMessage->text(), "Nia asks you to join their party.");
         popup.TryAcceptInvite();
         EXPECT_EQ(StateOf(*popup.stateController_Content), host ? content : "Invite");
-        if (!host) EXPECT_TRUE(popup.isProcessingInvitation()) << "with no party, it joins at once";
+        if (!host) {
+            EXPECT_TRUE(popup.isProcessingInvitation()) << "with no party, it joins at once";
+            StepUntil([&] { return joins() > before; });  // The backend hears it on the real clock.
+        }
         popup.RejectInvite();
         world.Run(0.5f);
         EXPECT_FALSE(IsUp(&popup));
