@@ -40,11 +40,22 @@ struct Crowd {
     std::vector<OverheadKeepOut*> panels;
     std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation,
     std::vector<OverheadSpacer*> pushed;   // as are those that a panel has pushed,
-    std::vector<OverheadSpacer*> drawn;    // and those stacked, from the lowest as drawn.
+    std::vector<OverheadSpacer*> drawn;    // and those stacked, from the lowest as drawn,
+    std::vector<OverheadSpacer*> gone;     // and those that have gone past a panel at once.
     int arrangedFrame = -1;
 };
 
 engine::Global<Crowd> crowd;
+
+// Less than this is a bar that rests against a panel, as rounding leaves it.
+constexpr float kTouch = 0.5f;
+
+bool Covers(const engine::Rect& box, std::span<const engine::Rect> panels) {
+    return std::ranges::any_of(panels, [&](const engine::Rect& panel) {
+        const engine::Rect overlap = box.Intersection(panel);
+        return overlap.width > kTouch && overlap.height > kTouch;
+    });
+}
 
 /// Stable, and in place: a stable sort would allocate in every frame. The lists are short and mostly sorted already.
 template <class Key>
@@ -177,7 +188,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     };
     SortBy(pushed, stood);
     for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
-    for (OverheadSpacer* spacer : spacers) spacer->Ease(std::span(panels).first(hudPanels));
+    for (OverheadSpacer* spacer : spacers) spacer->Ease();
 
     // Where they are going covers nothing, but on the way there one that rises fast would pass through one that
     // sinks slowly, as when the numbers of two targets side by side change places: as they are drawn, the upper of
@@ -188,6 +199,19 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     SortBy(drawn, [](const OverheadSpacer* spacer) { return spacer->drawnBox().y; });
     for (auto upper = drawn.begin(); upper != drawn.end(); ++upper) {
         for (auto lower = drawn.begin(); lower != upper; ++lower) (*upper)->StayAbove(**lower);
+    }
+    // Nor does any pass under a panel on its way, as one that walks in over the top of the screen would on its way
+    // down past the scoreboard, or a number that rises clear of another: its name or digits would be lost there for a
+    // few frames. It goes at once to where it is going, which is clear of the panels and of the others' places, and
+    // so does any that it would then cover.
+    std::vector<OverheadSpacer*>& gone = crowd->gone;
+    gone.clear();
+    const std::span<const engine::Rect> hud = std::span(panels).first(hudPanels);
+    for (std::size_t before = ~std::size_t{}; gone.size() != before;) {
+        before = gone.size();
+        for (OverheadSpacer* spacer : spacers) {
+            if (spacer->GoesPastPanels(hud, gone)) gone.push_back(spacer);
+        }
     }
     for (OverheadSpacer* spacer : spacers) spacer->Slide(camera);
 }
@@ -340,18 +364,23 @@ void OverheadSpacer::MakeWayPastOthers() {
 
 void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }
 
-void OverheadSpacer::Ease(std::span<const engine::Rect> panels) {
+void OverheadSpacer::Ease() {
     // One that has just come out starts where it has room, rather than sliding there across the others.
     const float rate = std::exchange(_isNew, false)                      ? engine::kInfinity
                        : glm::length(_wantedShift) > glm::length(_shift) ? kRiseRate
                                                                          : kSinkRate;
     _shift = engine::LerpUnclamped(_shift, _wantedShift, std::min(1.0f, rate * engine::Clock::unscaledDeltaTime()));
-    // Nor does it slide under a panel, as one that walks in over the top of the screen would on its way down past
-    // the scoreboard: its name would be lost there for a few frames. It goes past at once.
+}
+
+bool OverheadSpacer::GoesPastPanels(std::span<const engine::Rect> panels, std::span<OverheadSpacer* const> gone) {
+    if (_shift == _wantedShift) return false;
     const engine::Rect drawn = drawnBox();
-    if (std::ranges::any_of(panels, [&](const engine::Rect& panel) { return !drawn.Intersection(panel).isEmpty(); })) {
-        _shift = _wantedShift;
-    }
+    const bool isInTheWay = Covers(drawn, panels) || std::ranges::any_of(gone, [&](const OverheadSpacer* other) {
+                                return other->group == group && !drawn.Intersection(other->drawnBox()).isEmpty();
+                            });
+    if (!isInTheWay || Covers(visibleBox(), panels)) return false;
+    _shift = _wantedShift;
+    return true;
 }
 
 void OverheadSpacer::Slide(const engine::Camera& camera) {

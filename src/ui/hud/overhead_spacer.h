@@ -56,7 +56,10 @@ private:
     engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
     void MakeWayPastOthers();
     void SettleBack();
-    void Ease(std::span<const engine::Rect> panels);
+    void Ease();
+    /// Takes its place at once where, on its way there, it would be drawn over a panel or one of those that have
+    /// gone past one. True if it did.
+    bool GoesPastPanels(std::span<const engine::Rect> panels, std::span<OverheadSpacer* const> gone);
     void StayAbove(const OverheadSpacer& lower);
     void Slide(const engine::Camera& camera);
 

@@ -237,7 +237,8 @@ TEST_F(FightFeedbackTest, ABarThatComesOnToTheScreenNeverPassesUnderAPanel) {
         const engine::Rect lineRect = PixelsOf(line);
         const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
         const engine::Rect lettersRect{lineRect.x, lineRect.center().y - 0.5f * letters, lineRect.width, letters};
-        if (name.enabled()) EXPECT_TRUE(lettersRect.Intersection(ownRect).isEmpty());
+        ASSERT_TRUE(name.enabled()) << "it has nothing above it to give way to";
+        EXPECT_TRUE(lettersRect.Intersection(ownRect).isEmpty());
     }
 }
 
@@ -400,13 +401,15 @@ TEST_F(FightFeedbackTest, TheNumbersOfAVolleyUnderAPanelStayApart) {
         world.Step();
         const std::vector<EntityPopupLabel*> popups = engine::FindAllInScenes<EntityPopupLabel>();
         shown = popups.size();
-        if (frame < 8) continue;  // Making room is quick, but not instant.
-        EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty()) << frame;
+        // Not even on their way out from under them.
         for (const EntityPopupLabel* popup : popups) {
-            EXPECT_TRUE(camera.pixelRect().Contains(NumberRect(*popup).center()));
             for (const char* panel : {"Mode/**/Clock", "Mode/**/Goal"})
-                EXPECT_TRUE(NumberRect(*popup).Intersection(PanelRect(panel)).isEmpty()) << panel;
+                EXPECT_TRUE(NumberRect(*popup).Intersection(PanelRect(panel)).isEmpty()) << panel << ", " << frame;
         }
+        if (frame < 8) continue;  // Making room for each other is quick, but not instant.
+        EXPECT_THAT(NumbersThatCoverEachOther(), testing::IsEmpty()) << frame;
+        for (const EntityPopupLabel* popup : popups)
+            EXPECT_TRUE(camera.pixelRect().Contains(NumberRect(*popup).center()));
     }
     EXPECT_EQ(shown, 10u);
 }
