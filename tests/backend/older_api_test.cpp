@@ -1,7 +1,9 @@
 #include <fmt/core.h>
 
+#include <chrono>
 #include <csignal>
 #include <sstream>
+#include <thread>
 
 #include "backend/fake_backend.h"
 #include "backend/older/client_api_call.h"
@@ -95,6 +97,7 @@ TEST_F(OlderApiTest, EachCallPostsItsFieldsAndTheSessionGoesAlongOnceSignedIn) {
         EXPECT_EQ(received[0].Header("Authorization"), std::string("Bearer ") + session);
     }
     client->Ping();
+    StepUntil([&] { return backend.received().size() > std::size(cases); });  // On the real clock.
     world.Step(3);
     EXPECT_EQ(backend.received().size(), std::size(cases) + 1);
 }
@@ -155,10 +158,18 @@ TEST_F(OlderApiTest, TheRunnerCallsAgainEachTimeTheLastCallIsDoneUntilItsCompone
     StepUntil([&] { return replies.size() >= 3; });
     EXPECT_THAT(world.log.lines(), Contains(HasSubstr("Repeat API")));
 
+    // A poll already on its way still arrives, on the real clock; none follows it.
     client->node().Destroy();
-    world.Step(2);
+    const auto settle = [&] {
+        for (const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+             std::chrono::steady_clock::now() < until;) {
+            world.Step();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    settle();
     const std::size_t calls = backend.ReceivedOn("poll").size();
-    world.Step(30);
+    settle();
     EXPECT_EQ(backend.ReceivedOn("poll").size(), calls);
 
     auto& once = world.Add<ClientAPICall>();
