@@ -229,6 +229,25 @@ TEST_F(DedicatedServerTest, TheListDecidesWhoPlaysInWhichTeamAndBotsTakeTheRest)
     EXPECT_EQ(std::ranges::count(agent.requests(), "/players room_id=r key"), 3);
 }
 
+// Players who are all there before the list has come wait for it: until then each has the team that was free when
+// they came, and a match started then would keep those teams.
+TEST_F(DedicatedServerTest, AFullMatchStartsOnlyOnceTheListHasComeAndWithItsTeams) {
+    agent.Queue("/players", 200, "{}");
+    agent.Queue("/players", 200, R"({"GameMode": "x", "TeamA": [{"AccountId": 2, "Token": "t2"}],
+                                                      "TeamB": [{"AccountId": 1, "Token": "t1"}]})");
+    Open("TeamDeathmatch_1v1");
+    Join("1");
+    Join("2");
+    ASSERT_TRUE(WaitFor([&] { return !agent.requests().empty() && agent.requests().back().starts_with("/players"); }));
+    EXPECT_THAT(Seats(), ElementsAre("1:1", "2:2"));
+    net.Step(60);
+    EXPECT_EQ(session().state(), GameSessionState::Pending);
+
+    ASSERT_TRUE(WaitFor([&] { return session().state() == GameSessionState::Started; }));
+    EXPECT_EQ(std::ranges::count(agent.requests(), "/players room_id=r key"), 2);
+    EXPECT_THAT(Seats(), ElementsAre("2:1", "1:2"));
+}
+
 TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForObserversAndKeepsItsTeams) {
     agent.Queue("/players", 200, R"({"GameMode": "x", "TeamA": [{"AccountId": 2, "Token": "t2"}],
                                                       "TeamB": [{"AccountId": 1, "Token": "t1"}]})");

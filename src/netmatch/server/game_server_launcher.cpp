@@ -265,6 +265,7 @@ void GameServerLauncher::OnMatchStartTimeout() {
     if (const GameSession* session = GameSessionManager::currentSession()) {
         if (session->state() == GameSessionState::Started || session->isEsportMode) return;
         if (fillBotPlayersOnMatchStartTimeout) {
+            _hasFilledSeatsWithBots = true;
             return GameSessionManager::AddBotPlayertoCurrentSession(session->GetRequiredPlayerCount() -
                                                                     session->playerCount());
         }

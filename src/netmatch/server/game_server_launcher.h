@@ -46,6 +46,8 @@ public:
     void UpdateGameModeInfo(std::string gameModeId, std::string mapId);
     void UpdateRoomInfo(std::string roomName, std::string roomPassword);
     float matchStartTimeoutDuration() const;
+    /// The players were waited for long enough, and bots have taken the empty seats.
+    bool hasFilledSeatsWithBots() const { return _hasFilledSeatsWithBots; }
 
     static bool IsStarted();
     void StartLauncher();
@@ -90,6 +92,7 @@ private:
 
     std::shared_ptr<NetworkGameSessionInfoToken> _sessionInfoToken = std::make_shared<NetworkGameSessionInfoToken>();
     bool _isSessionCreated = false;
+    bool _hasFilledSeatsWithBots = false;
     engine::RoutineHandle _matchStartCountdown;
     engine::RoutineHandle _gameStartCountdown;
     engine::RoutineHandle _forcedEnd;

@@ -242,7 +242,17 @@ bool HeadlessManager::VerifyGameSessionPlayer(const GameSessionPlayer& player,
 engine::Routine HeadlessManager::StartSessionWhenGathered() const {
     log::Info("OnGameSessionReadyToStart");
     if (isEsportMode) co_await engine::Seconds(observersPendingDuration);
-    if (GameSession* session = GameSessionManager::currentSession()) session->StartSession();
+    // Not before the list of matched players has come, unless bots have filled the seats of those who never did:
+    // until then nobody has been checked, and each player has the team that was free when they came, not the one
+    // that they were matched to. A match started then would keep those teams in its characters, and its results
+    // would go to the wrong side.
+    co_await engine::Until([this] {
+        const GameServerLauncher* launcher = GameServerLauncher::instance();
+        return isMatchmakingDone() || (launcher && launcher->hasFilledSeatsWithBots());
+    });
+    // The list may have turned somebody away.
+    GameSession* session = GameSessionManager::currentSession();
+    if (session && session->CheckIsReadyToStartSession()) session->StartSession();
 }
 
 engine::Routine HeadlessManager::ReportBusy() {
