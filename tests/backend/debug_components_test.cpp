@@ -4,6 +4,7 @@
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk_fixture.h"
+#include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
 #include "engine/storage/credentials.h"
 #include "support/test_world.h"
@@ -72,10 +73,12 @@ class TestScriptTest : public support::SdkTest {};
 TEST_F(TestScriptTest, SignsInAndReadsTheMailThreeSecondsLater) {
     backend.Serve("Client/LoginWithAndroidDeviceID", 200, kSignIn);
     backend.Serve("Client/Mailbox", 200, R"({"Mails":[{"MailboxId":5,"Title":"Welcome"}]})");
+    const float start = engine::Clock::time();
     world.Add<TestVorqApiScript>();
     StepUntil([&] { return testing::Value(world.log.lines(), Contains(HasSubstr("AccountId: 1000000042"))); });
-    EXPECT_TRUE(backend.ReceivedOn("Client/Mailbox").empty());
-    world.Run(TestVorqApiScript::kMailDelay);
+    // The backend hears it on the real clock, which the world runs ahead of: not before its time, and maybe after.
+    StepUntil([&] { return !backend.ReceivedOn("Client/Mailbox").empty(); });
+    EXPECT_GE(engine::Clock::time() - start, TestVorqApiScript::kMailDelay);
     StepUntil([&] { return testing::Value(world.log.lines(), Contains(HasSubstr("Welcome"))); });
 }
 
