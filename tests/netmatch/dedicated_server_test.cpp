@@ -248,6 +248,30 @@ TEST_F(DedicatedServerTest, AFullMatchStartsOnlyOnceTheListHasComeAndWithItsTeam
     EXPECT_THAT(Seats(), ElementsAre("2:1", "1:2"));
 }
 
+// One that has waited as long as a match may, and started with bots in any empty seat, keeps its teams in its
+// characters: a list that comes then moves nobody either.
+TEST_F(DedicatedServerTest, AListThatComesOnceTheMatchIsOnMovesNobody) {
+    agent.Queue("/players", 200, "{}");
+    agent.Queue("/players", 200, R"({"GameMode": "x", "TeamA": [{"AccountId": 2, "Token": "t2"}],
+                                                      "TeamB": [{"AccountId": 1, "Token": "t1"}]})");
+    Open("TeamDeathmatch_1v1", {"GameServerLauncher.fillBotPlayersOnMatchStartTimeout=true",
+                                "GameServerLauncher.multiplayerMatchStartTimeoutDuration=0.5"});
+    Join("1");
+    Join("2");
+    ASSERT_TRUE(WaitFor([&] { return session().state() == GameSessionState::Started; }));
+    ASSERT_TRUE(WaitFor([&] { return std::ranges::count(world.log.lines(), R"(Verifying player "2": listed)") > 0; }));
+    EXPECT_THAT(Seats(), ElementsAre("1:1", "2:2"));
+}
+
+// An esport player's team is their own, so the match needs no list to start.
+TEST_F(DedicatedServerTest, AnEsportMatchStartsAfterItsObserversWithoutTheList) {
+    Open("TeamDeathmatch_1v1", {}, {"-esportMode"});
+    Join("1");
+    Join("2");
+    net.Step(15 * 60 + 10);
+    EXPECT_EQ(session().state(), GameSessionState::Started);
+}
+
 TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForObserversAndKeepsItsTeams) {
     agent.Queue("/players", 200, R"({"GameMode": "x", "TeamA": [{"AccountId": 2, "Token": "t2"}],
                                                       "TeamB": [{"AccountId": 1, "Token": "t1"}]})");

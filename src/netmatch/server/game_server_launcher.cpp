@@ -108,6 +108,7 @@ void GameServerLauncher::OnServerStarted() {
 }
 
 void GameServerLauncher::CreateGameSession() {
+    _hasMatchStartTimedOut = false;
     using Sessions = GameSessionManager;
     Sessions::SessionStartedEvent->AddUnique(this, &GameServerLauncher::OnSessionStarted);
     Sessions::SessionEndedEvent->AddUnique(this, &GameServerLauncher::CancelDelayForceEndSession);
@@ -264,8 +265,8 @@ void GameServerLauncher::BeginMatchStartTimeoutCountdown() {
 void GameServerLauncher::OnMatchStartTimeout() {
     if (const GameSession* session = GameSessionManager::currentSession()) {
         if (session->state() == GameSessionState::Started || session->isEsportMode) return;
+        _hasMatchStartTimedOut = true;
         if (fillBotPlayersOnMatchStartTimeout) {
-            _hasFilledSeatsWithBots = true;
             return GameSessionManager::AddBotPlayertoCurrentSession(session->GetRequiredPlayerCount() -
                                                                     session->playerCount());
         }

@@ -46,8 +46,8 @@ public:
     void UpdateGameModeInfo(std::string gameModeId, std::string mapId);
     void UpdateRoomInfo(std::string roomName, std::string roomPassword);
     float matchStartTimeoutDuration() const;
-    /// The players were waited for long enough, and bots have taken the empty seats.
-    bool hasFilledSeatsWithBots() const { return _hasFilledSeatsWithBots; }
+    /// The session has waited as long as a match may wait to start.
+    bool hasMatchStartTimedOut() const { return _hasMatchStartTimedOut; }
 
     static bool IsStarted();
     void StartLauncher();
@@ -92,7 +92,7 @@ private:
 
     std::shared_ptr<NetworkGameSessionInfoToken> _sessionInfoToken = std::make_shared<NetworkGameSessionInfoToken>();
     bool _isSessionCreated = false;
-    bool _hasFilledSeatsWithBots = false;
+    bool _hasMatchStartTimedOut = false;
     engine::RoutineHandle _matchStartCountdown;
     engine::RoutineHandle _gameStartCountdown;
     engine::RoutineHandle _forcedEnd;

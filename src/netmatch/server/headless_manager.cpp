@@ -215,7 +215,8 @@ void HeadlessManager::VerifyGameSessionPlayers(const MatchPlayersListAPIResult& 
         if (!VerifyGameSessionPlayer(player, matchmakingInfo)) {
             invalidPlayers.push_back(player);
         } else if (const auto* entry = FindEntry(matchmakingInfo, player.playerId, player.token);
-                   entry && !isEsportMode) {
+                   entry && !isEsportMode && session->state() == GameSessionState::Pending) {
+            // Once the match is on, its characters keep the teams they started with, and so do the players.
             session->SetPlayerTeam(player.playerId, matchmakingInfo.GetPlayerTeam(*entry));
         }
     }
@@ -241,15 +242,19 @@ bool HeadlessManager::VerifyGameSessionPlayer(const GameSessionPlayer& player,
 
 engine::Routine HeadlessManager::StartSessionWhenGathered() const {
     log::Info("OnGameSessionReadyToStart");
-    if (isEsportMode) co_await engine::Seconds(observersPendingDuration);
-    // Not before the list of matched players has come, unless bots have filled the seats of those who never did:
-    // until then nobody has been checked, and each player has the team that was free when they came, not the one
-    // that they were matched to. A match started then would keep those teams in its characters, and its results
-    // would go to the wrong side.
-    co_await engine::Until([this] {
-        const GameServerLauncher* launcher = GameServerLauncher::instance();
-        return isMatchmakingDone() || (launcher && launcher->hasFilledSeatsWithBots());
-    });
+    if (isEsportMode) {
+        co_await engine::Seconds(observersPendingDuration);
+    } else if (!isMatchmakingDone()) {
+        // Not before the list of matched players has come, unless the match has waited as long as it may: until then
+        // nobody has been checked, and each player has the team that was free when they came, not the one that they
+        // were matched to. A match started then would keep those teams in its characters, and its results would go
+        // to the wrong side. An esport player's team is their own.
+        log::Info("Waiting for the list of matched players");
+        co_await engine::Until([this] {
+            const GameServerLauncher* launcher = GameServerLauncher::instance();
+            return isMatchmakingDone() || (launcher && launcher->hasMatchStartTimedOut());
+        });
+    }
     // The list may have turned somebody away.
     GameSession* session = GameSessionManager::currentSession();
     if (session && session->CheckIsReadyToStartSession()) session->StartSession();
