@@ -41,7 +41,8 @@ struct Crowd {
     std::vector<engine::Rect> panelRects;  // Of this frame, kept to spare the allocation,
     std::vector<OverheadSpacer*> pushed;   // as are those that a panel has pushed,
     std::vector<OverheadSpacer*> drawn;    // and those stacked, from the lowest as drawn,
-    std::vector<OverheadSpacer*> gone;     // and those that have gone past a panel at once.
+    std::vector<OverheadSpacer*> gone;     // and those that have gone past a panel at once,
+    std::vector<char> labelsCovered;       // and which labels were covered before one made its way past the rest.
     int arrangedFrame = -1;
 };
 
@@ -187,7 +188,7 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
     };
     SortBy(pushed, stood);
-    for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers();
+    for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers(std::span(panels).first(hudPanels));
     for (OverheadSpacer* spacer : spacers) spacer->Ease();
 
     // Where they are going covers nothing, but on the way there one that rises fast would pass through one that
@@ -337,9 +338,34 @@ engine::Rect OverheadSpacer::drawnBox() const { return boxOf(showsLabel() && !_i
 
 // Two that a panel has pushed to its edge would meet there, as would one pushed onto another that stands clear of
 // it: it goes on the same way until it covers none of its group, and so keeps its place in the stack. A name that
-// would then be covered gives way to its badge, where there is one; otherwise it keeps its room.
-void OverheadSpacer::MakeWayPastOthers() {
-    const engine::Vec2 along = glm::sign(_pushed);
+// would then be covered gives way to its badge, where there is one; otherwise it keeps its room. Where that way leads
+// onto another panel, as from beside the minimap onto the score panel, it goes round the others below them, or else
+// above them.
+void OverheadSpacer::MakeWayPastOthers(std::span<const engine::Rect> panels) {
+    std::vector<char>& covered = crowd->labelsCovered;
+    covered.clear();
+    for (const OverheadSpacer* spacer : crowd->spacers) covered.push_back(spacer->_isLabelCovered);
+    const engine::Vec2 start = _wantedShift;
+    const std::array<engine::Vec2, 3> ways{{glm::sign(_pushed), {0.0f, -1.0f}, {0.0f, 1.0f}}};
+    const auto clear = std::ranges::find_if(ways, [&](engine::Vec2 along) {
+        for (std::size_t index = 0; index < covered.size(); ++index) {
+            crowd->spacers[index]->_isLabelCovered = covered[index] != 0;
+        }
+        _wantedShift = start;
+        MakeWayAlong(along);
+        return !Covers(visibleBox(), panels);
+    });
+    if (clear == ways.end()) {
+        for (std::size_t index = 0; index < covered.size(); ++index) {
+            crowd->spacers[index]->_isLabelCovered = covered[index] != 0;
+        }
+        _wantedShift = start;
+        MakeWayAlong(ways.front());
+    }
+    _pushed = {};
+}
+
+void OverheadSpacer::MakeWayAlong(engine::Vec2 along) {
     for (std::size_t tries = 0; tries <= 2 * crowd->spacers.size(); ++tries) {
         const auto covered = std::ranges::find_if(crowd->spacers, [&](const OverheadSpacer* other) {
             return other != this && other->group == group && other->_pushed == engine::Vec2() &&
@@ -359,7 +385,6 @@ void OverheadSpacer::MakeWayPastOthers() {
         if (glm::dot(way, along) > 0.0f) _wantedShift += way;
         if (lowerYields) lower._isLabelCovered = true;
     }
-    _pushed = {};
 }
 
 void OverheadSpacer::SettleBack() { node().setLocalPosition(node().localPosition() - std::exchange(_moved, {})); }

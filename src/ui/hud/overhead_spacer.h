@@ -54,7 +54,8 @@ private:
     engine::Rect boxOf(bool withLabel, engine::Vec2 shift) const;
     engine::Rect visibleBox() const;
     engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
-    void MakeWayPastOthers();
+    void MakeWayPastOthers(std::span<const engine::Rect> panels);
+    void MakeWayAlong(engine::Vec2 along);
     void SettleBack();
     void Ease();
     /// Takes its place at once where, on its way there, it would be drawn over a panel or one of those that have

@@ -242,6 +242,32 @@ TEST_F(FightFeedbackTest, ABarThatComesOnToTheScreenNeverPassesUnderAPanel) {
     }
 }
 
+// Two who stand by the minimap near the top of the screen: the minimap pushes both bars aside, and the one that makes
+// way past the other would land on the score panel beside it, so it goes round below instead.
+TEST_F(FightFeedbackTest, TwoBarsBesideTheMinimapStayOffTheScorePanel) {
+    Play(kDeathmatch);
+    world.Run(1.0f);  // The scoreboard has come down.
+    const engine::Rect minimapRect = PanelRect("Minimap");
+    const std::vector<engine::Rect> keptOff{minimapRect, PanelRect("Mode/**/Own"), PanelRect("Mode/**/Clock")};
+    const float top = engine::Camera::main()->pixelRect().max().y;
+    const struct {
+        float below;  // The top of the screen.
+        engine::Vec2 apart;
+    } cases[] = {{60.0f, {40.0f, -10.0f}}, {80.0f, {60.0f, -20.0f}}, {60.0f, {80.0f, -30.0f}}};
+    for (const auto& [below, apart] : cases) {
+        SCOPED_TRACE(fmt::format("{} below the top, {} {} apart", below, apart.x, apart.y));
+        const engine::Vec2 at(minimapRect.max().x - 10.0f, top - below);
+        HangAt("Gorm", at);
+        HangAt("Tovo", at + apart);
+        world.Run(0.5f);
+        for (const char* id : {"Gorm", "Tovo"}) {
+            for (const engine::Rect& panel : keptOff) EXPECT_TRUE(BarOf(id).Intersection(panel).isEmpty()) << id;
+            EXPECT_NE(PanelOf(id).textDisplayName->enabled(), PortraitOf(id).has_value()) << id;
+        }
+        EXPECT_TRUE(BarOf("Gorm").Intersection(BarOf("Tovo")).isEmpty());
+    }
+}
+
 // The mode's banner keeps them out while it is shown, and gives the place back once it has faded.
 TEST_F(FightFeedbackTest, TheModeBannerKeepsBarsOffOnlyWhileItIsShown) {
     Play(kZones);
