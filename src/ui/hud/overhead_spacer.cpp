@@ -188,7 +188,10 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
         return glm::dot(spacer->_anchor + spacer->_wantedShift - spacer->_pushed, glm::sign(spacer->_pushed));
     };
     SortBy(pushed, stood);
-    for (OverheadSpacer* spacer : pushed) spacer->MakeWayPastOthers(std::span(panels).first(hudPanels));
+    for (OverheadSpacer* spacer : pushed) {
+        spacer->MakeWayPastOthers(screen.Contains(spacer->_anchor) ? std::span(panels)
+                                                                   : std::span(panels).first(hudPanels));
+    }
     for (OverheadSpacer* spacer : spacers) spacer->Ease();
 
     // Where they are going covers nothing, but on the way there one that rises fast would pass through one that
@@ -313,7 +316,11 @@ void OverheadSpacer::KeepOff(const engine::Rect& panel, std::span<const engine::
             min.x >= screen.x && min.y >= screen.y && max.x <= screen.max().x && max.y <= screen.max().y;
         return std::abs(way.y) + kAsideCost * std::abs(way.x) + (staysOn ? 0.0f : engine::kInfinity);
     };
-    const engine::Vec2 way = *std::ranges::min_element(ways, {}, cost);
+    engine::Vec2 way = *std::ranges::min_element(ways, {}, cost);
+    // In a corner of the screen every way out runs on over an edge: it only comes back onto the screen.
+    if (cost(way) == engine::kInfinity && screen.Contains(_anchor)) {
+        way = glm::max(screen.min() - own.min(), 0.0f) + glm::min(screen.max() - own.max(), 0.0f);
+    }
     _wantedShift += way;
     _pushed += way;
 }
@@ -339,33 +346,44 @@ engine::Rect OverheadSpacer::drawnBox() const { return boxOf(showsLabel() && !_i
 // Two that a panel has pushed to its edge would meet there, as would one pushed onto another that stands clear of
 // it: it goes on the same way until it covers none of its group, and so keeps its place in the stack. A name that
 // would then be covered gives way to its badge, where there is one; otherwise it keeps its room. Where that way leads
-// onto another panel, as from beside the minimap onto the score panel, it goes round the others below them, or else
-// above them.
+// onto another panel, as from beside the minimap onto the score panel, or over an edge, it goes round the others below
+// them, with its badge or else with its name, or else above them. A way counts only where neither it nor a badge that
+// comes out on it covers a panel.
 void OverheadSpacer::MakeWayPastOthers(std::span<const engine::Rect> panels) {
     std::vector<char>& covered = crowd->labelsCovered;
     covered.clear();
     for (const OverheadSpacer* spacer : crowd->spacers) covered.push_back(spacer->_isLabelCovered);
     const engine::Vec2 start = _wantedShift;
-    const std::array<engine::Vec2, 3> ways{{glm::sign(_pushed), {0.0f, -1.0f}, {0.0f, 1.0f}}};
-    const auto clear = std::ranges::find_if(ways, [&](engine::Vec2 along) {
+    const auto restore = [&] {
         for (std::size_t index = 0; index < covered.size(); ++index) {
             crowd->spacers[index]->_isLabelCovered = covered[index] != 0;
         }
         _wantedShift = start;
-        MakeWayAlong(along);
-        return !Covers(visibleBox(), panels);
+    };
+    struct Way {
+        engine::Vec2 along;
+        bool mayYield;
+    };
+    const std::array<Way, 4> ways{
+        {{glm::sign(_pushed), true}, {{0.0f, -1.0f}, true}, {{0.0f, -1.0f}, false}, {{0.0f, 1.0f}, true}}};
+    const auto clear = std::ranges::find_if(ways, [&](const Way& way) {
+        restore();
+        MakeWayAlong(way.along, way.mayYield);
+        if (Covers(visibleBox(), panels)) return false;
+        for (std::size_t index = 0; index < covered.size(); ++index) {
+            const OverheadSpacer& other = *crowd->spacers[index];
+            if (other._isLabelCovered && covered[index] == 0 && Covers(other.visibleBox(), panels)) return false;
+        }
+        return true;
     });
     if (clear == ways.end()) {
-        for (std::size_t index = 0; index < covered.size(); ++index) {
-            crowd->spacers[index]->_isLabelCovered = covered[index] != 0;
-        }
-        _wantedShift = start;
-        MakeWayAlong(ways.front());
+        restore();
+        MakeWayAlong(ways.front().along, true);
     }
     _pushed = {};
 }
 
-void OverheadSpacer::MakeWayAlong(engine::Vec2 along) {
+void OverheadSpacer::MakeWayAlong(engine::Vec2 along, bool mayYield) {
     for (std::size_t tries = 0; tries <= 2 * crowd->spacers.size(); ++tries) {
         const auto covered = std::ranges::find_if(crowd->spacers, [&](const OverheadSpacer* other) {
             return other != this && other->group == group && other->_pushed == engine::Vec2() &&
@@ -375,7 +393,7 @@ void OverheadSpacer::MakeWayAlong(engine::Vec2 along) {
         OverheadSpacer& other = **covered;
         // Whichever ends up lower has its name covered.
         OverheadSpacer& lower = along.y < 0.0f ? *this : other;
-        const bool lowerYields = along.y != 0.0f && lower.badge && lower.showsLabel();
+        const bool lowerYields = mayYield && along.y != 0.0f && lower.badge && lower.showsLabel();
         const engine::Rect own = along.y < 0.0f && lowerYields ? boxOf(false) : visibleBox();
         const engine::Rect theirs = along.y > 0.0f && lowerYields ? other.boxOf(false) : other.visibleBox();
         const engine::Vec2 way = along.y < 0.0f   ? engine::Vec2(0.0f, theirs.y - own.max().y)

@@ -55,7 +55,7 @@ private:
     engine::Rect visibleBox() const;
     engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
     void MakeWayPastOthers(std::span<const engine::Rect> panels);
-    void MakeWayAlong(engine::Vec2 along);
+    void MakeWayAlong(engine::Vec2 along, bool mayYield);
     void SettleBack();
     void Ease();
     /// Takes its place at once where, on its way there, it would be drawn over a panel or one of those that have

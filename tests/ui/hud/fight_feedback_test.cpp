@@ -53,6 +53,14 @@ protected:
         if (!portrait.activeInHierarchy()) return std::nullopt;
         return PixelsOf(*portrait.parent()->Get<engine::Widget>());
     }
+    /// Its name's letters, which stand about three quarters of the text's size tall in the middle of the line.
+    static engine::Rect LettersOf(std::string_view id) {
+        engine::Text& name = *PanelOf(id).textDisplayName;
+        engine::Widget& line = *name.node().Get<engine::Widget>();
+        const engine::Rect lineRect = PixelsOf(line);
+        const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
+        return {lineRect.x, lineRect.center().y - 0.5f * letters, lineRect.width, letters};
+    }
     /// Hangs the character's panel, at rest, on this point of the screen.
     static void HangAt(std::string_view id, engine::Vec2 point) {
         const engine::Ray ray = engine::Camera::main()->ScreenPointToRay(point);
@@ -201,6 +209,7 @@ TEST_F(FightFeedbackTest, ABarAndItsNameStayOnTheScreen) {
     } cases[] = {
         {"under the scoreboard", ownRect.center() - engine::Vec2(0.0f, 30.0f)},
         {"under the top edge", {0.5f * (minimapRect.max().x + ownRect.x), screen.max().y - 20.0f}},
+        {"in the top right corner", screen.max() - engine::Vec2(20.0f, 20.0f)},
     };
     for (const auto& [where, at] : cases) {
         SCOPED_TRACE(where);
@@ -209,12 +218,7 @@ TEST_F(FightFeedbackTest, ABarAndItsNameStayOnTheScreen) {
         const engine::Rect bar = BarOf("Gorm");
         EXPECT_EQ(bar.Intersection(screen), bar);
         for (const engine::Rect& panel : keptOff) EXPECT_TRUE(bar.Intersection(panel).isEmpty());
-        // Its letters, which stand about three quarters of the text's size tall in the middle of the line.
-        engine::Text& name = *PanelOf("Gorm").textDisplayName;
-        engine::Widget& line = *name.node().Get<engine::Widget>();
-        const engine::Rect lineRect = PixelsOf(line);
-        const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
-        if (name.enabled()) EXPECT_LE(lineRect.center().y + 0.5f * letters, screen.max().y);
+        if (PanelOf("Gorm").textDisplayName->enabled()) EXPECT_LE(LettersOf("Gorm").max().y, screen.max().y);
     }
 }
 
@@ -227,29 +231,26 @@ TEST_F(FightFeedbackTest, ABarThatComesOnToTheScreenNeverPassesUnderAPanel) {
     const engine::Rect ownRect = PanelRect("Mode/**/Own");
     HangAt("Gorm", {ownRect.center().x, screen.max().y + 20.0f});
     world.Run(0.5f);
-    engine::Text& name = *PanelOf("Gorm").textDisplayName;
-    engine::Widget& line = *name.node().Get<engine::Widget>();
     for (float y = screen.max().y + 20.0f; y > ownRect.y - 60.0f; y -= 4.0f) {
         HangAt("Gorm", {ownRect.center().x, y});
         world.Step();
         SCOPED_TRACE(fmt::format("{} below the top", screen.max().y - y));
         EXPECT_TRUE(BarOf("Gorm").Intersection(ownRect).isEmpty());
-        const engine::Rect lineRect = PixelsOf(line);
-        const float letters = 0.75f * name.size * lineRect.height / line.rect().height;
-        const engine::Rect lettersRect{lineRect.x, lineRect.center().y - 0.5f * letters, lineRect.width, letters};
-        ASSERT_TRUE(name.enabled()) << "it has nothing above it to give way to";
-        EXPECT_TRUE(lettersRect.Intersection(ownRect).isEmpty());
+        ASSERT_TRUE(PanelOf("Gorm").textDisplayName->enabled()) << "it has nothing above it to give way to";
+        EXPECT_TRUE(LettersOf("Gorm").Intersection(ownRect).isEmpty());
     }
 }
 
 // Two who stand by the minimap near the top of the screen: the minimap pushes both bars aside, and the one that makes
-// way past the other would land on the score panel beside it, so it goes round below instead.
+// way past the other would land on the score panel beside it, or over the top of the screen, or bring out a portrait
+// on the minimap, so it goes round below instead.
 TEST_F(FightFeedbackTest, TwoBarsBesideTheMinimapStayOffTheScorePanel) {
     Play(kDeathmatch);
     world.Run(1.0f);  // The scoreboard has come down.
     const engine::Rect minimapRect = PanelRect("Minimap");
     const std::vector<engine::Rect> keptOff{minimapRect, PanelRect("Mode/**/Own"), PanelRect("Mode/**/Clock")};
-    const float top = engine::Camera::main()->pixelRect().max().y;
+    const engine::Rect screen = engine::Camera::main()->pixelRect();
+    const float top = screen.max().y;
     const struct {
         float below;  // The top of the screen.
         engine::Vec2 apart;
@@ -261,8 +262,15 @@ TEST_F(FightFeedbackTest, TwoBarsBesideTheMinimapStayOffTheScorePanel) {
         HangAt("Tovo", at + apart);
         world.Run(0.5f);
         for (const char* id : {"Gorm", "Tovo"}) {
-            for (const engine::Rect& panel : keptOff) EXPECT_TRUE(BarOf(id).Intersection(panel).isEmpty()) << id;
-            EXPECT_NE(PanelOf(id).textDisplayName->enabled(), PortraitOf(id).has_value()) << id;
+            SCOPED_TRACE(id);
+            const std::optional<engine::Rect> portrait = PortraitOf(id);
+            for (const engine::Rect& panel : keptOff) {
+                EXPECT_TRUE(BarOf(id).Intersection(panel).isEmpty());
+                if (portrait) EXPECT_LT(portrait->Intersection(panel).width, 0.5f);
+            }
+            EXPECT_NE(PanelOf(id).textDisplayName->enabled(), portrait.has_value());
+            EXPECT_EQ(BarOf(id).Intersection(screen), BarOf(id));
+            if (PanelOf(id).textDisplayName->enabled()) EXPECT_LE(LettersOf(id).max().y, top);
         }
         EXPECT_TRUE(BarOf("Gorm").Intersection(BarOf("Tovo")).isEmpty());
     }
