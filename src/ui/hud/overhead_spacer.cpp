@@ -189,8 +189,9 @@ void OverheadSpacer::ArrangeAll(const engine::Camera& camera) {
     };
     SortBy(pushed, stood);
     for (OverheadSpacer* spacer : pushed) {
-        spacer->MakeWayPastOthers(screen.Contains(spacer->_anchor) ? std::span(panels)
-                                                                   : std::span(panels).first(hudPanels));
+        const std::span<const engine::Rect> all = panels;
+        const std::span<const engine::Rect> hud = all.first(hudPanels);
+        spacer->MakeWayPastOthers(screen.Contains(spacer->_anchor) ? all : hud, hud);
     }
     for (OverheadSpacer* spacer : spacers) spacer->Ease();
 
@@ -317,9 +318,10 @@ void OverheadSpacer::KeepOff(const engine::Rect& panel, std::span<const engine::
         return std::abs(way.y) + kAsideCost * std::abs(way.x) + (staysOn ? 0.0f : engine::kInfinity);
     };
     engine::Vec2 way = *std::ranges::min_element(ways, {}, cost);
-    // In a corner of the screen every way out runs on over an edge: it only comes back onto the screen.
+    // In a corner of the screen every way out runs on over an edge: it only comes back onto the screen, with its
+    // bottom, which holds what must be seen, on it first. Where it is on the screen already, it stays over the panel.
     if (cost(way) == engine::kInfinity && screen.Contains(_anchor)) {
-        way = glm::max(screen.min() - own.min(), 0.0f) + glm::min(screen.max() - own.max(), 0.0f);
+        way = glm::clamp(own.min(), screen.min(), glm::max(screen.min(), screen.max() - own.size())) - own.min();
     }
     _wantedShift += way;
     _pushed += way;
@@ -348,8 +350,9 @@ engine::Rect OverheadSpacer::drawnBox() const { return boxOf(showsLabel() && !_i
 // would then be covered gives way to its badge, where there is one; otherwise it keeps its room. Where that way leads
 // onto another panel, as from beside the minimap onto the score panel, or over an edge, it goes round the others below
 // them, with its badge or else with its name, or else above them. A way counts only where neither it nor a badge that
-// comes out on it covers a panel.
-void OverheadSpacer::MakeWayPastOthers(std::span<const engine::Rect> panels) {
+// comes out on it covers a panel or an edge; where none does, one that covers only an edge does, and where none does
+// either, it goes on the push's way.
+void OverheadSpacer::MakeWayPastOthers(std::span<const engine::Rect> panels, std::span<const engine::Rect> hud) {
     std::vector<char>& covered = crowd->labelsCovered;
     covered.clear();
     for (const OverheadSpacer* spacer : crowd->spacers) covered.push_back(spacer->_isLabelCovered);
@@ -366,17 +369,19 @@ void OverheadSpacer::MakeWayPastOthers(std::span<const engine::Rect> panels) {
     };
     const std::array<Way, 4> ways{
         {{glm::sign(_pushed), true}, {{0.0f, -1.0f}, true}, {{0.0f, -1.0f}, false}, {{0.0f, 1.0f}, true}}};
-    const auto clear = std::ranges::find_if(ways, [&](const Way& way) {
-        restore();
-        MakeWayAlong(way.along, way.mayYield);
-        if (Covers(visibleBox(), panels)) return false;
-        for (std::size_t index = 0; index < covered.size(); ++index) {
-            const OverheadSpacer& other = *crowd->spacers[index];
-            if (other._isLabelCovered && covered[index] == 0 && Covers(other.visibleBox(), panels)) return false;
-        }
-        return true;
-    });
-    if (clear == ways.end()) {
+    const auto clearOf = [&](std::span<const engine::Rect> keptOff) {
+        return [&, keptOff](const Way& way) {
+            restore();
+            MakeWayAlong(way.along, way.mayYield);
+            if (Covers(visibleBox(), keptOff)) return false;
+            for (std::size_t index = 0; index < covered.size(); ++index) {
+                const OverheadSpacer& other = *crowd->spacers[index];
+                if (other._isLabelCovered && covered[index] == 0 && Covers(other.visibleBox(), keptOff)) return false;
+            }
+            return true;
+        };
+    };
+    if (std::ranges::none_of(ways, clearOf(panels)) && std::ranges::none_of(ways, clearOf(hud))) {
         restore();
         MakeWayAlong(ways.front().along, true);
     }

@@ -17,6 +17,7 @@ namespace kestrelfall {
 /// Keeps the bars or numbers of a crowd readable: one that would cover a lower one slides up the screen, and a label
 /// that it would still cover gives way to a badge. None of them goes over a panel of the HUD that keeps them out, nor
 /// over an edge of the screen while its anchor is on it: those that a panel or an edge pushes line up away from it.
+/// Only one that stands in a corner, where no way out of a panel stays on the screen, may stay over it.
 /// It needs a `Billboard` beside it, and measures in that one's units.
 class OverheadSpacer : public engine::Component {
 public:
@@ -54,7 +55,7 @@ private:
     engine::Rect boxOf(bool withLabel, engine::Vec2 shift) const;
     engine::Rect visibleBox() const;
     engine::Rect drawnBox() const;  ///< As it will be drawn this frame.
-    void MakeWayPastOthers(std::span<const engine::Rect> panels);
+    void MakeWayPastOthers(std::span<const engine::Rect> panels, std::span<const engine::Rect> hud);
     void MakeWayAlong(engine::Vec2 along, bool mayYield);
     void SettleBack();
     void Ease();

@@ -266,7 +266,8 @@ TEST_F(FightFeedbackTest, TwoBarsBesideTheMinimapStayOffTheScorePanel) {
             const std::optional<engine::Rect> portrait = PortraitOf(id);
             for (const engine::Rect& panel : keptOff) {
                 EXPECT_TRUE(BarOf(id).Intersection(panel).isEmpty());
-                if (portrait) EXPECT_LT(portrait->Intersection(panel).width, 0.5f);
+                const engine::Rect overlap = portrait ? portrait->Intersection(panel) : engine::Rect{};
+                EXPECT_FALSE(overlap.width > 0.5f && overlap.height > 0.5f);
             }
             EXPECT_NE(PanelOf(id).textDisplayName->enabled(), portrait.has_value());
             EXPECT_EQ(BarOf(id).Intersection(screen), BarOf(id));
