@@ -108,7 +108,7 @@ struct Backend::Parts {
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources};
     PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
-    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
+    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals, options.esportMatchWait};
     PlatformServices services{api, options.dataFolder};
     HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};

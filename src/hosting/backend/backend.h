@@ -35,6 +35,8 @@ struct BackendOptions {
     MatchRules matchRules;
     MatchmakingOptions matchmaking;
     std::vector<Marshal> marshals;
+    /// How long an esport match waits for all its players before the lobby takes it back; 0 waits for good.
+    std::chrono::seconds esportMatchWait{600};
     /// How long a poll that finds nothing may wait for news of a lobby; 0 answers every poll at once.
     std::chrono::milliseconds pollHold{0};
 };

@@ -26,12 +26,13 @@ bool IsLoopback(const std::string& address) {
 BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     Settings settings;
     if (!fs::exists(settingsFile)) {
-        engine::storage::WriteFile(settingsFile,
-                                   fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
-                                               "  \"RequestsPerSecondPerAddress\": {},\n"
-                                               "  \"RequestBurstPerAddress\": {},\n"
-                                               "  \"MaxMatches\": {}\n}}\n",
-                                               settings.addressRate, settings.addressBurst, settings.maxMatches));
+        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
+                                                             "  \"RequestBurstPerAddress\": {},\n"
+                                                             "  \"MaxMatches\": {},\n"
+                                                             "  \"EsportMatchWaitSeconds\": {}\n}}\n",
+                                                             settings.addressRate, settings.addressBurst,
+                                                             settings.maxMatches, settings.esportMatchWaitSeconds));
     }
     const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
     const auto fail = [&](std::string_view key, std::string_view kind) {
@@ -44,7 +45,8 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     for (const auto& [key, value] :
          {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
           std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches),
-          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress)}) {
+          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress),
+          std::pair("EsportMatchWaitSeconds", &settings.esportMatchWaitSeconds)}) {
         const engine::Json* given = read.Find(key);
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
@@ -79,16 +81,18 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
 
     const Settings settings = SettingsOf(_settingsFile);
     options.matchmaking.maxRooms = int(settings.maxMatches);
-    _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
-                                                        .adminToken = settings.adminToken,
-                                                        .configuration = std::move(options.configuration),
-                                                        .loadout = std::move(options.loadout),
-                                                        .addressRate = settings.addressRate,
-                                                        .addressBurst = settings.addressBurst,
-                                                        .matchRules = std::move(options.matchRules),
-                                                        .matchmaking = std::move(options.matchmaking),
-                                                        .marshals = settings.marshals,
-                                                        .pollHold = options.pollHold});
+    _backend = std::make_unique<Backend>(
+        BackendOptions{.dataFolder = options.dataFolder,
+                       .adminToken = settings.adminToken,
+                       .configuration = std::move(options.configuration),
+                       .loadout = std::move(options.loadout),
+                       .addressRate = settings.addressRate,
+                       .addressBurst = settings.addressBurst,
+                       .matchRules = std::move(options.matchRules),
+                       .matchmaking = std::move(options.matchmaking),
+                       .marshals = settings.marshals,
+                       .esportMatchWait = std::chrono::seconds(std::int64_t(settings.esportMatchWaitSeconds)),
+                       .pollHold = options.pollHold});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     _backendServer = std::make_unique<http::Server>(

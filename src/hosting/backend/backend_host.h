@@ -55,7 +55,7 @@ public:
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
     /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
     /// run at once, "ConnectionsPerAddress", and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who
-    /// run esport lobbies.
+    /// run esport lobbies, and "EsportMatchWaitSeconds", how long an esport match waits for all its players.
     struct Settings {
         std::string adminToken;
         double addressRate = 20.0;
@@ -63,6 +63,7 @@ public:
         double maxMatches = 8;
         double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
         std::vector<Marshal> marshals;
+        double esportMatchWaitSeconds = 600;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 
