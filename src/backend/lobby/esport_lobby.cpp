@@ -83,6 +83,7 @@ struct Model {
 
     EsportLobbyManager::ELobbyEvent enter, close;
     EsportLobbyManager::ERoomEvent start;
+    EsportLobbyManager::ELobbyNoticeEvent notice;
     EsportLobbyManager::ELobbyPlayerEvent playerData, playerDataUpdate, connection;
     EsportLobbyManager::ELobbyPlayerIdEvent leave, kick;
     EsportLobbyManager::ELobbyPlayerBoolEvent ready;
@@ -161,6 +162,7 @@ void ListenToNotices(bool isOn) {
     Listen(N::OnELobbyNotReadyNotifier(), &M::OnNotReady, isOn);
     Listen(N::OnELobbyStartNotifier(), &M::OnStart, isOn);
     Listen(N::OnELobbyPlayerDataNotifier(), &M::OnAccountData, isOn);
+    Listen(N::OnELobbyNoticeNotifier(), &M::OnNotice, isOn);
 }
 
 /// The poll of the marshal and of the observers goes to their own paths, under their own tickets.
@@ -262,9 +264,12 @@ void EsportAPI::ObserverEnterLobby(std::string lobbyCode, std::string rolePass, 
     request->DisplayName = std::move(observerName);
     const VorqResponseCallback<EsportBroadcastMemberInfoResponse> enter =
         [](const EsportBroadcastMemberInfoResponse& session) {
+            // Each entry is a new observer, whose notifications start again from the first.
+            const bool isNewIdentity = roles->observerSession.Id != session.Id;
             roles->isLoggedInAsObserver = true;
             roles->observerSession = session;
             VorqServerNotification::RoleOfPoll() = RoleOfPoll;
+            if (isNewIdentity) VorqServerNotification::RestartForNewIdentity();
             PlayerSessionManager::CreatePlayerSession(std::to_string(session.Id));
             EsportLobbyManager::Initialize();
         };
@@ -344,6 +349,12 @@ void EsportAPI::GMStartLobby(VorqResponseCallback<VorqResponse> reply, VorqError
          std::move(reply), std::move(error));
 }
 
+void EsportAPI::GMEndMatch(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
+    if (!roles->isLoggedInAsGM) return;
+    Call("Esports/GameMarshall/Lobby/EndMatch", HttpMethod::POST, std::make_shared<VorqRequest>(), "GMEndMatch",
+         std::move(reply), std::move(error));
+}
+
 void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallback<VorqResponse> reply,
                                  VorqErrorCallback error) {
     auto request = std::make_shared<EsportUpdatePlayerDataRequest>();
@@ -357,6 +368,7 @@ void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallb
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyEnterEvent() { return model->enter; }
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyCloseEvent() { return model->close; }
 EsportLobbyManager::ERoomEvent& EsportLobbyManager::OnLobbyStartEvent() { return model->start; }
+EsportLobbyManager::ELobbyNoticeEvent& EsportLobbyManager::OnLobbyNoticeEvent() { return model->notice; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataEvent() { return model->playerData; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataUpdateEvent() {
     return model->playerDataUpdate;
@@ -507,6 +519,11 @@ void EsportLobbyManager::OnEnter(const ELobbyEnterNotification& notification) {
 void EsportLobbyManager::OnClose(const ELobbyCloseNotification& notification) {
     if (!model->lobbyFullInfo || !notification.LobbyId || *notification.LobbyId != model->lobbyFullInfo->Id) return;
     CloseLobby();
+}
+
+void EsportLobbyManager::OnNotice(const ELobbyNoticeNotification& notification) {
+    if (!model->lobbyFullInfo || notification.LobbyId != model->lobbyFullInfo->Id) return;
+    model->notice.Raise(notification.Message);
 }
 
 void EsportLobbyManager::OnKick(const ELobbyKickNotification& notification) {

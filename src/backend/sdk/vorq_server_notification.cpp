@@ -81,6 +81,11 @@ ENGINE_TYPE(ELobbyKickNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyNotReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyCloseNotification, VorqNotification) { type.Field("LobbyId", &ELobbyCloseNotification::LobbyId); }
+ENGINE_TYPE(ELobbyNoticeNotification, VorqNotification) {
+    type.Field("LobbyId", &ELobbyNoticeNotification::LobbyId);
+    type.Field("Message", &ELobbyNoticeNotification::Message);
+}
+
 ENGINE_TYPE(ELobbyStartNotification, VorqNotification) {
     type.Field("LobbyId", &ELobbyStartNotification::LobbyId);
     type.Field("RoomId", &ELobbyStartNotification::RoomId);
@@ -111,6 +116,8 @@ struct Polling {
     /// The newest id that was handed out in this session. A poll from id 0 after a stop gets again what was handed
     /// out but not yet acknowledged, and that is not handed out twice.
     int lastDispatchedId = 0;
+    /// Counts the identities that the poll has spoken for; a reply for an earlier one is dropped.
+    int identity = 0;
     float waitTime = 2.0f;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
@@ -147,6 +154,7 @@ struct Notifiers {
     Notifier<ELobbyNotReadyNotification> eLobbyNotReady;
     Notifier<ELobbyStartNotification> eLobbyStart;
     Notifier<ELobbyAccountDataNotification> eLobbyAccountData;
+    Notifier<ELobbyNoticeNotification> eLobbyNotice;
 };
 engine::Global<Notifiers> notifiers;
 
@@ -173,7 +181,8 @@ void DispatchTo(const engine::Json& data) {
 }
 
 /// In the order of `VorqNotificationType`, which has one more member that nobody handles.
-constexpr std::array<Dispatch, 23> kDispatches = {
+/// Indexed by `VorqNotificationType`; null for a type that nobody handles.
+constexpr std::array<Dispatch, 25> kDispatches = {
     DispatchTo<&Notifiers::friendRequest>,     DispatchTo<&Notifiers::resourceUpdate>,
     DispatchTo<&Notifiers::newMail>,           DispatchTo<&Notifiers::lobbyPlayerData>,
     DispatchTo<&Notifiers::lobbyLeave>,        DispatchTo<&Notifiers::lobbyEnter>,
@@ -185,7 +194,8 @@ constexpr std::array<Dispatch, 23> kDispatches = {
     DispatchTo<&Notifiers::eLobbyEnter>,       DispatchTo<&Notifiers::eLobbyClose>,
     DispatchTo<&Notifiers::eLobbyKick>,        DispatchTo<&Notifiers::eLobbyReady>,
     DispatchTo<&Notifiers::eLobbyNotReady>,    DispatchTo<&Notifiers::eLobbyStart>,
-    DispatchTo<&Notifiers::eLobbyAccountData>,
+    DispatchTo<&Notifiers::eLobbyAccountData>, nullptr,
+    DispatchTo<&Notifiers::eLobbyNotice>,
 };
 
 /// None for a body that is no poll reply.
@@ -256,6 +266,7 @@ KESTRELFALL_NOTIFIER(OnELobbyReadyNotifier, ELobbyReadyNotification, eLobbyReady
 KESTRELFALL_NOTIFIER(OnELobbyNotReadyNotifier, ELobbyNotReadyNotification, eLobbyNotReady)
 KESTRELFALL_NOTIFIER(OnELobbyStartNotifier, ELobbyStartNotification, eLobbyStart)
 KESTRELFALL_NOTIFIER(OnELobbyPlayerDataNotifier, ELobbyAccountDataNotification, eLobbyAccountData)
+KESTRELFALL_NOTIFIER(OnELobbyNoticeNotifier, ELobbyNoticeNotification, eLobbyNotice)
 #undef KESTRELFALL_NOTIFIER
 
 void VorqServerNotification::StartNotification() {
@@ -269,6 +280,12 @@ void VorqServerNotification::StartNotification() {
 }
 
 void VorqServerNotification::ForgetDispatched() { polling->lastDispatchedId = 0; }
+
+void VorqServerNotification::RestartForNewIdentity() {
+    ++polling->identity;
+    ForgetDispatched();
+    if (polling->isLiveNotification) StartNotification();
+}
 
 void VorqServerNotification::StopNotification() {
     if (VorqManager* manager = VorqManager::registered()) manager->OnUpdate.Remove(&UpdateNotification);
@@ -299,13 +316,17 @@ void VorqServerNotification::Ping() {
     const std::optional<Role> role = polling->roleOfPoll ? polling->roleOfPoll() : std::nullopt;
     VorqHeader header(HttpMethod::POST, request, role ? std::optional(role->authorization) : std::nullopt);
     header.IsLog = isLog;
-    const auto onReply = [](const std::string& body, const VorqCustomData&) {
+    const auto onReply = [identity = polling->identity](const std::string& body, const VorqCustomData&) {
+        if (identity != polling->identity) return true;  // Whose poll this was has gone; the new one polls itself.
         std::optional<PingResponse> reply = ReadPingResponse(body);
         if (!reply) return false;
         ReceivedNotification(*reply);
         return true;
     };
-    const VorqErrorCallback onError = VorqError::StandardErrorCallback([](const VorqError&) { QueueNextPing(); });
+    const VorqErrorCallback onError =
+        VorqError::StandardErrorCallback([identity = polling->identity](const VorqError&) {
+            if (identity == polling->identity) QueueNextPing();
+        });
     VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
 }
 
@@ -318,7 +339,7 @@ void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
         engine::log::Info("Notification received : {}", notification.Type);
         const auto type = engine::ParseEnum<VorqNotificationType>(notification.Type);
         const auto index = type ? static_cast<std::size_t>(*type) : kDispatches.size();
-        if (index < kDispatches.size()) {
+        if (index < kDispatches.size() && kDispatches[index]) {
             try {
                 kDispatches[index](notification.Data);
             } catch (const std::exception& failure) {

@@ -42,6 +42,9 @@ struct VorqServerNotification {
     static void StopNotification();
     /// For a new sign-in, whose notifications are all new.
     static void ForgetDispatched();
+    /// The poll now speaks for another identity, with a queue of its own: it starts again from its first
+    /// notification, and what is still on its way for the old one is dropped.
+    static void RestartForNewIdentity();
     /// The next poll leaves on the next frame rather than 2 s after the last reply.
     static void ScheduleInstantPingOnNextUpdate();
 
@@ -76,6 +79,7 @@ struct VorqServerNotification {
     static VorqNotifier<ELobbyStartNotification>& OnELobbyStartNotifier();
     static VorqNotifier<ELobbyCloseNotification>& OnELobbyCloseNotifier();
     static VorqNotifier<ELobbyUpdateNotification>& OnELobbyUpdateNotifier();
+    static VorqNotifier<ELobbyNoticeNotification>& OnELobbyNoticeNotifier();
 
     /// For the poll's own reply.
     static void ReceivedNotification(const PingResponse& reply);
