@@ -382,9 +382,9 @@ TEST_F(BackendTest, BadInputGetsTheEnvelopeWithAClearCode) {
 
 TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     int limited = 0;
-    for (int index = 0; index < 100; ++index)
+    for (int index = 0; index < 300; ++index)
         limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
-    EXPECT_GE(limited, 50);
+    EXPECT_GE(limited, 200);
     const std::string calm =
         Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2")
             .body["SessionTicket"]
@@ -398,6 +398,50 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
         limited += Send("Client/Ping", "{}", busy, "POST", fmt::format("10.2.0.{}", index)).status == 429;
     EXPECT_GE(limited, 50);
     EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
+}
+
+TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfThemIs) {
+    // What a client sends from its sign-in to its main menu, as measured, and then its polls, every two seconds in
+    // truth and all at once here.
+    constexpr std::string_view kStartUp[] = {"Client/Lobby/CurrentLobbyState",
+                                             "Client/Ping",
+                                             "Esports/Player/Lobby",
+                                             "Client/Config",
+                                             "Services/Social/Activate",
+                                             "Services/Push/Register",
+                                             "Client/Profile/Info"};
+    constexpr std::string_view kRoom = "10.9.0.1";
+    const auto signIn = [&](const std::string& device) {
+        return Send("Client/LoginWithCustomID", fmt::format(R"({{"CustomId":"{}","CreateAccount":true}})", device), "",
+                    "POST", std::string(kRoom))
+            .body["SessionTicket"]
+            .AsString();
+    };
+    std::vector<std::string> tickets;
+    int refused = 0;
+    for (int player = 0; player < 40; ++player) {
+        const std::string& ticket = tickets.emplace_back(signIn(fmt::format("room-{}", player)));
+        ASSERT_FALSE(ticket.empty()) << "player " << player;
+        for (std::string_view path : kStartUp)
+            refused += Send(path, "{}", ticket, "POST", std::string(kRoom)).status == 429;
+        for (int type = 0; type < 7; ++type)
+            refused +=
+                Send("Client/Resource/ByType", R"({"Type":"Currency"})", ticket, "POST", std::string(kRoom)).status ==
+                429;
+    }
+    for (int poll = 0; poll < 10; ++poll) {
+        for (const std::string& ticket : tickets)
+            refused += Send("Client/Ping", "{}", ticket, "POST", std::string(kRoom)).status == 429;
+    }
+    EXPECT_EQ(refused, 0);
+
+    // One of them floods, with a second ticket of the same account besides: only that account is held back.
+    const std::string second = signIn("room-0");
+    int limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
+    EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
+    EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {

@@ -4,6 +4,7 @@
 
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/http/certificate.h"
@@ -51,6 +52,16 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
         *value = given->AsDouble();
+    }
+    // Hosts before this one wrote 20 and 40 into a new file, which a room of players behind one address soon meets.
+    const Settings defaults;
+    if (settings.addressRate == 20.0 && settings.addressBurst == 40.0) {
+        engine::log::Info(
+            "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
+            "{} and {}, which a room of players behind one address never meets",
+            settingsFile.string(), defaults.addressRate, defaults.addressBurst);
+        settings.addressRate = defaults.addressRate;
+        settings.addressBurst = defaults.addressBurst;
     }
     if (const engine::Json* marshals = read.Find("Marshals")) {
         if (!marshals->isArray()) fail("Marshals", "a list");

@@ -58,8 +58,8 @@ public:
     /// run esport lobbies, and "EsportMatchWaitSeconds", how long an esport match waits for all its players.
     struct Settings {
         std::string adminToken;
-        double addressRate = 20.0;
-        double addressBurst = 40.0;
+        double addressRate = 400.0;  ///< As the backend's own, for a room of players behind one address.
+        double addressBurst = 2000.0;
         double maxMatches = 8;
         double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
         std::vector<Marshal> marshals;

@@ -312,6 +312,11 @@ void EsportLobbies::AddRoutes() {
         };
     };
     const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
+    // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
+    _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
+        const auto found = _sessions.find(secrets::Digest(ticket));
+        return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
+    });
 
     _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
              {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},

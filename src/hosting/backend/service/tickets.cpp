@@ -53,8 +53,4 @@ void Tickets::Revoke(std::string_view ticket) {
     _known.erase(digest);
 }
 
-bool Tickets::TryTakeRequest(std::string_view ticket) {
-    return _requests.TryTake(ticket.substr(0, kMaxTicketBytes), RateLimiter::Clock::now());
-}
-
 }  // namespace kestrelfall::backend

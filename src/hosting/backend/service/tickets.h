@@ -8,8 +8,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hosting/backend/service/rate_limiter.h"
-
 namespace kestrelfall::backend {
 
 class Database;
@@ -27,8 +25,6 @@ public:
     std::string Issue(std::int64_t accountId);
     std::optional<std::int64_t> AccountOf(std::string_view ticket);
     void Revoke(std::string_view ticket);
-    /// Each ticket may send a few requests a second, and a burst of a few more.
-    bool TryTakeRequest(std::string_view ticket);
     /// Tables that another process may have changed are read anew.
     void Forget() { _known.clear(); }
 
@@ -47,7 +43,6 @@ private:
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
     };
     std::unordered_map<std::string, Known, Hash, std::equal_to<>> _known;  ///< By digest.
-    RateLimiter _requests{10.0, 30.0};
 };
 
 }  // namespace kestrelfall::backend
