@@ -82,6 +82,7 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
                                                         .adminToken = settings.adminToken,
                                                         .configuration = std::move(options.configuration),
+                                                        .startingResources = std::move(options.startingResources),
                                                         .loadout = std::move(options.loadout),
                                                         .addressRate = settings.addressRate,
                                                         .addressBurst = settings.addressBurst,
