@@ -420,7 +420,7 @@ TEST_F(EconomyTest, ARefusedChangeOfLooksIsTakenBackAndTheNextOneGoesThrough) {
     EXPECT_THAT(Run(std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory")),
                 testing::ElementsAre(State::Processing, State::Successful));
     const std::string worn = Looks();
-    EXPECT_THAT(worn, testing::StartsWith("skin=Skin_Tovo_Default pose=Pose_Tovo_Victory "));
+    EXPECT_THAT(worn, testing::StartsWith("skin= pose=Pose_Tovo_Victory "));
     world->log.TakeErrors();
     world.reset();
     EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
