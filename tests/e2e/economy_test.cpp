@@ -7,6 +7,7 @@
 #include <csignal>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "backend/platform/iap_manager.h"
 #include "backend/sdk/authentication.h"
@@ -145,6 +146,9 @@ protected:
         StepUntil([&] { return manager->GetPlayerResourceQuantity(id) >= adjustment; });
     }
 
+    /// A restart that keeps nothing of the local data still finds the looks at the host.
+    void ExpectLooksAfterARestartWithoutTheSaveFile(const std::string& worn);
+
     /// The host's settings, written before it starts: it reads them once, at its start.
     static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
         engine::storage::WriteFile(folder.path() / "settings.json",
@@ -256,6 +260,15 @@ std::string Looks() {
                        gear ? gear->id : "-", data.playerProfile().playerName(), data.playerProfile().profileIconId());
 }
 
+void EconomyTest::ExpectLooksAfterARestartWithoutTheSaveFile(const std::string& worn) {
+    world->log.TakeErrors();
+    world.reset();
+    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
+    StartOnline();
+    EXPECT_EQ(Looks(), worn);
+    world->log.TakeErrors();
+}
+
 TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
     using State = Transaction::State;
     // Online: signed in through the SDK as the client's start-up does, with what it wears granted by the host.
@@ -276,13 +289,7 @@ TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
     }
     const std::string worn = Looks();
     EXPECT_EQ(worn, "skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial name=Restarted icon=Kovi");
-    // A restart that keeps nothing of the local data still finds it all at the host.
-    world->log.TakeErrors();
-    world.reset();
-    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
-    StartOnline();
-    EXPECT_EQ(Looks(), worn);
-    world->log.TakeErrors();
+    ExpectLooksAfterARestartWithoutTheSaveFile(worn);
 
     // Offline, on a device of its own, the save file keeps what its transactions change: names and icons change only
     // at the host.
@@ -421,12 +428,7 @@ TEST_F(EconomyTest, ARefusedChangeOfLooksIsTakenBackAndTheNextOneGoesThrough) {
                 testing::ElementsAre(State::Processing, State::Successful));
     const std::string worn = Looks();
     EXPECT_THAT(worn, testing::StartsWith("skin= pose=Pose_Tovo_Victory "));
-    world->log.TakeErrors();
-    world.reset();
-    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
-    StartOnline();
-    EXPECT_EQ(Looks(), worn);
-    world->log.TakeErrors();
+    ExpectLooksAfterARestartWithoutTheSaveFile(worn);
 }
 
 class StoreTest : public EconomyTest {
@@ -525,6 +527,7 @@ TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStartAndIsGrantedOnc
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr("premium3"));
 
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // The host's allowance for the address refills.
         IAPManager& store = StartStore();
         StepUntil([&] { return !store.TransactionReviews().empty(); });
         ASSERT_EQ(store.TransactionReviews().size(), 1u);
@@ -535,6 +538,7 @@ TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStartAndIsGrantedOnc
         EXPECT_EQ(GoldZelts(), bought) << "granted once";
         EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
         world->log.TakeErrors();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
     }
 }
 
