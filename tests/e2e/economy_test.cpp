@@ -421,7 +421,10 @@ TEST_F(EconomyTest, ARefusedChangeOfLooksIsTakenBackAndTheNextOneGoesThrough) {
     using State = Transaction::State;
     StartOnline();
     Grant("Pose_Tovo_Victory", PlayerResourceType::HeroPose, 1);
-    // A skin that the player does not own is refused, and not sent again with the next change.
+    // A skin that the local data holds but the backend never granted is refused there, and not sent again with the
+    // next change.
+    GameDataManager::gameData()->playerResources().inventory().AddItem(
+        std::make_shared<EquipmentEntry>("Skin_Tovo_Autumn"), 1);
     EXPECT_EQ(Run(std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn")).back(), State::Failed);
     Pause();
     EXPECT_THAT(Run(std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory")),
