@@ -247,6 +247,7 @@ int RunHost(HostOptions options) {
         .storageAddress = options.storage,
         .dataFolder = options.dataFolder,
         .configuration = backend::ShippedConfiguration(shipped / "resources"),
+        .startingResources = backend::StartingResources(shipped.parent_path() / "hosting/new_account.json"),
         .loadout = backend::LoadoutRules::FromShipped(shipped / "resources"),
         .publicDefaults = shipped.parent_path() / "hosting/public",
         .matchRules =

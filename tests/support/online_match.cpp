@@ -7,6 +7,8 @@
 #include <stdexcept>
 
 #include "engine/core/text.h"
+#include "engine/scene/assets.h"
+#include "engine/storage/files.h"
 #include "support/expected_errors.h"
 
 namespace support {
@@ -89,6 +91,15 @@ Seat& Seat::Impair(float roundTripMs, float jitterMs, float lossPercent) {
                                    {"seed", engine::text::ParseInt(id).value_or(1)}};
     settings.push_back("NetworkSettings.link=" + link.Dump());
     return *this;
+}
+
+int StartingQuantity(std::string_view resourceId) {
+    const engine::Json given = engine::Json::Parse(
+        engine::storage::ReadFile(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json"));
+    int quantity = 0;
+    for (const engine::Json& rule : given["Resources"].items())
+        if (rule["ResourceId"].AsString() == resourceId) quantity += int(rule["Adjustment"].AsInt());
+    return quantity;
 }
 
 Words BackendHostCommand(const std::filesystem::path& dataFolder, const RoomPlan& plan) {

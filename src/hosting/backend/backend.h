@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/json.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/esport_lobbies.h"
@@ -22,6 +23,8 @@ struct BackendOptions {
     std::string adminToken;
     /// The reply of "Client/Config", built from the shipped content; "{}" when there is none.
     std::string configuration = "{}";
+    /// What a new account is given, as resource rules; nothing without them.
+    engine::Json startingResources = engine::Json(engine::Json::Array{});
     /// What an account may name as its character, skins and poses; without rules, anything.
     LoadoutRules loadout;
     /// Seconds since 1970, UTC.

@@ -95,6 +95,7 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
         BackendOptions{.dataFolder = options.dataFolder,
                        .adminToken = settings.adminToken,
                        .configuration = std::move(options.configuration),
+                       .startingResources = std::move(options.startingResources),
                        .loadout = std::move(options.loadout),
                        .addressRate = settings.addressRate,
                        .addressBurst = settings.addressBurst,

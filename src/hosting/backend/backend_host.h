@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/json.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 
 #include "hosting/backend/http/server.h"
@@ -27,6 +28,8 @@ struct BackendHostOptions {
     std::optional<http::TlsFiles> tls;
     /// The reply of "Client/Config".
     std::string configuration = "{}";
+    /// What a new account is given, as resource rules.
+    engine::Json startingResources = engine::Json(engine::Json::Array{});
     /// What an account may name as its character, skins and poses.
     LoadoutRules loadout;
     /// The public files that ship with the game, copied into the data folder where it lacks them.

@@ -171,6 +171,7 @@ std::int64_t Accounts::Create(std::int64_t now) {
     if (id > kLastId) throw StoreFull();
     _database.Execute("INSERT INTO accounts (id, display_name, created, last_ping) VALUES (?, ?, ?, ?)",
                       {id, std::string_view(fmt::format("Player{:05}", id % 100000)), now, now});
+    if (onCreated) onCreated(id, now);
     return id;
 }
 

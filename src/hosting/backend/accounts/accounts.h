@@ -42,6 +42,8 @@ public:
 
     /// Writes the account's running match into a profile or sign-in reply, which lists none without it.
     std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
+    /// Runs in the transaction that makes a new account, so that it never exists without what it starts with.
+    std::function<void(std::int64_t accountId, std::int64_t now)> onCreated;
     /// Hears each poll of a player, who is online while polling.
     std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
     /// The later reply to a poll that found nothing, when the player has news on its way; none answers it now.

@@ -24,6 +24,7 @@ class Accounts;
 class ClientApi;
 class Database;
 class Notifications;
+class Progression;
 class Resources;
 class Rooms;
 
@@ -50,7 +51,7 @@ public:
     static constexpr std::size_t kMaxPendingInvitations = 20;
 
     PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
-                 MatchRules rules, MatchmakingOptions options);
+                 Progression& progression, MatchRules rules, MatchmakingOptions options);
     ~PartyLobbies();
     static void Migrate(Database& database);
     void AddRoutes();
@@ -142,6 +143,7 @@ private:
     Accounts& _accounts;
     Notifications& _notifications;
     Resources& _resources;
+    Progression& _progression;
     const MatchRules _rules;
     const MatchmakingOptions _options;
     std::map<int, Lobby> _lobbies;
