@@ -337,6 +337,53 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     world->log.TakeErrors();
 }
 
+TEST_F(BackendSdkTest, AHostThatIsGoneShowsOneBoxIsPolledLessOftenAndIsUsedAgainWhenBack) {
+    auto& manager = StartOn(deviceA);
+    SignIn();
+    StepUntil([&] { return manager.playerResources().has_value(); });
+    const auto failedPolls = [&] {
+        return std::ranges::count_if(world->log.lines(), [](const std::string& line) {
+            return line.find("[VorqWebRequest.Ping] HTTP Error 0") != std::string::npos;
+        });
+    };
+
+    host.Signal(SIGKILL);
+    ASSERT_TRUE(host.Wait());
+    StepUntil([&] { return !ShownBox().empty(); });
+    EXPECT_EQ(ShownBox(),
+              "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
+              "back.\nError Code: 0")
+        << "in words, not in the transport's";
+    MessageBox_Standard::instance()->Close();
+    // A minute without the host: the menus' own calls fail as the polls do, and the box stays closed.
+    bool isFriendListRefused = false;
+    Friend::GetFriendList({}, [&](const VorqError&) { isFriendListRefused = true; });
+    for (int second = 0; second < 60; ++second) {
+        world->Run(1.0f);
+        ASSERT_EQ(ShownBox(), "") << "after " << second << " s";
+    }
+    EXPECT_TRUE(isFriendListRefused);
+    EXPECT_LE(failedPolls(), 7) << "a poll every 2 s would have been 30";
+    EXPECT_GE(failedPolls(), 4) << "it keeps trying";
+
+    // The host comes back where it was, with its data, and the session goes on.
+    const std::string port =
+        backendUrl.substr(backendUrl.rfind(':') + 1, backendUrl.size() - backendUrl.rfind(':') - 2);
+    support::Process again{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                            "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:" + port, "--storage",
+                            "127.0.0.1:0"}};
+    ASSERT_TRUE(again.WaitForLine("Backend at " + backendUrl));
+    StepUntil([&] {
+        return std::ranges::any_of(world->log.lines(), [](const std::string& line) {
+            return line.find("The backend answers again") != std::string::npos;
+        });
+    });
+    const auto friends = Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); });
+    EXPECT_TRUE(friends) << "the menus' calls go through again";
+    EXPECT_EQ(ShownBox(), "");
+    world->log.TakeErrors();
+}
+
 TEST_F(BackendSdkTest, EachKindOfRefusalShowsItsBoxBeforeTheCallersHandler) {
     engine::Options withWrongToken = On(deviceA);
     withWrongToken.settings.push_back("VorqConfig.AdminAPIToken=wrong");

@@ -1,7 +1,9 @@
 #include "backend/sdk/vorq_server_notification.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
@@ -112,6 +114,9 @@ struct Polling {
     /// out but not yet acknowledged, and that is not handed out twice.
     int lastDispatchedId = 0;
     float waitTime = 2.0f;
+    /// Polls that failed in a row. While the backend cannot be reached, each failure doubles the wait, so that a lost
+    /// host is not called every two seconds, and only the first failure of the run tells the player.
+    int failedPolls = 0;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
     bool startNextPingInstantly = false;
@@ -161,6 +166,14 @@ struct PayloadOf<engine::Event<const T&>> {
 
 /// "At once", also in the first seconds of game time.
 constexpr float kLongAgo = std::numeric_limits<float>::lowest();
+/// Seconds: the longest wait between polls while the backend fails, so that it is found again soon once it is back.
+constexpr float kLongestWaitAfterFailures = 16.0f;
+
+float NextWait(const Polling& state) {
+    if (state.failedPolls == 0) return state.waitTime;
+    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.failedPolls, 8)));
+    return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
+}
 
 /// Reads the payload only when someone listens.
 template <auto kNotifier>
@@ -265,6 +278,7 @@ void VorqServerNotification::StartNotification() {
     }
     polling->isLiveNotification = true;
     polling->lastNotificationId = 0;
+    polling->failedPolls = 0;
     Ping();
 }
 
@@ -284,7 +298,7 @@ void VorqServerNotification::ScheduleInstantPingOnNextUpdate() {
 void VorqServerNotification::UpdateNotification() {
     const Polling& state = *polling;
     if (state.isLiveNotification && state.isQueueNextPing &&
-        engine::Clock::time() - state.lastIntervalTime > state.waitTime) {
+        engine::Clock::time() - state.lastIntervalTime > NextWait(state)) {
         Ping();
     }
 }
@@ -305,11 +319,16 @@ void VorqServerNotification::Ping() {
         ReceivedNotification(*reply);
         return true;
     };
-    const VorqErrorCallback onError = VorqError::StandardErrorCallback([](const VorqError&) { QueueNextPing(); });
+    const VorqErrorCallback onError = [](const VorqError& error) {
+        // One failure, one box: the polls that fail after it, two seconds apart or more, would bring it back at once.
+        if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
+        QueueNextPing();
+    };
     VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
+    if (std::exchange(polling->failedPolls, 0) > 0) VorqDebug::Log("The backend answers again", false, kTag);
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
         polling->lastNotificationId = notification.NotificationId;
