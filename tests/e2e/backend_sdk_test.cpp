@@ -15,6 +15,7 @@
 #include "content/resources/resources_data_preloader.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
+#include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/json_data.h"
 #include "engine/core/text.h"
@@ -354,17 +355,19 @@ TEST_F(BackendSdkTest, AHostThatIsGoneShowsOneBoxIsPolledLessOftenAndIsUsedAgain
               "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
               "back.\nError Code: 0")
         << "in words, not in the transport's";
-    MessageBox_Standard::instance()->Close();
-    // A minute without the host: the menus' own calls fail as the polls do, and the box stays closed.
+    MessageBox_Standard::instance()->CloseImmediately();
+    // A while without the host: the menus' own calls fail as the polls do, the box stays closed, and the polls come
+    // further and further apart.
     bool isFriendListRefused = false;
     Friend::GetFriendList({}, [&](const VorqError&) { isFriendListRefused = true; });
-    for (int second = 0; second < 60; ++second) {
-        world->Run(1.0f);
-        ASSERT_EQ(ShownBox(), "") << "after " << second << " s";
-    }
-    EXPECT_TRUE(isFriendListRefused);
-    EXPECT_LE(failedPolls(), 7) << "a poll every 2 s would have been 30";
-    EXPECT_GE(failedPolls(), 4) << "it keeps trying";
+    const float lostAt = engine::Clock::time();
+    bool isBoxBack = false;
+    StepUntil([&] {
+        isBoxBack = isBoxBack || !ShownBox().empty();
+        return isFriendListRefused && failedPolls() >= 5;
+    });
+    EXPECT_FALSE(isBoxBack) << "one outage, one box";
+    EXPECT_GE(engine::Clock::time() - lostAt, 40.0f) << "after waits of 4, 8, 16 and 16 s; 2 s each would be 8 s";
 
     // The host comes back where it was, with its data, and the session goes on.
     const std::string port =

@@ -268,7 +268,11 @@ TEST_F(ShopScreensTest, AStorePackIsToldWhereItWasBoughtAndNotAgainOnTheNextPane
     store.Initialize();
     Open("Shop");
     StepUntil([&] { return store.isStoreReady(); });
-    Open("StorePacks");
+    support::Click(*world, "Older/Packs");
+    StepUntil([&] {
+        const UIViewController* shown = UIViewManager::instance()->GetCurrentView();
+        return shown && shown->node().name == "StorePacks" && shown->viewState() == ViewState::Ready;
+    });
     store.Purchase("com.northwick.kestrelfall.premium1");  // As its card's button does.
     WaitForBox("Confirm Purchase");
     Answer(MessageBoxResult::Yes);
