@@ -279,6 +279,33 @@ TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {
     EXPECT_EQ(lastSeen(), "2 hours ago");
 }
 
+TEST_F(BackendTest, APlayerIsOnlineWhilePollingAndLastSeenAtTheLastPoll) {
+    const Json ana = Guest("ana"), bo = Guest("bo");
+    const std::string anaTicket = ana["SessionTicket"].AsString(), boTicket = bo["SessionTicket"].AsString();
+    const std::int64_t boId = bo["AccountId"].AsInt();
+    const auto lastSeen = [&] {
+        return Send("Client/Friend/Find", fmt::format(R"({{"AccountId":{},"_method":"GET"}})", boId), anaTicket)
+            .body["LastLogin"]
+            .AsString();
+    };
+    // Sixteen minutes in the menu, long after the sign-in; fewer polls than a client's, which come every two seconds
+    // and at the speed of a test would meet the rate limits.
+    for (int minute = 0; minute < 16; ++minute, now += 60) Poll(boTicket, 0);
+    now -= 58;
+    EXPECT_EQ(lastSeen(), "2 seconds ago") << "which the client shows as online";
+
+    now += 5 * 60;
+    EXPECT_EQ(lastSeen(), "5 minutes ago") << "from the last poll, not from the sign-in";
+
+    // A restart of the host keeps the last poll to within a minute.
+    Poll(boTicket, 0);
+    now += 30;
+    Poll(boTicket, 0);
+    backend.reset();
+    backend = Start();
+    EXPECT_EQ(lastSeen(), "30 seconds ago");
+}
+
 TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
     const Json ana = Guest("ana");
     const std::string ticket = ana["SessionTicket"].AsString();

@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
-
+#include <unordered_map>
 #include <variant>
 
 #include "engine/core/json.h"
@@ -67,6 +67,9 @@ private:
     std::variant<engine::Json, http::Refusal> Register(Call& call);
     /// Why the account may not name what it names in its public data; a value that it stored before stands.
     std::optional<std::string> LoadoutRefusal(std::int64_t accountId, const engine::Json& given);
+    /// A player is online while polling: the poll's time is the last sign of life that friends read.
+    void NotePoll(std::int64_t accountId, std::int64_t now);
+    std::int64_t LastSeen(std::int64_t accountId, std::int64_t stored) const;
 
     ClientApi& _api;
     Database& _database;
@@ -74,6 +77,13 @@ private:
     Resources& _resources;
     const Outbox& _outbox;
     const LoadoutRules& _loadout;
+    /// When each polling account was last heard, and when that was last written to its row. A poll comes every two
+    /// seconds from every player, so its time is written at most once a minute; between writes it is kept here.
+    struct Seen {
+        std::int64_t heard = 0;
+        std::int64_t written = 0;
+    };
+    std::unordered_map<std::int64_t, Seen> _seen;
 };
 
 }  // namespace kestrelfall::backend
