@@ -98,7 +98,7 @@ struct Backend::Parts {
     std::optional<Checkpointer> checkpointer;
     Outbox outbox;
     http::Router router;
-    Tickets tickets{database, now};
+    Tickets tickets{database, now, options.ticketRate, options.ticketBurst};
     Notifications notifications{database};
     Resources resources{database, notifications};
     ClientApi api{router, database, tickets, now};

@@ -29,6 +29,9 @@ struct BackendOptions {
     /// Requests that each sender's address may make in a second, and in a burst.
     double addressRate = 20.0;
     double addressBurst = 40.0;
+    /// And that each session ticket may make, from however many addresses.
+    double ticketRate = 10.0;
+    double ticketBurst = 30.0;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;
     /// What matches pay and who may bring what into them.
