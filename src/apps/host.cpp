@@ -139,7 +139,8 @@ int SendMail(HostOptions& options) {
         if (!account) throw engine::DataError(fmt::format("\"{}\" is no account id", options.mailTo));
         options.mail.to = *account;
     }
-    const std::int64_t sent = backend::SendMail(options.dataFolder, options.mail);
+    const std::int64_t sent = backend::SendMail(
+        options.dataFolder, options.mail, backend::ShippedResources(engine::assets::ShippedFolder() / "resources"));
     fmt::print("Sent {} mail{}\n", sent, sent == 1 ? "" : "s");
     return 0;
 }
@@ -224,6 +225,7 @@ int RunHost(HostOptions options) {
     }
     if (options.isMail) return SendMail(options);
     if (!options.marshal.empty()) return AddMarshal(options);
+    const std::size_t openFiles = backend::RaiseOpenFileLimit();
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
     std::size_t connectionsPerAddress = 32;
@@ -258,6 +260,8 @@ int RunHost(HostOptions options) {
     const backend::BackendHost host(std::move(hosted));
     Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),
                     host.outboxFolder().string()));
+    Say(fmt::format("Backend holds up to {} connections at once (open-file limit {})", host.connectionBound(),
+                    openFiles));
     Say(fmt::format("Public storage at {} (files in {})", host.storageUrl(), host.publicFolder().string()));
     if (!host.certificate().empty()) {
         std::vector<std::string> names = http::CertifiedNames(host.certificate());

@@ -7,9 +7,12 @@
 #include <fstream>
 #include <regex>
 
+#include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
+#include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/mail/mailbox.h"
+#include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
 #include "support/allocations.h"
 
@@ -131,6 +134,59 @@ TEST_F(BackendTest, AGuestIsKnownByItsDeviceAndSignsInWithATicket) {
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(bytes.find(ticket), std::string::npos);
     EXPECT_EQ(bytes.find("device-1"), std::string::npos);
+}
+
+TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
+    std::vector<std::string> tickets;
+    for (int time = 0; time < 300; ++time) {
+        const Answer answer = Send("Client/LoginWithCustomID", R"({"CustomId":"again","CreateAccount":true})", "",
+                                   "POST", fmt::format("10.3.{}.{}", time / 200, time % 200));
+        ASSERT_EQ(answer.status, 200);
+        tickets.push_back(answer.body["SessionTicket"].AsString());
+        // Seen once, so that the host knows it without reading the database.
+        if (time == 0) ASSERT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 200);
+    }
+    const Answer newest = Send("Client/Profile/Info", "", tickets.back(), "GET");
+    EXPECT_EQ(newest.status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[298], "GET").status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[297], "GET").status, 401);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 401);
+    backend.reset();
+    Database database(Backend::DatabaseFile(folder));
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), 2);
+}
+
+TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
+    const fs::path file = fs::temp_directory_path() / fmt::format("tickets_test_{}.db", getpid());
+    fs::remove(file);
+    {
+        Database database(file);
+        Tickets::Migrate(database);
+        std::int64_t now = 1'800'000'000;
+        Tickets tickets(database, [&] { return now; });
+        std::vector<std::string> issued;
+        for (int device = 0; device < 20; ++device) {
+            issued.push_back(tickets.Issue(7, fmt::format("device-{}", device)));
+            EXPECT_EQ(tickets.AccountOf(issued.back()), 7);
+            ++now;
+        }
+        const auto live = [&] {
+            return std::ranges::count_if(issued, [&](const std::string& each) { return tickets.AccountOf(each) == 7; });
+        };
+        EXPECT_EQ(live(), Tickets::kMaxPerAccount);
+        EXPECT_FALSE(tickets.AccountOf(issued[3]));
+        EXPECT_EQ(tickets.AccountOf(issued[4]), 7);
+
+        // Another account keeps its own, and one device of this account holds two at most.
+        const std::string other = tickets.Issue(8);
+        for (int time = 0; time < 3; ++time) issued.push_back(tickets.Issue(7, "device-19"));
+        EXPECT_EQ(tickets.AccountOf(other), 8);
+        EXPECT_FALSE(tickets.AccountOf(issued[19]));
+        EXPECT_FALSE(tickets.AccountOf(issued[20]));
+        EXPECT_EQ(tickets.AccountOf(issued[22]), 7);
+        EXPECT_EQ(live(), Tickets::kMaxPerAccount);
+    }
+    fs::remove(file);
 }
 
 TEST_F(BackendTest, NotificationsAreAcknowledgedByIdAndNeverRepeated) {
@@ -348,6 +404,38 @@ TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
     EXPECT_TRUE(Send("Client/Mailbox", "", ticket, "GET").body["Mails"].items().empty());
 }
 
+TEST_F(BackendTest, TheOperatorsMailGivesOnlyResourcesOfTheGame) {
+    const std::int64_t player = Guest("mailed")["AccountId"].AsInt();
+    backend.reset();
+    const ResourceCatalog resources = ShippedResources(engine::assets::ShippedFolder() / "resources");
+    const auto mail = [&](std::string_view reward) {
+        return SendMail(folder, {.to = player, .title = "Gift", .rewards = Json(Json::Array{Json::Parse(reward)})},
+                        resources);
+    };
+    const struct {
+        std::string_view reward;
+        std::string_view refusal;
+    } refused[] = {
+        {R"({"ResourceId":"Zeltz","Type":"Currency","Adjustment":100})",
+         R"(A reward names "Zeltz", which is no resource of the game; its Currency resources are GoldZelts, Zelts)"},
+        {R"({"ResourceId":"Zelts","Type":"Gear","Adjustment":100})",
+         R"(A reward gives "Zelts" as a Gear, but it is a Currency)"},
+        {R"({"Condition":["PlayerLevel",">","1"],"True":{"ResourceId":"Nothing","Adjustment":1}})",
+         R"(A reward names "Nothing", which is no resource of the game)"},
+    };
+    for (const auto& each : refused) {
+        try {
+            mail(each.reward);
+            ADD_FAILURE() << each.reward;
+        } catch (const engine::DataError& fault) {
+            EXPECT_EQ(std::string_view(fault.what()), each.refusal);
+        }
+    }
+    EXPECT_EQ(mail(R"({"ResourceId":"Zelts","Type":"Currency","Adjustment":100})"), 1);
+    Database database(Backend::DatabaseFile(folder));
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM mails").value_or(-1), 1);
+}
+
 TEST_F(BackendTest, AccountDataIsStoredWholeAndOnlyItsPublicHalfIsShown) {
     const Json ana = Guest("ana");
     const std::string ticket = ana["SessionTicket"].AsString();
@@ -404,6 +492,41 @@ TEST_F(BackendTest, BadInputGetsTheEnvelopeWithAClearCode) {
     EXPECT_EQ(Send("Client/Mailbox/Read", "{}", ticket, "GET").status, 405);
     // SQL in a text is only a text.
     EXPECT_EQ(Send("Client/LoginWithCustomID", R"({"CustomId":"x' OR '1'='1","CreateAccount":false})").code(), 40002);
+    EXPECT_EQ(Poll(ticket, 0)["Pong"].AsBool(), true);
+}
+
+TEST_F(BackendTest, WholeNumbersAreReadExactlyUpToTheEdgesOfTheirRange) {
+    const std::string ticket = Guest("edges")["SessionTicket"].AsString();
+    constexpr int kOutOfRange = 40001, kNoSuchPlayer = 40002, kNoSuchMail = 40008;
+    const struct {
+        std::string_view path;
+        std::string_view field;
+        std::string_view number;
+        int code;  ///< 0 for an answer.
+    } cases[] = {
+        {"Client/Ping", "NotificationId", "9223372036854775807", 0},
+        {"Client/Ping", "NotificationId", "9223372036854775296", 0},
+        {"Client/Ping", "NotificationId", "9223372036854775807.0", kOutOfRange},
+        {"Client/Ping", "NotificationId", "9223372036854775808", kOutOfRange},
+        {"Client/Ping", "NotificationId", "18446744073709551615", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-1", 0},
+        {"Client/Ping", "NotificationId", "-2", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-9223372036854775808", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-9223372036854775809", kOutOfRange},
+        {"Client/Ping", "NotificationId", "2.0", 0},
+        {"Client/Ping", "NotificationId", "-0", 0},
+        {"Client/Ping", "NotificationId", "1e400", kOutOfRange},
+        {"Client/Friend/Find", "AccountId", "2147483647", kNoSuchPlayer},
+        {"Client/Friend/Find", "AccountId", "2147483648", kOutOfRange},
+        {"Client/Friend/Find", "AccountId", "9223372036854775807", kOutOfRange},
+        {"Client/Mailbox/Claim", "MailboxId", "2147483647", kNoSuchMail},
+        {"Client/Mailbox/Claim", "MailboxId", "9223372036854775807", kOutOfRange},
+    };
+    for (const auto& each : cases) {
+        const Answer answer = Send(each.path, fmt::format(R"({{"{}":{}}})", each.field, each.number), ticket);
+        EXPECT_EQ(answer.code(), each.code) << each.path << " " << each.number << " " << answer.body.Dump();
+        EXPECT_EQ(answer.status, each.code == 0 ? 200 : 400) << each.path << " " << each.number;
+    }
     EXPECT_EQ(Poll(ticket, 0)["Pong"].AsBool(), true);
 }
 

@@ -34,6 +34,8 @@ struct BackendOptions {
     /// then polls every two seconds), so that only a flood meets it. Each session has a limit of its own besides.
     double addressRate = 400.0;
     double addressBurst = 2000.0;
+    /// What each session, by its ticket and its account, and each sign-in by its address, may send.
+    RequestLimits requestLimits;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;
     /// What matches pay and who may bring what into them.

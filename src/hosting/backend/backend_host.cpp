@@ -1,6 +1,10 @@
 #include "hosting/backend/backend_host.h"
 
+#include <sys/resource.h>
+
 #include <fmt/core.h>
+
+#include <algorithm>
 
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
@@ -17,7 +21,36 @@ namespace fs = std::filesystem;
 
 std::string HostOf(const std::string& address) { return address.substr(0, address.rfind(':')); }
 
+/// Files that the host keeps for all but its clients: the database and its journal, the logs, the session directory,
+/// the room agent and the pipes to the rooms' servers.
+constexpr std::size_t kKeptFiles = 256;
+
+std::size_t OpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+    return std::size_t(limit.rlim_cur);
+}
+
 }  // namespace
+
+std::size_t RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return OpenFileLimit();
+}
+
+ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit) {
+    constexpr std::size_t kLeast = 16;
+    const http::Limits usual;
+    const std::size_t free = openFileLimit > kKeptFiles ? openFileLimit - kKeptFiles : 0;
+    const std::size_t storage = std::clamp<std::size_t>(free / 8, kLeast, 2048);
+    const std::size_t spent = storage + 2 * usual.maxRefusing;
+    return {.backend = std::clamp<std::size_t>(free > spent ? free - spent : 0, kLeast, usual.maxConnections),
+            .storage = storage};
+}
 
 bool IsLoopback(const std::string& address) {
     const std::string host = HostOf(address);
@@ -106,13 +139,17 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
                        .pollHold = options.pollHold});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
+    const ConnectionBounds bounds = ConnectionBoundsFor(OpenFileLimit());
+    _connectionBound = bounds.backend;
     _backendServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.backendAddress,
-                            .limits = {.maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
+                            .limits = {.maxConnections = bounds.backend,
+                                       .maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
                             .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
-        http::ServerOptions{.address = options.storageAddress, .tls = tls},
+        http::ServerOptions{
+            .address = options.storageAddress, .limits = {.maxConnections = bounds.storage}, .tls = tls},
         [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
     _ticker = std::jthread([backend = _backend.get()](const std::stop_token& stop) {
         while (!stop.stop_requested()) {

@@ -54,6 +54,8 @@ public:
     /// The certificate in use, which clients may take as their trust anchor; empty without TLS.
     const std::filesystem::path& certificate() const { return _certificate; }
     const std::filesystem::path& settingsFile() const { return _settingsFile; }
+    /// The backend's connections at once, as the open-file limit allows them; one more is told that the host is full.
+    std::size_t connectionBound() const { return _connectionBound; }
 
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
     /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
@@ -71,6 +73,7 @@ public:
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 
 private:
+    std::size_t _connectionBound = 0;
     std::filesystem::path _certificate;
     std::filesystem::path _settingsFile;
     std::unique_ptr<Backend> _backend;
@@ -82,5 +85,16 @@ private:
 
 /// True for an address of this machine's loopback, where plain HTTP is allowed.
 bool IsLoopback(const std::string& address);
+
+/// Raises this process's soft limit on open files to its hard one, before anything opens them, and answers the limit
+/// then in force. Every kept connection holds a file.
+std::size_t RaiseOpenFileLimit();
+/// The files that a host may give its servers' connections under that limit: the backend's and the public storage's,
+/// each with room to refuse a few more.
+struct ConnectionBounds {
+    std::size_t backend;
+    std::size_t storage;
+};
+ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit);
 
 }  // namespace kestrelfall::backend

@@ -186,8 +186,8 @@ std::string Accounts::IssueLoginToken(std::int64_t accountId, std::int64_t now) 
     return token;
 }
 
-Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken) {
-    const std::string ticket = _api.tickets().Issue(accountId);
+Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view device, std::string_view loginToken) {
+    const std::string ticket = _api.tickets().Issue(accountId, device);
     _notifications.Clear(accountId);
     _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {now, accountId});
     _seen[accountId] = {now, now};
@@ -322,7 +322,7 @@ void Accounts::AddRoutes() {
                 _database.Execute("INSERT INTO devices (digest, account_id) VALUES (?, ?)",
                                   {std::string_view(digest), *account});
             }
-            Json reply = SignIn(*account, call.now);
+            Json reply = SignIn(*account, call.now, digest);
             transaction.Commit();
             return reply;
         };
@@ -353,7 +353,7 @@ void Accounts::AddRoutes() {
                      return Refuse(Code::InvalidLoginToken, "This sign-in has expired; sign in with your e-mail");
                  Database::Transaction transaction(_database);
                  // The client keeps the token that the reply names: after a sign-out it holds none of its own.
-                 Json reply = SignIn(*account, call.now, token);
+                 Json reply = SignIn(*account, call.now, secrets::Digest(token), token);
                  transaction.Commit();
                  return reply;
              });

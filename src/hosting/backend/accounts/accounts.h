@@ -54,8 +54,10 @@ private:
     std::optional<Row> Load(std::int64_t accountId);
     /// A new guest, with a display name of its own.
     std::int64_t Create(std::int64_t now);
-    /// Starts a session: a ticket, an empty queue and the reply of a sign-in.
-    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken = {});
+    /// Starts a session: a ticket, an empty queue and the reply of a sign-in. `device` is the digest of what signed in,
+    /// where that names one install of the game: its device id or its login token.
+    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view device = {},
+                        std::string_view loginToken = {});
     engine::Json LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken);
     std::string IssueLoginToken(std::int64_t accountId, std::int64_t now);
     /// Mails a new code for that purpose, address and account (0 for none), unless one went out a moment ago.

@@ -3,7 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
@@ -15,6 +15,17 @@ namespace {
 
 const engine::Json kEmptyObject = engine::Json(engine::Json::Object());
 const std::string kEmptyText;
+
+/// The number as a whole number, exactly as the text gave it; none when it is no number, has a fraction or lies
+/// beyond what 64 bits hold. A whole number written as a fraction ("2.0") counts, as the JSON text means it.
+std::optional<std::int64_t> WholeNumberOf(const engine::Json& value) {
+    if (!value.isNumber()) return std::nullopt;
+    try {
+        return value.AsInt();  // Exact for every number written without a fraction or an exponent.
+    } catch (const engine::DataError&) {
+        return std::nullopt;
+    }
+}
 
 /// The fields that every request record carries.
 constexpr Field kCommonFields[] = {{.name = "Debug", .kind = Field::Kind::Bool}, {.name = "_method", .maxLength = 8}};
@@ -32,9 +43,9 @@ std::optional<http::Refusal> CheckField(const Field& field, const engine::Json& 
                 return wrong(fmt::format("a text of at most {} bytes", field.maxLength));
             return std::nullopt;
         case Int: {
-            // Whole numbers only; 2.0 is as good as 2, 2.5 is not.
-            const bool isWhole = value.isNumber() && value.AsDouble() == std::floor(value.AsDouble());
-            if (!isWhole || value.AsDouble() < double(field.min) || value.AsDouble() > double(field.max))
+            // Whole numbers only; 2.0 is as good as 2, 2.5 is not. Compared as integers, never through a double.
+            const std::optional<std::int64_t> whole = WholeNumberOf(value);
+            if (!whole || *whole < field.min || *whole > field.max)
                 return wrong(fmt::format("a whole number from {} to {}", field.min, field.max));
             return std::nullopt;
         }
@@ -91,7 +102,7 @@ const std::string& Call::Text(std::string_view name) const {
 
 std::int64_t Call::Int(std::string_view name, std::int64_t fallback) const {
     const engine::Json* value = body.Find(name);
-    return value && value->isNumber() ? std::int64_t(value->AsDouble()) : fallback;
+    return value ? WholeNumberOf(*value).value_or(fallback) : fallback;
 }
 
 bool Call::Bool(std::string_view name) const {

@@ -18,11 +18,16 @@ class Tickets {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 30 * 24 * 3600;
     static constexpr std::size_t kMaxTicketBytes = 64;
+    /// Live tickets that one account may hold, on all its devices together, and that one device may hold for it. A
+    /// new one beyond either bound ends the oldest.
+    static constexpr std::int64_t kMaxPerAccount = 16;
+    static constexpr std::int64_t kMaxPerDevice = 2;
 
     Tickets(Database& database, std::function<std::int64_t()> now);
 
-    /// A new ticket for the account; the caller commits the transaction that it is written in.
-    std::string Issue(std::int64_t accountId);
+    /// A new ticket for the account; the caller commits the transaction that it is written in. `device` names what
+    /// signed in (a digest of its credential), or is empty where nothing does.
+    std::string Issue(std::int64_t accountId, std::string_view device = {});
     std::optional<std::int64_t> AccountOf(std::string_view ticket);
     void Revoke(std::string_view ticket);
     /// Tables that another process may have changed are read anew.
