@@ -1,4 +1,5 @@
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "hosting/backend/admin/marshals.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/http/certificate.h"
 #include "hosting/backend/lobby/rooms.h"
 #include "hosting/room_server.h"
 #include "hosting/session_directory.h"
@@ -256,7 +258,11 @@ int RunHost(HostOptions options) {
     Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),
                     host.outboxFolder().string()));
     Say(fmt::format("Public storage at {} (files in {})", host.storageUrl(), host.publicFolder().string()));
-    if (!host.certificate().empty()) Say("Certificate for clients at " + host.certificate().string());
+    if (!host.certificate().empty()) {
+        std::vector<std::string> names = http::CertifiedNames(host.certificate());
+        for (std::string& name : names) name = name.substr(name.find(':') + 1);
+        Say(fmt::format("Certificate for clients at {} (for {})", host.certificate().string(), fmt::join(names, ", ")));
+    }
     int signal = 0;
     sigwait(&quitSignals, &signal);
     return 0;

@@ -67,9 +67,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     fs::create_directories(options.dataFolder);
     const bool isOpen = !IsLoopback(options.backendAddress) || !IsLoopback(options.storageAddress);
     if (isOpen && !options.tls) {
-        const std::string host =
-            HostOf(IsLoopback(options.backendAddress) ? options.storageAddress : options.backendAddress);
-        options.tls = http::EnsureCertificate(options.dataFolder / "keys", host);
+        options.tls = http::EnsureCertificate(options.dataFolder / "keys",
+                                              {HostOf(options.backendAddress), HostOf(options.storageAddress)});
     }
     std::optional<http::TlsFiles> tls;
     if (isOpen) {
