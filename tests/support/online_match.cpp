@@ -9,7 +9,6 @@
 #include "engine/core/text.h"
 #include "engine/scene/assets.h"
 #include "engine/storage/files.h"
-#include "support/expected_errors.h"
 
 namespace support {
 namespace {
@@ -184,8 +183,7 @@ Words Disagreements(const Json& results, const Json& finished) {
 
 Words Complaints(const std::string& output) {
     Words found;
-    const std::string checked = WithoutExpectedErrors(output);
-    for (const std::string_view line : engine::text::Split(checked, '\n')) {
+    for (const std::string_view line : engine::text::Split(output, '\n')) {
         const auto isInIt = [&](std::string_view part) { return line.find(part) != line.npos; };
         if (isInIt("error: ") || isInIt("Sanitizer") || isInIt(kSecretMark)) found.emplace_back(line);
     }

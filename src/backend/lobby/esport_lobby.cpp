@@ -109,9 +109,11 @@ bool IsBlank(std::string_view text) {
 
 template <class Reply = VorqResponse>
 void Call(std::string path, HttpMethod method, std::shared_ptr<VorqRequest> request, std::string_view log,
-          VorqResponseCallback<Reply> reply, VorqErrorCallback error) {
+          VorqResponseCallback<Reply> reply, VorqErrorCallback error, int expectedErrorCode = 0) {
     if (!log.empty()) VorqDebug::Log(log, false, kSdkTag);
-    VorqManager::MakeAPICall<Reply>(std::move(path), EsportAPI::GetHeader(method, std::move(request)), std::move(reply),
+    VorqHeader header = EsportAPI::GetHeader(method, std::move(request));
+    header.ExpectedErrorCode = expectedErrorCode;
+    VorqManager::MakeAPICall<Reply>(std::move(path), std::move(header), std::move(reply),
                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -292,8 +294,10 @@ void EsportAPI::PlayerEnterLobby(std::string lobbyCode, std::string rolePass, co
 }
 
 void EsportAPI::GetLobbyInfo(VorqResponseCallback<EsportLobbyFullInfoResponse> reply, VorqErrorCallback error) {
+    // Every player who is in no lobby gets that answer when signing in.
     Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole("Lobby"), HttpMethod::GET, std::make_shared<VorqRequest>(),
-                                      "Get E-Lobby Info", std::move(reply), std::move(error));
+                                      "Get E-Lobby Info", std::move(reply), std::move(error),
+                                      VorqError::NotInLobbyCode);
 }
 
 void EsportAPI::QuitLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
