@@ -4,11 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/text.h"
 #include "engine/scene/assets.h"
-#include "engine/storage/files.h"
 
 namespace support {
 namespace {
@@ -93,8 +93,10 @@ Seat& Seat::Impair(float roundTripMs, float jitterMs, float lossPercent) {
 }
 
 int StartingQuantity(std::string_view resourceId) {
-    const engine::Json given = engine::Json::Parse(
-        engine::storage::ReadFile(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json"));
+    // Read here rather than through the storage layer, which not every test program links.
+    std::ifstream file(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json");
+    const engine::Json given =
+        engine::Json::Parse(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
     int quantity = 0;
     for (const engine::Json& rule : given["Resources"].items())
         if (rule["ResourceId"].AsString() == resourceId) quantity += int(rule["Adjustment"].AsInt());

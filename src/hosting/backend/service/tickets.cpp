@@ -23,8 +23,7 @@ constexpr std::size_t kMaxKnown = 200'000;
 
 void Tickets::Migrate(Database& database) { database.Migrate("tickets", kSteps); }
 
-Tickets::Tickets(Database& database, std::function<std::int64_t()> now)
-    : _database(database), _now(std::move(now)) {}
+Tickets::Tickets(Database& database, std::function<std::int64_t()> now) : _database(database), _now(std::move(now)) {}
 
 std::string Tickets::Issue(std::int64_t accountId, std::string_view device) {
     std::string ticket = secrets::NewToken();
