@@ -222,11 +222,15 @@ TEST_F(PartyLobbyTest, AnEmptySeatOpensTheFriendsOverThePartyAndAFriendsRowInvit
     support::Click(world, "Slots/Left/States/Empty/Invite");
     StepUntil([] { return support::FindWidget("FriendsQuickPage/View").activeInHierarchy(); });
     StepUntil([] { return engine::FindInScenes<FriendRowController>() != nullptr; });
+    world.Run(0.5f);  // The page and its rows come in.
     EXPECT_EQ(UIViewManager::instance()->GetCurrentView(), panel->viewController.get()) << "the party stays";
-    EXPECT_EQ(engine::FindInScenes<FriendRowController>()->playerName->text(), "Moss");
+    const FriendRowController& row = *engine::FindInScenes<FriendRowController>();
+    EXPECT_EQ(row.playerName->text(), "Moss");
 
-    support::Click(world, engine::FindInScenes<FriendRowController>()->inviteButton->node());
+    ASSERT_TRUE(row.inviteButton->interactable);
+    support::Click(world, row.inviteButton->node());
     StepUntil([&] { return !backend.ReceivedOn("Client/Lobby/Invite").empty(); });
+    ASSERT_FALSE(backend.ReceivedOn("Client/Lobby/Invite").empty());
     EXPECT_THAT(backend.ReceivedOn("Client/Lobby/Invite")[0].body, testing::HasSubstr("1000000006"));
 }
 
