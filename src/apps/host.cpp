@@ -42,7 +42,8 @@ it starts again).
   --storage HOST:PORT     where the public files are served (127.0.0.1:7781)
                           off loopback these two speak only HTTPS
   --tls-cert FILE         the certificate chain (PEM) for HTTPS; without one the host makes its own in the data
-  --tls-key FILE          folder's keys/ on first start, which clients may be given as their trust anchor
+  --tls-key FILE          folder's keys/, for the addresses that it listens on, which clients are given as their
+                          trust anchor
   --data-dir FOLDER       the database, outbox, public files, keys and settings.json (the user's data folder/host)
   --room FILE             start a server for this room, as in docs/sample_room.json, and print what it reports;
                           the backend and the storage are not started then
