@@ -262,7 +262,8 @@ int RunHost(HostOptions options) {
     if (!host.certificate().empty()) {
         std::vector<std::string> names = http::CertifiedNames(host.certificate());
         for (std::string& name : names) name = name.substr(name.find(':') + 1);
-        Say(fmt::format("Certificate for clients at {} (for {})", host.certificate().string(), fmt::join(names, ", ")));
+        Say("Certificate for clients at " + host.certificate().string());
+        if (!names.empty()) Say(fmt::format("It names {}", fmt::join(names, ", ")));
     }
     int signal = 0;
     sigwait(&quitSignals, &signal);
