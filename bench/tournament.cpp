@@ -154,6 +154,9 @@ bool IsBackInLobby() {
 
 bool IsInMatch() { return IsOn(GameScenes::NetworkGameScene) && GameCore::IsGameInProgress(); }
 
+/// The side of one of the lobby's players, as the counts below read it.
+const std::string& TypeOf(const std::shared_ptr<ELobbyPlayer>& player) { return player->Type; }
+
 bool HasFinished() {
     const GameManager* manager = GameCore::GameManager();
     return manager && manager->gameState() == GameState::Finished;
@@ -229,13 +232,13 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
     const auto readyPlayers = [](std::string_view team) {
         const auto* players = EsportLobbyManager::GetJoinedPlayers();
         if (!players) return 0;
-        return int(std::ranges::count_if(*players, [&](const ELobbyPlayer& player) {
-            return (team.empty() ? player.Type != "Observer" : player.Type == team) && player.IsReady();
+        return int(std::ranges::count_if(*players, [&](const std::shared_ptr<ELobbyPlayer>& player) {
+            return (team.empty() ? player->Type != "Observer" : player->Type == team) && player->IsReady();
         }));
     };
     const auto hasObserver = [] {
         const auto* players = EsportLobbyManager::GetJoinedPlayers();
-        return players && std::ranges::count(*players, std::string("Observer"), &ELobbyPlayer::Type) > 0;
+        return players && std::ranges::count(*players, std::string("Observer"), TypeOf) > 0;
     };
     for (int match = 1; match <= kMatches; ++match) {
         if (!client.Until([&] { return readyPlayers("") == 6 && hasObserver(); }, std::chrono::seconds(180)))
@@ -249,7 +252,7 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
     // Team B goes home; the marshal starts all the same, and the match never fills.
     const auto isTeamBGone = [] {
         const auto* players = EsportLobbyManager::GetJoinedPlayers();
-        return players && std::ranges::count(*players, std::string("TeamB"), &ELobbyPlayer::Type) == 0;
+        return players && std::ranges::count(*players, std::string("TeamB"), TypeOf) == 0;
     };
     if (!client.Until([&] { return isTeamBGone() && readyPlayers("TeamA") == 3; }, std::chrono::seconds(120)))
         return Fail("team A never was ready alone");
