@@ -176,7 +176,8 @@ TEST_F(PartyScreensTest, AClientKilledInTheMatchRejoinsItFromTheMenu) {
     // same account is refused as a duplicate; a player who comes back sooner is shown that refusal and tries again.
     ASSERT_TRUE(host.WaitForLine(fmt::format(R"(Player "{}" dropped)", account.id))) << host.output();
     device.Start(backendUrl, directory);
-    EXPECT_EQ(Post(account, "Client/Profile/Info", "{}")["RoomId"].AsString(), room) << "the match goes on";
+    // A device keeps only its two latest tickets, so the client's two sign-ins have ended the test's: it signs in anew.
+    EXPECT_EQ(Post(SignInAs(device), "Client/Profile/Info", "{}")["RoomId"].AsString(), room) << "the match goes on";
 
     // Play finds the match that the backend still has the player in, and goes back into it.
     PlayAsHost(device);
