@@ -50,6 +50,16 @@ std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFol
     return dataFolder / "backend.sqlite";
 }
 
+namespace {
+
+/// Calls without a session are a room's arrivals, signing in: a fortieth of what the address may send in a second and
+/// a 25th of its burst, which is 10 and 80 with the usual limits, and follows an operator who raises them.
+RequestLimits LimitsOf(const BackendOptions& options) {
+    return {.sessionlessRate = options.addressRate / 40.0, .sessionlessBurst = options.addressBurst / 25.0};
+}
+
+}  // namespace
+
 struct Backend::Parts {
     explicit Parts(BackendOptions givenOptions)
         : options(std::move(givenOptions)),
@@ -101,7 +111,7 @@ struct Backend::Parts {
     Tickets tickets{database, now};
     Notifications notifications{database};
     Resources resources{database, notifications};
-    ClientApi api{router, database, tickets, now};
+    ClientApi api{router, database, tickets, now, LimitsOf(options)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Economy economy{api, resources, receipts, options.adminToken, options.configuration};
