@@ -11,6 +11,7 @@
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/admin/mail_order.h"
+#include "hosting/backend/backend_host.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
@@ -612,6 +613,23 @@ TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfT
         limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
     EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
     EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
+}
+
+TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChosenOnesStay) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.json";
+    const struct {
+        const char* written;
+        double rate, burst;
+    } cases[] = {{R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 40})", 400, 2000},
+                 {R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 80})", 20, 80},
+                 {R"({"RequestsPerSecondPerAddress": 1000, "RequestBurstPerAddress": 1000})", 1000, 1000}};
+    for (const auto& [written, rate, burst] : cases) {
+        std::ofstream(file) << written;
+        const BackendHost::Settings settings = BackendHost::SettingsOf(file);
+        EXPECT_EQ(settings.addressRate, rate) << written;
+        EXPECT_EQ(settings.addressBurst, burst) << written;
+    }
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {
