@@ -58,6 +58,16 @@ public:
         }
     }
 
+    /// True while the server has not ended the connection; reads nothing that is waiting.
+    bool IsOpen() {
+        _socket.non_blocking(true);
+        char byte = 0;
+        boost::system::error_code fault;
+        _socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, fault);
+        _socket.non_blocking(false);
+        return !fault || fault == asio::error::would_block;
+    }
+
     /// True when the server ends the connection within the time given.
     bool IsClosedWithin(std::chrono::milliseconds patience) {
         _socket.non_blocking(true);
@@ -167,17 +177,23 @@ TEST_F(HttpServerTest, RefusesWithTheEnvelope) {
 }
 
 TEST_F(HttpServerTest, ASilentOrSlowSenderIsCutAtItsDeadlineWithoutHoldingUpOthers) {
+    {
+        // One thread serves everybody; the silent ones must not hold it, so the answer comes while they are open.
+        const auto patient = Start({.requestDeadline = 30s});
+        RawClient silent(patient->address());
+        RawClient slow(patient->address());
+        slow.Send("POST /echo HTTP/1.1\r\n");
+        RawClient other(patient->address());
+        other.Send(Post("/echo", "hello"));
+        EXPECT_EQ(StatusOf(other.Receive()), 200);
+        EXPECT_TRUE(silent.IsOpen());
+        EXPECT_TRUE(slow.IsOpen());
+    }
+
     const auto server = Start({.requestDeadline = 300ms});
     RawClient silent(server->address());
     RawClient slow(server->address());
     slow.Send("POST /echo HTTP/1.1\r\n");
-
-    // One thread serves everybody; the silent ones must not hold it.
-    RawClient other(server->address());
-    const auto before = std::chrono::steady_clock::now();
-    other.Send(Post("/echo", "hello"));
-    EXPECT_EQ(StatusOf(other.Receive()), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
 
     // A byte now and then does not stretch the deadline.
     for (int step = 0; step < 3; ++step) {

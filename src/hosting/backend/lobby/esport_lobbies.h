@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/service/client_api.h"
@@ -86,8 +87,8 @@ private:
     engine::Json MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const;
     engine::Json FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const;
     engine::Json SimpleInfo(const Lobby& lobby) const;
-    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
-    void Leave(std::int64_t id, std::string_view type);
+    void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
+    void Leave(std::int64_t id, VorqNotificationType type);
     void Close(Lobby& lobby);
     void Start(Lobby& lobby);
     /// Marks a poll; the first after a silence tells the lobby that the member is back.

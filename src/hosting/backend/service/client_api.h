@@ -7,6 +7,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
@@ -48,16 +49,14 @@ using Reply = std::variant<engine::Json, http::Refusal>;
 class ClientApi {
 public:
     enum class Access { Anyone, Player };
-    /// A read takes GET, or POST (with or without "_method": "GET"); a write takes only POST.
-    enum class Verb { Read, Write };
+    using Verb = api::Verb;
 
     ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now);
 
-    void Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
-             std::function<Reply(Call&)> handler);
+    /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one.
+    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
-    void AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
-                std::function<http::Response(Call&)> handler);
+    void AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
 
     Database& database() { return _database; }
     Tickets& tickets() { return _tickets; }
