@@ -113,7 +113,7 @@ void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, st
 void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
                        std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
-        endpoint.verb == Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
+        endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
     _router.Add("/" + std::string(endpoint.path), std::move(methods),
                 [this, access, fields = std::move(fields), handler = std::move(handler)](const http::Request& request) {

@@ -49,7 +49,6 @@ using Reply = std::variant<engine::Json, http::Refusal>;
 class ClientApi {
 public:
     enum class Access { Anyone, Player };
-    using Verb = api::Verb;
 
     ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now);
 
