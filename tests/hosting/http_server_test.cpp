@@ -16,6 +16,7 @@
 #include "hosting/backend/http/certificate.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "support/wait.h"
 
 namespace kestrelfall::http {
 namespace {
@@ -235,7 +236,12 @@ TEST_F(HttpServerTest, AReplyGivenLaterFromAnotherThreadReachesItsConnectionPast
     EXPECT_EQ(EnvelopeOf(held.Receive())["at"].AsString(), "once");
     // One that is never given becomes the envelope's 500 when its handler lets go of it.
     held.Send(Post("/later", "forgotten"));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(support::WaitFor(
+        [&] {
+            const std::lock_guard lock(mutex);
+            return waiting.size() == 3;
+        },
+        [] {}));
     {
         const std::lock_guard lock(mutex);
         waiting.clear();
