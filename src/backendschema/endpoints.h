@@ -89,6 +89,7 @@ inline constexpr Endpoint kMarshalPing{"Esports/GameMarshall/Ping", Role::Marsha
 inline constexpr Endpoint kMarshalKick{"Esports/GameMarshall/Lobby/Kick", Role::Marshal};
 inline constexpr Endpoint kMarshalUpdateLobby{"Esports/GameMarshall/Lobby/Update", Role::Marshal};
 inline constexpr Endpoint kMarshalStartLobby{"Esports/GameMarshall/Lobby/Start", Role::Marshal};
+inline constexpr Endpoint kMarshalEndMatch{"Esports/GameMarshall/Lobby/EndMatch", Role::Marshal};
 inline constexpr Endpoint kObserverJoinLobby{"Esports/Observer/Lobby/Join", Role::Observer};
 inline constexpr Endpoint kObserverLobby{"Esports/Observer/Lobby", Role::Observer, Verb::Read};
 inline constexpr Endpoint kObserverQuitLobby{"Esports/Observer/Lobby/Quit", Role::Observer};
@@ -174,6 +175,7 @@ inline constexpr const Endpoint* kEndpoints[] = {
     &kMarshalKick,
     &kMarshalUpdateLobby,
     &kMarshalStartLobby,
+    &kMarshalEndMatch,
     &kObserverJoinLobby,
     &kObserverLobby,
     &kObserverQuitLobby,

@@ -32,17 +32,17 @@ enum class VorqNotificationType {
     ELobbyStart,
     ELobbyAccountData,
     EMatchmakingSuccess,  ///< Never sent; a client skips it with a warning.
+    ELobbyNotice,         ///< A line for the marshal's screen.
 };
 ENGINE_ENUM(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave, LobbyEnter,
             LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite, RejectInvite, MatchmakingSuccess,
             ELobbyUpdate, ELobbyLeave, ELobbyEnter, ELobbyClose, ELobbyKick, ELobbyReady, ELobbyNotReady, ELobbyStart,
-            ELobbyAccountData, EMatchmakingSuccess)
+            ELobbyAccountData, EMatchmakingSuccess, ELobbyNotice)
 
 /// The text that a notification of this type travels under.
 constexpr std::string_view NotificationName(VorqNotificationType type) { return engine::EnumName(type); }
 
 // Every member is named, so each has a text to travel under.
-static_assert(engine::kEnumMembers<VorqNotificationType>.size() ==
-              std::size_t(VorqNotificationType::EMatchmakingSuccess) + 1);
+static_assert(engine::kEnumMembers<VorqNotificationType>.size() == std::size_t(VorqNotificationType::ELobbyNotice) + 1);
 
 }  // namespace kestrelfall

@@ -105,6 +105,12 @@ struct ELobbyStartNotification : VorqNotification {
     std::string Token;
 };
 
+/// What the marshal of an esport lobby should know: who never came to a match, or that its passes are being guessed.
+struct ELobbyNoticeNotification : VorqNotification {
+    int LobbyId = -1;
+    std::string Message;
+};
+
 /// One participant of an esport lobby, as the backend reports it.
 struct ELobbyPlayer {
     engine::Event<> OnPlayerInfoUpdated;  ///< The participant's ready flag or name changed.
@@ -172,7 +178,8 @@ using VorqNotificationPayloads =
                VorqNotificationOf<VorqNotificationType::ELobbyNotReady, ELobbyNotReadyNotification>,
                VorqNotificationOf<VorqNotificationType::ELobbyStart, ELobbyStartNotification>,
                VorqNotificationOf<VorqNotificationType::ELobbyAccountData, ELobbyAccountDataNotification>,
-               VorqNotificationOf<VorqNotificationType::EMatchmakingSuccess, UnsupportedNotification>>;
+               VorqNotificationOf<VorqNotificationType::EMatchmakingSuccess, UnsupportedNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyNotice, ELobbyNoticeNotification>>;
 
 namespace detail {
 

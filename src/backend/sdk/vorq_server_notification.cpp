@@ -1,7 +1,9 @@
 #include "backend/sdk/vorq_server_notification.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
@@ -82,6 +84,11 @@ ENGINE_TYPE(ELobbyKickNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyNotReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyCloseNotification, VorqNotification) { type.Field("LobbyId", &ELobbyCloseNotification::LobbyId); }
+ENGINE_TYPE(ELobbyNoticeNotification, VorqNotification) {
+    type.Field("LobbyId", &ELobbyNoticeNotification::LobbyId);
+    type.Field("Message", &ELobbyNoticeNotification::Message);
+}
+
 ENGINE_TYPE(ELobbyStartNotification, VorqNotification) {
     type.Field("LobbyId", &ELobbyStartNotification::LobbyId);
     type.Field("RoomId", &ELobbyStartNotification::RoomId);
@@ -112,7 +119,12 @@ struct Polling {
     /// The newest id that was handed out in this session. A poll from id 0 after a stop gets again what was handed
     /// out but not yet acknowledged, and that is not handed out twice.
     int lastDispatchedId = 0;
+    /// Counts the identities that the poll has spoken for; a reply for an earlier one is dropped.
+    int identity = 0;
     float waitTime = 2.0f;
+    /// Polls that failed in a row. While the backend cannot be reached, each failure doubles the wait, so that a lost
+    /// host is not called every two seconds, and only the first failure of the run tells the player.
+    int failedPolls = 0;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
     bool startNextPingInstantly = false;
@@ -125,6 +137,14 @@ engine::Global<VorqServerNotification::NotifierTuple> notifiers;
 
 /// "At once", also in the first seconds of game time.
 constexpr float kLongAgo = std::numeric_limits<float>::lowest();
+/// Seconds: the longest wait between polls while the backend fails, so that it is found again soon once it is back.
+constexpr float kLongestWaitAfterFailures = 16.0f;
+
+float NextWait(const Polling& state) {
+    if (state.failedPolls == 0) return state.waitTime;
+    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.failedPolls, 8)));
+    return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
+}
 
 using Dispatch = void (*)(const engine::Json& data);
 
@@ -201,10 +221,17 @@ void VorqServerNotification::StartNotification() {
     }
     polling->isLiveNotification = true;
     polling->lastNotificationId = 0;
+    polling->failedPolls = 0;
     Ping();
 }
 
 void VorqServerNotification::ForgetDispatched() { polling->lastDispatchedId = 0; }
+
+void VorqServerNotification::RestartForNewIdentity() {
+    ++polling->identity;
+    ForgetDispatched();
+    if (polling->isLiveNotification) StartNotification();
+}
 
 void VorqServerNotification::StopNotification() {
     if (VorqManager* manager = VorqManager::registered()) manager->OnUpdate.Remove(&UpdateNotification);
@@ -220,7 +247,7 @@ void VorqServerNotification::ScheduleInstantPingOnNextUpdate() {
 void VorqServerNotification::UpdateNotification() {
     const Polling& state = *polling;
     if (state.isLiveNotification && state.isQueueNextPing &&
-        engine::Clock::time() - state.lastIntervalTime > state.waitTime) {
+        engine::Clock::time() - state.lastIntervalTime > NextWait(state)) {
         Ping();
     }
 }
@@ -235,18 +262,26 @@ void VorqServerNotification::Ping() {
     const std::optional<Role> role = polling->roleOfPoll ? polling->roleOfPoll() : std::nullopt;
     VorqHeader header(HttpMethod::POST, request, role ? std::optional(role->authorization) : std::nullopt);
     header.IsLog = isLog;
-    const auto onReply = [](const std::string& body, const VorqCustomData&) {
+    const auto onReply = [identity = polling->identity](const std::string& body, const VorqCustomData&) {
+        if (identity != polling->identity) return true;  // Whose poll this was has gone; the new one polls itself.
         std::optional<PingResponse> reply = ReadPingResponse(body);
         if (!reply) return false;
         ReceivedNotification(*reply);
         return true;
     };
-    const VorqErrorCallback onError = VorqError::StandardErrorCallback([](const VorqError&) { QueueNextPing(); });
+    const VorqErrorCallback onError = [identity = polling->identity](const VorqError& error) {
+        // A reply for an identity that the poll no longer speaks for is dropped.
+        if (identity != polling->identity) return;
+        // One failure, one box: the polls that fail after it, two seconds apart or more, would bring it back at once.
+        if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
+        QueueNextPing();
+    };
     VorqWebRequest::MakeRawAPICall(role ? role->path : std::string(api::kPing.path), std::move(header), onReply,
                                    onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
+    if (std::exchange(polling->failedPolls, 0) > 0) VorqDebug::Log("The backend answers again", false, kTag);
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
         polling->lastNotificationId = notification.NotificationId;
