@@ -42,7 +42,8 @@ it starts again).
   --storage HOST:PORT     where the public files are served (127.0.0.1:7781)
                           off loopback these two speak only HTTPS
   --tls-cert FILE         the certificate chain (PEM) for HTTPS; without one the host makes its own in the data
-  --tls-key FILE          folder's keys/ on first start, which clients may be given as their trust anchor
+  --tls-key FILE          folder's keys/, for the addresses that it listens on, which clients are given as their
+                          trust anchor
   --data-dir FOLDER       the database, outbox, public files, keys and settings.json (the user's data folder/host)
   --room FILE             start a server for this room, as in docs/sample_room.json, and print what it reports;
                           the backend and the storage are not started then
@@ -266,7 +267,8 @@ int RunHost(HostOptions options) {
     if (!host.certificate().empty()) {
         std::vector<std::string> names = http::CertifiedNames(host.certificate());
         for (std::string& name : names) name = name.substr(name.find(':') + 1);
-        Say(fmt::format("Certificate for clients at {} (for {})", host.certificate().string(), fmt::join(names, ", ")));
+        Say("Certificate for clients at " + host.certificate().string());
+        if (!names.empty()) Say(fmt::format("It names {}", fmt::join(names, ", ")));
     }
     int signal = 0;
     sigwait(&quitSignals, &signal);

@@ -281,7 +281,8 @@ TEST_F(ShopScreensTest, AStorePackIsToldWhereItWasBoughtAndNotAgainOnTheNextPane
     Answer(MessageBoxResult::Yes);
     WaitForBox("Purchase Success");
     MessageBox_Standard::instance()->CloseImmediately();
-    StepUntil([&] { return Backend("GoldZelts") == 50; });
+    const int gold = support::StartingQuantity("GoldZelts") + 50;
+    StepUntil([&] { return Backend("GoldZelts") == gold; });
 
     // The currency tab, which hears of every store outcome too, has nothing of it to tell.
     support::TapKey(*world, engine::Key::Escape);

@@ -565,6 +565,26 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
 }
 
+TEST_F(BackendTest, AnOperatorWhoRaisesTheAddressLimitLetsMoreSignInsThroughFromIt) {
+    const auto refusedSignIns = [&](int count) {
+        int refused = 0;
+        for (int index = 0; index < count; ++index)
+            refused +=
+                Send("Client/LoginWithCustomID",
+                     fmt::format(R"({{"CustomId":"venue-{}","CreateAccount":true}})", index), "", "POST", "10.7.0.1")
+                    .status == 429;
+        return refused;
+    };
+    EXPECT_GT(refusedSignIns(150), 0) << "the usual limit holds a flood of sign-ins back";
+    backend.reset();
+    backend = std::make_unique<Backend>(BackendOptions{.dataFolder = folder,
+                                                       .configuration = R"({"NormalShop":{}})",
+                                                       .now = [this] { return now; },
+                                                       .addressRate = 10000,
+                                                       .addressBurst = 10000});
+    EXPECT_EQ(refusedSignIns(150), 0);
+}
+
 TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfThemIs) {
     // What a client sends from its sign-in to its main menu, as measured, and then its polls, every two seconds in
     // truth and all at once here.

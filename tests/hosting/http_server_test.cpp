@@ -307,10 +307,13 @@ TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
     RawClient fourth(server->address(), "127.0.0.3");
     EXPECT_EQ(refusal(fourth), "The server is full; try again in a moment");
 
-    // Past the refusals that it may hold at once, a connection is only closed.
+    // Past the refusals that it may hold at once, a connection is refused as it comes in.
     RawClient waiting[] = {RawClient(server->address(), "127.0.0.4"), RawClient(server->address(), "127.0.0.5")};
-    RawClient dropped(server->address(), "127.0.0.6");
-    EXPECT_TRUE(dropped.IsClosedWithin(500ms));
+    RawClient beyond(server->address(), "127.0.0.6");
+    const std::string reply = beyond.Receive();
+    EXPECT_EQ(StatusOf(reply), 503);
+    EXPECT_EQ(EnvelopeOf(reply)["errorMessage"].AsString(), "The server is full; try again in a moment");
+    EXPECT_TRUE(beyond.IsClosedWithin(500ms));
 
     // A connection that ends frees its place.
     clients.clear();
@@ -402,13 +405,16 @@ TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {
 
     // Every connection, refusals too, holds a file, and the host keeps some for itself.
     const struct {
-        std::size_t limit, backend, storage;
-    } cases[] = {{100, 16, 16}, {1024, 544, 96}, {20'000, 16'000, 2048}, {1u << 20, 16'000, 2048}};
+        std::size_t limit, backend, refusing, storage;
+    } cases[] = {{100, 16, 64, 16}, {1024, 544, 64, 96}, {20'000, 16'000, 1632, 2048}, {1u << 20, 16'000, 4096, 2048}};
     for (const auto& each : cases) {
         const backend::ConnectionBounds bounds = backend::ConnectionBoundsFor(each.limit);
         EXPECT_EQ(bounds.backend, each.backend) << each.limit;
+        EXPECT_EQ(bounds.backendRefusing, each.refusing) << each.limit;
         EXPECT_EQ(bounds.storage, each.storage) << each.limit;
-        if (each.limit >= 1024) EXPECT_LE(bounds.backend + bounds.storage + 2 * Limits().maxRefusing, each.limit - 256);
+        if (each.limit >= 1024)
+            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.storage + Limits().maxRefusing,
+                      each.limit - 256);
     }
 }
 

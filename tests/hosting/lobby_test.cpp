@@ -556,6 +556,11 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+    // Every character may be played in a tournament, owned or not; a skin still must be the player's.
+    const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Nobody"))), "InvalidRequest");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Tovo", "Skin_Tovo_Autumn"))), "InvalidRequest");
 
     const auto [observed, viewer] = anonymous.Post(
         "Esports/Observer/Lobby/Join",

@@ -301,6 +301,17 @@ TEST_F(DedicatedServerTest, AnEsportMatchThatNeverFillsIsGivenUpAndTellsWhoCame)
     EXPECT_THAT(agent.requests(), Contains(HasSubstr("&unfilled=1&present=7")));
 }
 
+TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForItsObserversBeyondItsTimeOut) {
+    Open("TeamDeathmatch_1v1", {"GameServerLauncher.esportMatchStartTimeoutDuration=3"}, {"-esportMode"});
+    Join("1");
+    Join("2");
+    net.Step(4 * 60);
+    EXPECT_EQ(session().state(), GameSessionState::Pending);
+    net.Step(11 * 60 + 10);
+    EXPECT_EQ(session().state(), GameSessionState::Started);
+    EXPECT_THAT(world.log.TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(DedicatedServerTest, AMatchThatDoesNotStartIsGivenUp) {
     const struct {
         bool fillsWithBots;

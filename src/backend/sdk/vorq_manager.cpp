@@ -128,8 +128,6 @@ void VorqManager::ReportErrorCallback(const VorqError& error) {
 
 void VorqManager::ReportBackendAnswered() { reachability->isLost = false; }
 
-bool VorqManager::isBackendLost() { return reachability->isLost; }
-
 void VorqManager::OnCreate() {
     if (!KeepUnlessDuplicate()) return;
     LoadConfig();

@@ -46,8 +46,6 @@ public:
     static void ReportErrorCallback(const VorqError& error);
     /// Any answer, even a refusal, ends an outage: the next call that finds nobody tells the player again.
     static void ReportBackendAnswered();
-    /// The last call found nobody to answer it.
-    static bool isBackendLost();
     /// Shows the game's standard box. The menus' kit, which comes after the SDK, installs it.
     static void InstallStandardMessageBox(MessageBox* (*find)());
     /// Shows the game's standard box; `onClosed` hears how it was closed. Logs an error when the game has none.

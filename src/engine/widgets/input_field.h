@@ -23,7 +23,7 @@ public:
     Ref<Text> label;         ///< Left-aligned, spilling and inside a `Mask`: it slides to keep the caret in sight.
     Ref<Node> placeholder;   ///< Active while the text is empty.
     Ref<Widget> caret;       ///< A child of the label, anchored to its left.
-    Ref<Widget> selection;   ///< A child of the label, anchored to its left: lit behind the text while all is selected.
+    Ref<Widget> selection;   ///< A child of the label, anchored to its left: lit over the text while all is selected.
     BoundEvent<const std::string&> onValueChanged;
     BoundEvent<const std::string&> onEndEdit;  ///< On Return or Escape, or when a press lands elsewhere.
 

@@ -105,7 +105,8 @@ struct Backend::Parts {
     Tickets tickets{database, now};
     Notifications notifications{database};
     Resources resources{database, notifications};
-    ClientApi api{router, database, tickets, now, options.requestLimits};
+    ClientApi api{router, database, tickets, now,
+                  options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Progression progression{database, resources, engine::Json::Parse(options.configuration)};

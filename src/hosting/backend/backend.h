@@ -34,7 +34,8 @@ struct BackendOptions {
     /// then polls every two seconds), so that only a flood meets it. Each session has a limit of its own besides.
     double addressRate = 400.0;
     double addressBurst = 2000.0;
-    /// What each session, by its ticket and its account, and each sign-in by its address, may send.
+    /// What each session, by its ticket and its account, may send; each sign-in, by its address, has a share of the
+    /// address's limit above.
     RequestLimits requestLimits;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;

@@ -44,12 +44,17 @@ std::size_t RaiseOpenFileLimit() {
 
 ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit) {
     constexpr std::size_t kLeast = 16;
+    constexpr std::size_t kMostRefusing = 4096;
     const http::Limits usual;
     const std::size_t free = openFileLimit > kKeptFiles ? openFileLimit - kKeptFiles : 0;
     const std::size_t storage = std::clamp<std::size_t>(free / 8, kLeast, 2048);
-    const std::size_t spent = storage + 2 * usual.maxRefusing;
-    return {.backend = std::clamp<std::size_t>(free > spent ? free - spent : 0, kLeast, usual.maxConnections),
-            .storage = storage};
+    const auto left = [&](std::size_t spent) { return free > spent ? free - spent : 0; };
+    const std::size_t backend =
+        std::clamp<std::size_t>(left(storage + 2 * usual.maxRefusing), kLeast, usual.maxConnections);
+    return {
+        .backend = backend,
+        .backendRefusing = std::clamp(left(storage + usual.maxRefusing + backend), usual.maxRefusing, kMostRefusing),
+        .storage = storage};
 }
 
 bool IsLoopback(const std::string& address) {
@@ -144,7 +149,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     _backendServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.backendAddress,
                             .limits = {.maxConnections = bounds.backend,
-                                       .maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
+                                       .maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress),
+                                       .maxRefusing = bounds.backendRefusing},
                             .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(

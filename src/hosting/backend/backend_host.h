@@ -90,9 +90,10 @@ bool IsLoopback(const std::string& address);
 /// then in force. Every kept connection holds a file.
 std::size_t RaiseOpenFileLimit();
 /// The files that a host may give its servers' connections under that limit: the backend's and the public storage's,
-/// each with room to refuse a few more.
+/// and the backend's refusals, which take what the others leave.
 struct ConnectionBounds {
     std::size_t backend;
+    std::size_t backendRefusing;
     std::size_t storage;
 };
 ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit);

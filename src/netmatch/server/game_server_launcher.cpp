@@ -272,6 +272,8 @@ void GameServerLauncher::OnMatchStartTimeout() {
         if (session->state() == GameSessionState::Started) return;
         _hasMatchStartTimedOut = true;
         if (session->isEsportMode) {
+            // Once every seat is taken the match only waits for its observers, and starts by itself.
+            if (session->IsRequiredPlayerCountReached()) return;
             // No bot takes an esport seat: the match is given up, and whoever came is named for the marshal.
             _presentAtMatchStartTimeout.clear();
             for (const GameSessionPlayer& player : session->players())

@@ -81,6 +81,30 @@ private:
     std::size_t _refusing = 0;
 };
 
+constexpr std::string_view kFull = "The server is full; try again in a moment";
+
+/// For a connection beyond every bound, even that of the refusals: the refusal is written at once, as far as the
+/// socket takes it, and what the sender has sent already is read away, so that the close is no reset.
+void RefuseAtOnce(tcp::socket& socket) {
+    static const std::string kReply = [] {
+        const std::string body = refusals::Unavailable(kFull).Json();
+        return fmt::format(
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 5\r\n"
+            "Connection: close\r\nContent-Length: {}\r\n\r\n{}",
+            body.size(), body);
+    }();
+    beast::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(kReply), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    std::array<char, 4096> unread;
+    for (std::size_t drained = 0; drained < kMaxDrainBytes;) {
+        beast::error_code fault;
+        drained += socket.read_some(asio::buffer(unread), fault);
+        if (fault) break;
+    }
+}
+
 /// The request broke HTTP's rules, rather than the connection ending early.
 bool IsSyntaxFault(const beast::error_code& fault) {
     static const boost::system::error_category& kHttp = wire::make_error_code(wire::error::bad_target).category();
@@ -169,7 +193,7 @@ private:
         if (_entry == Ledger::Entry::Admitted) return ReadNext(false);
         Response full =
             refusals::Unavailable(_entry == Ledger::Entry::Full
-                                      ? "The server is full; try again in a moment"
+                                      ? kFull
                                       : "Too many connections come from your address; try again in a moment")
                 .ToResponse();
         full.headers.emplace_back("Retry-After", "5");
@@ -328,7 +352,9 @@ void Server::State::Accept() {
                 std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), entry, std::move(socket))
                     ->Start();
             }
-        }  // Else the socket closes here: even the refusals are more than the server may hold.
+        } else if (!unknown && !tls) {
+            RefuseAtOnce(socket);
+        }  // Else the socket closes here, unanswered.
         Accept();
     });
 }

@@ -473,7 +473,8 @@ void EsportLobbies::AddRoutes() {
                  }
                  if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
                      return Refuse(Code::LobbyFull, "That team is full");
-                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"]);
+                 // A tournament's players may play every character, owned or not.
+                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Leave(call.accountId, Notice::ELobbyLeave);
                  Member member{.id = call.accountId,
@@ -500,7 +501,7 @@ void EsportLobbies::AddRoutes() {
 
     _api.Add(api::kPlayerUpdateEsportLobby, {{.name = "PlayerData", .kind = Kind::Object}},
              inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"]);
+                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Member& member = *lobby.Find(session.id);
                  member.playerData = std::get<Json>(std::move(data));

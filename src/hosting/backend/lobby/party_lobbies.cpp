@@ -79,7 +79,8 @@ void PartyLobbies::Tell(const Lobby& lobby, Notice type, const Json& data) {
     transaction.Commit();
 }
 
-std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData) {
+std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData,
+                                                            bool isEveryCharacterOpen) {
     const auto refuse = [](std::string message) { return Refuse(Code::InvalidRequest, std::move(message)); };
     if (!playerData.isNull() && !playerData.isObject()) return refuse("\"PlayerData\" must be an object");
     for (const auto& [key, value] : playerData.isObject() ? playerData.members() : Json::Object())
@@ -96,7 +97,7 @@ std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t account
     for (const auto& [key, value] : *assets) {
         if (key == "characterId") {
             const auto character = _rules.characters.find(value.AsString());
-            if (character == _rules.characters.end() || !owns(character->second))
+            if (character == _rules.characters.end() || (!isEveryCharacterOpen && !owns(character->second)))
                 return refuse("You do not have this character");
             characterId = value.AsString();
         } else if (key != "skinId") {

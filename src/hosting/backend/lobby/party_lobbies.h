@@ -79,8 +79,9 @@ public:
     const HostedRoom* Hosted(const std::string& name) const;
 
     /// The player's lobby data, as the client reads a `LobbyPlayerData`, after checking that the player owns the
-    /// character and skin that it names.
-    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
+    /// character (unless every character is open, as in a tournament) and the skin that it names.
+    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData,
+                                                          bool isEveryCharacterOpen = false);
 
 private:
     using Clock = std::chrono::steady_clock;

@@ -55,6 +55,16 @@ struct RequestLimits {
     double accountBurst = 40.0;
     double sessionlessRate = 10.0;
     double sessionlessBurst = 80.0;
+
+    /// The sessionless share of an address whose own limit is `addressRate` and `addressBurst`: a fortieth of its rate
+    /// and a twenty-fifth of its burst, so that forty players who sign in at once from one address fit in it, and an
+    /// operator who raises the address's limit raises the sign-ins' with it.
+    RequestLimits WithSessionlessShareOf(double addressRate, double addressBurst) const {
+        RequestLimits limits = *this;
+        limits.sessionlessRate = addressRate / 40.0;
+        limits.sessionlessBurst = addressBurst / 25.0;
+        return limits;
+    }
 };
 
 /// The reply's body, or the refusal.
