@@ -1,5 +1,4 @@
 #include "hosting/backend/accounts/accounts.h"
-#include "backendschema/endpoints.h"
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
@@ -7,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/resources.h"

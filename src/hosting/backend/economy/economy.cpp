@@ -1,10 +1,10 @@
 #include "hosting/backend/economy/economy.h"
-#include "backendschema/endpoints.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"

@@ -1,6 +1,6 @@
 #include "hosting/backend/friends/friends.h"
-#include "backendschema/endpoints.h"
 
+#include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/service/client_api.h"
 #include "hosting/backend/service/notifications.h"

@@ -1,5 +1,4 @@
 #include "hosting/backend/lobby/esport_lobbies.h"
-#include "backendschema/endpoints.h"
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
@@ -8,6 +7,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/http/message.h"

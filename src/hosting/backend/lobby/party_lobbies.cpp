@@ -1,10 +1,10 @@
 #include "hosting/backend/lobby/party_lobbies.h"
-#include "backendschema/endpoints.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/economy/progression.h"

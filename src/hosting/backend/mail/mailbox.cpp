@@ -1,9 +1,9 @@
 #include "hosting/backend/mail/mailbox.h"
-#include "backendschema/endpoints.h"
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"

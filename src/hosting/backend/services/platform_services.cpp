@@ -1,5 +1,4 @@
 #include "hosting/backend/services/platform_services.h"
-#include "backendschema/endpoints.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,6 +6,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "hosting/backend/service/client_api.h"
