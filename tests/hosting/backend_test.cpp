@@ -7,6 +7,7 @@
 #include <fstream>
 #include <regex>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
@@ -135,6 +136,20 @@ TEST_F(BackendTest, AGuestIsKnownByItsDeviceAndSignsInWithATicket) {
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(bytes.find(ticket), std::string::npos);
     EXPECT_EQ(bytes.find("device-1"), std::string::npos);
+}
+
+TEST_F(BackendTest, EveryEndpointIsRoutedWithItsVerbAndAPlayersTicket) {
+    int sender = 0;  // One address for each endpoint, which no flood limit holds back.
+    for (const api::Endpoint* endpoint : api::kEndpoints) {
+        const std::string_view path = endpoint->path;
+        const std::string peer = fmt::format("10.9.{}.{}", sender / 250, sender % 250 + 1);
+        ++sender;
+        EXPECT_EQ(Send(path, "{}", {}, "PUT", peer).status, 405) << path;
+        const bool isRead = endpoint->verb == api::Verb::Read;
+        EXPECT_EQ(Send(path, {}, {}, "GET", peer).status == 405, !isRead) << path;
+        if (endpoint->role == api::Role::Player) EXPECT_EQ(Send(path, "{}", {}, "POST", peer).code(), 40100) << path;
+    }
+    EXPECT_EQ(Send("Client/Nowhere", "{}").status, 404);
 }
 
 TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
