@@ -64,13 +64,13 @@ struct World {
         // Without bounds on the rate: thousands of inputs a second would otherwise meet only the limiters, whose
         // refusals the unit tests hold.
         constexpr double kUnbounded = 1e12;
-        backend = std::make_unique<backend::Backend>(backend::BackendOptions{.dataFolder = folder,
-                                                                             .adminToken = "fuzz-admin-token",
-                                                                             .now = [] { return 1; },
-                                                                             .addressRate = kUnbounded,
-                                                                             .addressBurst = kUnbounded,
-                                                                             .ticketRate = kUnbounded,
-                                                                             .ticketBurst = kUnbounded});
+        backend = std::make_unique<backend::Backend>(backend::BackendOptions{
+            .dataFolder = folder,
+            .adminToken = "fuzz-admin-token",
+            .now = [] { return 1; },
+            .addressRate = kUnbounded,
+            .addressBurst = kUnbounded,
+            .requestLimits = {kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded}});
         const http::Response reply = backend->Handle({.method = "POST",
                                                       .path = "/Client/LoginWithCustomID",
                                                       .body = R"({"CustomId":"fuzz","CreateAccount":true})"});

@@ -335,6 +335,33 @@ TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {
     EXPECT_EQ(lastSeen(), "2 hours ago");
 }
 
+TEST_F(BackendTest, APlayerIsOnlineWhilePollingAndLastSeenAtTheLastPoll) {
+    const Json ana = Guest("ana"), bo = Guest("bo");
+    const std::string anaTicket = ana["SessionTicket"].AsString(), boTicket = bo["SessionTicket"].AsString();
+    const std::int64_t boId = bo["AccountId"].AsInt();
+    const auto lastSeen = [&] {
+        return Send("Client/Friend/Find", fmt::format(R"({{"AccountId":{},"_method":"GET"}})", boId), anaTicket)
+            .body["LastLogin"]
+            .AsString();
+    };
+    // Sixteen minutes in the menu, long after the sign-in; fewer polls than a client's, which come every two seconds
+    // and at the speed of a test would meet the rate limits.
+    for (int minute = 0; minute < 16; ++minute, now += 60) Poll(boTicket, 0);
+    now -= 58;
+    EXPECT_EQ(lastSeen(), "2 seconds ago") << "which the client shows as online";
+
+    now += 5 * 60;
+    EXPECT_EQ(lastSeen(), "5 minutes ago") << "from the last poll, not from the sign-in";
+
+    // A restart of the host keeps the last poll to within a minute.
+    Poll(boTicket, 0);
+    now += 30;
+    Poll(boTicket, 0);
+    backend.reset();
+    backend = Start();
+    EXPECT_EQ(lastSeen(), "30 seconds ago");
+}
+
 TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
     const Json ana = Guest("ana");
     const std::string ticket = ana["SessionTicket"].AsString();
@@ -505,9 +532,9 @@ TEST_F(BackendTest, WholeNumbersAreReadExactlyUpToTheEdgesOfTheirRange) {
 
 TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     int limited = 0;
-    for (int index = 0; index < 100; ++index)
+    for (int index = 0; index < 300; ++index)
         limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
-    EXPECT_GE(limited, 50);
+    EXPECT_GE(limited, 200);
     const std::string calm =
         Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2")
             .body["SessionTicket"]
@@ -521,6 +548,70 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
         limited += Send("Client/Ping", "{}", busy, "POST", fmt::format("10.2.0.{}", index)).status == 429;
     EXPECT_GE(limited, 50);
     EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
+}
+
+TEST_F(BackendTest, AnOperatorWhoRaisesTheAddressLimitLetsMoreSignInsThroughFromIt) {
+    const auto refusedSignIns = [&](int count) {
+        int refused = 0;
+        for (int index = 0; index < count; ++index)
+            refused +=
+                Send("Client/LoginWithCustomID",
+                     fmt::format(R"({{"CustomId":"venue-{}","CreateAccount":true}})", index), "", "POST", "10.7.0.1")
+                    .status == 429;
+        return refused;
+    };
+    EXPECT_GT(refusedSignIns(150), 0) << "the usual limit holds a flood of sign-ins back";
+    backend.reset();
+    backend = std::make_unique<Backend>(BackendOptions{.dataFolder = folder,
+                                                       .configuration = R"({"NormalShop":{}})",
+                                                       .now = [this] { return now; },
+                                                       .addressRate = 10000,
+                                                       .addressBurst = 10000});
+    EXPECT_EQ(refusedSignIns(150), 0);
+}
+
+TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfThemIs) {
+    // What a client sends from its sign-in to its main menu, as measured, and then its polls, every two seconds in
+    // truth and all at once here.
+    constexpr std::string_view kStartUp[] = {"Client/Lobby/CurrentLobbyState",
+                                             "Client/Ping",
+                                             "Esports/Player/Lobby",
+                                             "Client/Config",
+                                             "Services/Social/Activate",
+                                             "Services/Push/Register",
+                                             "Client/Profile/Info"};
+    constexpr std::string_view kRoom = "10.9.0.1";
+    const auto signIn = [&](const std::string& device) {
+        return Send("Client/LoginWithCustomID", fmt::format(R"({{"CustomId":"{}","CreateAccount":true}})", device), "",
+                    "POST", std::string(kRoom))
+            .body["SessionTicket"]
+            .AsString();
+    };
+    std::vector<std::string> tickets;
+    int refused = 0;
+    for (int player = 0; player < 40; ++player) {
+        const std::string& ticket = tickets.emplace_back(signIn(fmt::format("room-{}", player)));
+        ASSERT_FALSE(ticket.empty()) << "player " << player;
+        for (std::string_view path : kStartUp)
+            refused += Send(path, "{}", ticket, "POST", std::string(kRoom)).status == 429;
+        for (int type = 0; type < 7; ++type)
+            refused +=
+                Send("Client/Resource/ByType", R"({"Type":"Currency"})", ticket, "POST", std::string(kRoom)).status ==
+                429;
+    }
+    for (int poll = 0; poll < 10; ++poll) {
+        for (const std::string& ticket : tickets)
+            refused += Send("Client/Ping", "{}", ticket, "POST", std::string(kRoom)).status == 429;
+    }
+    EXPECT_EQ(refused, 0);
+
+    // One of them floods, with a second ticket of the same account besides: only that account is held back.
+    const std::string second = signIn("room-0");
+    int limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
+    EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
+    EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {

@@ -172,8 +172,67 @@ TEST_F(EconomyTest, AStoreOrderIsGrantedOnceToTheAccountThatBoughtIt) {
     EXPECT_THAT(receipt["TransactionID"].AsString(), testing::StartsWith("GPA."));
     EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).status, 200);
     EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("GoldZelts", 50)));
-    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).code(), 40013);
+    // Sent again because its reply was lost: answered as before, and granted no more.
+    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).status, 200);
+    EXPECT_THAT(Notified(a), testing::IsEmpty());
     EXPECT_EQ(Holdings(a).at("GoldZelts"), 50);
+}
+
+TEST_F(EconomyTest, ANewAccountCanBuyAGearItsComponentsAndAGoldExchangeAndNoMore) {
+    backend.reset();
+    backend = std::make_unique<Backend>(BackendOptions{
+        .dataFolder = folder,
+        .configuration = ShippedConfiguration(engine::assets::ShippedFolder() / "resources"),
+        .startingResources =
+            StartingResources(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json"),
+        .addressRate = 1e6,
+        .addressBurst = 1e6});
+    const std::string player = Guest("device-new");
+    EXPECT_EQ(Holdings(player), (std::map<std::string, std::int64_t>{{"GoldZelts", 20}, {"Zelts", 3000}}));
+    for (const char* package : {"Zelts_FalconTalon", "Zelts_GearComponent", "Premium_Zelts1"})
+        EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", package}}), player).status, 200) << package;
+    EXPECT_EQ(Send("Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_FalconTalon"}}), player).status, 200);
+    EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", "Hero_Kovi"}}), player).code(), 40012);
+    EXPECT_EQ(Holdings(player).at("Zelts"), 3000 - 1500 - 1000 + 2000 - 300);
+}
+
+TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
+    // Level starts on the shipped curve: 2 at 100, 3 at 250, 4 at 450.
+    const struct {
+        std::int64_t total, level, expectedLevel, expectedExp;
+    } cases[] = {{90, 0, 1, 90}, {120, 2, 2, 20}, {460, 3, 4, 10}, {120, 5, 5, 0}};
+    backend.reset();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        Database database(Backend::DatabaseFile(folder));
+        MigrateAll(database);
+        for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
+            database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
+            if (cases[account].level > 0)
+                database.Execute("INSERT INTO resources VALUES (?, 'PlayerLevel', 6, ?)",
+                                 {account, cases[account].level});
+        }
+    }
+    const auto start = [&] {
+        backend = std::make_unique<Backend>(
+            BackendOptions{.dataFolder = folder,
+                           .configuration = ShippedConfiguration(engine::assets::ShippedFolder() / "resources")});
+    };
+    // A second start finds nothing more to bring over.
+    for (int started = 0; started < 2; ++started) {
+        start();
+        backend.reset();
+        Database database(Backend::DatabaseFile(folder));
+        for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
+            const auto quantity = [&](const char* id) {
+                return database.QueryInt("SELECT quantity FROM resources WHERE account_id = ? AND resource_id = ?",
+                                         {account, std::string_view(id)});
+            };
+            EXPECT_EQ(quantity("PlayerLevel").value_or(1), cases[account].expectedLevel) << account;
+            EXPECT_EQ(quantity("PlayerExp"), cases[account].expectedExp) << account;
+        }
+    }
 }
 
 TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {

@@ -1,6 +1,8 @@
 #include "hosting/backend/http/server.h"
 
 #include <gmock/gmock.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
 
 #include <fmt/core.h>
@@ -14,10 +16,12 @@
 #include <thread>
 
 #include "engine/core/json.h"
+#include "engine/storage/files.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/http/certificate.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "support/test_world.h"
 
 namespace kestrelfall::http {
 namespace {
@@ -300,11 +304,11 @@ TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
 TEST_F(HttpServerTest, SpeaksOnlyTlsWithTheCertificateThatItMade) {
     const auto folder = std::filesystem::temp_directory_path() / fmt::format("certificate_test_{}", getpid());
     std::filesystem::remove_all(folder);
-    const TlsFiles files = EnsureCertificate(folder, "127.0.0.1");
+    const TlsFiles files = EnsureCertificate(folder, {"127.0.0.1"});
     EXPECT_EQ(std::filesystem::status(files.privateKey).permissions() & std::filesystem::perms::group_read,
               std::filesystem::perms::none);
     const auto made = std::filesystem::last_write_time(files.certificate);
-    EXPECT_EQ(std::filesystem::last_write_time(EnsureCertificate(folder, "127.0.0.1").certificate), made);
+    EXPECT_EQ(std::filesystem::last_write_time(EnsureCertificate(folder, {"127.0.0.1"}).certificate), made);
 
     const Server server(ServerOptions{.tls = files}, [this](const Request& r) { return router(r); });
     EXPECT_TRUE(server.isTls());
@@ -327,6 +331,42 @@ TEST_F(HttpServerTest, SpeaksOnlyTlsWithTheCertificateThatItMade) {
     plain.Send(Post("/echo", "in the clear"));
     EXPECT_EQ(plain.Receive(), "");
     std::filesystem::remove_all(folder);
+}
+
+TEST(HostCertificate, NamesWhereTheHostListensAndIsForHandingOutButNotItsKey) {
+    namespace fs = std::filesystem;
+    const support::TemporaryFolder folder;
+    const fs::path keys = folder.path() / "keys";
+    // A host on 0.0.0.0 answers on every address of the machine.
+    std::vector<std::string> everywhere = {"DNS:localhost"};
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        everywhere.push_back("IP:" + boost::asio::ip::address_v4(ntohl(address->sin_addr.s_addr)).to_string());
+    }
+    freeifaddrs(interfaces);
+
+    const TlsFiles files = EnsureCertificate(keys, {"0.0.0.0"});
+    EXPECT_THAT(CertifiedNames(files.certificate), testing::UnorderedElementsAreArray(everywhere));
+    EXPECT_EQ(fs::status(files.certificate).permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(fs::status(files.privateKey).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+
+    // One that names the addresses already is kept, and made readable if an older host kept it from others.
+    fs::permissions(files.certificate, fs::perms::owner_read | fs::perms::owner_write);
+    const auto made = fs::last_write_time(files.certificate);
+    EnsureCertificate(keys, {"127.0.0.1"});
+    EXPECT_EQ(fs::last_write_time(files.certificate), made);
+    EXPECT_EQ(fs::status(files.certificate).permissions() & fs::perms::others_read, fs::perms::others_read);
+
+    // One that lacks an address is made anew, for where the host listens now.
+    const std::string before = engine::storage::ReadFile(files.privateKey);
+    EnsureCertificate(keys, {"192.0.2.7", "arena.example"});
+    EXPECT_THAT(CertifiedNames(files.certificate),
+                testing::UnorderedElementsAre("IP:127.0.0.1", "DNS:localhost", "IP:192.0.2.7", "DNS:arena.example"));
+    EXPECT_NE(engine::storage::ReadFile(files.privateKey), before);
 }
 
 TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {

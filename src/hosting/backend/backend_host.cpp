@@ -8,6 +8,7 @@
 
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/http/certificate.h"
@@ -64,12 +65,13 @@ bool IsLoopback(const std::string& address) {
 BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     Settings settings;
     if (!fs::exists(settingsFile)) {
-        engine::storage::WriteFile(settingsFile,
-                                   fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
-                                               "  \"RequestsPerSecondPerAddress\": {},\n"
-                                               "  \"RequestBurstPerAddress\": {},\n"
-                                               "  \"MaxMatches\": {}\n}}\n",
-                                               settings.addressRate, settings.addressBurst, settings.maxMatches));
+        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
+                                                             "  \"RequestBurstPerAddress\": {},\n"
+                                                             "  \"MaxMatches\": {},\n"
+                                                             "  \"EsportMatchWaitSeconds\": {}\n}}\n",
+                                                             settings.addressRate, settings.addressBurst,
+                                                             settings.maxMatches, settings.esportMatchWaitSeconds));
     }
     const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
     const auto fail = [&](std::string_view key, std::string_view kind) {
@@ -82,11 +84,22 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     for (const auto& [key, value] :
          {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
           std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches),
-          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress)}) {
+          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress),
+          std::pair("EsportMatchWaitSeconds", &settings.esportMatchWaitSeconds)}) {
         const engine::Json* given = read.Find(key);
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
         *value = given->AsDouble();
+    }
+    // Hosts before this one wrote 20 and 40 into a new file, which a room of players behind one address soon meets.
+    const Settings defaults;
+    if (settings.addressRate == 20.0 && settings.addressBurst == 40.0) {
+        engine::log::Info(
+            "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
+            "{} and {}, which a room of players behind one address never meets",
+            settingsFile.string(), defaults.addressRate, defaults.addressBurst);
+        settings.addressRate = defaults.addressRate;
+        settings.addressBurst = defaults.addressBurst;
     }
     if (const engine::Json* marshals = read.Find("Marshals")) {
         if (!marshals->isArray()) fail("Marshals", "a list");
@@ -105,9 +118,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     fs::create_directories(options.dataFolder);
     const bool isOpen = !IsLoopback(options.backendAddress) || !IsLoopback(options.storageAddress);
     if (isOpen && !options.tls) {
-        const std::string host =
-            HostOf(IsLoopback(options.backendAddress) ? options.storageAddress : options.backendAddress);
-        options.tls = http::EnsureCertificate(options.dataFolder / "keys", host);
+        options.tls = http::EnsureCertificate(options.dataFolder / "keys",
+                                              {HostOf(options.backendAddress), HostOf(options.storageAddress)});
     }
     std::optional<http::TlsFiles> tls;
     if (isOpen) {
@@ -117,16 +129,19 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
 
     const Settings settings = SettingsOf(_settingsFile);
     options.matchmaking.maxRooms = int(settings.maxMatches);
-    _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
-                                                        .adminToken = settings.adminToken,
-                                                        .configuration = std::move(options.configuration),
-                                                        .loadout = std::move(options.loadout),
-                                                        .addressRate = settings.addressRate,
-                                                        .addressBurst = settings.addressBurst,
-                                                        .matchRules = std::move(options.matchRules),
-                                                        .matchmaking = std::move(options.matchmaking),
-                                                        .marshals = settings.marshals,
-                                                        .pollHold = options.pollHold});
+    _backend = std::make_unique<Backend>(
+        BackendOptions{.dataFolder = options.dataFolder,
+                       .adminToken = settings.adminToken,
+                       .configuration = std::move(options.configuration),
+                       .startingResources = std::move(options.startingResources),
+                       .loadout = std::move(options.loadout),
+                       .addressRate = settings.addressRate,
+                       .addressBurst = settings.addressBurst,
+                       .matchRules = std::move(options.matchRules),
+                       .matchmaking = std::move(options.matchmaking),
+                       .marshals = settings.marshals,
+                       .esportMatchWait = std::chrono::seconds(std::int64_t(settings.esportMatchWaitSeconds)),
+                       .pollHold = options.pollHold});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
     const ConnectionBounds bounds = ConnectionBoundsFor(OpenFileLimit());

@@ -6,6 +6,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/core/json.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 
 #include "hosting/backend/http/server.h"
@@ -27,6 +28,8 @@ struct BackendHostOptions {
     std::optional<http::TlsFiles> tls;
     /// The reply of "Client/Config".
     std::string configuration = "{}";
+    /// What a new account is given, as resource rules.
+    engine::Json startingResources = engine::Json(engine::Json::Array{});
     /// What an account may name as its character, skins and poses.
     LoadoutRules loadout;
     /// The public files that ship with the game, copied into the data folder where it lacks them.
@@ -57,14 +60,15 @@ public:
     /// The operator's settings: "AdminAPIToken" (empty, which refuses every grant, when the host writes the file on
     /// first start), "RequestsPerSecondPerAddress" with "RequestBurstPerAddress", and "MaxMatches", the matches that
     /// run at once, "ConnectionsPerAddress", and "Marshals", each {"Name", "PasswordHash"} with an Argon2id hash, who
-    /// run esport lobbies.
+    /// run esport lobbies, and "EsportMatchWaitSeconds", how long an esport match waits for all its players.
     struct Settings {
         std::string adminToken;
-        double addressRate = 20.0;
-        double addressBurst = 40.0;
+        double addressRate = 400.0;  ///< As the backend's own, for a room of players behind one address.
+        double addressBurst = 2000.0;
         double maxMatches = 8;
         double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
         std::vector<Marshal> marshals;
+        double esportMatchWaitSeconds = 600;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 

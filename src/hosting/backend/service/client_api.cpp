@@ -110,8 +110,15 @@ bool Call::Bool(std::string_view name) const {
     return value && value->isBool() && value->AsBool();
 }
 
-ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now)
-    : _router(router), _database(database), _tickets(tickets), _now(std::move(now)) {}
+ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now,
+                     RequestLimits limits)
+    : _router(router),
+      _database(database),
+      _tickets(tickets),
+      _now(std::move(now)),
+      _byTicket(limits.ticketRate, limits.ticketBurst),
+      _byAccount(limits.accountRate, limits.accountBurst),
+      _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst) {}
 
 void ClientApi::Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
                     std::function<Reply(Call&)> handler) {
@@ -135,14 +142,16 @@ void ClientApi::AddRaw(std::string path, Access access, Verb verb, std::vector<F
 http::Response ClientApi::Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
                                 const std::function<http::Response(Call&)>& handler) {
     try {
-        std::int64_t accountId = 0;
-        if (access == Access::Player) {
-            const auto account = _tickets.AccountOf(request.BearerToken());
-            if (!account) return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
-            if (!_tickets.TryTakeRequest(request.BearerToken()))
-                return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
-            accountId = *account;
-        }
+        const std::string_view ticket = request.BearerToken();
+        const std::optional<std::int64_t> account = _tickets.AccountOf(ticket);
+        const std::optional<std::int64_t> session =
+            account || ticket.empty() || !_otherTickets ? account : _otherTickets(ticket);
+        // A ticket that names nobody counts as none, so that guessing tickets costs the address's share.
+        if (!Admit(request, session))
+            return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
+        if (access == Access::Player && !account)
+            return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
+        const std::int64_t accountId = access == Access::Player ? *account : 0;
         auto body = ParseBody(request, fields);
         if (auto* refused = std::get_if<http::Refusal>(&body)) return refused->ToResponse();
         Call call{.request = request, .body = std::get<engine::Json>(body), .accountId = accountId, .now = _now()};
@@ -154,6 +163,14 @@ http::Response ClientApi::Serve(const http::Request& request, Access access, con
         engine::log::Error("{} failed: {}", request.path.substr(0, 100), fault.what());
         return Refuse(Code::ServerFailure, "The server failed to answer").ToResponse();
     }
+}
+
+bool ClientApi::Admit(const http::Request& request, std::optional<std::int64_t> session) {
+    const RateLimiter::Clock::time_point now = RateLimiter::Clock::now();
+    if (!session) return _bySessionlessAddress.TryTake(request.peer, now);
+    // A second ticket of the same account buys no more than the first.
+    return _byTicket.TryTake(request.BearerToken().substr(0, Tickets::kMaxTicketBytes), now) &&
+           _byAccount.TryTake(std::to_string(*session), now);
 }
 
 }  // namespace kestrelfall::backend

@@ -23,8 +23,7 @@ constexpr std::size_t kMaxKnown = 200'000;
 
 void Tickets::Migrate(Database& database) { database.Migrate("tickets", kSteps); }
 
-Tickets::Tickets(Database& database, std::function<std::int64_t()> now, double rate, double burst)
-    : _database(database), _now(std::move(now)), _requests(rate, burst) {}
+Tickets::Tickets(Database& database, std::function<std::int64_t()> now) : _database(database), _now(std::move(now)) {}
 
 std::string Tickets::Issue(std::int64_t accountId, std::string_view device) {
     std::string ticket = secrets::NewToken();
@@ -81,10 +80,6 @@ void Tickets::Revoke(std::string_view ticket) {
     const std::string digest = secrets::Digest(ticket);
     _database.Execute("DELETE FROM tickets WHERE digest = ?", {std::string_view(digest)});
     _known.erase(digest);
-}
-
-bool Tickets::TryTakeRequest(std::string_view ticket) {
-    return _requests.TryTake(ticket.substr(0, kMaxTicketBytes), RateLimiter::Clock::now());
 }
 
 }  // namespace kestrelfall::backend

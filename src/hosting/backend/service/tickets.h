@@ -8,8 +8,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hosting/backend/service/rate_limiter.h"
-
 namespace kestrelfall::backend {
 
 class Database;
@@ -26,15 +24,13 @@ public:
     static constexpr std::int64_t kMaxPerAccount = 16;
     static constexpr std::int64_t kMaxPerDevice = 4;
 
-    /// Each ticket may send `rate` requests a second, and a burst of `burst`.
-    Tickets(Database& database, std::function<std::int64_t()> now, double rate = 10.0, double burst = 30.0);
+    Tickets(Database& database, std::function<std::int64_t()> now);
 
     /// A new ticket for the account; the caller commits the transaction that it is written in. `device` names what
     /// signed in (a digest of its credential), or is empty where nothing does.
     std::string Issue(std::int64_t accountId, std::string_view device = {});
     std::optional<std::int64_t> AccountOf(std::string_view ticket);
     void Revoke(std::string_view ticket);
-    bool TryTakeRequest(std::string_view ticket);
     /// Tables that another process may have changed are read anew.
     void Forget() { _known.clear(); }
 
@@ -53,7 +49,6 @@ private:
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
     };
     std::unordered_map<std::string, Known, Hash, std::equal_to<>> _known;  ///< By digest.
-    RateLimiter _requests;
 };
 
 }  // namespace kestrelfall::backend
