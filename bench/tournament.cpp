@@ -223,16 +223,9 @@ Json Fail(std::string what) {
 int Count(std::string_view type, bool mustBeReady) {
     const auto* players = EsportLobbyManager::GetJoinedPlayers();
     if (!players) return 0;
-    return int(std::ranges::count_if(*players, [&](const auto& entry) {
-        const ELobbyPlayer& player = [&]() -> const ELobbyPlayer& {
-            if constexpr (std::is_same_v<std::decay_t<decltype(entry)>, ELobbyPlayer>) {
-                return entry;
-            } else {
-                return *entry;  // Held by pointer.
-            }
-        }();
-        const bool isOfType = type.empty() ? player.Type != "Observer" : player.Type == type;
-        return isOfType && (!mustBeReady || player.IsReady());
+    return int(std::ranges::count_if(*players, [&](const std::shared_ptr<ELobbyPlayer>& player) {
+        const bool isOfType = type.empty() ? player->Type != "Observer" : player->Type == type;
+        return isOfType && (!mustBeReady || player->IsReady());
     }));
 }
 

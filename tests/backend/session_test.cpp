@@ -166,8 +166,8 @@ TEST_F(PollingTest, AnObserverWhoEntersAnotherLobbyReadsItsNewQueueFromTheStart)
     EXPECT_EQ(PolledId(*second), 0);
 }
 
-TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsExpected) {
-    // The backend's answer to a player who is in no esport lobby, as every sign-in gets it.
+TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsNoError) {
+    // The backend's answer to a player who is in no esport lobby, as every sign-in gets it: its lines are information.
     constexpr const char* kNotInLobby =
         R"({"errorCode":40030,"errorName":"NotInLobby","errorMessage":"You are in no esport lobby","errorStack":""})";
     const struct {
@@ -201,15 +201,6 @@ TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsEx
         EXPECT_FALSE(EsportLobbyManager::IsInEsportLobby());
         if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
     }
-
-    // A program's printed output loses exactly that pair of lines.
-    const std::string http = "07:51:21.756 error: [VorqWebRequest.Lobby] HTTP Error 400: ";
-    const std::string server =
-        std::string("07:51:21.757 error: [VorqWebRequest.Lobby] Server Error 40030: ") + kNotInLobby;
-    const std::string other = "07:51:21.758 error: [VorqWebRequest.Lobby] Server Error 40031: {\"errorCode\":40031}";
-    EXPECT_EQ(support::WithoutExpectedErrors("a\n" + http + "\n" + server + "\nb"), "a\nb");
-    EXPECT_EQ(support::WithoutExpectedErrors(http + "\n" + other), http + "\n" + other);
-    EXPECT_EQ(support::WithoutExpectedErrors(server + "\n" + http), server + "\n" + http);
 }
 
 TEST_F(PollingTest, ResourceNotificationsUpdateTheCacheOnlyAfterTheFullLoad) {

@@ -8,9 +8,12 @@
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
+#include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/secrets.h"
+#include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -146,6 +149,7 @@ protected:
         return std::make_unique<Backend>(BackendOptions{
             .dataFolder = folder,
             .adminToken = std::string(kAdmin),
+            .configuration = ShippedConfiguration(shipped / "resources"),
             .now = std::move(now),
             .addressRate = 1e6,
             .addressBurst = 1e6,
@@ -263,8 +267,57 @@ TEST_F(LobbyTest, ResultsPayEachSeatedHumanOnceAndEndTheMatch) {
         backend->Tick();
         rooms->told.push_back({.room = name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
     }
-    EXPECT_EQ(party[0].Quantity("PlayerExp", "Progression"), 120);
+    // Three wins of 40: the first level takes 100, and 20 count towards the next.
     EXPECT_EQ(party[0].Quantity("PlayerLevel", "Progression"), 2);
+    EXPECT_EQ(party[0].Quantity("PlayerExp", "Progression"), 20);
+}
+
+TEST_F(LobbyTest, ExperienceFromTheAdministratorAMailAndAMatchCarriesOverTwoLevelsAndEarnsBothRewards) {
+    std::vector<Player> party = Party("climber", 1);
+    Player& player = party[0];
+    const auto claim = [&] { return player.Try("Client/Progression/Claim"); };
+    using Standing = std::pair<std::int64_t, std::int64_t>;
+    const auto standing = [&] {
+        return Standing(player.Quantity("PlayerLevel", "Progression"), player.Quantity("PlayerExp", "Progression"));
+    };
+    // Levels take 100, then 150: 120 reach level 2 with 20 into it.
+    EXPECT_EQ(player.Try("Client/Admin/AddResources",
+                         fmt::format(R"({{"AdminAPIToken":"{}","ResourceId":"PlayerExp","Type":"Progression",)"
+                                     R"("Adjustment":120}})",
+                                     kAdmin)),
+              "OK");
+    EXPECT_EQ(standing(), Standing(2, 20));
+    EXPECT_EQ(claim(), "OK");
+    EXPECT_EQ(claim(), "TooSoon");
+
+    std::int64_t mailId = 0;
+    {
+        Database database(Backend::DatabaseFile(folder));
+        mailId = Mailbox::Send(database, player.id, "Welcome back", "A little push",
+                               Json::Parse(R"([{"ResourceId":"PlayerExp","Type":"Progression","Adjustment":100}])"),
+                               1'800'000'000);
+    }
+    EXPECT_EQ(player.Try("Client/Mailbox/Claim", fmt::format(R"({{"MailboxId":{}}})", mailId)), "OK");
+    EXPECT_EQ(standing(), Standing(2, 120));
+
+    ReadyAndStart(party);
+    backend->Tick();
+    const std::string room = rooms->opened.back().name;
+    rooms->told.push_back({.room = room, .kind = Rooms::News::Kind::Ready});
+    rooms->told.push_back(
+        {.room = room,
+         .kind = Rooms::News::Kind::Results,
+         .results = Json::Parse(fmt::format(
+             R"({{"TeamA":{{"Status":1,"TeamInfo":[{{"AccountId":"{}"}}]}},"TeamB":{{"Status":2,"TeamInfo":[]}}}})",
+             player.id))});
+    backend->Tick();
+    EXPECT_EQ(standing(), Standing(3, 10));
+    EXPECT_EQ(claim(), "OK");
+    EXPECT_EQ(claim(), "TooSoon");
+    EXPECT_EQ(player.Quantity("ExpRewardClaimCount", "Progression"), 2);
+    // The rewards of levels 2 and 3.
+    EXPECT_EQ(player.Quantity("Gear_FalconTalon", "Gear"), 1);
+    EXPECT_EQ(player.Quantity("CharacterUnlockItem_Serel", "Hero"), 1);
 }
 
 TEST_F(LobbyTest, ABadRequestIsRefusedAndChangesNothingForOthers) {
@@ -503,6 +556,11 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+    // Every character may be played in a tournament, owned or not; a skin still must be the player's.
+    const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Nobody"))), "InvalidRequest");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Tovo", "Skin_Tovo_Autumn"))), "InvalidRequest");
 
     const auto [observed, viewer] = anonymous.Post(
         "Esports/Observer/Lobby/Join",

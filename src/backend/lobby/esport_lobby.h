@@ -202,7 +202,7 @@ struct EsportLobbyManager {
     static void UpdatePlayersConnectionStatus(const EsportLobbyFullInfoResponse& info);
 
     /// Null before the first `Initialize`.
-    static const std::vector<ELobbyPlayer>* GetJoinedPlayers();
+    static const std::vector<std::shared_ptr<ELobbyPlayer>>* GetJoinedPlayers();
     static ELobbyPlayer* GetJoinedPlayer(int playerId);
     static bool PlayerExist(int playerId);
     static void RemovePlayer(int playerId);

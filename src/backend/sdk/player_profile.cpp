@@ -61,7 +61,26 @@ void PostAccountData(VorqResponseCallback<LoginResponse> response, VorqErrorCall
                                             std::move(response), std::move(error));
 }
 
-/// Changes the local account data and posts the whole of it.
+/// Puts back in `current` what an edit changed from `before` to `after`, wherever no later edit has changed it again.
+void TakeBack(TextMap& current, const TextMap& before, const TextMap& after) {
+    const auto restore = [&](const std::string& key) {
+        const std::string* was = before.Find(key);
+        const std::string* made = after.Find(key);
+        if ((was && made && *was == *made) || (!was && !made)) return;
+        const std::string* now = current.Find(key);
+        if (!(now && made && *now == *made) && !(!now && !made)) return;
+        if (was)
+            current[key] = *was;
+        else
+            current.Remove(key);
+    };
+    for (const auto& [key, value] : after) restore(key);
+    for (const auto& [key, value] : before)
+        if (!after.Contains(key)) restore(key);
+}
+
+/// Changes the local account data and posts the whole of it. An edit that the backend refuses is taken back, or
+/// every later post would carry it and be refused too; one whose post did not arrive stays and goes with the next.
 template <class Change>
 void EditAccountData(Change change, VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
     const VorqErrorCallback errors = VorqError::StandardErrorCallback(std::move(error));
@@ -71,8 +90,15 @@ void EditAccountData(Change change, VorqResponseCallback<LoginResponse> response
         errors(VorqError("Not signed in"));
         return;
     }
+    const PlayerAccountData before = *data;
     change(*data);
-    PostAccountData(std::move(response), errors);
+    const VorqErrorCallback takeBack = [before, after = *data](const VorqError& failure) {
+        PlayerAccountData* current = PlayerProfile::accountData();
+        if (!current || failure.httpCode != 400 || failure.errorCode == 40000) return;
+        TakeBack(current->Public, before.Public, after.Public);
+        TakeBack(current->Private, before.Private, after.Private);
+    };
+    PostAccountData(std::move(response), takeBack + errors);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include "backend/sdk/vorq_server_notification.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
@@ -119,6 +121,9 @@ struct Polling {
     /// Counts the identities that the poll has spoken for; a reply for an earlier one is dropped.
     int identity = 0;
     float waitTime = 2.0f;
+    /// Polls that failed in a row. While the backend cannot be reached, each failure doubles the wait, so that a lost
+    /// host is not called every two seconds, and only the first failure of the run tells the player.
+    int failedPolls = 0;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
     bool startNextPingInstantly = false;
@@ -169,6 +174,14 @@ struct PayloadOf<engine::Event<const T&>> {
 
 /// "At once", also in the first seconds of game time.
 constexpr float kLongAgo = std::numeric_limits<float>::lowest();
+/// Seconds: the longest wait between polls while the backend fails, so that it is found again soon once it is back.
+constexpr float kLongestWaitAfterFailures = 16.0f;
+
+float NextWait(const Polling& state) {
+    if (state.failedPolls == 0) return state.waitTime;
+    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.failedPolls, 8)));
+    return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
+}
 
 /// Reads the payload only when someone listens.
 template <auto kNotifier>
@@ -276,6 +289,7 @@ void VorqServerNotification::StartNotification() {
     }
     polling->isLiveNotification = true;
     polling->lastNotificationId = 0;
+    polling->failedPolls = 0;
     Ping();
 }
 
@@ -301,7 +315,7 @@ void VorqServerNotification::ScheduleInstantPingOnNextUpdate() {
 void VorqServerNotification::UpdateNotification() {
     const Polling& state = *polling;
     if (state.isLiveNotification && state.isQueueNextPing &&
-        engine::Clock::time() - state.lastIntervalTime > state.waitTime) {
+        engine::Clock::time() - state.lastIntervalTime > NextWait(state)) {
         Ping();
     }
 }
@@ -323,14 +337,18 @@ void VorqServerNotification::Ping() {
         ReceivedNotification(*reply);
         return true;
     };
-    const VorqErrorCallback onError =
-        VorqError::StandardErrorCallback([identity = polling->identity](const VorqError&) {
-            if (identity == polling->identity) QueueNextPing();
-        });
+    const VorqErrorCallback onError = [identity = polling->identity](const VorqError& error) {
+        // A reply for an identity that the poll no longer speaks for is dropped.
+        if (identity != polling->identity) return;
+        // One failure, one box: the polls that fail after it, two seconds apart or more, would bring it back at once.
+        if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
+        QueueNextPing();
+    };
     VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
+    if (std::exchange(polling->failedPolls, 0) > 0) VorqDebug::Log("The backend answers again", false, kTag);
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
         polling->lastNotificationId = notification.NotificationId;

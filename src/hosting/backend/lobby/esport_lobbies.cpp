@@ -312,6 +312,11 @@ void EsportLobbies::AddRoutes() {
         };
     };
     const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
+    // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
+    _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
+        const auto found = _sessions.find(secrets::Digest(ticket));
+        return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
+    });
 
     _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
              {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
@@ -479,7 +484,8 @@ void EsportLobbies::AddRoutes() {
                  }
                  if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
                      return Refuse(Code::LobbyFull, "That team is full");
-                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"]);
+                 // A tournament's players may play every character, owned or not.
+                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Leave(call.accountId, "ELobbyLeave");
                  Member member{.id = call.accountId,
@@ -505,7 +511,7 @@ void EsportLobbies::AddRoutes() {
 
     _api.Add("Esports/Player/Lobby/Update", Access::Player, Verb::Write, {{.name = "PlayerData", .kind = Kind::Object}},
              inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"]);
+                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Member& member = *lobby.Find(session.id);
                  member.playerData = std::get<Json>(std::move(data));

@@ -6,6 +6,7 @@
 
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/rooms.h"
@@ -52,11 +53,12 @@ PartyLobbies::Member* PartyLobbies::Lobby::Find(std::int64_t accountId) {
 }
 
 PartyLobbies::PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
-                           MatchRules rules, MatchmakingOptions options)
+                           Progression& progression, MatchRules rules, MatchmakingOptions options)
     : _api(api),
       _accounts(accounts),
       _notifications(notifications),
       _resources(resources),
+      _progression(progression),
       _rules(std::move(rules)),
       _options(std::move(options)) {}
 
@@ -78,7 +80,8 @@ void PartyLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& d
     transaction.Commit();
 }
 
-std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData) {
+std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData,
+                                                            bool isEveryCharacterOpen) {
     const auto refuse = [](std::string message) { return Refuse(Code::InvalidRequest, std::move(message)); };
     if (!playerData.isNull() && !playerData.isObject()) return refuse("\"PlayerData\" must be an object");
     for (const auto& [key, value] : playerData.isObject() ? playerData.members() : Json::Object())
@@ -95,7 +98,7 @@ std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t account
     for (const auto& [key, value] : *assets) {
         if (key == "characterId") {
             const auto character = _rules.characters.find(value.AsString());
-            if (character == _rules.characters.end() || !owns(character->second))
+            if (character == _rules.characters.end() || (!isEveryCharacterOpen && !owns(character->second)))
                 return refuse("You do not have this character");
             characterId = value.AsString();
         } else if (key != "skinId") {
@@ -518,14 +521,9 @@ void PartyLobbies::GrantRewards(const std::string& name, const Room& room, const
                 room.teams[team], [&](const Seat& seat) { return std::to_string(seat.accountId) == id; });
             if (seated == room.teams[team].end()) continue;
             const std::int64_t account = seated->accountId;
-            const std::int64_t before = _resources.Quantity(account, "PlayerExp");
-            _resources.Adjust(account, "PlayerExp", ResourceType::Progression, reward.experience);
+            _progression.Adjust(account, Progression::kExp, ResourceType::Progression, reward.experience);
             _resources.Adjust(account, "Zelts", ResourceType::Currency, reward.zelts);
             _resources.Adjust(account, MatchRules::ResourceOf(outcome), ResourceType::Statistic, 1);
-            const int level = _rules.LevelOf(before + reward.experience);
-            const std::int64_t recorded = _resources.Quantity(account, "PlayerLevel");
-            if (level > _rules.LevelOf(before) && level > recorded)
-                _resources.Adjust(account, "PlayerLevel", ResourceType::Progression, level - recorded);
         }
     }
     transaction.Commit();

@@ -24,6 +24,7 @@ class Accounts;
 class ClientApi;
 class Database;
 class Notifications;
+class Progression;
 class Resources;
 class Rooms;
 
@@ -50,7 +51,7 @@ public:
     static constexpr std::size_t kMaxPendingInvitations = 20;
 
     PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
-                 MatchRules rules, MatchmakingOptions options);
+                 Progression& progression, MatchRules rules, MatchmakingOptions options);
     ~PartyLobbies();
     static void Migrate(Database& database);
     void AddRoutes();
@@ -77,8 +78,9 @@ public:
     const HostedRoom* Hosted(const std::string& name) const;
 
     /// The player's lobby data, as the client reads a `LobbyPlayerData`, after checking that the player owns the
-    /// character and skin that it names.
-    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
+    /// character (unless every character is open, as in a tournament) and the skin that it names.
+    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData,
+                                                          bool isEveryCharacterOpen = false);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -142,6 +144,7 @@ private:
     Accounts& _accounts;
     Notifications& _notifications;
     Resources& _resources;
+    Progression& _progression;
     const MatchRules _rules;
     const MatchmakingOptions _options;
     std::map<int, Lobby> _lobbies;

@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include "engine/core/data_error.h"
+#include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/rules.h"
 #include "hosting/backend/service/client_api.h"
@@ -109,8 +110,8 @@ void Mailbox::AddRoutes() {
                     const auto adjustment = rules::Evaluate(
                         rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
                     if (!adjustment || adjustment->amount == 0) continue;
-                    if (!_resources.Adjust(call.accountId, adjustment->resourceId, adjustment->type,
-                                           adjustment->amount))
+                    if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type,
+                                             adjustment->amount))
                         return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
                 }
             }
