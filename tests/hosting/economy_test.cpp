@@ -21,6 +21,7 @@
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/services/platform_services.h"
 #include "hosting/backend/store/database.h"
 #include "support/test_world.h"
 
@@ -349,6 +350,77 @@ TEST_F(EconomyTest, AnEventIsAnsweredAsKeptOnlyOnceItIsWholeInTheFile) {
     EXPECT_EQ(kept, 2);
     EXPECT_EQ(Json::Parse(lines[0])["parameters"]["message"].AsString(), "attempt 0");
     EXPECT_EQ(Json::Parse(lines[1])["parameters"]["message"].AsString(), "attempt 31");
+}
+
+TEST_F(EconomyTest, AnEventCarriesAFewShortScalarsAndEachAccountSendsAShareOfThem) {
+    const auto send = [&](Json parameters, const std::string& ticket) {
+        return Send("Services/Analytics/Event",
+                    Json(Json::Object{{"EventName", "GameMatchResult"}, {"Parameters", std::move(parameters)}}),
+                    ticket);
+    };
+    Json::Object many;
+    for (int index = 0; index < 17; ++index) many.push_back({fmt::format("p{}", index), Json("x")});
+    const Json::Object most(many.begin(), many.end() - 1);
+    const struct {
+        const char* what;
+        Json parameters;
+        int code;
+    } cases[] = {
+        {"scalars", Json(Json::Object{{"mode", "3v3"}, {"kills", 4}, {"won", true}, {"party", Json()}}), 0},
+        {"sixteen", Json(most), 0},
+        {"none", Json(), 0},
+        {"seventeen", Json(many), 40001},
+        {"nested", Json(Json::Object{{"mode", Json(Json::Object{{"a", "b"}})}}), 40001},
+        {"list", Json(Json::Object{{"mode", Json(Json::Array{Json("a")})}}), 40001},
+        {"long text", Json(Json::Object{{"message", std::string(513, 'x')}}), 40001},
+        {"long name", Json(Json::Object{{std::string(65, 'k'), "x"}}), 40001},
+        {"not an object", Json("text"), 40001},
+    };
+    int kept = 0;
+    for (const auto& each : cases) {
+        const Answer answer = send(each.parameters, a);
+        EXPECT_EQ(answer.code(), each.code) << each.what;
+        kept += answer.status == 200;
+    }
+    const std::string events = engine::storage::ReadFile(folder / "analytics" / "events.jsonl");
+    EXPECT_EQ(std::count(events.begin(), events.end(), '\n'), kept);
+
+    // A burst of events from one account, and then no more until its share refills; another's are still kept.
+    const Json small(Json::Object{{"mode", "3v3"}});
+    int taken = 0;
+    while (taken < 100 && send(small, b).status == 200) ++taken;
+    EXPECT_EQ(taken, int(PlatformServices::kEventBurst));
+    EXPECT_EQ(send(small, b).code(), 42900);
+    EXPECT_EQ(send(small, a).status, 200);
+}
+
+TEST_F(EconomyTest, AFullEventFileIsSetAsideInWholeLinesOrTheEventIsRefused) {
+    const fs::path file = folder / "analytics" / "events.jsonl";
+    const fs::path former = folder / "analytics" / "events.1.jsonl";
+    const auto send = [&] {
+        return Send("Services/Analytics/Event", Json(Json::Object{{"EventName", "MatchmakingSuccess"}}), a);
+    };
+    // A file at its bound (of holes, so that it costs no disk) whose last line a killed run left torn.
+    const auto fill = [&](std::string_view tail) {
+        fs::create_directories(file.parent_path());
+        {
+            std::ofstream(file, std::ios::trunc) << "";
+        }
+        fs::resize_file(file, PlatformServices::kMaxEventFileBytes);
+        std::ofstream(file, std::ios::app) << tail;
+    };
+    fill("\n{\"time\":1,\"acc");
+    ASSERT_EQ(send().status, 200);
+    EXPECT_EQ(fs::file_size(former), PlatformServices::kMaxEventFileBytes + 1);
+    EXPECT_EQ(engine::storage::ReadFile(file).back(), '\n');
+
+    // Where the full file cannot be set aside, the event is refused rather than the file left to grow.
+    fs::remove(former);
+    fs::create_directories(former / "in-the-way");
+    fill("\n");
+    const Answer refused = send();
+    EXPECT_EQ(refused.status, 507) << refused.body.Dump();
+    EXPECT_EQ(fs::file_size(file), PlatformServices::kMaxEventFileBytes + 1);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <filesystem>
 
+#include "hosting/backend/service/rate_limiter.h"
+
 namespace kestrelfall::backend {
 
 class ClientApi;
@@ -13,6 +15,10 @@ class PlatformServices {
 public:
     /// A file of events grows to this size; then it becomes the ".1" file, and the one before that goes.
     static constexpr std::uintmax_t kMaxEventFileBytes = 64u << 20;
+    /// Each account's share of the events, below its share of the host: a player sends a few in a match, and no one
+    /// player's events fill the file fast enough to push out everyone else's.
+    static constexpr double kEventsPerSecond = 0.2;
+    static constexpr double kEventBurst = 30.0;
 
     PlatformServices(ClientApi& api, std::filesystem::path dataFolder);
     void AddRoutes();
@@ -22,6 +28,7 @@ public:
 private:
     ClientApi& _api;
     std::filesystem::path _dataFolder;
+    RateLimiter _eventsByAccount{kEventsPerSecond, kEventBurst};
 };
 
 }  // namespace kestrelfall::backend
