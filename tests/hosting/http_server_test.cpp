@@ -155,6 +155,21 @@ TEST_F(HttpServerTest, KeepsAConnectionAliveAcrossRequestsAndRoutesThem) {
     EXPECT_EQ(server->connectionCount(), 1u);
 }
 
+TEST_F(HttpServerTest, AnOlderPeerIsToldThatItsConnectionStaysOrItIsClosed) {
+    const auto server = Start();
+    RawClient kept(server->address());
+    const std::string request = "GET /files/a HTTP/1.0\r\nConnection: keep-alive\r\n\r\n";
+    kept.Send(request);
+    EXPECT_THAT(kept.Receive(), testing::HasSubstr("\r\nConnection: keep-alive\r\n"));
+    kept.Send(request);
+    EXPECT_THAT(kept.Receive(), testing::EndsWith("/files/a"));
+
+    RawClient closed(server->address());
+    closed.Send("GET /files/a HTTP/1.0\r\n\r\n");
+    EXPECT_THAT(closed.Receive(), testing::Not(testing::HasSubstr("keep-alive")));
+    EXPECT_TRUE(closed.IsClosedWithin(1000ms));
+}
+
 TEST_F(HttpServerTest, RefusesWithTheEnvelope) {
     const auto server = Start({.maxBodyBytes = 100, .maxHeaderBytes = 1024});
     const struct {

@@ -238,6 +238,7 @@ private:
 
         wire::request<wire::string_body> message = _parser->release();
         const bool isKeptAlive = message.keep_alive();
+        _isOlderPeer = message.version() < 11;
         if (message.count(wire::field::content_encoding) != 0)
             return Send(refusals::UnsupportedEncoding().ToResponse(), isKeptAlive);
         Request request = RequestOf(std::move(message));
@@ -291,6 +292,8 @@ private:
         for (auto& [name, value] : response.headers) _reply.set(name, value);
         _reply.body() = std::move(response.body);
         _reply.keep_alive(isKeptAlive);
+        // A peer of HTTP/1.0 closes unless told that the connection stays.
+        if (isKeptAlive && _isOlderPeer) _reply.set(wire::field::connection, "keep-alive");
         _reply.prepare_payload();
         Lowest().expires_after(_limits.replyDeadline);
         wire::async_write(_stream, _reply,
@@ -324,6 +327,7 @@ private:
     wire::response<wire::string_body> _reply;
     std::array<char, 4096> _drain;
     std::size_t _drained = 0;
+    bool _isOlderPeer = false;  ///< The last request spoke HTTP/1.0.
 };
 
 }  // namespace
