@@ -644,6 +644,7 @@ TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChose
         const BackendHost::Settings settings = BackendHost::SettingsOf(file);
         EXPECT_EQ(settings.addressRate, rate) << written;
         EXPECT_EQ(settings.addressBurst, burst) << written;
+        EXPECT_EQ(settings.hasFormerAddressLimits, rate == 400) << written;
     }
 }
 

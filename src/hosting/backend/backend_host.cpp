@@ -94,10 +94,7 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     // Hosts before this one wrote 20 and 40 into a new file, which a room of players behind one address soon meets.
     const Settings defaults;
     if (settings.addressRate == 20.0 && settings.addressBurst == 40.0) {
-        engine::log::Info(
-            "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
-            "{} and {}, which a room of players behind one address never meets",
-            settingsFile.string(), defaults.addressRate, defaults.addressBurst);
+        settings.hasFormerAddressLimits = true;
         settings.addressRate = defaults.addressRate;
         settings.addressBurst = defaults.addressBurst;
     }
@@ -128,6 +125,12 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     }
 
     const Settings settings = SettingsOf(_settingsFile);
+    if (settings.hasFormerAddressLimits) {
+        engine::log::Info(
+            "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
+            "{} and {}, which a room of players behind one address never meets",
+            _settingsFile.string(), settings.addressRate, settings.addressBurst);
+    }
     options.matchmaking.maxRooms = int(settings.maxMatches);
     _backend = std::make_unique<Backend>(
         BackendOptions{.dataFolder = options.dataFolder,

@@ -69,6 +69,8 @@ public:
         double connectionsPerAddress = 32;  ///< Many players may share one address, as at a venue.
         std::vector<Marshal> marshals;
         double esportMatchWaitSeconds = 600;
+        /// The file held the limits that earlier hosts wrote, which gave way to today's; the host says so as it starts.
+        bool hasFormerAddressLimits = false;
     };
     static Settings SettingsOf(const std::filesystem::path& settingsFile);
 
