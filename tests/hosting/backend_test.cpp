@@ -438,6 +438,10 @@ TEST_F(BackendTest, TheOperatorsMailGivesOnlyResourcesOfTheGame) {
          R"(A reward gives "Zelts" as a Gear, but it is a Currency)"},
         {R"({"Condition":["PlayerLevel",">","1"],"True":{"ResourceId":"Nothing","Adjustment":1}})",
          R"(A reward names "Nothing", which is no resource of the game)"},
+        {R"({"Condition":["PlayerLevl",">","1"],"True":{"ResourceId":"Zelts","Adjustment":1}})",
+         R"(A reward names "PlayerLevl", which is no resource of the game)"},
+        {R"({"Condition":["PlayerLevel",">","1","AND","Zeltz","<","5"],"True":{"ResourceId":"Zelts","Adjustment":1}})",
+         R"(A reward names "Zeltz", which is no resource of the game)"},
     };
     for (const auto& each : refused) {
         try {
@@ -448,8 +452,12 @@ TEST_F(BackendTest, TheOperatorsMailGivesOnlyResourcesOfTheGame) {
         }
     }
     EXPECT_EQ(mail(R"({"ResourceId":"Zelts","Type":"Currency","Adjustment":100})"), 1);
+    EXPECT_EQ(
+        mail(
+            R"({"Condition":["PlayerLevel",">","1","OR","Zelts","<","5"],"True":{"ResourceId":"Zelts","Adjustment":1}})"),
+        1);
     Database database(Backend::DatabaseFile(folder));
-    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM mails").value_or(-1), 1);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM mails").value_or(-1), 2);
 }
 
 TEST_F(BackendTest, AccountDataIsStoredWholeAndOnlyItsPublicHalfIsShown) {

@@ -15,28 +15,38 @@
 namespace kestrelfall::backend {
 namespace {
 
+/// Refuses a name that is none of the game's resources, naming those of the type that the rule asked for.
+void CheckKnown(const std::string& name, const std::string& wanted, const ResourceCatalog& resources) {
+    if (resources.contains(name)) return;
+    std::vector<std::string> sameType;
+    for (const auto& [known, kind] : resources)
+        if (kind == wanted) sameType.push_back(known);
+    throw engine::DataError(
+        sameType.empty()
+            ? fmt::format("A reward names \"{}\", which is no resource of the game", name)
+            : fmt::format("A reward names \"{}\", which is no resource of the game; its {} resources are {}", name,
+                          wanted, fmt::join(sameType, ", ")));
+}
+
 /// Refuses a reward, at any depth of its rule, that names a resource of the wrong type or none of the game's, which a
-/// player could never be given.
+/// player could never be given, or whose condition asks about a resource that nobody holds.
 void CheckResources(const engine::Json& rule, const ResourceCatalog& resources) {
     if (!rule.isObject()) return;
     const engine::Json* id = rule.Find("ResourceId");
     if (id && id->isString()) {
         const engine::Json* type = rule.Find("Type");
         const std::string wanted = type && type->isString() ? type->AsString() : "";
-        const auto found = resources.find(id->AsString());
-        if (found == resources.end()) {
-            std::vector<std::string> sameType;
-            for (const auto& [known, kind] : resources)
-                if (kind == wanted) sameType.push_back(known);
+        CheckKnown(id->AsString(), wanted, resources);
+        const std::string& kind = resources.at(id->AsString());
+        if (!wanted.empty() && wanted != kind)
             throw engine::DataError(
-                sameType.empty()
-                    ? fmt::format("A reward names \"{}\", which is no resource of the game", id->AsString())
-                    : fmt::format("A reward names \"{}\", which is no resource of the game; its {} resources are {}",
-                                  id->AsString(), wanted, fmt::join(sameType, ", ")));
-        }
-        if (!wanted.empty() && wanted != found->second)
-            throw engine::DataError(
-                fmt::format("A reward gives \"{}\" as a {}, but it is a {}", id->AsString(), wanted, found->second));
+                fmt::format("A reward gives \"{}\" as a {}, but it is a {}", id->AsString(), wanted, kind));
+    }
+    // A condition compares what the player holds of its first term (and of its fifth, when it joins two).
+    if (const engine::Json* condition = rule.Find("Condition"); condition && condition->isArray()) {
+        const auto& terms = condition->items();
+        for (const std::size_t held : {std::size_t(0), std::size_t(4)})
+            if (held < terms.size() && terms[held].isString()) CheckKnown(terms[held].AsString(), "", resources);
     }
     for (const char* branch : {"True", "False"})
         if (const engine::Json* next = rule.Find(branch)) CheckResources(*next, resources);
