@@ -421,14 +421,18 @@ TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {
     // Every connection, refusals too, holds a file, and the host keeps some for itself.
     const struct {
         std::size_t limit, backend, refusing, storage;
-    } cases[] = {{100, 16, 64, 16}, {1024, 544, 64, 96}, {20'000, 16'000, 1632, 2048}, {1u << 20, 16'000, 4096, 2048}};
+    } cases[] = {{100, 1, 1, 1},
+                 {300, 4, 17, 4},
+                 {1024, 544, 64, 96},
+                 {20'000, 16'000, 1632, 2048},
+                 {1u << 20, 16'000, 4096, 2048}};
     for (const auto& each : cases) {
         const backend::ConnectionBounds bounds = backend::ConnectionBoundsFor(each.limit);
         EXPECT_EQ(bounds.backend, each.backend) << each.limit;
         EXPECT_EQ(bounds.backendRefusing, each.refusing) << each.limit;
         EXPECT_EQ(bounds.storage, each.storage) << each.limit;
-        if (each.limit >= 1024)
-            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.storage + Limits().maxRefusing,
+        if (each.limit >= 300)
+            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.storage + bounds.storageRefusing,
                       each.limit - 256);
     }
 }

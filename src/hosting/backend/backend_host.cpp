@@ -5,6 +5,9 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
 
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
@@ -35,9 +38,20 @@ std::size_t OpenFileLimit() {
 
 std::size_t RaiseOpenFileLimit() {
     rlimit limit{};
-    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
-        limit.rlim_cur = limit.rlim_max;
-        setrlimit(RLIMIT_NOFILE, &limit);
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0) return OpenFileLimit();
+    // An unlimited hard limit still stops at the system's bound on one process's files.
+    rlim_t wanted = limit.rlim_max;
+    if (wanted == RLIM_INFINITY) {
+        std::ifstream bound("/proc/sys/fs/nr_open");
+        unsigned long long most = 0;
+        wanted = bound >> most && most > 0 ? rlim_t(most) : rlim_t(1u << 20);
+    }
+    if (limit.rlim_cur != RLIM_INFINITY && limit.rlim_cur < wanted) {
+        const rlim_t former = limit.rlim_cur;
+        limit.rlim_cur = wanted;
+        if (setrlimit(RLIMIT_NOFILE, &limit) != 0)
+            engine::log::Warning("The open-file limit could not be raised from {} to {}: {}", former, wanted,
+                                 std::strerror(errno));
     }
     return OpenFileLimit();
 }
@@ -51,10 +65,18 @@ ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit) {
     const auto left = [&](std::size_t spent) { return free > spent ? free - spent : 0; };
     const std::size_t backend =
         std::clamp<std::size_t>(left(storage + 2 * usual.maxRefusing), kLeast, usual.maxConnections);
-    return {
+    ConnectionBounds bounds{
         .backend = backend,
         .backendRefusing = std::clamp(left(storage + usual.maxRefusing + backend), usual.maxRefusing, kMostRefusing),
-        .storage = storage};
+        .storage = storage,
+        .storageRefusing = usual.maxRefusing};
+    // Under a limit too low for the least of each, each takes its share of what is free, and one file at least.
+    const std::size_t total = bounds.backend + bounds.backendRefusing + bounds.storage + bounds.storageRefusing;
+    if (total > free) {
+        for (std::size_t* each : {&bounds.backend, &bounds.backendRefusing, &bounds.storage, &bounds.storageRefusing})
+            *each = std::max<std::size_t>(1, *each * free / total);
+    }
+    return bounds;
 }
 
 bool IsLoopback(const std::string& address) {
@@ -157,8 +179,9 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
                             .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
-        http::ServerOptions{
-            .address = options.storageAddress, .limits = {.maxConnections = bounds.storage}, .tls = tls},
+        http::ServerOptions{.address = options.storageAddress,
+                            .limits = {.maxConnections = bounds.storage, .maxRefusing = bounds.storageRefusing},
+                            .tls = tls},
         [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
     _ticker = std::jthread([backend = _backend.get()](const std::stop_token& stop) {
         while (!stop.stop_requested()) {

@@ -97,6 +97,7 @@ struct ConnectionBounds {
     std::size_t backend;
     std::size_t backendRefusing;
     std::size_t storage;
+    std::size_t storageRefusing;
 };
 ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit);
 
