@@ -75,6 +75,14 @@ public:
         return !fault || fault == asio::error::would_block;
     }
 
+    /// How the server ended the connection: end of file for a close, rather than a reset.
+    boost::system::error_code Ending() {
+        std::array<char, 4096> chunk;
+        boost::system::error_code fault;
+        while (!fault) _socket.read_some(asio::buffer(chunk), fault);
+        return fault;
+    }
+
     /// True when the server ends the connection within the time given.
     bool IsClosedWithin(std::chrono::milliseconds patience) {
         _socket.non_blocking(true);
@@ -329,6 +337,12 @@ TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
     EXPECT_EQ(StatusOf(reply), 503);
     EXPECT_EQ(EnvelopeOf(reply)["errorMessage"].AsString(), "The server is full; try again in a moment");
     EXPECT_TRUE(beyond.IsClosedWithin(500ms));
+    // One whose request comes only after its refusal still sees the server close, never a reset.
+    RawClient late(server->address(), "127.0.0.7");
+    std::this_thread::sleep_for(50ms);
+    late.Send(Post("/echo", std::string(3000, 'x')));
+    EXPECT_EQ(StatusOf(late.Receive()), 503);
+    EXPECT_EQ(late.Ending(), asio::error::eof);
 
     // A connection that ends frees its place.
     clients.clear();
@@ -422,17 +436,18 @@ TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {
     const struct {
         std::size_t limit, backend, refusing, storage;
     } cases[] = {{100, 1, 1, 1},
-                 {300, 4, 17, 4},
-                 {1024, 544, 64, 96},
-                 {20'000, 16'000, 1632, 2048},
-                 {1u << 20, 16'000, 4096, 2048}};
+                 {300, 3, 9, 3},
+                 {1024, 502, 44, 88},
+                 {20'000, 16'000, 1176, 2048},
+                 {1u << 20, 16'000, 3072, 2048}};
     for (const auto& each : cases) {
         const backend::ConnectionBounds bounds = backend::ConnectionBoundsFor(each.limit);
         EXPECT_EQ(bounds.backend, each.backend) << each.limit;
         EXPECT_EQ(bounds.backendRefusing, each.refusing) << each.limit;
         EXPECT_EQ(bounds.storage, each.storage) << each.limit;
         if (each.limit >= 300)
-            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.storage + bounds.storageRefusing,
+            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.backendDraining + bounds.storage +
+                          bounds.storageRefusing + bounds.storageDraining,
                       each.limit - 256);
     }
 }

@@ -65,16 +65,23 @@ ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit) {
     const auto left = [&](std::size_t spent) { return free > spent ? free - spent : 0; };
     const std::size_t backend =
         std::clamp<std::size_t>(left(storage + 2 * usual.maxRefusing), kLeast, usual.maxConnections);
-    ConnectionBounds bounds{
-        .backend = backend,
-        .backendRefusing = std::clamp(left(storage + usual.maxRefusing + backend), usual.maxRefusing, kMostRefusing),
-        .storage = storage,
-        .storageRefusing = usual.maxRefusing};
+    const std::size_t storageRefusing = usual.maxRefusing + usual.maxDraining;
+    const std::size_t refusing =
+        std::clamp(left(storage + storageRefusing + backend), usual.maxRefusing, kMostRefusing);
+    // A quarter of the backend's refusals are those beyond its bound that are told at once and let close.
+    ConnectionBounds bounds{.backend = backend,
+                            .backendRefusing = refusing - refusing / 4,
+                            .backendDraining = refusing / 4,
+                            .storage = storage,
+                            .storageRefusing = usual.maxRefusing,
+                            .storageDraining = usual.maxDraining};
     // Under a limit too low for the least of each, each takes its share of what is free, and one file at least.
-    const std::size_t total = bounds.backend + bounds.backendRefusing + bounds.storage + bounds.storageRefusing;
+    const auto each = {&bounds.backend, &bounds.backendRefusing, &bounds.backendDraining,
+                       &bounds.storage, &bounds.storageRefusing, &bounds.storageDraining};
+    std::size_t total = 0;
+    for (const std::size_t* bound : each) total += *bound;
     if (total > free) {
-        for (std::size_t* each : {&bounds.backend, &bounds.backendRefusing, &bounds.storage, &bounds.storageRefusing})
-            *each = std::max<std::size_t>(1, *each * free / total);
+        for (std::size_t* bound : each) *bound = std::max<std::size_t>(1, *bound * free / total);
     }
     return bounds;
 }
@@ -175,12 +182,15 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
         http::ServerOptions{.address = options.backendAddress,
                             .limits = {.maxConnections = bounds.backend,
                                        .maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress),
-                                       .maxRefusing = bounds.backendRefusing},
+                                       .maxRefusing = bounds.backendRefusing,
+                                       .maxDraining = bounds.backendDraining},
                             .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.storageAddress,
-                            .limits = {.maxConnections = bounds.storage, .maxRefusing = bounds.storageRefusing},
+                            .limits = {.maxConnections = bounds.storage,
+                                       .maxRefusing = bounds.storageRefusing,
+                                       .maxDraining = bounds.storageDraining},
                             .tls = tls},
         [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
     _ticker = std::jthread([backend = _backend.get()](const std::stop_token& stop) {

@@ -96,8 +96,10 @@ std::size_t RaiseOpenFileLimit();
 struct ConnectionBounds {
     std::size_t backend;
     std::size_t backendRefusing;
+    std::size_t backendDraining;
     std::size_t storage;
     std::size_t storageRefusing;
+    std::size_t storageDraining;
 };
 ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit);
 

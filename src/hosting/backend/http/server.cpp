@@ -31,14 +31,17 @@ using Clock = std::chrono::steady_clock;
 /// Bytes that a closing connection still reads, so that the peer sees the reply rather than a reset.
 constexpr std::size_t kMaxDrainBytes = 64 * 1024;
 constexpr std::chrono::milliseconds kDrainTime{500};
+/// How long a connection beyond every bound may take to close after its 503.
+constexpr std::chrono::milliseconds kLingerTime{1000};
 /// How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
 
 /// Counts the open connections, in all and for each address, and those being told that there is no room.
 class Ledger {
 public:
-    /// Let in; told that the server, or the sender's share of it, is full; or closed at once.
-    enum class Entry { Admitted, Full, AddressFull, Dropped };
+    /// Let in; told that the server, or the sender's share of it, is full; told so at once and let close; or closed
+    /// at once.
+    enum class Entry { Admitted, Full, AddressFull, Lingering, Dropped };
 
     explicit Ledger(const Limits& limits) : _limits(limits) {}
 
@@ -52,13 +55,21 @@ public:
         }
         const bool isAddressFull = count >= _limits.maxConnectionsPerAddress;
         if (count == 0) _byAddress.erase(address);
-        if (_refusing >= _limits.maxRefusing) return Entry::Dropped;
+        if (_refusing >= _limits.maxRefusing) {
+            if (_lingering >= _limits.maxDraining) return Entry::Dropped;
+            ++_lingering;
+            return Entry::Lingering;
+        }
         ++_refusing;
         return isAddressFull ? Entry::AddressFull : Entry::Full;
     }
 
     void Leave(const std::string& address, Entry entry) {
         const std::lock_guard lock(_mutex);
+        if (entry == Entry::Lingering) {
+            --_lingering;
+            return;
+        }
         if (entry != Entry::Admitted) {
             --_refusing;
             return;
@@ -79,13 +90,13 @@ private:
     std::unordered_map<std::string, std::size_t> _byAddress;
     std::size_t _total = 0;
     std::size_t _refusing = 0;
+    std::size_t _lingering = 0;
 };
 
 constexpr std::string_view kFull = "The server is full; try again in a moment";
 
-/// For a connection beyond every bound, even that of the refusals: the refusal is written at once, as far as the
-/// socket takes it, and what the sender has sent already is read away, so that the close is no reset.
-void RefuseAtOnce(tcp::socket& socket) {
+/// The 503 of a connection beyond every bound, written without reading its request.
+const std::string& FullReply() {
     static const std::string kReply = [] {
         const std::string body = refusals::Unavailable(kFull).Json();
         return fmt::format(
@@ -93,9 +104,59 @@ void RefuseAtOnce(tcp::socket& socket) {
             "Connection: close\r\nContent-Length: {}\r\n\r\n{}",
             body.size(), body);
     }();
+    return kReply;
+}
+
+/// For a connection beyond every bound, even that of the refusals: the refusal is written at once (nothing, with
+/// TLS, which would need a handshake), the sending side ends, and what the peer still sends is read away until it
+/// closes or a short while has passed, so that the close is no reset.
+class Linger : public std::enable_shared_from_this<Linger> {
+public:
+    Linger(Ledger& ledger, std::string peer, tcp::socket socket, bool isTls)
+        : _ledger(ledger),
+          _peer(std::move(peer)),
+          _socket(std::move(socket)),
+          _timer(_socket.get_executor()),
+          _isTls(isTls) {}
+    ~Linger() { _ledger.Leave(_peer, Ledger::Entry::Lingering); }
+
+    void Start() {
+        _timer.expires_after(kLingerTime);
+        _timer.async_wait([self = shared_from_this()](beast::error_code fault) {
+            beast::error_code ignored;
+            if (!fault) self->_socket.close(ignored);
+        });
+        if (_isTls) return Read();
+        asio::async_write(_socket, asio::buffer(FullReply()),
+                          [self = shared_from_this()](beast::error_code, auto) { self->Read(); });
+    }
+
+private:
+    void Read() {
+        beast::error_code ignored;
+        _socket.shutdown(tcp::socket::shutdown_send, ignored);
+        _socket.async_read_some(asio::buffer(_unread), [self = shared_from_this()](beast::error_code fault, auto) {
+            if (!fault) return self->Read();
+            beast::error_code ignored;
+            self->_timer.cancel();
+            self->_socket.close(ignored);
+        });
+    }
+
+    Ledger& _ledger;
+    const std::string _peer;
+    tcp::socket _socket;
+    asio::steady_timer _timer;
+    const bool _isTls;
+    std::array<char, 4096> _unread;
+};
+
+/// For a connection beyond even those that linger: the refusal is written as far as the socket takes it, and what
+/// has arrived is read away.
+void RefuseAtOnce(tcp::socket& socket) {
     beast::error_code ignored;
     socket.non_blocking(true, ignored);
-    socket.write_some(asio::buffer(kReply), ignored);
+    socket.write_some(asio::buffer(FullReply()), ignored);
     socket.shutdown(tcp::socket::shutdown_send, ignored);
     std::array<char, 4096> unread;
     for (std::size_t drained = 0; drained < kMaxDrainBytes;) {
@@ -346,7 +407,9 @@ void Server::State::Accept() {
         const auto remote = socket.remote_endpoint(unknown);
         std::string peer = unknown ? std::string() : remote.address().to_string();
         const Ledger::Entry entry = unknown ? Ledger::Entry::Dropped : ledger.TryEnter(peer);
-        if (entry != Ledger::Entry::Dropped) {
+        if (entry == Ledger::Entry::Lingering) {
+            std::make_shared<Linger>(ledger, std::move(peer), std::move(socket), tls.has_value())->Start();
+        } else if (entry != Ledger::Entry::Dropped) {
             socket.set_option(tcp::no_delay(true), unknown);
             if (tls) {
                 std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer), entry,
@@ -356,9 +419,16 @@ void Server::State::Accept() {
                 std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), entry, std::move(socket))
                     ->Start();
             }
-        } else if (!unknown && !tls) {
-            RefuseAtOnce(socket);
-        }  // Else the socket closes here, unanswered.
+        } else {
+            if (!unknown && !tls) RefuseAtOnce(socket);
+            // Every bound is full: the next connections wait to be taken rather than be cut.
+            if (!unknown) {
+                acceptPause.expires_after(kAcceptPause);
+                return acceptPause.async_wait([this](beast::error_code paused) {
+                    if (!paused) Accept();
+                });
+            }
+        }
         Accept();
     });
 }

@@ -23,9 +23,11 @@ struct Limits {
     std::chrono::milliseconds replyDeadline{10'000};
     std::size_t maxConnections = 16'000;
     std::size_t maxConnectionsPerAddress = 32;
-    /// Connections beyond the bounds that are still told so, with a 503 and a close, rather than cut; past these
-    /// too a connection is closed at once.
+    /// Connections beyond the bounds that are still told so, with a 503 and a close, rather than cut.
     std::size_t maxRefusing = 64;
+    /// Past those too, a connection is told at once and what it sends is read away until it closes, for a short
+    /// while, so that it sees no reset; past these as well the server stops taking new connections for a moment.
+    std::size_t maxDraining = 64;
 };
 
 /// The certificate chain and private key, both PEM files, of a server that speaks only HTTPS.
