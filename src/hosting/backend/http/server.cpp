@@ -419,16 +419,9 @@ void Server::State::Accept() {
                 std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), entry, std::move(socket))
                     ->Start();
             }
-        } else {
-            if (!unknown && !tls) RefuseAtOnce(socket);
-            // Every bound is full: the next connections wait to be taken rather than be cut.
-            if (!unknown) {
-                acceptPause.expires_after(kAcceptPause);
-                return acceptPause.async_wait([this](beast::error_code paused) {
-                    if (!paused) Accept();
-                });
-            }
-        }
+        } else if (!unknown && !tls) {
+            RefuseAtOnce(socket);
+        }  // Else the socket closes here, unanswered.
         Accept();
     });
 }

@@ -26,7 +26,7 @@ struct Limits {
     /// Connections beyond the bounds that are still told so, with a 503 and a close, rather than cut.
     std::size_t maxRefusing = 64;
     /// Past those too, a connection is told at once and what it sends is read away until it closes, for a short
-    /// while, so that it sees no reset; past these as well the server stops taking new connections for a moment.
+    /// while, so that it sees no reset; past these as well it is told as far as the socket takes it, and closed.
     std::size_t maxDraining = 64;
 };
 
