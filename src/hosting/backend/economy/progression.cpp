@@ -21,7 +21,8 @@ constexpr Migration kSteps[] = {
 
 Progression::Progression(Database& database, Resources& resources, const engine::Json& configuration)
     : _resources(resources) {
-    if (const engine::Json* levels = configuration.Find("ProgressionRewards"); levels && levels->isArray()) {
+    const engine::Json* levels = configuration.isObject() ? configuration.Find("ProgressionRewards") : nullptr;
+    if (levels && levels->isArray()) {
         for (const engine::Json& level : levels->items()) {
             const engine::Json* target = level.Find("Target");
             _steps.push_back(target && target->isNumber() ? std::max<std::int64_t>(0, target->AsInt()) : 0);
