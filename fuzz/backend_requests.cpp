@@ -1,5 +1,7 @@
 // Hands arbitrary requests to the backend, as a stranger could send them: any path, verb, ticket and body. Every reply
-// must be the envelope or a reply of the path, and the backend must go on answering.
+// must be the envelope or a reply of the path, and the backend must go on answering. An input is a byte that picks the
+// path (or, past the list, a path on the first line), a byte of flags, and the body. The seeds beside this file hold
+// every whole-number field at the edges of its range and of 64 bits, and its dictionary the fields and those numbers.
 #include <unistd.h>
 
 #include <cstdint>
@@ -46,14 +48,29 @@ constexpr std::string_view kPaths[] = {
     "/Client/Resource/ByType",
     "/Client/Config",
     "/Client/Admin/AddResources",
+    "/Client/Lobby/Join",
+    "/Client/Lobby/Invite",
+    "/Client/Lobby/Kick",
+    "/Client/Friend/RejectLobbyInvite",
+    "/Esports/Observer/Ping",
+    "/Esports/GameMarshall/Ping",
+    "/Esports/GameMarshall/Lobby/Kick",
 };
 
 struct World {
     World() {
         engine::log::SetPrintedLevel(engine::log::Level::Off);
         std::filesystem::remove_all(folder);
-        backend = std::make_unique<backend::Backend>(
-            backend::BackendOptions{.dataFolder = folder, .adminToken = "fuzz-admin-token", .now = [] { return 1; }});
+        // Without bounds on the rate: thousands of inputs a second would otherwise meet only the limiters, whose
+        // refusals the unit tests hold.
+        constexpr double kUnbounded = 1e12;
+        backend = std::make_unique<backend::Backend>(backend::BackendOptions{
+            .dataFolder = folder,
+            .adminToken = "fuzz-admin-token",
+            .now = [] { return 1; },
+            .addressRate = kUnbounded,
+            .addressBurst = kUnbounded,
+            .requestLimits = {kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded}});
         const http::Response reply = backend->Handle({.method = "POST",
                                                       .path = "/Client/LoginWithCustomID",
                                                       .body = R"({"CustomId":"fuzz","CreateAccount":true})"});
@@ -79,7 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     http::Request request;
     request.method = flags & 1 ? "GET" : "POST";
-    request.peer = "10.0.0." + std::to_string(flags >> 4);  // A few senders, so that the limits are met too.
+    request.peer = "10.0.0." + std::to_string(flags >> 4);
     if (choice < std::size(kPaths)) {
         request.path = kPaths[choice];
     } else {

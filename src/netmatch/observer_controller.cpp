@@ -24,7 +24,11 @@ constexpr float kZoomStep = 10.0f;
 constexpr float kWholeMapHeight = 90.0f;
 constexpr float kLeastInputSquared = 0.001f;
 
-bool IsObserver() { return MatchmakingBackend::current() && MatchmakingBackend::current()->IsLoggedInAsObserver(); }
+/// The observers and the marshal watch an esport match; players have their own camera.
+bool IsWatching() {
+    const MatchmakingBackend* backend = MatchmakingBackend::current();
+    return backend && (backend->IsLoggedInAsObserver() || backend->IsLoggedInAsGM());
+}
 
 GameEntity* CharacterAt(int index) {
     const GamePlayersManager* players = GameCore::PlayersManager();
@@ -47,7 +51,7 @@ ENGINE_TYPE(ObserverController, engine::Component) {
 MainCameraController& ObserverController::camControl() { return *engine::Ref(MainCameraController::instance()); }
 
 void ObserverController::OnFirstFrame() {
-    if (IsObserver()) Start(FocusAnybody());
+    if (IsWatching()) Start(FocusAnybody());
 }
 
 engine::Routine ObserverController::FocusAnybody() {
@@ -57,7 +61,7 @@ engine::Routine ObserverController::FocusAnybody() {
 }
 
 void ObserverController::OnFrame() {
-    if (!IsObserver()) return;
+    if (!IsWatching()) return;
     ReadKeys();
     if (const Vec2 move = ReadMoveInput(); engine::LengthSquared(move) > kLeastInputSquared) FreeMoving(move);
     if (engine::LengthSquared(input::wheel()) > kLeastInputSquared) AdjustCameraDistance(input::wheel().y);

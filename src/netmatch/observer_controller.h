@@ -7,7 +7,8 @@ namespace kestrelfall {
 
 class MainCameraController;
 
-/// An esport observer's hold on the camera; it does nothing for anybody else. 1 to 6 follow a character, 7 to 9 a
+/// The hold on the camera of those who watch an esport match, its observers and its marshal; it does nothing for the
+/// players. 1 to 6 follow a character, 7 to 9 a
 /// zone, and F shows the whole map. Q, E, R and the wheel zoom; the movement keys and a drag move freely.
 class ObserverController : public engine::Component {
 public:

@@ -87,8 +87,10 @@ TEST_F(TransportTest, NoConnectionIsANetworkErrorOfStatusZero) {
     EXPECT_EQ(failure->httpCode, 0);
     EXPECT_EQ(failure->errorCode, 0);
     EXPECT_EQ(failure->errorName, "Network Error");
-    EXPECT_FALSE(failure->errorMessage.empty());
-    EXPECT_EQ(boxSeen, "Network Error|" + failure->errorMessage + ".\nError Code: 0");
+    EXPECT_FALSE(failure->errorMessage.empty()) << "the transport's own text, for the log";
+    EXPECT_EQ(boxSeen,
+              "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it "
+              "is back.\nError Code: 0");
     world.log.TakeErrors();
 }
 

@@ -15,6 +15,7 @@
 #include "content/resources/resources_data_preloader.h"
 #include "content/resources/reward_resources.h"
 #include "content/resources/shop_resources.h"
+#include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/core/json_data.h"
 #include "engine/core/text.h"
@@ -334,6 +335,55 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     StepUntil([&] { return !boxSeen.empty(); });
     EXPECT_THAT(boxSeen, testing::StartsWith("Network Error|"));
     EXPECT_THAT(boxSeen, HasSubstr("Error Code: 0"));
+    world->log.TakeErrors();
+}
+
+TEST_F(BackendSdkTest, AHostThatIsGoneShowsOneBoxIsPolledLessOftenAndIsUsedAgainWhenBack) {
+    auto& manager = StartOn(deviceA);
+    SignIn();
+    StepUntil([&] { return manager.playerResources().has_value(); });
+    const auto failedPolls = [&] {
+        return std::ranges::count_if(world->log.lines(), [](const std::string& line) {
+            return line.find("[VorqWebRequest.Ping] HTTP Error 0") != std::string::npos;
+        });
+    };
+
+    host.Signal(SIGKILL);
+    ASSERT_TRUE(host.Wait());
+    StepUntil([&] { return !ShownBox().empty(); });
+    EXPECT_EQ(ShownBox(),
+              "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
+              "back.\nError Code: 0")
+        << "in words, not in the transport's";
+    MessageBox_Standard::instance()->CloseImmediately();
+    // A while without the host: the menus' own calls fail as the polls do, the box stays closed, and the polls come
+    // further and further apart.
+    bool isFriendListRefused = false;
+    Friend::GetFriendList({}, [&](const VorqError&) { isFriendListRefused = true; });
+    const float lostAt = engine::Clock::time();
+    bool isBoxBack = false;
+    StepUntil([&] {
+        isBoxBack = isBoxBack || !ShownBox().empty();
+        return isFriendListRefused && failedPolls() >= 5;
+    });
+    EXPECT_FALSE(isBoxBack) << "one outage, one box";
+    EXPECT_GE(engine::Clock::time() - lostAt, 40.0f) << "after waits of 4, 8, 16 and 16 s; 2 s each would be 8 s";
+
+    // The host comes back where it was, with its data, and the session goes on.
+    const std::string port =
+        backendUrl.substr(backendUrl.rfind(':') + 1, backendUrl.size() - backendUrl.rfind(':') - 2);
+    support::Process again{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
+                            "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:" + port, "--storage",
+                            "127.0.0.1:0"}};
+    ASSERT_TRUE(again.WaitForLine("Backend at " + backendUrl));
+    StepUntil([&] {
+        return std::ranges::any_of(world->log.lines(), [](const std::string& line) {
+            return line.find("The backend answers again") != std::string::npos;
+        });
+    });
+    const auto friends = Await<FriendListResponse>([](auto ok, auto error) { Friend::GetFriendList(ok, error); });
+    EXPECT_TRUE(friends) << "the menus' calls go through again";
+    EXPECT_EQ(ShownBox(), "");
     world->log.TakeErrors();
 }
 

@@ -157,8 +157,13 @@ TEST_F(MailAndFriendsScreensTest, AFriendIsFoundAskedAcceptedAndRemovedBetweenTw
     StepUntil([&] { return RowsIn<FriendRequestRowController>(*social.searchScrollRect).size() == 1; });
     auto* found = RowsIn<FriendRequestRowController>(*social.searchScrollRect)[0];
     EXPECT_TRUE(found->sendRequestButton->interactable);
+    const std::string bName = found->playerName->text();
     found->OnSendRequest();
     StepUntil([&] { return social.friendListPage->activeSelf(); });
+    const auto* told = MessageBox_Notification::instance();
+    ASSERT_TRUE(told && told->viewState() != ViewState::Closed) << "the row goes, so the player is told it went";
+    EXPECT_EQ(told->title(), "FRIEND REQUEST SENT");
+    EXPECT_EQ(told->content(), "It waits among " + bName + "'s friend requests.");
 
     // B accepts.
     StartOnline(deviceB);

@@ -265,5 +265,34 @@ TEST_F(ShopScreensTest, AGoldZeltsPackGoesThroughTheStoreAndLevelRewardsAreClaim
     world->log.TakeErrors();
 }
 
+TEST_F(ShopScreensTest, AStorePackIsToldWhereItWasBoughtAndNotAgainOnTheNextPanel) {
+    StartOnline({});
+    IAPManager& store = *IAPManager::instance();
+    store.Initialize();
+    Open("Shop");
+    StepUntil([&] { return store.isStoreReady(); });
+    support::Click(*world, "Older/Packs");
+    StepUntil([&] {
+        const UIViewController* shown = UIViewManager::instance()->GetCurrentView();
+        return shown && shown->node().name == "StorePacks" && shown->viewState() == ViewState::Ready;
+    });
+    store.Purchase("com.northwick.kestrelfall.premium1");  // As its card's button does.
+    WaitForBox("Confirm Purchase");
+    Answer(MessageBoxResult::Yes);
+    WaitForBox("Purchase Success");
+    MessageBox_Standard::instance()->CloseImmediately();
+    const int gold = support::StartingQuantity("GoldZelts") + 50;
+    StepUntil([&] { return Backend("GoldZelts") == gold; });
+
+    // The currency tab, which hears of every store outcome too, has nothing of it to tell.
+    support::TapKey(*world, engine::Key::Escape);
+    world->Run(0.5f);
+    ShowTab("Currency");
+    world->Run(1.0f);
+    const auto* box = MessageBox_Standard::instance();
+    EXPECT_EQ(box->viewState(), ViewState::Closed) << box->title();
+    EXPECT_TRUE(store.TransactionReviews().empty());
+}
+
 }  // namespace
 }  // namespace kestrelfall

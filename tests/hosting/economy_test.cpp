@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <fmt/core.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -11,6 +16,7 @@
 #include "content/resources/inventory_resources.h"
 #include "content/resources/player_resources_game_data_map.h"
 #include "engine/core/json.h"
+#include "engine/core/text.h"
 #include "engine/scene/assets.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
@@ -305,6 +311,44 @@ TEST_F(EconomyTest, ThePlatformServicesKeepEventsRegistrationsAndActivations) {
 
     EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 1);
     EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 2);
+}
+
+TEST_F(EconomyTest, AnEventIsAnsweredAsKeptOnlyOnceItIsWholeInTheFile) {
+    const auto send = [&](int index) {
+        return Send(
+            "Services/Analytics/Event",
+            Json(Json::Object{{"EventName", "MatchmakingFailed"},
+                              {"Parameters", Json(Json::Object{{"message", fmt::format("attempt {}", index)}})}}),
+            a);
+    };
+    ASSERT_EQ(send(0).status, 200);
+    const fs::path file = folder / "analytics" / "events.jsonl";
+    // A disk that takes a few bytes more and then no more, as a full one does.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = fs::file_size(file) + 20;
+    setrlimit(RLIMIT_FSIZE, &full);
+    int kept = 1;
+    for (int index = 1; index <= 20; ++index) {  // Within what one ticket may send in a burst.
+        const Answer answer = send(index);
+        kept += answer.status == 200;
+        EXPECT_EQ(answer.status, 507) << index;
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    // A line that an earlier run tore off goes too.
+    std::ofstream(file, std::ios::app) << R"({"time":1,"acc)";
+    kept += send(31).status == 200;
+
+    const std::string events = engine::storage::ReadFile(file);
+    const std::vector<std::string_view> lines = engine::text::Split(events, '\n');
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines.back().empty());
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(Json::Parse(lines[0])["parameters"]["message"].AsString(), "attempt 0");
+    EXPECT_EQ(Json::Parse(lines[1])["parameters"]["message"].AsString(), "attempt 31");
 }
 
 }  // namespace

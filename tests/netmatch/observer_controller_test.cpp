@@ -15,7 +15,9 @@ class ObserverControllerTest : public SmallMatchTest {
 protected:
     struct Backend : support::IdleBackend {
         bool isObserver = true;
+        bool isMarshal = false;
         bool IsLoggedInAsObserver() const override { return isObserver; }
+        bool IsLoggedInAsGM() const override { return isMarshal; }
     };
 
     ObserverControllerTest() {
@@ -47,6 +49,19 @@ TEST_F(ObserverControllerTest, KeysChooseWhatTheCameraFollows) {
     backend.isObserver = false;
     Tap(Key::Digit1);
     EXPECT_EQ(rig.target->name, "B");
+}
+
+TEST_F(ObserverControllerTest, TheMarshalsKeysMoveTheViewAsAnObserversDo) {
+    backend.isObserver = false;
+    backend.isMarshal = true;
+    // From a zone, so that whichever character the view began on, each key leads it somewhere else.
+    for (Key key : {Key::Digit9, Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5, Key::Digit6,
+                    Key::Digit7, Key::F, Key::F}) {
+        const Vec3 before = rig.node().position();
+        Tap(key);
+        world.Step(60);
+        EXPECT_GT(engine::Length(rig.node().position() - before), 0.5f) << engine::EnumName(key);
+    }
 }
 
 TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {

@@ -74,7 +74,8 @@ engine::Global<Roles> roles;
 struct Model {
     bool isInitialize = false;
     bool isSubscribed = false;
-    std::optional<std::vector<ELobbyPlayer>> participants;
+    /// Each participant stays where it is while others come and go, and so do the handlers on its events.
+    std::optional<std::vector<std::shared_ptr<ELobbyPlayer>>> participants;
     ELobbyName lobbyName;
     ELobbyScores scores;
     MatchmakingResult currentResult;
@@ -83,6 +84,7 @@ struct Model {
 
     EsportLobbyManager::ELobbyEvent enter, close;
     EsportLobbyManager::ERoomEvent start;
+    EsportLobbyManager::ELobbyNoticeEvent notice;
     EsportLobbyManager::ELobbyPlayerEvent playerData, playerDataUpdate, connection;
     EsportLobbyManager::ELobbyPlayerIdEvent leave, kick;
     EsportLobbyManager::ELobbyPlayerBoolEvent ready;
@@ -107,20 +109,22 @@ bool IsBlank(std::string_view text) {
 
 template <class Reply = VorqResponse>
 void Call(std::string path, HttpMethod method, std::shared_ptr<VorqRequest> request, std::string_view log,
-          VorqResponseCallback<Reply> reply, VorqErrorCallback error) {
+          VorqResponseCallback<Reply> reply, VorqErrorCallback error, int expectedErrorCode = 0) {
     if (!log.empty()) VorqDebug::Log(log, false, kSdkTag);
-    VorqManager::MakeAPICall<Reply>(std::move(path), EsportAPI::GetHeader(method, std::move(request)), std::move(reply),
+    VorqHeader header = EsportAPI::GetHeader(method, std::move(request));
+    header.ExpectedErrorCode = expectedErrorCode;
+    VorqManager::MakeAPICall<Reply>(std::move(path), std::move(header), std::move(reply),
                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
-ELobbyPlayer ParticipantOf(const EsportLobbyPlayerResponse& entry) {
-    return {.Id = entry.Id,
-            .Type = entry.Type,
-            .DisplayName = entry.DisplayName,
-            .Ready = entry.isReady() ? 1 : 0,
-            .PlayerData = entry.PlayerData,
-            .IsOnline = entry.IsOnline,
-            .LastPing = entry.LastPing};
+std::shared_ptr<ELobbyPlayer> ParticipantOf(const EsportLobbyPlayerResponse& entry) {
+    return std::make_shared<ELobbyPlayer>(ELobbyPlayer{.Id = entry.Id,
+                                                       .Type = entry.Type,
+                                                       .DisplayName = entry.DisplayName,
+                                                       .Ready = entry.isReady() ? 1 : 0,
+                                                       .PlayerData = entry.PlayerData,
+                                                       .IsOnline = entry.IsOnline,
+                                                       .LastPing = entry.LastPing});
 }
 
 bool IsOwnOfType(std::string_view type) {
@@ -161,6 +165,7 @@ void ListenToNotices(bool isOn) {
     Listen(N::OnELobbyNotReadyNotifier(), &M::OnNotReady, isOn);
     Listen(N::OnELobbyStartNotifier(), &M::OnStart, isOn);
     Listen(N::OnELobbyPlayerDataNotifier(), &M::OnAccountData, isOn);
+    Listen(N::OnELobbyNoticeNotifier(), &M::OnNotice, isOn);
 }
 
 /// The poll of the marshal and of the observers goes to their own paths, under their own tickets.
@@ -262,9 +267,12 @@ void EsportAPI::ObserverEnterLobby(std::string lobbyCode, std::string rolePass, 
     request->DisplayName = std::move(observerName);
     const VorqResponseCallback<EsportBroadcastMemberInfoResponse> enter =
         [](const EsportBroadcastMemberInfoResponse& session) {
+            // Each entry is a new observer, whose notifications start again from the first.
+            const bool isNewIdentity = roles->observerSession.Id != session.Id;
             roles->isLoggedInAsObserver = true;
             roles->observerSession = session;
             VorqServerNotification::RoleOfPoll() = RoleOfPoll;
+            if (isNewIdentity) VorqServerNotification::RestartForNewIdentity();
             PlayerSessionManager::CreatePlayerSession(std::to_string(session.Id));
             EsportLobbyManager::Initialize();
         };
@@ -286,8 +294,10 @@ void EsportAPI::PlayerEnterLobby(std::string lobbyCode, std::string rolePass, co
 }
 
 void EsportAPI::GetLobbyInfo(VorqResponseCallback<EsportLobbyFullInfoResponse> reply, VorqErrorCallback error) {
+    // Every player who is in no lobby gets that answer when signing in.
     Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole("Lobby"), HttpMethod::GET, std::make_shared<VorqRequest>(),
-                                      "Get E-Lobby Info", std::move(reply), std::move(error));
+                                      "Get E-Lobby Info", std::move(reply), std::move(error),
+                                      VorqError::NotInLobbyCode);
 }
 
 void EsportAPI::QuitLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
@@ -344,6 +354,12 @@ void EsportAPI::GMStartLobby(VorqResponseCallback<VorqResponse> reply, VorqError
          std::move(reply), std::move(error));
 }
 
+void EsportAPI::GMEndMatch(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
+    if (!roles->isLoggedInAsGM) return;
+    Call("Esports/GameMarshall/Lobby/EndMatch", HttpMethod::POST, std::make_shared<VorqRequest>(), "GMEndMatch",
+         std::move(reply), std::move(error));
+}
+
 void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallback<VorqResponse> reply,
                                  VorqErrorCallback error) {
     auto request = std::make_shared<EsportUpdatePlayerDataRequest>();
@@ -357,6 +373,7 @@ void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallb
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyEnterEvent() { return model->enter; }
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyCloseEvent() { return model->close; }
 EsportLobbyManager::ERoomEvent& EsportLobbyManager::OnLobbyStartEvent() { return model->start; }
+EsportLobbyManager::ELobbyNoticeEvent& EsportLobbyManager::OnLobbyNoticeEvent() { return model->notice; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataEvent() { return model->playerData; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataUpdateEvent() {
     return model->playerDataUpdate;
@@ -419,8 +436,9 @@ void EsportLobbyManager::SetupLobby(const EsportLobbyFullInfoResponse& info) {
     for (const auto* list : {&info.Observers, &info.TeamA, &info.TeamB}) {
         for (const EsportLobbyPlayerResponse& entry : *list) {
             if (PlayerExist(entry.Id)) continue;  // The first entry of an account wins.
-            model->participants->push_back(ParticipantOf(entry));
-            model->connection.Raise(model->participants->back());
+            const std::shared_ptr<ELobbyPlayer> participant = ParticipantOf(entry);
+            model->participants->push_back(participant);
+            model->connection.Raise(*participant);
         }
     }
 }
@@ -466,21 +484,22 @@ void EsportLobbyManager::AddScore(int getScoreA, int getScoreB) {
     EsportAPI::GMUpdateLobby("", model->scores.ToString());
 }
 
-const std::vector<ELobbyPlayer>* EsportLobbyManager::GetJoinedPlayers() {
+const std::vector<std::shared_ptr<ELobbyPlayer>>* EsportLobbyManager::GetJoinedPlayers() {
     return model->participants ? &*model->participants : nullptr;
 }
 
 ELobbyPlayer* EsportLobbyManager::GetJoinedPlayer(int playerId) {
     if (!model->participants) return nullptr;
-    const auto found = std::ranges::find(*model->participants, playerId, &ELobbyPlayer::Id);
-    return found == model->participants->end() ? nullptr : &*found;
+    const auto found = std::ranges::find(*model->participants, playerId,
+                                         [](const std::shared_ptr<ELobbyPlayer>& player) { return player->Id; });
+    return found == model->participants->end() ? nullptr : found->get();
 }
 
 bool EsportLobbyManager::PlayerExist(int playerId) { return GetJoinedPlayer(playerId) != nullptr; }
 
 void EsportLobbyManager::RemovePlayer(int playerId) {
     if (model->participants)
-        std::erase_if(*model->participants, [&](const auto& player) { return player.Id == playerId; });
+        std::erase_if(*model->participants, [&](const auto& player) { return player->Id == playerId; });
 }
 
 bool EsportLobbyManager::IsJoinedAsTeamA() { return IsOwnOfType(EsportAPI::PlayerTypeKey_TeamA); }
@@ -509,6 +528,11 @@ void EsportLobbyManager::OnClose(const ELobbyCloseNotification& notification) {
     CloseLobby();
 }
 
+void EsportLobbyManager::OnNotice(const ELobbyNoticeNotification& notification) {
+    if (!model->lobbyFullInfo || notification.LobbyId != model->lobbyFullInfo->Id) return;
+    model->notice.Raise(notification.Message);
+}
+
 void EsportLobbyManager::OnKick(const ELobbyKickNotification& notification) {
     Depart(notification.AccountId, "OnSelfKick", "OnLobbyKick", model->kick);
 }
@@ -524,9 +548,9 @@ void EsportLobbyManager::OnNotReady(const ELobbyNotReadyNotification& notificati
 void EsportLobbyManager::OnStart(const ELobbyStartNotification& notification) {
     VorqDebug::Log("OnLobbyStart", false, logTag);
     if (model->participants) {
-        for (ELobbyPlayer& participant : *model->participants) {
-            participant.Ready = 0;
-            model->ready.Raise(participant.Id, false);
+        for (const std::shared_ptr<ELobbyPlayer>& participant : std::vector(*model->participants)) {
+            participant->Ready = 0;
+            model->ready.Raise(participant->Id, false);
         }
     }
     model->currentResult = {std::to_string(notification.RoomId), notification.Password, notification.Token};
@@ -546,11 +570,11 @@ void EsportLobbyManager::OnAccountData(const ELobbyAccountDataNotification& noti
     }
     // A newcomer without its data is no participant that anyone could show.
     if (!notification.AccountData || !model->participants) return;
-    ELobbyPlayer added = *notification.AccountData;
-    added.Id = notification.AccountId;
-    added.IsOnline = true;
-    model->participants->push_back(std::move(added));
-    model->playerData.Raise(model->participants->back());
+    const auto added = std::make_shared<ELobbyPlayer>(*notification.AccountData);
+    added->Id = notification.AccountId;
+    added->IsOnline = true;
+    model->participants->push_back(added);
+    model->playerData.Raise(*added);
 }
 
 }  // namespace kestrelfall

@@ -88,6 +88,7 @@ public:
     void AbandonMatch() override { _facade.AbandonMatch(); }
 
     bool IsLoggedInAsObserver() const override { return EsportAPI::isLoggedInAsObserver(); }
+    bool IsLoggedInAsGM() const override { return EsportAPI::isLoggedInAsGM(); }
     bool IsJoinedAsTeamA() const override { return EsportLobbyManager::IsJoinedAsTeamA(); }
     bool IsJoinedAsTeamB() const override { return EsportLobbyManager::IsJoinedAsTeamB(); }
     MatchmakingResult currentEsportResult() const override { return EsportLobbyManager::currentResult(); }

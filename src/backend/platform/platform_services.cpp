@@ -8,6 +8,7 @@
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
+#include "engine/core/ordered_map.h"
 #include "engine/core/registry.h"
 #include "engine/storage/device.h"
 
@@ -22,7 +23,8 @@ constexpr std::string_view kTag = "Services";
 
 struct AnalyticsEventRequest : VorqRequest {
     std::string EventName;
-    engine::Json Parameters;
+    /// The events' values are texts, or null for none; the record writer takes them as such.
+    engine::OrderedMap<std::string, std::optional<std::string>> Parameters;
 };
 
 struct PushRegisterRequest : VorqRequest {
@@ -74,7 +76,11 @@ void Analytics::LogEvent(std::string eventName, engine::Json::Object parameters)
     if (!IsSignedIn()) return;
     auto request = std::make_shared<AnalyticsEventRequest>();
     request->EventName = std::move(eventName);
-    request->Parameters = engine::Json(std::move(parameters));
+    for (auto& [key, value] : parameters) {
+        request->Parameters[std::move(key)] = value.isNull()     ? std::nullopt
+                                              : value.isString() ? std::optional(value.AsString())
+                                                                 : std::optional(value.Dump());
+    }
     VorqHeader header(HttpMethod::POST, request);
     header.IsLog = false;
     VorqManager::MakeAPICall<VorqResponse>(

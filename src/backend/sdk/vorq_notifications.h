@@ -37,11 +37,12 @@ enum class VorqNotificationType {
     ELobbyStart,
     ELobbyAccountData,
     EMatchmakingSuccess,  ///< Not supported: skipped with a warning.
+    ELobbyNotice,         ///< A line for the marshal's screen.
 };
 ENGINE_ENUM(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave, LobbyEnter,
             LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite, RejectInvite, MatchmakingSuccess,
             ELobbyUpdate, ELobbyLeave, ELobbyEnter, ELobbyClose, ELobbyKick, ELobbyReady, ELobbyNotReady, ELobbyStart,
-            ELobbyAccountData, EMatchmakingSuccess)
+            ELobbyAccountData, EMatchmakingSuccess, ELobbyNotice)
 
 struct FriendRequestNotification : VorqNotification {
     int AccountId = 0;
@@ -132,6 +133,12 @@ struct ELobbyStartNotification : VorqNotification {
     int RoomId = -1;
     std::string Password;
     std::string Token;
+};
+
+/// What the marshal of an esport lobby should know: who never came to a match, or that its passes are being guessed.
+struct ELobbyNoticeNotification : VorqNotification {
+    int LobbyId = -1;
+    std::string Message;
 };
 
 /// One participant of an esport lobby, as the backend reports it.

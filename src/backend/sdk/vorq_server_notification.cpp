@@ -1,7 +1,9 @@
 #include "backend/sdk/vorq_server_notification.h"
 
 #include <array>
+#include <cmath>
 #include <limits>
+#include <utility>
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
@@ -81,6 +83,11 @@ ENGINE_TYPE(ELobbyKickNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyNotReadyNotification, ELobbyAccountNotification) {}
 ENGINE_TYPE(ELobbyCloseNotification, VorqNotification) { type.Field("LobbyId", &ELobbyCloseNotification::LobbyId); }
+ENGINE_TYPE(ELobbyNoticeNotification, VorqNotification) {
+    type.Field("LobbyId", &ELobbyNoticeNotification::LobbyId);
+    type.Field("Message", &ELobbyNoticeNotification::Message);
+}
+
 ENGINE_TYPE(ELobbyStartNotification, VorqNotification) {
     type.Field("LobbyId", &ELobbyStartNotification::LobbyId);
     type.Field("RoomId", &ELobbyStartNotification::RoomId);
@@ -111,7 +118,12 @@ struct Polling {
     /// The newest id that was handed out in this session. A poll from id 0 after a stop gets again what was handed
     /// out but not yet acknowledged, and that is not handed out twice.
     int lastDispatchedId = 0;
+    /// Counts the identities that the poll has spoken for; a reply for an earlier one is dropped.
+    int identity = 0;
     float waitTime = 2.0f;
+    /// Polls that failed in a row. While the backend cannot be reached, each failure doubles the wait, so that a lost
+    /// host is not called every two seconds, and only the first failure of the run tells the player.
+    int failedPolls = 0;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
     bool startNextPingInstantly = false;
@@ -147,6 +159,7 @@ struct Notifiers {
     Notifier<ELobbyNotReadyNotification> eLobbyNotReady;
     Notifier<ELobbyStartNotification> eLobbyStart;
     Notifier<ELobbyAccountDataNotification> eLobbyAccountData;
+    Notifier<ELobbyNoticeNotification> eLobbyNotice;
 };
 engine::Global<Notifiers> notifiers;
 
@@ -161,6 +174,14 @@ struct PayloadOf<engine::Event<const T&>> {
 
 /// "At once", also in the first seconds of game time.
 constexpr float kLongAgo = std::numeric_limits<float>::lowest();
+/// Seconds: the longest wait between polls while the backend fails, so that it is found again soon once it is back.
+constexpr float kLongestWaitAfterFailures = 16.0f;
+
+float NextWait(const Polling& state) {
+    if (state.failedPolls == 0) return state.waitTime;
+    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.failedPolls, 8)));
+    return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
+}
 
 /// Reads the payload only when someone listens.
 template <auto kNotifier>
@@ -173,7 +194,8 @@ void DispatchTo(const engine::Json& data) {
 }
 
 /// In the order of `VorqNotificationType`, which has one more member that nobody handles.
-constexpr std::array<Dispatch, 23> kDispatches = {
+/// Indexed by `VorqNotificationType`; null for a type that nobody handles.
+constexpr std::array<Dispatch, 25> kDispatches = {
     DispatchTo<&Notifiers::friendRequest>,     DispatchTo<&Notifiers::resourceUpdate>,
     DispatchTo<&Notifiers::newMail>,           DispatchTo<&Notifiers::lobbyPlayerData>,
     DispatchTo<&Notifiers::lobbyLeave>,        DispatchTo<&Notifiers::lobbyEnter>,
@@ -185,7 +207,8 @@ constexpr std::array<Dispatch, 23> kDispatches = {
     DispatchTo<&Notifiers::eLobbyEnter>,       DispatchTo<&Notifiers::eLobbyClose>,
     DispatchTo<&Notifiers::eLobbyKick>,        DispatchTo<&Notifiers::eLobbyReady>,
     DispatchTo<&Notifiers::eLobbyNotReady>,    DispatchTo<&Notifiers::eLobbyStart>,
-    DispatchTo<&Notifiers::eLobbyAccountData>,
+    DispatchTo<&Notifiers::eLobbyAccountData>, nullptr,
+    DispatchTo<&Notifiers::eLobbyNotice>,
 };
 
 /// None for a body that is no poll reply.
@@ -256,6 +279,7 @@ KESTRELFALL_NOTIFIER(OnELobbyReadyNotifier, ELobbyReadyNotification, eLobbyReady
 KESTRELFALL_NOTIFIER(OnELobbyNotReadyNotifier, ELobbyNotReadyNotification, eLobbyNotReady)
 KESTRELFALL_NOTIFIER(OnELobbyStartNotifier, ELobbyStartNotification, eLobbyStart)
 KESTRELFALL_NOTIFIER(OnELobbyPlayerDataNotifier, ELobbyAccountDataNotification, eLobbyAccountData)
+KESTRELFALL_NOTIFIER(OnELobbyNoticeNotifier, ELobbyNoticeNotification, eLobbyNotice)
 #undef KESTRELFALL_NOTIFIER
 
 void VorqServerNotification::StartNotification() {
@@ -265,10 +289,17 @@ void VorqServerNotification::StartNotification() {
     }
     polling->isLiveNotification = true;
     polling->lastNotificationId = 0;
+    polling->failedPolls = 0;
     Ping();
 }
 
 void VorqServerNotification::ForgetDispatched() { polling->lastDispatchedId = 0; }
+
+void VorqServerNotification::RestartForNewIdentity() {
+    ++polling->identity;
+    ForgetDispatched();
+    if (polling->isLiveNotification) StartNotification();
+}
 
 void VorqServerNotification::StopNotification() {
     if (VorqManager* manager = VorqManager::registered()) manager->OnUpdate.Remove(&UpdateNotification);
@@ -284,7 +315,7 @@ void VorqServerNotification::ScheduleInstantPingOnNextUpdate() {
 void VorqServerNotification::UpdateNotification() {
     const Polling& state = *polling;
     if (state.isLiveNotification && state.isQueueNextPing &&
-        engine::Clock::time() - state.lastIntervalTime > state.waitTime) {
+        engine::Clock::time() - state.lastIntervalTime > NextWait(state)) {
         Ping();
     }
 }
@@ -299,17 +330,25 @@ void VorqServerNotification::Ping() {
     const std::optional<Role> role = polling->roleOfPoll ? polling->roleOfPoll() : std::nullopt;
     VorqHeader header(HttpMethod::POST, request, role ? std::optional(role->authorization) : std::nullopt);
     header.IsLog = isLog;
-    const auto onReply = [](const std::string& body, const VorqCustomData&) {
+    const auto onReply = [identity = polling->identity](const std::string& body, const VorqCustomData&) {
+        if (identity != polling->identity) return true;  // Whose poll this was has gone; the new one polls itself.
         std::optional<PingResponse> reply = ReadPingResponse(body);
         if (!reply) return false;
         ReceivedNotification(*reply);
         return true;
     };
-    const VorqErrorCallback onError = VorqError::StandardErrorCallback([](const VorqError&) { QueueNextPing(); });
+    const VorqErrorCallback onError = [identity = polling->identity](const VorqError& error) {
+        // A reply for an identity that the poll no longer speaks for is dropped.
+        if (identity != polling->identity) return;
+        // One failure, one box: the polls that fail after it, two seconds apart or more, would bring it back at once.
+        if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
+        QueueNextPing();
+    };
     VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
+    if (std::exchange(polling->failedPolls, 0) > 0) VorqDebug::Log("The backend answers again", false, kTag);
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
         polling->lastNotificationId = notification.NotificationId;
@@ -318,7 +357,7 @@ void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
         engine::log::Info("Notification received : {}", notification.Type);
         const auto type = engine::ParseEnum<VorqNotificationType>(notification.Type);
         const auto index = type ? static_cast<std::size_t>(*type) : kDispatches.size();
-        if (index < kDispatches.size()) {
+        if (index < kDispatches.size() && kDispatches[index]) {
             try {
                 kDispatches[index](notification.Data);
             } catch (const std::exception& failure) {

@@ -27,7 +27,8 @@ struct PingResponse : VorqResponse {
 };
 
 /// The notification poll: one poll is out at a time, carrying the id of the last notification seen, and the next
-/// leaves 2 s of game time after its reply or error. Each notification goes to the notifier of its type.
+/// leaves 2 s of game time after its reply, or longer after errors in a row (up to 16 s), so that a backend that is
+/// away is not called every two seconds. Each notification goes to the notifier of its type.
 struct VorqServerNotification {
     template <class T>
     using VorqNotifier = engine::Event<const T&>;
@@ -42,6 +43,9 @@ struct VorqServerNotification {
     static void StopNotification();
     /// For a new sign-in, whose notifications are all new.
     static void ForgetDispatched();
+    /// The poll now speaks for another identity, with a queue of its own: it starts again from its first
+    /// notification, and what is still on its way for the old one is dropped.
+    static void RestartForNewIdentity();
     /// The next poll leaves on the next frame rather than 2 s after the last reply.
     static void ScheduleInstantPingOnNextUpdate();
 
@@ -76,6 +80,7 @@ struct VorqServerNotification {
     static VorqNotifier<ELobbyStartNotification>& OnELobbyStartNotifier();
     static VorqNotifier<ELobbyCloseNotification>& OnELobbyCloseNotifier();
     static VorqNotifier<ELobbyUpdateNotification>& OnELobbyUpdateNotifier();
+    static VorqNotifier<ELobbyNoticeNotification>& OnELobbyNoticeNotifier();
 
     /// For the poll's own reply.
     static void ReceivedNotification(const PingResponse& reply);

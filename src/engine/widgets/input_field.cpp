@@ -22,9 +22,11 @@ ENGINE_TYPE(InputField, Selectable) {
     type.Field("label", &InputField::label);
     type.Field("placeholder", &InputField::placeholder);
     type.Field("caret", &InputField::caret);
+    type.Field("selection", &InputField::selection);
     type.Field("onValueChanged", &InputField::onValueChanged);
     type.Field("onEndEdit", &InputField::onEndEdit);
     type.Method("BeginEditing", &InputField::BeginEditing);
+    type.Method("BeginEditingSelectingAll", &InputField::BeginEditingSelectingAll);
 }
 
 int InputField::length() const { return utf8::CountCharacters(_text); }
@@ -45,6 +47,7 @@ void InputField::Replace(int first, int end, std::string_view typed) {
     const std::string before = _text;
     _text.replace(firstByte, utf8::Prefix(_text, end).size() - firstByte, accepted);
     _caret = first + utf8::CountCharacters(accepted);
+    _isAllSelected = false;
     Show();
     if (_text != before) onValueChanged.Raise(std::string(_text));
 }
@@ -58,7 +61,14 @@ void InputField::BeginEditing() {
     input::setTyping(true);
 }
 
+void InputField::BeginEditingSelectingAll() {
+    BeginEditing();
+    _isAllSelected = _isEditing && !_text.empty();
+    Show();
+}
+
 void InputField::OnDeselected() {
+    _isAllSelected = false;
     if (!std::exchange(_isEditing, false)) return;
     input::setTyping(false);
     Show();
@@ -74,6 +84,7 @@ void InputField::OnPointerDown(const PointerEvent& event) {
     Selectable::OnPointerDown(event);
     if (!IsHeldBy(event)) return;
     BeginEditing();
+    _isAllSelected = false;
     if (!label) return;
     const float x = label->widget().ScreenToLocal(event.position).x - label->widget().rect().x;
     while (_caret > 0 && x < (CaretX(_caret - 1) + CaretX(_caret)) / 2.0f) --_caret;
@@ -93,6 +104,21 @@ void InputField::OnFrame() {
 }
 
 void InputField::Apply(const input::Keystroke& keystroke) {
+    if (_isAllSelected) {
+        // What is typed, erased or pasted takes the place of all; a move ends the selection; a modifier, a copy or
+        // the end of the editing leaves it.
+        if (!keystroke.text.empty()) return Replace(0, length(), keystroke.text);
+        if (keystroke.key == Key::V && keystroke.withControl) return Replace(0, length(), input::clipboard());
+        switch (keystroke.key) {
+            case Key::Backspace:
+            case Key::Delete: return Replace(0, length(), "");
+            case Key::Left:
+            case Key::Home: _isAllSelected = false, _caret = 0; return;
+            case Key::Right:
+            case Key::End: _isAllSelected = false, _caret = length(); return;
+            default: break;
+        }
+    }
     if (!keystroke.text.empty()) return Replace(_caret, _caret, keystroke.text);
     const int previous = std::max(_caret - 1, 0);
     const int next = std::min(_caret + 1, length());
@@ -136,6 +162,10 @@ void InputField::Show() {
     const float room = area.rect().width - (caret ? caret->rect().width : 0.0f);
     const float slide = Clamp(-area.offset().x, std::max(x - room, 0.0f), x);
     area.setOffset({-slide, area.offset().y});
+    if (selection) {
+        selection->node().SetActive(_isEditing && _isAllSelected);
+        if (_isAllSelected) selection->setSize({CaretX(length()), selection->size().y});
+    }
     if (!caret) return;
     caret->setOffset({x, 0.0f});
     const bool isLit = Repeat(Clock::unscaledTime() - _lastTouchTime, kBlinkSeconds) < kBlinkSeconds / 2.0f;

@@ -23,6 +23,7 @@ public:
     Ref<Text> label;         ///< Left-aligned, spilling and inside a `Mask`: it slides to keep the caret in sight.
     Ref<Node> placeholder;   ///< Active while the text is empty.
     Ref<Widget> caret;       ///< A child of the label, anchored to its left.
+    Ref<Widget> selection;   ///< A child of the label, anchored to its left: lit over the text while all is selected.
     BoundEvent<const std::string&> onValueChanged;
     BoundEvent<const std::string&> onEndEdit;  ///< On Return or Escape, or when a press lands elsewhere.
 
@@ -34,6 +35,9 @@ public:
 
     bool isEditing() const { return _isEditing; }
     void BeginEditing();
+    /// Edits with all of the text selected, so that what is typed first replaces it, as a suggested value should be.
+    void BeginEditingSelectingAll();
+    bool isAllSelected() const { return _isAllSelected; }
 
     void OnEnable() override;
     void OnFrame() override;
@@ -54,6 +58,7 @@ private:
     int _caret = 0;  ///< In characters.
     float _lastTouchTime = 0.0f;
     bool _isEditing = false;
+    bool _isAllSelected = false;
 };
 
 }  // namespace engine

@@ -105,7 +105,8 @@ struct Backend::Parts {
     Tickets tickets{database, now};
     Notifications notifications{database};
     Resources resources{database, notifications};
-    ClientApi api{router, database, tickets, now};
+    ClientApi api{router, database, tickets, now,
+                  options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Progression progression{database, resources, engine::Json::Parse(options.configuration)};
@@ -113,7 +114,7 @@ struct Backend::Parts {
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources, progression};
     PartyLobbies lobbies{api, accounts, notifications, resources, progression, options.matchRules, options.matchmaking};
-    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
+    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals, options.esportMatchWait};
     PlatformServices services{api, options.dataFolder};
     HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};

@@ -279,8 +279,14 @@ void ShopPanelController_Resources::OnDestroy() {
 }
 
 void ShopPanelController_Resources::OnViewStartShowing() {
+    _reviews.isOnScreen = true;
     OlderShopPanelController::OnViewStartShowing();
     OnTransactionReview();
+}
+
+void ShopPanelController_Resources::OnViewClosed() {
+    _reviews.isOnScreen = false;
+    OlderShopPanelController::OnViewClosed();
 }
 
 void ShopPanelController_Resources::BuildCards() {

@@ -208,6 +208,7 @@ public:
 
 protected:
     void OnViewStartShowing() override;
+    void OnViewClosed() override;
     void BuildCards() override;
 
 private:

@@ -63,6 +63,11 @@ void PlayerNameEditPanelController::ActivateView() {
     ExitState();
 }
 
+void PlayerNameEditPanelController::OnViewReady() {
+    UIViewController::OnViewReady();
+    if (inputPlayerName) inputPlayerName->BeginEditingSelectingAll();
+}
+
 void PlayerNameEditPanelController::UpdateNameInput(const std::string& value) {
     if (!inputPlayerName) return;
     // What comes from elsewhere is shown whole, so that a name over the limit is refused rather than cut short.

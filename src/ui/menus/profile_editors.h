@@ -44,6 +44,8 @@ public:
 
 protected:
     void ActivateView() override;
+    /// The name comes selected, so that the first key typed replaces the suggested one.
+    void OnViewReady() override;
 
 private:
     engine::Routine UpdateRoutine(std::shared_ptr<Transaction> transaction);

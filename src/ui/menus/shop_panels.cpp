@@ -405,9 +405,15 @@ std::shared_ptr<ShopProductCatalog> ShopPanelController_Currencies::Catalog() co
 }
 
 void ShopPanelController_Currencies::OnViewStartShowing() {
+    _reviews.isOnScreen = true;
     ShopCatalogPanelController::OnViewStartShowing();
     CheckIAPTransactionStatus();
     if (processingViewController) processingViewController->CloseImmediately();
+}
+
+void ShopPanelController_Currencies::OnViewClosed() {
+    _reviews.isOnScreen = false;
+    ShopCatalogPanelController::OnViewClosed();
 }
 
 void ShopPanelController_Currencies::LoadContent() {
@@ -495,6 +501,7 @@ void ShopPanelController_Currencies::CheckIAPTransactionStatus() {
 // Store outcomes.
 
 void StoreReviewTeller::TakeFrom(IAPManager& store) {
+    if (!isOnScreen) return;
     const std::vector<ProductTransaction> reviews = store.TransactionReviews();
     for (const ProductTransaction& review : reviews) {
         store.ClearTransactionReview(review);

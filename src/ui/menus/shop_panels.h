@@ -43,7 +43,10 @@ public:
     using Describe = std::function<std::optional<std::pair<std::string, std::string>>(const ProductTransaction&)>;
     using AfterClosed = std::function<void(const ProductTransaction&)>;
 
-    /// Takes every outcome from the store's list, so that each is told once.
+    bool isOnScreen = false;  ///< Set by its panel from the start of its showing to its close.
+
+    /// Takes every outcome from the store's list, so that each is told once; none while its panel is off screen, so
+    /// that an outcome is told on the panel where the purchase was made rather than on another one later.
     void TakeFrom(IAPManager& store);
     /// Unless it is telling already, starts telling on the owner what it has taken.
     void Tell(engine::Component& owner, Describe describe, AfterClosed afterClosed = {});
@@ -253,6 +256,7 @@ protected:
     void OnPurchaseActionTriggered(UIListItem& item) override;
     void OnPurchaseSuccessful() override;
     void OnViewStartShowing() override;
+    void OnViewClosed() override;
 
 private:
     std::shared_ptr<ShopProductEntry_Currency> _selectedProductEntry;

@@ -601,13 +601,28 @@ void MainPanelController_Social::OnInsertSearchText(const std::string& text) {
     Show(clearSearchTextButton, !text.empty());
 }
 
+namespace {
+
+/// The row that was pressed goes once the request is in, so the player is told where it went.
+void TellRequestSent(const FriendRequestRowController& row) {
+    MessageBox_Notification* box = MessageBox_Notification::instance();
+    if (!box) return;
+    const std::string name = row.playerName ? row.playerName->text() : std::string();
+    box->Show("FRIEND REQUEST SENT", name.empty() ? std::string("It waits among their friend requests.")
+                                                  : fmt::format("It waits among {}'s friend requests.", name));
+}
+
+}  // namespace
+
 void MainPanelController_Social::OnSendRequest_Search(FriendRequestRowController& row) {
     std::erase(_searchRows, engine::Ref<FriendRequestRowController>(&row));
+    TellRequestSent(row);
     OnFriendTabPress();
 }
 
 void MainPanelController_Social::OnSendRequest_Suggestion(FriendRequestRowController& row) {
     std::erase(_suggestionRows, engine::Ref<FriendRequestRowController>(&row));
+    TellRequestSent(row);
     if (_suggestionRows.empty()) SetText(suggestionStatus, SuggestionStatusDefault);
 }
 

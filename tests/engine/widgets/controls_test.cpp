@@ -191,6 +191,34 @@ TEST_F(ControlsTest, AFieldEditsWholeCharactersWithinItsLimit) {
     EXPECT_FALSE(input::isTyping());
 }
 
+TEST_F(ControlsTest, ASuggestedValueComesSelectedAndTheFirstKeyReplacesIt) {
+    Show(R"("Name": {"template": "art/ui/InputField"})");
+    InputField& field = *FindWidget("Name").Get<InputField>();
+    const struct {
+        std::function<void()> press;
+        const char* text;
+    } cases[] = {
+        {[&] { TypeText(world, "Ana"); }, "Ana"},
+        {[&] { TapKey(world, Key::LeftShift), TypeText(world, "W"); }, "W"},
+        {[&] { TapKey(world, Key::Backspace); }, ""},
+        {[&] { TapKey(world, Key::End), TypeText(world, "7"); }, "Player000017"},
+        {[&] { TapKey(world, Key::Home), TypeText(world, "7"); }, "7Player00001"},
+    };
+    for (const auto& [press, text] : cases) {
+        SCOPED_TRACE(text);
+        field.setText("Player00001");
+        field.BeginEditingSelectingAll();
+        world.Step();
+        EXPECT_TRUE(field.isAllSelected());
+        EXPECT_TRUE(field.selection->node().activeSelf()) << "the player sees that it is selected";
+        EXPECT_GT(field.selection->size().x, 0.0f);
+        press();
+        EXPECT_EQ(field.text(), text);
+        EXPECT_FALSE(field.selection->node().activeSelf());
+        TapKey(world, Key::Return);
+    }
+}
+
 TEST_F(ControlsTest, AFieldThatHandsTheFocusOnLetsTheNextTypeOnlyWhatFollows) {
     // As a code of two characters that moves on to its pass once it is whole.
     Show(R"("Code": {"template": "art/ui/InputField", "InputField": {"characterLimit": 2}},

@@ -45,6 +45,10 @@ constexpr std::size_t kMaxIdBytes = 128;
 constexpr std::size_t kMaxDataEntries = 256;
 constexpr std::size_t kMaxDataKeyBytes = 128;
 constexpr std::size_t kMaxDataValueBytes = 512;
+/// How stale an account's stored last poll may grow before a poll writes it.
+constexpr std::int64_t kSeenWriteSeconds = 60;
+/// Accounts whose last poll is kept in memory; beyond it, those whose time is already written are forgotten.
+constexpr std::size_t kMaxSeenInMemory = 1 << 16;
 
 std::string DateText(std::int64_t seconds) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(static_cast<std::time_t>(seconds)));
@@ -160,7 +164,7 @@ std::optional<Json> Accounts::PublicRecordOf(std::int64_t accountId, std::int64_
     const Json data = Json::Parse(row->data);
     return Json(Json::Object{{"AccountId", row->id},
                              {"DisplayName", row->displayName},
-                             {"LastLogin", TimeAgoText(now - row->lastPing)},
+                             {"LastLogin", TimeAgoText(now - LastSeen(row->id, row->lastPing))},
                              {"Created", DateText(row->created)},
                              {"Data", data["Public"].isObject() ? data["Public"] : Json(Json::Object())}});
 }
@@ -182,11 +186,28 @@ std::string Accounts::IssueLoginToken(std::int64_t accountId, std::int64_t now) 
     return token;
 }
 
-Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken) {
-    const std::string ticket = _api.tickets().Issue(accountId);
+Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view device, std::string_view loginToken) {
+    const std::string ticket = _api.tickets().Issue(accountId, device);
     _notifications.Clear(accountId);
     _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {now, accountId});
+    _seen[accountId] = {now, now};
     return LoginResponseOf(*Load(accountId), ticket, loginToken);
+}
+
+void Accounts::NotePoll(std::int64_t accountId, std::int64_t now) {
+    if (_seen.size() >= kMaxSeenInMemory && !_seen.contains(accountId)) {
+        std::erase_if(_seen, [](const auto& entry) { return entry.second.heard == entry.second.written; });
+    }
+    Seen& seen = _seen[accountId];
+    seen.heard = std::max(seen.heard, now);
+    if (seen.heard - seen.written < kSeenWriteSeconds) return;
+    _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {seen.heard, accountId});
+    seen.written = seen.heard;
+}
+
+std::int64_t Accounts::LastSeen(std::int64_t accountId, std::int64_t stored) const {
+    const auto found = _seen.find(accountId);
+    return found == _seen.end() ? stored : std::max(stored, found->second.heard);
 }
 
 Json Accounts::LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken) {
@@ -301,7 +322,7 @@ void Accounts::AddRoutes() {
                 _database.Execute("INSERT INTO devices (digest, account_id) VALUES (?, ?)",
                                   {std::string_view(digest), *account});
             }
-            Json reply = SignIn(*account, call.now);
+            Json reply = SignIn(*account, call.now, digest);
             transaction.Commit();
             return reply;
         };
@@ -332,7 +353,7 @@ void Accounts::AddRoutes() {
                      return Refuse(Code::InvalidLoginToken, "This sign-in has expired; sign in with your e-mail");
                  Database::Transaction transaction(_database);
                  // The client keeps the token that the reply names: after a sign-out it holds none of its own.
-                 Json reply = SignIn(*account, call.now, token);
+                 Json reply = SignIn(*account, call.now, secrets::Digest(token), token);
                  transaction.Commit();
                  return reply;
              });
@@ -474,6 +495,7 @@ void Accounts::AddRoutes() {
         "Client/Ping", Access::Player, Verb::Write,
         {{.name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()}},
         [this](Call& call) {
+            NotePoll(call.accountId, call.now);
             if (onPing) onPing(call.accountId, call.now);
             const std::int64_t acknowledged = std::max<std::int64_t>(0, call.Int("NotificationId"));
             const std::string list = _notifications.Poll(call.accountId, acknowledged);

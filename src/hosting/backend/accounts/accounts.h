@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
-
+#include <unordered_map>
 #include <variant>
 
 #include "engine/core/json.h"
@@ -54,8 +54,10 @@ private:
     std::optional<Row> Load(std::int64_t accountId);
     /// A new guest, with a display name of its own.
     std::int64_t Create(std::int64_t now);
-    /// Starts a session: a ticket, an empty queue and the reply of a sign-in.
-    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken = {});
+    /// Starts a session: a ticket, an empty queue and the reply of a sign-in. `device` is the digest of what signed in,
+    /// where that names one install of the game: its device id or its login token.
+    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view device = {},
+                        std::string_view loginToken = {});
     engine::Json LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken);
     std::string IssueLoginToken(std::int64_t accountId, std::int64_t now);
     /// Mails a new code for that purpose, address and account (0 for none), unless one went out a moment ago.
@@ -67,6 +69,9 @@ private:
     std::variant<engine::Json, http::Refusal> Register(Call& call);
     /// Why the account may not name what it names in its public data; a value that it stored before stands.
     std::optional<std::string> LoadoutRefusal(std::int64_t accountId, const engine::Json& given);
+    /// A player is online while polling: the poll's time is the last sign of life that friends read.
+    void NotePoll(std::int64_t accountId, std::int64_t now);
+    std::int64_t LastSeen(std::int64_t accountId, std::int64_t stored) const;
 
     ClientApi& _api;
     Database& _database;
@@ -74,6 +79,13 @@ private:
     Resources& _resources;
     const Outbox& _outbox;
     const LoadoutRules& _loadout;
+    /// When each polling account was last heard, and when that was last written to its row. A poll comes every two
+    /// seconds from every player, so its time is written at most once a minute; between writes it is kept here.
+    struct Seen {
+        std::int64_t heard = 0;
+        std::int64_t written = 0;
+    };
+    std::unordered_map<std::int64_t, Seen> _seen;
 };
 
 }  // namespace kestrelfall::backend

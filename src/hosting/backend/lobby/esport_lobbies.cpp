@@ -2,6 +2,7 @@
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <sodium.h>
 
 #include <algorithm>
@@ -40,6 +41,18 @@ std::string DateText(std::int64_t seconds) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(static_cast<std::time_t>(seconds)));
 }
 
+/// "10 min", or "45 s".
+std::string DurationText(std::chrono::seconds wait) {
+    return wait.count() % 60 == 0 ? fmt::format("{} min", wait.count() / 60) : fmt::format("{} s", wait.count());
+}
+
+/// A team's name in the lobby's "A|B".
+std::string TeamName(const std::string& names, int team) {
+    const std::size_t bar = names.find('|');
+    if (bar == std::string::npos) return kTeamTypes[team];
+    return team == 0 ? names.substr(0, bar) : names.substr(bar + 1);
+}
+
 std::string_view PrefixOf(int role) {
     constexpr std::string_view kPrefixes[] = {"Esports/GameMarshall/", "Esports/Observer/", "Esports/Player/"};
     return kPrefixes[role];
@@ -53,8 +66,13 @@ EsportLobbies::Member* EsportLobbies::Lobby::Find(std::int64_t id) {
 }
 
 EsportLobbies::EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
-                             std::vector<Marshal> marshals)
-    : _api(api), _accounts(accounts), _notifications(notifications), _rooms(rooms), _marshals(std::move(marshals)) {}
+                             std::vector<Marshal> marshals, std::chrono::seconds matchWait)
+    : _api(api),
+      _accounts(accounts),
+      _notifications(notifications),
+      _rooms(rooms),
+      _marshals(std::move(marshals)),
+      _matchWait(matchWait) {}
 
 std::variant<EsportLobbies::Session, http::Refusal> EsportLobbies::Identify(Call& call, Role role) {
     if (role == Role::Player) return Session{.id = call.accountId, .role = Role::Player};
@@ -155,8 +173,55 @@ void EsportLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) c
     profile.Set("RoomToken", found->second.token);
 }
 
+void EsportLobbies::TellMarshal(const Lobby& lobby, const std::string& message) {
+    _notifications.Queue(lobby.marshal.id, "ELobbyNotice", Json::Object{{"LobbyId", lobby.id}, {"Message", message}});
+}
+
+std::optional<http::Refusal> EsportLobbies::PassPause(const Lobby& lobby, std::int64_t now) const {
+    if (lobby.wrongPasses < kFreePassTries) return std::nullopt;
+    const std::int64_t wait = lobby.lastWrongPass + kPassPauseSeconds - now;
+    if (wait <= 0) return std::nullopt;
+    return Refuse(Code::TooManyRequests, fmt::format("Too many wrong passes for this lobby; try again in {} s", wait));
+}
+
+void EsportLobbies::OnWrongPass(Lobby& lobby, std::int64_t now) {
+    lobby.lastWrongPass = now;
+    const int beyond = ++lobby.wrongPasses - kFreePassTries;
+    if (beyond < 0 || beyond % kWrongPassesTold != 0) return;
+    TellMarshal(lobby, fmt::format("{} wrong passes were tried for this lobby: each try for it now waits {} s.",
+                                   lobby.wrongPasses, kPassPauseSeconds));
+}
+
+void EsportLobbies::EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present) {
+    std::erase_if(_playing, [&](const auto& entry) { return entry.second.room == room; });
+    const auto found = _lobbies.find(lobbyId);
+    if (found == _lobbies.end() || found->second.room != room) return;
+    Lobby& lobby = found->second;
+    lobby.room.clear();
+    lobby.roomPassword.clear();
+    for (Member& member : lobby.members) {
+        if (!std::exchange(member.isReady, false)) continue;
+        Tell(lobby, "ELobbyNotReady", Json::Object{{"AccountId", member.id}});
+    }
+    if (!present) return;
+    const HostedRoom* hosted = _rooms.Hosted(room);
+    std::vector<std::string> missing;
+    for (int team = 0; hosted && team < 2; ++team) {
+        for (const HostedRoom::Player& seat : team == 0 ? hosted->teamA : hosted->teamB) {
+            if (std::ranges::count(*present, seat.accountId) > 0) continue;
+            const Member* member = lobby.Find(seat.accountId);
+            missing.push_back(fmt::format("{} ({})", member ? member->displayName : std::to_string(seat.accountId),
+                                          TeamName(lobby.name, team)));
+        }
+    }
+    const std::string waited = DurationText(_matchWait);
+    TellMarshal(lobby, missing.empty()
+                           ? fmt::format("The match gave up after {}: it needs three players in each team.", waited)
+                           : fmt::format("The match gave up after {} without {}.", waited, fmt::join(missing, ", ")));
+}
+
 void EsportLobbies::Start(Lobby& lobby) {
-    HostedRoom room{.isEsport = true};
+    HostedRoom room{.isEsport = true, .waitSeconds = int(_matchWait.count())};
     // Everyone gets a token of their own: the players' are listed in the room, and the server seats nobody else as
     // a player; the marshal and observers watch with theirs.
     std::unordered_map<std::int64_t, std::string> tokens;
@@ -167,12 +232,14 @@ void EsportLobbies::Start(Lobby& lobby) {
         (member.type == kTeamTypes[0] ? room.teamA : room.teamB).push_back({int(member.id), token});
     }
     const int lobbyId = lobby.id;
-    const bool isOpened = _rooms.OpenRoom(
+    const auto name = std::make_shared<std::string>();
+    const std::optional<std::string> opened = _rooms.OpenRoom(
         std::move(room),
         [this, lobbyId, tokens](const std::string& name, const std::string& password) {
             const auto found = _lobbies.find(lobbyId);
             if (found == _lobbies.end()) return;
             Lobby& started = found->second;
+            started.roomPassword = password;
             // Everybody hears of it, each with its own token; the next match needs everyone ready again.
             Database::Transaction transaction(_api.database());
             const auto tell = [&](const Member& member) {
@@ -194,11 +261,10 @@ void EsportLobbies::Start(Lobby& lobby) {
             }
             transaction.Commit();
         },
-        [this, lobbyId] {
-            std::erase_if(_playing, [&](const auto& entry) { return entry.second.lobbyId == lobbyId; });
-            if (const auto found = _lobbies.find(lobbyId); found != _lobbies.end()) found->second.room.clear();
+        [this, lobbyId, name](const Rooms::News* news) {
+            EndMatch(lobbyId, *name, news ? news->present : std::nullopt);
         });
-    if (isOpened) lobby.room = "opening";
+    if (opened) *name = lobby.room = *opened;
 }
 
 Reply EsportLobbies::SignInMarshal(Call& call) {
@@ -246,6 +312,11 @@ void EsportLobbies::AddRoutes() {
         };
     };
     const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
+    // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
+    _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
+        const auto found = _sessions.find(secrets::Digest(ticket));
+        return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
+    });
 
     _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
              {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
@@ -333,14 +404,28 @@ void EsportLobbies::AddRoutes() {
                  return EmptyReply();
              }));
 
+    // The marshal's way out of a match that waits for players who will not come, or that must stop.
+    _api.Add("Esports/GameMarshall/Lobby/EndMatch", Access::Anyone, Verb::Write, {},
+             inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+                 if (lobby.room.empty()) return Refuse(Code::NotFound, "The lobby has no match to end");
+                 const std::string room = lobby.room;
+                 EndMatch(lobby.id, room, std::nullopt);
+                 _rooms.CloseRoom(room);
+                 return EmptyReply();
+             }));
+
     _api.Add("Esports/Observer/Lobby/Join", Access::Anyone, Verb::Write,
              {{.name = "Code", .maxLength = 16}, {.name = "Pass", .maxLength = 16}, kDisplayName},
              [this](Call& call) -> Reply {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
                      return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
                  Lobby* lobby = ByCode(call.Text("Code"));
-                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass")))
+                 if (lobby)
+                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
+                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass"))) {
+                     if (lobby) OnWrongPass(*lobby, call.now);
                      return Refuse(Code::InvalidCredentials, "That code and pass open no lobby");
+                 }
                  if (std::ranges::count(lobby->members, "Observer", &Member::type) >= std::int64_t(kMaxObservers))
                      return Refuse(Code::LobbyFull, "The lobby has all the observers that it takes");
                  const Session session{
@@ -353,6 +438,14 @@ void EsportLobbies::AddRoutes() {
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
                  _lobbyOf[member.id] = lobby->id;
+                 // An observer who comes while the match runs watches it at once.
+                 if (!lobby->roomPassword.empty()) {
+                     _notifications.Queue(member.id, "ELobbyStart",
+                                          Json::Object{{"LobbyId", lobby->id},
+                                                       {"RoomId", std::stoi(lobby->room)},
+                                                       {"Password", lobby->roomPassword},
+                                                       {"Token", secrets::NewToken()}});
+                 }
                  return Json::Object{{"Id", member.id},
                                      {"Type", member.type},
                                      {"DisplayName", member.displayName},
@@ -379,14 +472,20 @@ void EsportLobbies::AddRoutes() {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
                      return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
                  Lobby* lobby = ByCode(call.Text("Code"));
+                 if (lobby)
+                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
                  const int team = !lobby                                                    ? -1
                                   : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
                                   : http::IsSameSecret(lobby->passes[2], call.Text("Pass")) ? 1
                                                                                             : -1;
-                 if (team < 0) return Refuse(Code::InvalidCredentials, "That code and pass open no team");
+                 if (team < 0) {
+                     if (lobby) OnWrongPass(*lobby, call.now);
+                     return Refuse(Code::InvalidCredentials, "That code and pass open no team");
+                 }
                  if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
                      return Refuse(Code::LobbyFull, "That team is full");
-                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"]);
+                 // A tournament's players may play every character, owned or not.
+                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Leave(call.accountId, "ELobbyLeave");
                  Member member{.id = call.accountId,
@@ -412,7 +511,7 @@ void EsportLobbies::AddRoutes() {
 
     _api.Add("Esports/Player/Lobby/Update", Access::Player, Verb::Write, {{.name = "PlayerData", .kind = Kind::Object}},
              inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"]);
+                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Member& member = *lobby.Find(session.id);
                  member.playerData = std::get<Json>(std::move(data));

@@ -80,7 +80,8 @@ void PartyLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& d
     transaction.Commit();
 }
 
-std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData) {
+std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData,
+                                                            bool isEveryCharacterOpen) {
     const auto refuse = [](std::string message) { return Refuse(Code::InvalidRequest, std::move(message)); };
     if (!playerData.isNull() && !playerData.isObject()) return refuse("\"PlayerData\" must be an object");
     for (const auto& [key, value] : playerData.isObject() ? playerData.members() : Json::Object())
@@ -97,7 +98,7 @@ std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t account
     for (const auto& [key, value] : *assets) {
         if (key == "characterId") {
             const auto character = _rules.characters.find(value.AsString());
-            if (character == _rules.characters.end() || !owns(character->second))
+            if (character == _rules.characters.end() || (!isEveryCharacterOpen && !owns(character->second)))
                 return refuse("You do not have this character");
             characterId = value.AsString();
         } else if (key != "skinId") {
@@ -373,12 +374,12 @@ void PartyLobbies::Tick() {
                 if (!room->second.onReady) {
                     GrantRewards(news.room, room->second, news.results);
                 } else if (const auto onEnded = room->second.onEnded) {
-                    onEnded();  // Its match is over, though its server may linger.
+                    onEnded(&news);  // Its match is over, though its server may linger.
                 }
                 break;
             case Ended:
                 engine::log::Info("Match {} is over: {}", news.room, news.why);
-                if (const auto onEnded = room->second.onEnded) onEnded();
+                if (const auto onEnded = room->second.onEnded) onEnded(&news);
                 EndRoom(news.room, !room->second.isReady);
                 break;
         }
@@ -390,7 +391,7 @@ void PartyLobbies::Tick() {
     for (const std::string& name : late) {
         engine::log::Warning("Match {} never became ready; its players may start again", name);
         _options.rooms->Close(name);
-        if (const auto onEnded = _rooms.at(name).onEnded) onEnded();
+        if (const auto onEnded = _rooms.at(name).onEnded) onEnded(nullptr);
         EndRoom(name, true);
     }
     OpenMatches();
@@ -456,12 +457,18 @@ void PartyLobbies::OpenRoom(const std::vector<int>& lobbyIds, const std::vector<
     for (int team = 0; team < 2; ++team) room.teams[team] = std::move(teams[team]);
 }
 
-bool PartyLobbies::OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded) {
-    if (!_options.rooms || std::ssize(_rooms) >= _options.maxRooms) return false;
+std::optional<std::string> PartyLobbies::OpenRoom(HostedRoom room, OnRoomReady onReady, OnRoomEnded onEnded) {
+    if (!_options.rooms || std::ssize(_rooms) >= _options.maxRooms) return std::nullopt;
     Room& opened = Open(std::move(room));
     opened.onReady = std::move(onReady);
     opened.onEnded = std::move(onEnded);
-    return true;
+    return opened.hosted.name;
+}
+
+void PartyLobbies::CloseRoom(const std::string& name) {
+    if (!_rooms.contains(name)) return;
+    _options.rooms->Close(name);
+    EndRoom(name, false);
 }
 
 const HostedRoom* PartyLobbies::Hosted(const std::string& name) const {

@@ -1,6 +1,10 @@
 #include "hosting/backend/services/platform_services.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -16,6 +20,9 @@ using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 namespace fs = std::filesystem;
 
+/// Longer than any line that the host writes, since a body is at most 64 KiB: a torn line lies within it.
+constexpr std::size_t kMaxTornBytes = 256 * 1024;
+
 constexpr Migration kSteps[] = {
     {1,
      "CREATE TABLE push_registrations (account_id INTEGER PRIMARY KEY, token_digest TEXT NOT NULL, "
@@ -23,6 +30,31 @@ constexpr Migration kSteps[] = {
      "CREATE TABLE social_activations (account_id INTEGER PRIMARY KEY, count INTEGER NOT NULL, "
      "last_at INTEGER NOT NULL);"},
 };
+
+/// Appends one line whole, or nothing: a write that the disk did not take whole is cut off again, and so is a line
+/// that an earlier run left torn. True once the line is in the file.
+bool AppendLine(const fs::path& file, std::string line) {
+    line += '\n';
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    if (descriptor < 0) return false;
+    struct stat status{};
+    bool isKept = ::fstat(descriptor, &status) == 0;
+    off_t end = isKept ? status.st_size : 0;
+    char last = '\n';
+    if (isKept && end > 0) isKept = ::pread(descriptor, &last, 1, end - 1) == 1;
+    if (isKept && last != '\n') {
+        // Back to the end of the last whole line.
+        std::string tail(std::size_t(std::min<off_t>(end, off_t(kMaxTornBytes))), '\0');
+        const off_t from = end - off_t(tail.size());
+        isKept = ::pread(descriptor, tail.data(), tail.size(), from) == ssize_t(tail.size());
+        const std::size_t newline = tail.rfind('\n');
+        end = newline == std::string::npos ? from : from + off_t(newline) + 1;
+        isKept = isKept && ::ftruncate(descriptor, end) == 0;
+    }
+    if (isKept) isKept = ::write(descriptor, line.data(), line.size()) == ssize_t(line.size());
+    if (!isKept) (void)!::ftruncate(descriptor, end);
+    return ::close(descriptor) == 0 && isKept;
+}
 
 }  // namespace
 
@@ -49,9 +81,10 @@ void PlatformServices::AddRoutes() {
                      {"event", name},
                      {"parameters",
                       parameters && parameters->isObject() ? *parameters : engine::Json(engine::Json::Object{})}});
-                 std::ofstream out(file, std::ios::app);
-                 out << line.Dump() << '\n';
-                 if (!out) return Refuse(Code::StorageFull, "The event could not be kept");
+                 if (!AppendLine(file, line.Dump())) {
+                     engine::log::Error("An analytics event could not be written to {}", file.string());
+                     return Refuse(Code::StorageFull, "The event could not be kept");
+                 }
                  return EmptyReply();
              });
 
