@@ -21,6 +21,7 @@
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/economy/resources.h"
 #include "hosting/backend/store/database.h"
 #include "support/test_world.h"
 
@@ -205,8 +206,9 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     {
+        // What an older host left: the resources alone, from before the other areas' tables were made.
         Database database(Backend::DatabaseFile(folder));
-        MigrateAll(database);
+        Resources::Migrate(database);
         for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
             database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
             if (cases[account].level > 0)

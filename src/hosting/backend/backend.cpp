@@ -42,6 +42,7 @@ void MigrateAll(Database& database) {
     Notifications::Migrate(database);
     Accounts::Migrate(database);
     Resources::Migrate(database);
+    Progression::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
     PartyLobbies::Migrate(database);
@@ -62,6 +63,7 @@ struct Backend::Parts {
           outbox(options.dataFolder / "outbox") {
         if (options.maxPages > 0) database.LimitPages(options.maxPages);
         MigrateAll(database);
+        progression.BringOverTotals(database);
         database.LeaveCheckpointsToOthers();
         checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
@@ -109,7 +111,7 @@ struct Backend::Parts {
                   options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
-    Progression progression{database, resources, engine::Json::Parse(options.configuration)};
+    Progression progression{resources, engine::Json::Parse(options.configuration)};
     Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources, progression};

@@ -19,8 +19,7 @@ constexpr Migration kSteps[] = {
 
 }  // namespace
 
-Progression::Progression(Database& database, Resources& resources, const engine::Json& configuration)
-    : _resources(resources) {
+Progression::Progression(Resources& resources, const engine::Json& configuration) : _resources(resources) {
     const engine::Json* levels = configuration.isObject() ? configuration.Find("ProgressionRewards") : nullptr;
     if (levels && levels->isArray()) {
         for (const engine::Json& level : levels->items()) {
@@ -28,10 +27,9 @@ Progression::Progression(Database& database, Resources& resources, const engine:
             _steps.push_back(target && target->isNumber() ? std::max<std::int64_t>(0, target->AsInt()) : 0);
         }
     }
-    Resources::Migrate(database);
-    database.Migrate("progression", kSteps);
-    BringOverTotals(database);
 }
+
+void Progression::Migrate(Database& database) { database.Migrate("progression", kSteps); }
 
 std::int64_t Progression::lastLevel() const {
     if (_steps.empty()) return 1;

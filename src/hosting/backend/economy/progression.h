@@ -21,8 +21,11 @@ public:
     static constexpr std::string_view kLevel = "PlayerLevel";
     static constexpr std::string_view kExp = "PlayerExp";
 
-    /// Brings stored experience that was counted as a running total over to the experience within the level.
-    Progression(Database& database, Resources& resources, const engine::Json& configuration);
+    Progression(Resources& resources, const engine::Json& configuration);
+    /// Keeps aside the experience that an older host stored as a running total, for `BringOverTotals`.
+    static void Migrate(Database& database);
+    /// Brings those totals over to the experience within the level, once every table is up to date.
+    void BringOverTotals(Database& database);
 
     /// Adds a signed amount of a resource, inside the caller's transaction. A gain of experience raises the level
     /// through every level that it completes; a loss stays within the level. Answers false, having changed nothing
@@ -42,8 +45,6 @@ public:
     std::int64_t lastLevel() const;
 
 private:
-    void BringOverTotals(Database& database);
-
     Resources& _resources;
     std::vector<std::int64_t> _steps;
 };
