@@ -237,6 +237,16 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
     }
 }
 
+TEST_F(EconomyTest, ALevelRewardComesWithTheLevelThatTheExperienceWithinItReaches) {
+    // 220 reach level 2 with 120 into it; a level lowered by one leaves those 120 past level 1's step of 100, which
+    // counts as level 2, as the client counts it.
+    Give(a, "PlayerExp", "Progression", 220);
+    Give(a, "PlayerLevel", "Progression", -1);
+    EXPECT_EQ(Holdings(a).at("PlayerLevel"), 1);
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).code(), 40016);
+}
+
 TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {
     Give(a, "Zelts", "Currency", 2000);
     Give(a, "Gear_StormCoil", "Gear", 5);

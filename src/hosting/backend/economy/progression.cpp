@@ -56,7 +56,7 @@ Progression::Standing Progression::Carry(std::int64_t level, std::int64_t experi
 }
 
 std::int64_t Progression::LevelOf(std::int64_t accountId) {
-    return std::max<std::int64_t>(1, _resources.Quantity(accountId, kLevel));
+    return Carry(_resources.Quantity(accountId, kLevel), _resources.Quantity(accountId, kExp)).level;
 }
 
 bool Progression::Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type,

@@ -32,6 +32,8 @@ public:
     /// that the caller must keep, when the change would leave a resource below 0 or too large.
     bool Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type, std::int64_t adjustment);
 
+    /// The level that the recorded level and experience come to: experience that a lowered level or a shorter step
+    /// of the curve leaves at or beyond its step counts, as the client counts it.
     std::int64_t LevelOf(std::int64_t accountId);
 
     /// The level and the experience within it that `experience` more than the start of `level` comes to.
