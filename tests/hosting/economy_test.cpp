@@ -15,6 +15,7 @@
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
 #include "content/resources/player_resources_game_data_map.h"
+#include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "engine/scene/assets.h"
@@ -245,6 +246,33 @@ TEST_F(EconomyTest, ALevelRewardComesWithTheLevelThatTheExperienceWithinItReache
     EXPECT_EQ(Holdings(a).at("PlayerLevel"), 1);
     EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
     EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).code(), 40016);
+}
+
+TEST(StartingResourcesTest, AListThatANewAccountCouldNotHoldIsRefusedWhenLoaded) {
+    const support::TemporaryFolder folder;
+    const fs::path file = folder.path() / "new_account.json";
+    const auto load = [&](std::string_view resources) {
+        engine::storage::WriteFile(file, fmt::format(R"({{"Resources": {}}})", resources));
+        return StartingResources(file);
+    };
+    const struct {
+        std::string_view resources;
+        std::string_view refusal;
+    } refused[] = {
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":4294967296}])", "is no rule"},
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000},
+             {"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000}])",
+         "a new account would start with 4000000000 Zelts, and a resource holds 0 to 2147483647"},
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":-5}])", "would start with -5 Zelts"},
+    };
+    for (const auto& [resources, refusal] : refused)
+        EXPECT_THAT([&] { load(resources); }, testing::ThrowsMessage<engine::DataError>(testing::HasSubstr(refusal)))
+            << resources;
+    EXPECT_EQ(load(R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000},
+                       {"ResourceId":"Zelts","Type":"Currency","Adjustment":147483647}])")
+                  .items()
+                  .size(),
+              2u);
 }
 
 TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
@@ -73,7 +74,9 @@ struct Backend::Parts {
         lobbies.AddRoutes();
         esports.AddRoutes();
         accounts.onCreated = [this](std::int64_t accountId, std::int64_t now) {
-            economy.Grant(accountId, options.startingResources, now);
+            // The list was weighed against an empty account when it was loaded; only a timed rule can fail here.
+            if (!economy.Grant(accountId, options.startingResources, now))
+                engine::log::Error("Account {} was not given all that a new account starts with", accountId);
         };
         accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
