@@ -23,6 +23,7 @@
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/economy/resources.h"
+#include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
 #include "support/test_world.h"
 
@@ -246,6 +247,27 @@ TEST_F(EconomyTest, ALevelRewardComesWithTheLevelThatTheExperienceWithinItReache
     EXPECT_EQ(Holdings(a).at("PlayerLevel"), 1);
     EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
     EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).code(), 40016);
+}
+
+TEST_F(EconomyTest, AMailGivesNoSecondCopyOfWhatIsHeldOnce) {
+    Give(a, "Gear_FalconTalon", "Gear", 2);
+    Give(a, "CharacterUnlockItem_Serel", "Hero", 1);
+    std::int64_t mailId = 0;
+    {
+        Database database(Backend::DatabaseFile(folder));
+        mailId = Mailbox::Send(database, accounts.at(a), "Gifts", "",
+                               Json::Parse(R"([{"ResourceId":"Gear_FalconTalon","Type":"Gear","Adjustment":1},
+                                               {"ResourceId":"CharacterUnlockItem_Serel","Type":"Hero","Adjustment":1},
+                                               {"ResourceId":"Gear_StormCoil","Type":"Gear","Adjustment":1},
+                                               {"ResourceId":"Zelts","Type":"Currency","Adjustment":100}])"),
+                               1'800'000'000);
+    }
+    EXPECT_EQ(Send("Client/Mailbox/Claim", Json(Json::Object{{"MailboxId", mailId}}), a).status, 200);
+    const auto held = Holdings(a);
+    EXPECT_EQ(held.at("Gear_FalconTalon"), 2) << "a gear's level stays as it was";
+    EXPECT_EQ(held.at("CharacterUnlockItem_Serel"), 1);
+    EXPECT_EQ(held.at("Gear_StormCoil"), 1);
+    EXPECT_EQ(held.at("Zelts"), 100);
 }
 
 TEST(StartingResourcesTest, AListThatANewAccountCouldNotHoldIsRefusedWhenLoaded) {
