@@ -18,7 +18,6 @@
 #include "framework/views/ui_view_controller.h"
 #include "match/core/game_scenes.h"
 #include "match/events/tutorial.h"
-#include "support/expected_errors.h"
 #include "support/online_match.h"
 #include "support/process.h"
 #include "ui/frontend/game_client_launcher_view.h"
@@ -125,14 +124,7 @@ struct StartupSteps {
         : listener([this](engine::log::Level level, std::string_view line) {
               constexpr std::string_view kStep = "Start-up: ";
               if (line.starts_with(kStep)) seen.emplace_back(std::string(line.substr(kStep.size())), Clock::now());
-              if (level < engine::log::Level::Warning) return;
-              // A player in no esport lobby is told so at every sign-in; that refusal is no fault of the run.
-              if (level == engine::log::Level::Error && !errors.empty() &&
-                  support::IsNotInEsportLobbyAnswer(errors.back().AsString(), line)) {
-                  errors.pop_back();
-              } else {
-                  errors.emplace_back(std::string(line));
-              }
+              if (level >= engine::log::Level::Warning) errors.emplace_back(std::string(line));
           }) {}
 
     bool Has(std::string_view step) const {

@@ -1,5 +1,7 @@
 // Hands arbitrary requests to the backend, as a stranger could send them: any path, verb, ticket and body. Every reply
-// must be the envelope or a reply of the path, and the backend must go on answering.
+// must be the envelope or a reply of the path, and the backend must go on answering. An input is a byte that picks the
+// path (or, past the list, a path on the first line), a byte of flags, and the body. The seeds beside this file hold
+// every whole-number field at the edges of its range and of 64 bits, and its dictionary the fields and those numbers.
 #include <unistd.h>
 
 #include <cstdint>
@@ -8,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "hosting/backend/backend.h"
@@ -15,47 +18,22 @@
 namespace kestrelfall {
 namespace {
 
-constexpr std::string_view kPaths[] = {
-    "/Client/Ping",
-    "/Client/LoginWithCustomID",
-    "/Client/LoginWithAndroidDeviceID",
-    "/Client/LoginWithIOSDeviceID",
-    "/Client/LoginWithToken",
-    "/Client/LoginWithEmailAddress",
-    "/Client/RegisterAccount",
-    "/Client/RequestEmailOTP",
-    "/Client/RequestToken",
-    "/Client/Logout",
-    "/Client/Profile/Info",
-    "/Client/Profile/GetPlayerProfile",
-    "/Client/Profile/UpdateDisplayName",
-    "/Client/Profile/UpdateAccountData",
-    "/Client/Profile/Link/Email",
-    "/Client/Profile/Link/Email/Verify",
-    "/Client/Friend/Find",
-    "/Client/Friend/SendFriendRequest",
-    "/Client/Friend/AcceptFriendRequest",
-    "/Client/Friend/RejectFriendRequest",
-    "/Client/Friend/DeleteFriend",
-    "/Client/Friend/GetFriendList",
-    "/Client/Friend/GetFriendRequestList",
-    "/Client/Mailbox",
-    "/Client/Mailbox/Read",
-    "/Client/Mailbox/Claim",
-    "/Client/Mailbox/Delete",
-    "/Client/Resource/ByType",
-    "/Client/Config",
-    "/Client/Admin/AddResources",
-};
-
 struct World {
     World() {
         engine::log::SetPrintedLevel(engine::log::Level::Off);
         std::filesystem::remove_all(folder);
-        backend = std::make_unique<backend::Backend>(
-            backend::BackendOptions{.dataFolder = folder, .adminToken = "fuzz-admin-token", .now = [] { return 1; }});
+        // Without bounds on the rate: thousands of inputs a second would otherwise meet only the limiters, whose
+        // refusals the unit tests hold.
+        constexpr double kUnbounded = 1e12;
+        backend = std::make_unique<backend::Backend>(backend::BackendOptions{
+            .dataFolder = folder,
+            .adminToken = "fuzz-admin-token",
+            .now = [] { return 1; },
+            .addressRate = kUnbounded,
+            .addressBurst = kUnbounded,
+            .requestLimits = {kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded}});
         const http::Response reply = backend->Handle({.method = "POST",
-                                                      .path = "/Client/LoginWithCustomID",
+                                                      .path = "/" + std::string(api::kLoginWithCustomId.path),
                                                       .body = R"({"CustomId":"fuzz","CreateAccount":true})"});
         ticket = engine::Json::Parse(reply.body)["SessionTicket"].AsString();
     }
@@ -79,9 +57,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     http::Request request;
     request.method = flags & 1 ? "GET" : "POST";
-    request.peer = "10.0.0." + std::to_string(flags >> 4);  // A few senders, so that the limits are met too.
-    if (choice < std::size(kPaths)) {
-        request.path = kPaths[choice];
+    request.peer = "10.0.0." + std::to_string(flags >> 4);
+    if (choice < std::size(api::kEndpoints)) {
+        request.path = "/" + std::string(api::kEndpoints[choice]->path);
     } else {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         request.path = "/" + std::string(rest.substr(0, end));

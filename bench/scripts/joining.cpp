@@ -40,6 +40,7 @@ public:
 
     bool IsInEsportLobby() const override { return true; }
     bool IsLoggedInAsObserver() const override { return true; }
+    bool IsLoggedInAsGM() const override { return false; }
     MatchmakingResult currentEsportResult() const override { return match; }
 };
 

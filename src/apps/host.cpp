@@ -1,4 +1,5 @@
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 
 #include <termios.h>
 #include <unistd.h>
@@ -18,6 +19,7 @@
 #include "hosting/backend/admin/marshals.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/http/certificate.h"
 #include "hosting/backend/lobby/rooms.h"
 #include "hosting/room_server.h"
 #include "hosting/session_directory.h"
@@ -40,7 +42,8 @@ it starts again).
   --storage HOST:PORT     where the public files are served (127.0.0.1:7781)
                           off loopback these two speak only HTTPS
   --tls-cert FILE         the certificate chain (PEM) for HTTPS; without one the host makes its own in the data
-  --tls-key FILE          folder's keys/ on first start, which clients may be given as their trust anchor
+  --tls-key FILE          folder's keys/, for the addresses that it listens on, which clients are given as their
+                          trust anchor
   --data-dir FOLDER       the database, outbox, public files, keys and settings.json (the user's data folder/host)
   --room FILE             start a server for this room, as in docs/sample_room.json, and print what it reports;
                           the backend and the storage are not started then
@@ -137,7 +140,8 @@ int SendMail(HostOptions& options) {
         if (!account) throw engine::DataError(fmt::format("\"{}\" is no account id", options.mailTo));
         options.mail.to = *account;
     }
-    const std::int64_t sent = backend::SendMail(options.dataFolder, options.mail);
+    const std::int64_t sent = backend::SendMail(
+        options.dataFolder, options.mail, backend::ShippedResources(engine::assets::ShippedFolder() / "resources"));
     fmt::print("Sent {} mail{}\n", sent, sent == 1 ? "" : "s");
     return 0;
 }
@@ -222,6 +226,7 @@ int RunHost(HostOptions options) {
     }
     if (options.isMail) return SendMail(options);
     if (!options.marshal.empty()) return AddMarshal(options);
+    const std::size_t openFiles = backend::RaiseOpenFileLimit();
     const auto room = options.roomFile.empty() ? std::nullopt : std::optional(HostedRoom::Load(options.roomFile));
     const sigset_t quitSignals = HoldQuitSignals();
     std::size_t connectionsPerAddress = 32;
@@ -245,6 +250,7 @@ int RunHost(HostOptions options) {
         .storageAddress = options.storage,
         .dataFolder = options.dataFolder,
         .configuration = backend::ShippedConfiguration(shipped / "resources"),
+        .startingResources = backend::StartingResources(shipped.parent_path() / "hosting/new_account.json"),
         .loadout = backend::LoadoutRules::FromShipped(shipped / "resources"),
         .publicDefaults = shipped.parent_path() / "hosting/public",
         .matchRules =
@@ -255,8 +261,15 @@ int RunHost(HostOptions options) {
     const backend::BackendHost host(std::move(hosted));
     Say(fmt::format("Backend at {} (data in {}, mail in {})", host.backendUrl(), options.dataFolder.string(),
                     host.outboxFolder().string()));
+    Say(fmt::format("Backend holds up to {} connections at once (open-file limit {})", host.connectionBound(),
+                    openFiles));
     Say(fmt::format("Public storage at {} (files in {})", host.storageUrl(), host.publicFolder().string()));
-    if (!host.certificate().empty()) Say("Certificate for clients at " + host.certificate().string());
+    if (!host.certificate().empty()) {
+        std::vector<std::string> names = http::CertifiedNames(host.certificate());
+        for (std::string& name : names) name = name.substr(name.find(':') + 1);
+        Say("Certificate for clients at " + host.certificate().string());
+        if (!names.empty()) Say(fmt::format("It names {}", fmt::join(names, ", ")));
+    }
     int signal = 0;
     sigwait(&quitSignals, &signal);
     return 0;

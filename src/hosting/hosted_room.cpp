@@ -49,6 +49,7 @@ ENGINE_TYPE(HostedRoom) {
     type.Field("mode", &HostedRoom::mode);
     type.Field("map", &HostedRoom::map);
     type.Field("esport", &HostedRoom::isEsport);
+    type.Field("waitSeconds", &HostedRoom::waitSeconds);
     type.Field("teamA", &HostedRoom::teamA);
     type.Field("teamB", &HostedRoom::teamB);
 }

@@ -18,6 +18,8 @@ struct HostedRoom {
     std::string mode;  ///< A `GameModeId`.
     std::string map;   ///< A `GameMapId`.
     bool isEsport = false;
+    /// How long an esport match's server waits for all its players before it gives up; 0 waits for good.
+    int waitSeconds = 0;
     std::vector<Player> teamA;
     std::vector<Player> teamB;
 

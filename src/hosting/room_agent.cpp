@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "engine/core/data_error.h"
+#include "engine/core/text.h"
 #include "hosting/small_service.h"
 
 namespace kestrelfall {
@@ -29,6 +30,18 @@ Json TeamResult(const Request& request, const std::string& name) {
     Json result = Json::Parse(PlainField(request, name));
     if (!result["Status"].isNumber() || !result["TeamInfo"].isArray()) throw DataError(name + " is no team's result");
     return result;
+}
+
+/// "12,34" as 12 and 34; what is no number is left out.
+std::vector<int> IdsOf(const std::string& text) {
+    std::vector<int> ids;
+    for (std::size_t start = 0; start <= text.size();) {
+        const std::size_t end = std::min(text.find(',', start), text.size());
+        if (const auto id = engine::text::ParseInt(std::string_view(text).substr(start, end - start)))
+            ids.push_back(*id);
+        start = end + 1;
+    }
+    return ids;
 }
 
 Json TeamList(const std::vector<HostedRoom::Player>& team) {
@@ -73,6 +86,7 @@ http::Router RoomAgent::MakeRouter() {
     Route(router, "/error", "roomName", Access::Open, [this](Entry& entry, const Request& request, Json&) {
         _onNews(entry.room.name, "status Error: " + PlainField(request, "errorMessage"));
         entry.report.status = "Error";
+        if (FieldOf(request, "unfilled") == "1") entry.report.present = IdsOf(FieldOf(request, "present"));
     });
 
     Route(router, "/exit", "roomName", Access::Bearer, [this](Entry& entry, const Request&, Json&) {

@@ -4,7 +4,9 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/json.h"
 #include "hosting/backend/http/router.h"
@@ -21,6 +23,8 @@ struct RoomReport {
     std::string status;    ///< "Error" after an error.
     engine::Json results;  ///< {"TeamA": ..., "TeamB": ...}, or null.
     bool wantsExit = false;
+    /// After an esport match gave up waiting for its players: the account ids of those who had come.
+    std::optional<std::vector<int>> present;
 };
 
 /// The service that dedicated servers report to, on loopback only. All are form posts, and those marked * need the
@@ -28,7 +32,8 @@ struct RoomReport {
 ///
 ///     /ping      roomName
 ///     /status    roomName, status
-///     /error     roomName, errorMessage
+///     /error     roomName, errorMessage         and, when a match gave up waiting for its players, unfilled=1
+///                                               with present, the account ids of those who came, comma-separated
 ///     /exit    * roomName
 ///     /players * room_id                           adds "GameMode", "TeamA" and "TeamB" to the answer
 ///     /results * room_id, teamA_json, teamB_json

@@ -38,6 +38,8 @@ Words CommandFor(const HostedRoom& room, const std::string& agentAddress, const 
                   fmt::format("--set=HeadlessManager.{}.gameModeId={}", info, room.mode),
                   fmt::format("--set=HeadlessManager.{}.mapId={}", info, room.map)};
     if (room.isEsport) command.emplace_back("-esportMode");
+    if (room.isEsport && room.waitSeconds > 0)
+        command.push_back(fmt::format("--set=GameServerLauncher.esportMatchStartTimeoutDuration={}", room.waitSeconds));
     command.insert(command.end(), launch.arguments.begin(), launch.arguments.end());
     return command;
 }

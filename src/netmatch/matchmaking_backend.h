@@ -48,6 +48,8 @@ public:
     // The esport lobby
 
     virtual bool IsLoggedInAsObserver() const = 0;
+    /// The game marshal, who watches the lobby's matches as the observers do.
+    virtual bool IsLoggedInAsGM() const = 0;
     virtual bool IsJoinedAsTeamA() const = 0;
     virtual bool IsJoinedAsTeamB() const = 0;
     /// Not valid until the lobby has started its match.

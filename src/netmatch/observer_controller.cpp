@@ -24,7 +24,11 @@ constexpr float kZoomStep = 10.0f;
 constexpr float kWholeMapHeight = 90.0f;
 constexpr float kLeastInputSquared = 0.001f;
 
-bool IsObserver() { return MatchmakingBackend::current() && MatchmakingBackend::current()->IsLoggedInAsObserver(); }
+/// The observers and the marshal watch an esport match; players have their own camera.
+bool IsWatching() {
+    const MatchmakingBackend* backend = MatchmakingBackend::current();
+    return backend && (backend->IsLoggedInAsObserver() || backend->IsLoggedInAsGM());
+}
 
 GameEntity* CharacterAt(int index) {
     const GamePlayersManager* players = GameCore::PlayersManager();
@@ -47,7 +51,7 @@ ENGINE_TYPE(ObserverController, engine::Component) {
 MainCameraController& ObserverController::camControl() { return *engine::Ref(MainCameraController::instance()); }
 
 void ObserverController::OnFirstFrame() {
-    if (IsObserver()) Start(FocusAnybody());
+    if (IsWatching()) Start(FocusAnybody());
 }
 
 engine::Routine ObserverController::FocusAnybody() {
@@ -56,8 +60,10 @@ engine::Routine ObserverController::FocusAnybody() {
     if (!camControl().target && !_isLookingWholeMap) SwitchFocusCharacter(index);
 }
 
+void ObserverController::OnDestroy() { RestoreFog(); }
+
 void ObserverController::OnFrame() {
-    if (!IsObserver()) return;
+    if (!IsWatching()) return;
     ReadKeys();
     if (const Vec2 move = ReadMoveInput(); engine::LengthSquared(move) > kLeastInputSquared) FreeMoving(move);
     if (engine::LengthSquared(input::wheel()) > kLeastInputSquared) AdjustCameraDistance(input::wheel().y);
@@ -116,6 +122,7 @@ void ObserverController::LookingWholeMap() {
     MainCameraController& rig = camControl();
     _previousTarget = std::exchange(rig.target, nullptr);
     _previousDistance = std::exchange(rig.distance, -kWholeMapHeight);
+    PushFogBack(kWholeMapHeight + _previousDistance);
     rig.SetRotation(engine::FromEuler(90.0f, 0.0f, 0.0f));
     rig.SetPosition({0.0f, kWholeMapHeight, 0.0f});
     rig.targetOffset = {};
@@ -126,10 +133,27 @@ void ObserverController::LookingWholeMap() {
 void ObserverController::CancelLookingWholeMap() {
     MainCameraController& rig = camControl();
     rig.distance = _previousDistance;
+    RestoreFog();
     rig.SetRotation(rig.defaultRotation);
     rig.SetPosition(rig.defaultPosition);
     rig.target = _previousTarget;
     _isLookingWholeMap = false;
+}
+
+void ObserverController::PushFogBack(float by) {
+    RestoreFog();
+    const engine::SceneLighting* lighting = engine::SceneLighting::active();
+    if (!lighting || lighting->currentScenario < 0 || lighting->currentScenario >= std::ssize(lighting->scenarios))
+        return;
+    _foggedPreset = lighting->scenarios[lighting->currentScenario];
+    if (!_foggedPreset) return;
+    _previousFog = _foggedPreset->fogRange;
+    _foggedPreset->fogRange += Vec2(std::max(by, 0.0f));
+}
+
+void ObserverController::RestoreFog() {
+    if (_foggedPreset) _foggedPreset->fogRange = _previousFog;
+    _foggedPreset = nullptr;
 }
 
 void ObserverController::FreeMoving(Vec2 axisInput) const {

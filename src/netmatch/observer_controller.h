@@ -1,13 +1,15 @@
 #pragma once
 
 #include "engine/core/maths.h"
+#include "engine/graphics/lighting.h"
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
 
 class MainCameraController;
 
-/// An esport observer's hold on the camera; it does nothing for anybody else. 1 to 6 follow a character, 7 to 9 a
+/// The hold on the camera of those who watch an esport match, its observers and its marshal; it does nothing for the
+/// players. 1 to 6 follow a character, 7 to 9 a
 /// zone, and F shows the whole map. Q, E, R and the wheel zoom; the movement keys and a drag move freely.
 class ObserverController : public engine::Component {
 public:
@@ -32,11 +34,16 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     static MainCameraController& camControl();
 
     engine::Routine FocusAnybody();
+    /// The fog of the scene's light draws back by as much as the camera rises for the whole map, so that the ground
+    /// reads from up there as it does from the follow camera; `RestoreFog` puts it back.
+    void PushFogBack(float by);
+    void RestoreFog();
     void ReadKeys();
     engine::Vec2 ReadMoveInput();
 
@@ -45,6 +52,8 @@ private:
     engine::Ref<engine::Node> _previousTarget;
     engine::Vec2 _lastMousePosition;
     bool _isDragging = false;
+    engine::Ref<engine::LightingPreset> _foggedPreset;
+    engine::Vec2 _previousFog;
 };
 
 }  // namespace kestrelfall

@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <fmt/core.h>
+
 #include "backend/lobby/esport_lobby.h"
 #include "backend/sdk/vorq_server_notification.h"
 #include "engine/core/json.h"
@@ -75,10 +77,17 @@ TEST_F(EsportLobbyTest, TheLobbyFollowsItsNoticesAndIgnoresStrangers) {
     EXPECT_TRUE(EsportLobbyManager::GetJoinedPlayer(31)->IsOnline);
 }
 
-TEST_F(EsportLobbyTest, AReadyNoticeTellsTheParticipantItself) {
-    EsportLobbyManager::SetupLobby(Read<EsportLobbyFullInfoResponse>(R"({"Id":5,"TeamA":[{"Id":21,"Type":"TeamA"}]})"));
+TEST_F(EsportLobbyTest, AReadyNoticeTellsTheParticipantItselfHoweverTheTableChangedSince) {
+    EsportLobbyManager::SetupLobby(
+        Read<EsportLobbyFullInfoResponse>(R"({"Id":5,"TeamA":[{"Id":20,"Type":"TeamA"},{"Id":21,"Type":"TeamA"}]})"));
     int told = 0;
     EsportLobbyManager::GetJoinedPlayer(21)->OnPlayerInfoUpdated.Add([&] { ++told; });
+    // The table grows past its room and loses the one before: a panel that follows 21 must still hear it.
+    for (int newcomer = 40; newcomer < 48; ++newcomer) {
+        EsportLobbyManager::OnAccountData(Read<ELobbyAccountDataNotification>(
+            fmt::format(R"({{"AccountId":{},"AccountData":{{"Type":"TeamB"}}}})", newcomer)));
+    }
+    EsportLobbyManager::OnLeave(Read<ELobbyLeaveNotification>(R"({"AccountId":20})"));
     EsportLobbyManager::OnReady(Read<ELobbyReadyNotification>(R"({"AccountId":21})"));
     EXPECT_TRUE(EsportLobbyManager::GetJoinedPlayer(21)->IsReady());
     EsportLobbyManager::OnNotReady(Read<ELobbyNotReadyNotification>(R"({"AccountId":21})"));

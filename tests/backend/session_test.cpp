@@ -1,3 +1,5 @@
+#include <fmt/core.h>
+
 #include "backend/lobby/esport_lobby.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/friends.h"
@@ -52,6 +54,27 @@ TEST_F(PollingTest, AcknowledgesTheLastIdAndDispatchesByType) {
               (std::vector<std::string>{"[ServerNotification] Not supported type: "
                                         "EMatchmakingSuccess",
                                         "[ServerNotification] Not supported type: NoSuchType"}));
+}
+
+TEST_F(PollingTest, EachTypeReachesItsOwnNotifierAndNoOther) {
+    std::vector<VorqNotificationType> heard;
+    [&]<class... Entries>(std::tuple<Entries...>) {
+        (VorqServerNotification::On<Entries::type>().Add(
+             [&](const typename Entries::PayloadType&) { heard.push_back(Entries::type); }),
+         ...);
+    }(VorqNotificationPayloads());
+    PingResponse reply;
+    std::vector<VorqNotificationType> handled;
+    for (const auto& [name, type] : engine::kEnumMembers<VorqNotificationType>) {
+        const int id = int(reply.Notifications.size()) + 1;
+        reply.Notifications.push_back(
+            {.NotificationId = id, .Type = std::string(name), .Data = engine::Json::Object()});
+        if (type != VorqNotificationType::EMatchmakingSuccess) handled.push_back(type);
+    }
+    VorqServerNotification::ReceivedNotification(reply);
+    EXPECT_EQ(heard, handled);
+    EXPECT_EQ(world.log.TakeWarnings(),
+              std::vector<std::string>{"[ServerNotification] Not supported type: EMatchmakingSuccess"});
 }
 
 TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
@@ -182,8 +205,47 @@ TEST_F(PollingTest, AnEsportRolePollsOnItsOwnPathAndAFailingHandlerCostsOnlyItsN
     StepUntil([&] { return backend.ReceivedOn("Esports/Observer/Ping").size() == 2; });
 }
 
-TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsExpected) {
-    // The backend's answer to a player who is in no esport lobby, as every sign-in gets it.
+// Each entry makes the observer a new member with a queue of its own, numbered from 1 again.
+TEST_F(PollingTest, AnObserverWhoEntersAnotherLobbyReadsItsNewQueueFromTheStart) {
+    int entries = 0;
+    backend.Serve("Esports/Observer/Lobby/Join", [&](const FakeBackend::Received&) {
+        ++entries;
+        return FakeBackend::Reply{200, fmt::format(R"({{"Id":{},"Type":"Observer","DisplayName":"Caster",
+            "SessionTicket":"ticket-{}","LobbyId":{}}})",
+                                                   2'100'000'000 + entries, entries, entries)};
+    });
+    backend.Serve("Esports/Observer/Lobby", [&](const FakeBackend::Received&) {
+        return FakeBackend::Reply{200, fmt::format(R"({{"Id":{}}})", entries)};
+    });
+    backend.Serve("Esports/Observer/Ping", [](const FakeBackend::Received& poll) {
+        const bool isFirst = poll.Header("Authorization") == "Bearer ticket-1";
+        if (PolledId(poll) != 0) return FakeBackend::Reply{200, R"({"Notifications":[]})"};
+        return FakeBackend::Reply{200, isFirst ? R"({"Notifications":[
+            {"NotificationId":1,"Type":"ELobbyEnter","Data":{"AccountId":7}},
+            {"NotificationId":2,"Type":"ELobbyEnter","Data":{"AccountId":8}},
+            {"NotificationId":3,"Type":"ELobbyEnter","Data":{"AccountId":6}}]})"
+                                               : R"({"Notifications":[
+            {"NotificationId":1,"Type":"ELobbyEnter","Data":{"AccountId":9}},
+            {"NotificationId":2,"Type":"ELobbyStart","Data":{"LobbyId":2,"RoomId":41,"Password":"p","Token":"t"}}]})"};
+    });
+    std::vector<int> started;
+    EsportLobbyManager::OnLobbyStartEvent().Add(
+        [&](int room, const std::string&, const std::string&) { started.push_back(room); });
+    EsportAPI::ObserverEnterLobby("1234", "5678", "Caster");
+    StepUntil([&] { return VorqServerNotification::lastNotificationId() == 3; });
+    EsportAPI::ObserverEnterLobby("4321", "8765", "Caster");
+    StepUntil([&] { return !started.empty(); });
+    EXPECT_EQ(started, (std::vector{41}));
+    EXPECT_EQ(EsportLobbyManager::currentResult().room_id, "41");
+    const auto polls = backend.ReceivedOn("Esports/Observer/Ping");
+    const auto second = std::ranges::find_if(
+        polls, [](const FakeBackend::Received& poll) { return poll.Header("Authorization") == "Bearer ticket-2"; });
+    ASSERT_NE(second, polls.end());
+    EXPECT_EQ(PolledId(*second), 0);
+}
+
+TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsNoError) {
+    // The backend's answer to a player who is in no esport lobby, as every sign-in gets it: its lines are information.
     constexpr const char* kNotInLobby =
         R"({"errorCode":40030,"errorName":"NotInLobby","errorMessage":"You are in no esport lobby","errorStack":""})";
     const struct {
@@ -217,15 +279,6 @@ TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsEx
         EXPECT_FALSE(EsportLobbyManager::IsInEsportLobby());
         if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
     }
-
-    // A program's printed output loses exactly that pair of lines.
-    const std::string http = "07:51:21.756 error: [VorqWebRequest.Lobby] HTTP Error 400: ";
-    const std::string server =
-        std::string("07:51:21.757 error: [VorqWebRequest.Lobby] Server Error 40030: ") + kNotInLobby;
-    const std::string other = "07:51:21.758 error: [VorqWebRequest.Lobby] Server Error 40031: {\"errorCode\":40031}";
-    EXPECT_EQ(support::WithoutExpectedErrors("a\n" + http + "\n" + server + "\nb"), "a\nb");
-    EXPECT_EQ(support::WithoutExpectedErrors(http + "\n" + other), http + "\n" + other);
-    EXPECT_EQ(support::WithoutExpectedErrors(server + "\n" + http), server + "\n" + http);
 }
 
 TEST_F(PollingTest, ResourceNotificationsUpdateTheCacheOnlyAfterTheFullLoad) {

@@ -31,14 +31,16 @@ TEST_F(RemoteCatalogsTest, BuildsTheCurveTheRewardsAndTheGearCostsInOrder) {
         "ProgressionRewards": [
             {"Target": 100, "Rewards": [{"ResourceId": "Zelts", "Type": "Currency", "Adjustment": 50}]},
             {"Target": 150, "Rewards": [{"ResourceId": "Unmapped", "Type": "Currency", "Adjustment": 5}]},
-            {"Target": 200, "Rewards": []}],
+            {"Target": 200, "Rewards": []},
+            {"Target": 0, "Rewards": []}],
         "GearUpgradeCost": [[],
             [{"ResourceId": "Zelts", "Type": "Currency", "Adjustment": -300},
              {"ResourceId": "GearComponent", "Type": "Progression", "Adjustment": -10}],
             [{"ResourceId": "Zelts", "Type": "Currency", "Adjustment": -600}],
             [{"ResourceId": "GoldZelts", "Type": "Currency", "Adjustment": -5}]]})"));
 
-    EXPECT_EQ(PlayerProgressionResources::levelCurve().nextLevelExpList, (std::vector{0, 100, 150, 200}));
+    // The closing 0 makes level 4 the last: the table holds the rewards of levels 2 to 4, and none beyond.
+    EXPECT_EQ(PlayerProgressionResources::levelCurve().nextLevelExpList, (std::vector{0, 100, 150, 200, 0}));
     const auto table = RewardResources::expRewardTable();
     ASSERT_EQ(table->expRewards.size(), 3u);
     ASSERT_EQ(table->expRewards[0]->rewards.size(), 1u);

@@ -65,6 +65,28 @@ TEST_F(ResourceMappingTest, ExperienceIsTheLevelsThresholdPlusWhatIsWithinIt) {
     EXPECT_EQ(data().playerProgression().playerExp(), curve.GetExpToLevel(5) + 40);
 }
 
+TEST_F(ResourceMappingTest, AGainThatCompletesALevelIsEarnedWholeThoughTheExperienceWithinTheLevelFalls) {
+    // What the backend tells of a match that pays 20 to a player 10 short of level 2: the level, then what is left.
+    const LevelProgressionDefinition& curve = PlayerProgressionResources::levelCurve();
+    const int start = curve.GetExpToLevel(2) - 10;
+    const struct {
+        const char* id;
+        int original, adjustment, final;
+    } told[] = {{"PlayerLevel", 1, 1, 2}, {"PlayerExp", start, 10 - start, 10}, {"Zelts", 3000, 60, 3060}};
+    std::map<std::string, int> earned;
+    for (const auto& each : told) {
+        const ResourceAdjustment adjustment =
+            PlayerResourcesRewardConverter::Earned(each.id, each.original, each.adjustment, each.final);
+        earned[adjustment.ResourceId] += adjustment.Adjustment;
+    }
+    EXPECT_EQ(earned, (std::map<std::string, int>{{"PlayerExp", 20}, {"Zelts", 60}}));
+    const auto reward = PlayerResourcesRewardConverter::Convert(
+        ResourceAdjustment{"PlayerExp", PlayerResourceType::Progression, earned["PlayerExp"]});
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(reward->rewardType, RewardType::PlayerExp);
+    EXPECT_EQ(reward->quantity, 20);
+}
+
 TEST_F(ResourceMappingTest, AFullSyncWithResetStartsFromNothing) {
     Give("Gear_StormCoil");
     zelts().setValue(50);

@@ -118,7 +118,7 @@ TEST_F(SaveFileTest, QuittingSavesTheDataAndThePlayTime) {
     EXPECT_EQ(&data(), external.get());
 }
 
-TEST_F(SaveFileTest, EachDamagedFileIsKeptUnderItsOwnNameForFreshData) {
+TEST_F(SaveFileTest, EachDamagedFileIsKeptUnderItsOwnNameAndForTheUserAlone) {
     FillData();
     const std::string good = ReadFile(file);
     const std::vector<char> foreign = *DataSerializer::SerializeBinaryData(ItemEntry("MemoryCore"));
@@ -127,7 +127,7 @@ TEST_F(SaveFileTest, EachDamagedFileIsKeptUnderItsOwnNameForFreshData) {
     for (int copy = 1; copy <= 7; ++copy) {
         const std::string& bad = damaged[copy % 3];
         data().playerProfile().SetPlayerName("Wren");
-        WriteFile(file, bad);
+        WriteFile(file, bad, engine::storage::Readers::Everyone);  // As another program may have left it.
         GameDataManager::Load();
 
         const std::vector<std::string> warnings = world.log.TakeWarnings();
@@ -135,7 +135,9 @@ TEST_F(SaveFileTest, EachDamagedFileIsKeptUnderItsOwnNameForFreshData) {
         EXPECT_THAT(warnings[0], testing::StartsWith("Failed to load data at " + file.string() + ": Cannot read"));
         EXPECT_THAT(world.log.TakeErrors(), testing::IsEmpty());
         EXPECT_FALSE(data().playerProfile().IsPlayerNameSet());
-        EXPECT_EQ(ReadFile(world.dataFolder() / fmt::format("GameData.dat.damaged-{}", copy)), bad);
+        const fs::path kept = world.dataFolder() / fmt::format("GameData.dat.damaged-{}", copy);
+        EXPECT_EQ(ReadFile(kept), bad);
+        EXPECT_EQ(fs::status(kept).permissions(), fs::perms::owner_read | fs::perms::owner_write);
         EXPECT_TRUE(DataSerializer::DeserializeBinaryData<GameData>(file));
     }
     std::vector<std::string> kept;

@@ -8,6 +8,7 @@
 
 #include "engine/core/json.h"
 #include "engine/storage/files.h"
+#include "support/online_match.h"
 #include "support/process.h"
 
 namespace kestrelfall {
@@ -187,7 +188,9 @@ TEST_F(BackendHostTest, AKilledHostLosesAndDoublesNothingAcknowledged) {
                             .AsString();
     const auto owned = host.Post("Client/Resource/ByType", Json::Object{{"Type", "Currency"}}, ticket);
     ASSERT_TRUE(owned);
-    const std::int64_t quantity = (*owned)["Resources"].items().at(0)["Quantity"].AsInt();
+    std::int64_t quantity = -support::StartingQuantity("Zelts");  // What the account started with was no grant.
+    for (const Json& resource : (*owned)["Resources"].items())
+        if (resource["ResourceId"].AsString() == "Zelts") quantity += resource["Quantity"].AsInt();
     // None that was answered is lost, and none doubled: only the one on its way at each kill may have been kept.
     EXPECT_GE(quantity, grantsAnswered);
     EXPECT_LE(quantity, grantsAnswered + 6);

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <random>
 #include <regex>
+#include <thread>
 
 #include "backend/platform/iap_manager.h"
 #include "backend/sdk/authentication.h"
@@ -21,6 +22,7 @@
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/playerdata/game_data_manager.h"
+#include "content/playerdata/level_progression.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
 #include "content/resources/reward_resources.h"
@@ -28,6 +30,7 @@
 #include "engine/core/json.h"
 #include "engine/scene/node.h"
 #include "engine/storage/files.h"
+#include "support/online_match.h"
 #include "support/process.h"
 #include "support/test_world.h"
 #include "support/wait.h"
@@ -143,6 +146,9 @@ protected:
         StepUntil([&] { return manager->GetPlayerResourceQuantity(id) >= adjustment; });
     }
 
+    /// A restart that keeps nothing of the local data still finds the looks at the host.
+    void ExpectLooksAfterARestartWithoutTheSaveFile(const std::string& worn);
+
     /// The host's settings, written before it starts: it reads them once, at its start.
     static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
         engine::storage::WriteFile(folder.path() / "settings.json",
@@ -225,7 +231,14 @@ TEST_F(EconomyTest, EveryTransactionGivesTheSameLocalDataOnlineAndOffline) {
     support::TemporaryFolder offlineDevice;
     StartOffline(offlineDevice);
     GameData& data = *GameDataManager::gameData();
-    data.playerResources().currencies().GetCurrency(CurrencyType::StandardCurrency).setValue(30000);
+    data.playerResources()
+        .currencies()
+        .GetCurrency(CurrencyType::StandardCurrency)
+        .setValue(30000 + support::StartingQuantity("Zelts"));
+    data.playerResources()
+        .currencies()
+        .GetCurrency(CurrencyType::PremiumCurrency)
+        .setValue(support::StartingQuantity("GoldZelts"));
     data.playerResources().inventory().AddItem(std::make_shared<ItemEntry>("GearComponent"), 200);
     data.playerResources().inventory().AddItem(std::make_shared<EquipmentEntry>("Skin_Kovi_Ember"), 1);
     data.playerProgression().SetExp(PlayerProgressionResources::levelCurve().GetExpToLevel(3));
@@ -245,6 +258,15 @@ std::string Looks() {
                        GameDataExtensions::GetEquippedCharacterSkinId("Tovo", false),
                        GameDataExtensions::GetEquippedCharacterPoseId("Tovo", EntityPoseType::Victory, false),
                        gear ? gear->id : "-", data.playerProfile().playerName(), data.playerProfile().profileIconId());
+}
+
+void EconomyTest::ExpectLooksAfterARestartWithoutTheSaveFile(const std::string& worn) {
+    world->log.TakeErrors();
+    world.reset();
+    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
+    StartOnline();
+    EXPECT_EQ(Looks(), worn);
+    world->log.TakeErrors();
 }
 
 TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
@@ -267,13 +289,7 @@ TEST_F(EconomyTest, EachChangeOfLooksSurvivesARestartOnlineAndOffline) {
     }
     const std::string worn = Looks();
     EXPECT_EQ(worn, "skin=Skin_Tovo_Autumn pose=Pose_Tovo_Victory gear=Gear_SunDial name=Restarted icon=Kovi");
-    // A restart that keeps nothing of the local data still finds it all at the host.
-    world->log.TakeErrors();
-    world.reset();
-    EXPECT_TRUE(std::filesystem::remove(device.path() / "GameData.dat"));
-    StartOnline();
-    EXPECT_EQ(Looks(), worn);
-    world->log.TakeErrors();
+    ExpectLooksAfterARestartWithoutTheSaveFile(worn);
 
     // Offline, on a device of its own, the save file keeps what its transactions change: names and icons change only
     // at the host.
@@ -370,7 +386,7 @@ TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGr
     EXPECT_LE(claimed, 2);
     EXPECT_EQ(backend["Gear_FalconTalon"] > 0, claimed >= 1);
     EXPECT_EQ(backend["CharacterUnlockItem_Serel"] > 0, claimed >= 2);
-    EXPECT_EQ(backend["Zelts"], kZelts - spent);
+    EXPECT_EQ(backend["Zelts"], support::StartingQuantity("Zelts") + kZelts - spent);
     EXPECT_EQ(backend["GearComponent"], kComponents - components);
     PlayerResourcesData& owned = GameDataManager::gameData()->playerResources();
     EXPECT_EQ(owned.currencies().GetCurrency(CurrencyType::StandardCurrency).value(), backend["Zelts"]);
@@ -381,6 +397,43 @@ TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGr
 }
 
 /// The client's store: the catalogue's products, bought in the game's own box, checked and granted by the host.
+TEST_F(EconomyTest, ExperienceGrantedOutsideAMatchRaisesTheLevelWhoseRewardIsThenClaimed) {
+    using State = Transaction::State;
+    StartOnline();
+    // The first level takes 100: 120 reach level 2 with 20 into it, which the menus show as 120 in all.
+    EXPECT_EQ(
+        Run(std::make_shared<ServerTransaction_AddResource>("PlayerExp", PlayerResourceType::Progression, 120)).back(),
+        State::Successful);
+    StepUntil([&] { return manager->GetPlayerResourceQuantity("PlayerLevel") == 2; });
+    StepUntil([&] { return manager->GetPlayerResourceQuantity("PlayerExp") == 20; });
+    const LevelProgressionInfo shown = GameDataManager::gameData()->playerProgression().GetLevelProgressionInfo();
+    EXPECT_EQ(shown.level(), 2);
+    EXPECT_EQ(shown.exp(), 120);
+    EXPECT_EQ(shown.expProgressEnd(), 250);
+    Pause();
+    EXPECT_THAT(Run(std::make_shared<ServerTransaction_ClaimProgressionRewards>()),
+                testing::ElementsAre(State::Processing, State::Successful));
+    EXPECT_EQ(GameDataManager::gameData()->playerResources().claimedExpRewardCount(), 1);
+    world->log.TakeErrors();
+}
+
+TEST_F(EconomyTest, ARefusedChangeOfLooksIsTakenBackAndTheNextOneGoesThrough) {
+    using State = Transaction::State;
+    StartOnline();
+    Grant("Pose_Tovo_Victory", PlayerResourceType::HeroPose, 1);
+    // A skin that the local data holds but the backend never granted is refused there, and not sent again with the
+    // next change.
+    GameDataManager::gameData()->playerResources().inventory().AddItem(
+        std::make_shared<EquipmentEntry>("Skin_Tovo_Autumn"), 1);
+    EXPECT_EQ(Run(std::make_shared<ServerTransaction_EquipSkin>("Tovo", "Skin_Tovo_Autumn")).back(), State::Failed);
+    Pause();
+    EXPECT_THAT(Run(std::make_shared<ServerTransaction_EquipPose>("Tovo", "Pose_Tovo_Victory")),
+                testing::ElementsAre(State::Processing, State::Successful));
+    const std::string worn = Looks();
+    EXPECT_THAT(worn, testing::StartsWith("skin= pose=Pose_Tovo_Victory "));
+    ExpectLooksAfterARestartWithoutTheSaveFile(worn);
+}
+
 class StoreTest : public EconomyTest {
 protected:
     IAPManager& StartStore() {
@@ -423,7 +476,7 @@ TEST_F(StoreTest, APurchaseFromTheCatalogueIsConfirmedCheckedAndGrantedOnce) {
     ASSERT_EQ(store.TransactionReviews().size(), 1u);
     EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::SUCCESS);
     EXPECT_EQ(store.TransactionReviews()[0].ShortProductId(), "premium1");
-    StepUntil([&] { return GoldZelts() == 50; });
+    StepUntil([&] { return GoldZelts() == support::StartingQuantity("GoldZelts") + 50; });
     EXPECT_EQ(store.pendingCount(), 0u);
     EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
     for (const std::string& line : world->log.lines()) EXPECT_THAT(line, testing::Not(testing::HasSubstr("GPA.")));
@@ -451,35 +504,45 @@ TEST_F(StoreTest, AForgedReceiptIsRefusedAndForgotten) {
     EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::FAILED);
     EXPECT_EQ(store.pendingCount(), 0u);
     EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
-    EXPECT_EQ(GoldZelts(), 0);
+    EXPECT_EQ(GoldZelts(), support::StartingQuantity("GoldZelts"));
     world->log.TakeErrors();
 }
 
-TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStart) {
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Killed the moment the store hands the bought product over, before the backend hears of it.
-        engine::log::Listener killer([](engine::log::Level, std::string_view line) {
-            if (line.find("Processing Purchase") != std::string_view::npos) raise(SIGKILL);
-        });
-        IAPManager& store = StartStore();
-        store.Purchase("com.northwick.kestrelfall.premium3");
-        Confirm("Confirm Purchase|Buy Victory Pack for US$2.99?");
-        for (;;) world->Step();
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr("premium3"));
+TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStartAndIsGrantedOnce) {
+    // Killed the moment the store hands the bought product over, before the backend hears of it; or once the backend
+    // has granted it, before the client has read the reply, so that the receipt goes to the backend twice.
+    int bought = support::StartingQuantity("GoldZelts");
+    for (const char* killedAt : {"Processing Purchase", "Validated Receipt Success"}) {
+        SCOPED_TRACE(killedAt);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            engine::log::Listener killer([&](engine::log::Level, std::string_view line) {
+                if (line.find(killedAt) != std::string_view::npos) raise(SIGKILL);
+            });
+            IAPManager& store = StartStore();
+            store.Purchase("com.northwick.kestrelfall.premium3");
+            Confirm("Confirm Purchase|Buy Victory Pack for US$2.99?");
+            for (;;) world->Step();
+        }
+        int status = 0;
+        waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr("premium3"));
 
-    IAPManager& store = StartStore();
-    StepUntil([&] { return !store.TransactionReviews().empty(); });
-    ASSERT_EQ(store.TransactionReviews().size(), 1u);
-    EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::SUCCESS);
-    StepUntil([&] { return GoldZelts() == 188; });
-    EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
-    world->log.TakeErrors();
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // The host's allowance for the address refills.
+        IAPManager& store = StartStore();
+        StepUntil([&] { return !store.TransactionReviews().empty(); });
+        ASSERT_EQ(store.TransactionReviews().size(), 1u);
+        EXPECT_EQ(store.TransactionReviews()[0].PurchaseStatus, TransactionStatus::SUCCESS);
+        bought += 188;
+        StepUntil([&] { return GoldZelts() == bought; });
+        Pause();
+        EXPECT_EQ(GoldZelts(), bought) << "granted once";
+        EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
+        world->log.TakeErrors();
+        std::this_thread::sleep_for(std::chrono::seconds(2));
+    }
 }
 
 }  // namespace

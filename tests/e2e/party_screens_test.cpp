@@ -23,8 +23,8 @@ using Clock = std::chrono::steady_clock;
 constexpr std::pair kHomePlay{1080, 630};
 constexpr std::pair kPartyStart{1100, 648};  // START for the host, READY for a member.
 constexpr std::pair kPartyLeftInvite{300, 545};
-constexpr std::pair kFriendInvite{1114, 274};
-constexpr std::pair kBack{68, 56};
+constexpr std::pair kFriendInvite{928, 298};  // The first friend's, on the friends over the party.
+constexpr std::pair kFriendsClose{1035, 111};
 constexpr std::pair kInvitationJoin{760, 490};
 
 /// The real client of one device, signed in as a guest on the test's host from its main menu, in a window of its own.
@@ -125,7 +125,7 @@ TEST_F(PartyScreensTest, AFriendInvitedFromTheFriendListJoinsReadiesAndPlaysOnTh
     hosting.Start(backendUrl, directory);
     joining.Start(backendUrl, directory);
 
-    // The host opens the party, goes to its friends from an empty slot and invites one of them.
+    // The host opens the party, opens its friends over it from an empty slot and invites one of them.
     ASSERT_TRUE(hosting.RepeatUntil("OnInviteMatchCreateLobbySuccess", [&] {
         hosting.Click(kHomePlay);
         std::this_thread::sleep_for(1s);
@@ -140,9 +140,9 @@ TEST_F(PartyScreensTest, AFriendInvitedFromTheFriendListJoinsReadiesAndPlaysOnTh
         << joining.client->output();
     ASSERT_TRUE(joining.RepeatUntil("OnPlayerReady", [&] { joining.Click(kPartyStart); })) << joining.client->output();
 
-    // Back in the party, the host starts; both go to one server.
+    // With the friends closed, the host starts; both go to one server.
     ASSERT_TRUE(hosting.RepeatUntil("OnStartLobbySuccess", [&] {
-        hosting.Click(kBack);
+        hosting.Click(kFriendsClose);
         std::this_thread::sleep_for(1s);
         hosting.Click(kPartyStart);
     })) << hosting.client->output();
@@ -176,7 +176,8 @@ TEST_F(PartyScreensTest, AClientKilledInTheMatchRejoinsItFromTheMenu) {
     // same account is refused as a duplicate; a player who comes back sooner is shown that refusal and tries again.
     ASSERT_TRUE(host.WaitForLine(fmt::format(R"(Player "{}" dropped)", account.id))) << host.output();
     device.Start(backendUrl, directory);
-    EXPECT_EQ(Post(account, "Client/Profile/Info", "{}")["RoomId"].AsString(), room) << "the match goes on";
+    // A device keeps only its two latest tickets, so the client's two sign-ins have ended the test's: it signs in anew.
+    EXPECT_EQ(Post(SignInAs(device), "Client/Profile/Info", "{}")["RoomId"].AsString(), room) << "the match goes on";
 
     // Play finds the match that the backend still has the player in, and goes back into it.
     PlayAsHost(device);

@@ -18,6 +18,7 @@
 #include "framework/helpers/ui_text.h"
 #include "framework/views/state_machine_component.h"
 #include "framework/views/view_navigation.h"
+#include "support/online_match.h"
 #include "support/pointers.h"
 #include "support/process.h"
 #include "support/test_world.h"
@@ -159,7 +160,8 @@ TEST_F(ShopScreensTest, AnAgentAGearWithItsUpgradeAndAMaterialAreBoughtOnTheHost
     confirmation.StartTransaction();
     StepUntil([&] { return confirmation.transaction->state() != Transaction::State::Processing; });
     ASSERT_EQ(confirmation.transaction->state(), Transaction::State::Successful);
-    StepUntil([&] { return Backend("Zelts") == 20000; });
+    const int zelts = support::StartingQuantity("Zelts") + 30000;
+    StepUntil([&] { return Backend("Zelts") == zelts - 10000; });
     EXPECT_FALSE(GameDataExtensions::IsCharacterLocked("Kovi"));
     confirmation.Close();
     auto& unlock = *CharacterUnlockViewController::instance();
@@ -176,7 +178,7 @@ TEST_F(ShopScreensTest, AnAgentAGearWithItsUpgradeAndAMaterialAreBoughtOnTheHost
     // A transaction is `Successful` once the backend has answered, and the screen's look once its change is local.
     StepUntil([&] { return Look(*gears.stateController) != "Processing"; });
     ASSERT_EQ(Look(*gears.stateController), "Successful");
-    StepUntil([&] { return Backend("Zelts") == 20000 - price && Backend(gearId) == 1; });
+    StepUntil([&] { return Backend("Zelts") == zelts - 10000 - price && Backend(gearId) == 1; });
     // The screen follows the gear into the local data, and offers its upgrade.
     StepUntil([&] { return gears.upgradePanelController->viewState() == ViewState::Ready; });
     gears.ProcessUpgrade();
@@ -227,18 +229,19 @@ TEST_F(ShopScreensTest, AGoldZeltsPackGoesThroughTheStoreAndLevelRewardsAreClaim
     StepUntil([&] { return obtained.viewState() == ViewState::Ready; });
     ASSERT_EQ(obtained.rewards().size(), 1u);
     EXPECT_EQ(obtained.rewards()[0]->quantity, 50);
-    StepUntil([&] { return Backend("GoldZelts") == 50; });
+    const int gold = support::StartingQuantity("GoldZelts") + 50;
+    StepUntil([&] { return Backend("GoldZelts") == gold; });
     // The pack reaches the local data, and every wallet on screen shows it.
     StepUntil([&] {
         auto& local = GameDataManager::gameData()->playerResources().currencies();
-        return local.GetCurrency(CurrencyType::PremiumCurrency).value() == 50;
+        return local.GetCurrency(CurrencyType::PremiumCurrency).value() == gold;
     });
     world->Run(0.2f);
     const auto wallets = engine::FindAllInScenes<PlayerCurrencyPanelController>();
     ASSERT_FALSE(wallets.empty());
     for (const PlayerCurrencyPanelController* wallet : wallets) {
         ASSERT_TRUE(wallet->currencyField_PremiumCurrency && wallet->currencyField_PremiumCurrency->textValue);
-        EXPECT_EQ(wallet->currencyField_PremiumCurrency->textValue->text(), "50");
+        EXPECT_EQ(wallet->currencyField_PremiumCurrency->textValue->text(), std::to_string(gold));
     }
     obtained.CloseImmediately();
 
@@ -278,7 +281,8 @@ TEST_F(ShopScreensTest, AStorePackIsToldWhereItWasBoughtAndNotAgainOnTheNextPane
     Answer(MessageBoxResult::Yes);
     WaitForBox("Purchase Success");
     MessageBox_Standard::instance()->CloseImmediately();
-    StepUntil([&] { return Backend("GoldZelts") == 50; });
+    const int gold = support::StartingQuantity("GoldZelts") + 50;
+    StepUntil([&] { return Backend("GoldZelts") == gold; });
 
     // The currency tab, which hears of every store outcome too, has nothing of it to tell.
     support::TapKey(*world, engine::Key::Escape);

@@ -96,8 +96,7 @@ TEST_F(StartupTest, AFirstRunGoesThroughEveryStepAndALaterOneLandsInTheMenuAndPl
         // Closed in the middle of the tutorial: it ends cleanly, and the tutorial counts as seen.
         client.Signal();
         EXPECT_EQ(client.Wait(), 0) << client.output();
-        EXPECT_THAT(support::WithoutExpectedErrors(client.output()),
-                    testing::Not(testing::ContainsRegex("[0-9] error: ")));
+        EXPECT_THAT(client.output(), testing::Not(testing::ContainsRegex("[0-9] error: ")));
     }
 
     support::Process client = Client(
@@ -125,7 +124,7 @@ TEST_F(StartupTest, AFirstRunGoesThroughEveryStepAndALaterOneLandsInTheMenuAndPl
 
     client.Signal();
     EXPECT_EQ(client.Wait(), 0) << client.output();
-    EXPECT_THAT(support::WithoutExpectedErrors(client.output()), testing::Not(testing::ContainsRegex("[0-9] error: ")));
+    EXPECT_THAT(client.output(), testing::Not(testing::ContainsRegex("[0-9] error: ")));
     // What the match earned is in the save file, beside the name that came back with the player's data.
     engine::Options reading;
     reading.dataFolder = folder.path() / "player";

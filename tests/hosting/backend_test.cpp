@@ -7,10 +7,15 @@
 #include <fstream>
 #include <regex>
 
+#include "backendschema/endpoints.h"
+#include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/admin/mail_order.h"
+#include "hosting/backend/backend_host.h"
 #include "hosting/backend/mail/mailbox.h"
+#include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
 #include "support/allocations.h"
 
@@ -132,6 +137,73 @@ TEST_F(BackendTest, AGuestIsKnownByItsDeviceAndSignsInWithATicket) {
     const std::string bytes((std::istreambuf_iterator<char>(file)), {});
     EXPECT_EQ(bytes.find(ticket), std::string::npos);
     EXPECT_EQ(bytes.find("device-1"), std::string::npos);
+}
+
+TEST_F(BackendTest, EveryEndpointIsRoutedWithItsVerbAndAPlayersTicket) {
+    int sender = 0;  // One address for each endpoint, which no flood limit holds back.
+    for (const api::Endpoint* endpoint : api::kEndpoints) {
+        const std::string_view path = endpoint->path;
+        const std::string peer = fmt::format("10.9.{}.{}", sender / 250, sender % 250 + 1);
+        ++sender;
+        EXPECT_EQ(Send(path, "{}", {}, "PUT", peer).status, 405) << path;
+        const bool isRead = endpoint->verb == api::Verb::Read;
+        EXPECT_EQ(Send(path, {}, {}, "GET", peer).status == 405, !isRead) << path;
+        if (endpoint->role == api::Role::Player) EXPECT_EQ(Send(path, "{}", {}, "POST", peer).code(), 40100) << path;
+    }
+    EXPECT_EQ(Send("Client/Nowhere", "{}").status, 404);
+}
+
+TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
+    std::vector<std::string> tickets;
+    for (int time = 0; time < 300; ++time) {
+        const Answer answer = Send("Client/LoginWithCustomID", R"({"CustomId":"again","CreateAccount":true})", "",
+                                   "POST", fmt::format("10.3.{}.{}", time / 200, time % 200));
+        ASSERT_EQ(answer.status, 200);
+        tickets.push_back(answer.body["SessionTicket"].AsString());
+        // Seen once, so that the host knows it without reading the database.
+        if (time == 0) ASSERT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 200);
+    }
+    const Answer newest = Send("Client/Profile/Info", "", tickets.back(), "GET");
+    EXPECT_EQ(newest.status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[298], "GET").status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[297], "GET").status, 401);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 401);
+    backend.reset();
+    Database database(Backend::DatabaseFile(folder));
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), 2);
+}
+
+TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
+    const fs::path file = fs::temp_directory_path() / fmt::format("tickets_test_{}.db", getpid());
+    fs::remove(file);
+    {
+        Database database(file);
+        Tickets::Migrate(database);
+        std::int64_t now = 1'800'000'000;
+        Tickets tickets(database, [&] { return now; });
+        std::vector<std::string> issued;
+        for (int device = 0; device < 20; ++device) {
+            issued.push_back(tickets.Issue(7, fmt::format("device-{}", device)));
+            EXPECT_EQ(tickets.AccountOf(issued.back()), 7);
+            ++now;
+        }
+        const auto live = [&] {
+            return std::ranges::count_if(issued, [&](const std::string& each) { return tickets.AccountOf(each) == 7; });
+        };
+        EXPECT_EQ(live(), Tickets::kMaxPerAccount);
+        EXPECT_FALSE(tickets.AccountOf(issued[3]));
+        EXPECT_EQ(tickets.AccountOf(issued[4]), 7);
+
+        // Another account keeps its own, and one device of this account holds two at most.
+        const std::string other = tickets.Issue(8);
+        for (int time = 0; time < 3; ++time) issued.push_back(tickets.Issue(7, "device-19"));
+        EXPECT_EQ(tickets.AccountOf(other), 8);
+        EXPECT_FALSE(tickets.AccountOf(issued[19]));
+        EXPECT_FALSE(tickets.AccountOf(issued[20]));
+        EXPECT_EQ(tickets.AccountOf(issued[22]), 7);
+        EXPECT_EQ(live(), Tickets::kMaxPerAccount);
+    }
+    fs::remove(file);
 }
 
 TEST_F(BackendTest, NotificationsAreAcknowledgedByIdAndNeverRepeated) {
@@ -377,6 +449,38 @@ TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
     EXPECT_TRUE(Send("Client/Mailbox", "", ticket, "GET").body["Mails"].items().empty());
 }
 
+TEST_F(BackendTest, TheOperatorsMailGivesOnlyResourcesOfTheGame) {
+    const std::int64_t player = Guest("mailed")["AccountId"].AsInt();
+    backend.reset();
+    const ResourceCatalog resources = ShippedResources(engine::assets::ShippedFolder() / "resources");
+    const auto mail = [&](std::string_view reward) {
+        return SendMail(folder, {.to = player, .title = "Gift", .rewards = Json(Json::Array{Json::Parse(reward)})},
+                        resources);
+    };
+    const struct {
+        std::string_view reward;
+        std::string_view refusal;
+    } refused[] = {
+        {R"({"ResourceId":"Zeltz","Type":"Currency","Adjustment":100})",
+         R"(A reward names "Zeltz", which is no resource of the game; its Currency resources are GoldZelts, Zelts)"},
+        {R"({"ResourceId":"Zelts","Type":"Gear","Adjustment":100})",
+         R"(A reward gives "Zelts" as a Gear, but it is a Currency)"},
+        {R"({"Condition":["PlayerLevel",">","1"],"True":{"ResourceId":"Nothing","Adjustment":1}})",
+         R"(A reward names "Nothing", which is no resource of the game)"},
+    };
+    for (const auto& each : refused) {
+        try {
+            mail(each.reward);
+            ADD_FAILURE() << each.reward;
+        } catch (const engine::DataError& fault) {
+            EXPECT_EQ(std::string_view(fault.what()), each.refusal);
+        }
+    }
+    EXPECT_EQ(mail(R"({"ResourceId":"Zelts","Type":"Currency","Adjustment":100})"), 1);
+    Database database(Backend::DatabaseFile(folder));
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM mails").value_or(-1), 1);
+}
+
 TEST_F(BackendTest, AccountDataIsStoredWholeAndOnlyItsPublicHalfIsShown) {
     const Json ana = Guest("ana");
     const std::string ticket = ana["SessionTicket"].AsString();
@@ -436,11 +540,46 @@ TEST_F(BackendTest, BadInputGetsTheEnvelopeWithAClearCode) {
     EXPECT_EQ(Poll(ticket, 0)["Pong"].AsBool(), true);
 }
 
+TEST_F(BackendTest, WholeNumbersAreReadExactlyUpToTheEdgesOfTheirRange) {
+    const std::string ticket = Guest("edges")["SessionTicket"].AsString();
+    constexpr int kOutOfRange = 40001, kNoSuchPlayer = 40002, kNoSuchMail = 40008;
+    const struct {
+        std::string_view path;
+        std::string_view field;
+        std::string_view number;
+        int code;  ///< 0 for an answer.
+    } cases[] = {
+        {"Client/Ping", "NotificationId", "9223372036854775807", 0},
+        {"Client/Ping", "NotificationId", "9223372036854775296", 0},
+        {"Client/Ping", "NotificationId", "9223372036854775807.0", kOutOfRange},
+        {"Client/Ping", "NotificationId", "9223372036854775808", kOutOfRange},
+        {"Client/Ping", "NotificationId", "18446744073709551615", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-1", 0},
+        {"Client/Ping", "NotificationId", "-2", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-9223372036854775808", kOutOfRange},
+        {"Client/Ping", "NotificationId", "-9223372036854775809", kOutOfRange},
+        {"Client/Ping", "NotificationId", "2.0", 0},
+        {"Client/Ping", "NotificationId", "-0", 0},
+        {"Client/Ping", "NotificationId", "1e400", kOutOfRange},
+        {"Client/Friend/Find", "AccountId", "2147483647", kNoSuchPlayer},
+        {"Client/Friend/Find", "AccountId", "2147483648", kOutOfRange},
+        {"Client/Friend/Find", "AccountId", "9223372036854775807", kOutOfRange},
+        {"Client/Mailbox/Claim", "MailboxId", "2147483647", kNoSuchMail},
+        {"Client/Mailbox/Claim", "MailboxId", "9223372036854775807", kOutOfRange},
+    };
+    for (const auto& each : cases) {
+        const Answer answer = Send(each.path, fmt::format(R"({{"{}":{}}})", each.field, each.number), ticket);
+        EXPECT_EQ(answer.code(), each.code) << each.path << " " << each.number << " " << answer.body.Dump();
+        EXPECT_EQ(answer.status, each.code == 0 ? 200 : 400) << each.path << " " << each.number;
+    }
+    EXPECT_EQ(Poll(ticket, 0)["Pong"].AsBool(), true);
+}
+
 TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
     int limited = 0;
-    for (int index = 0; index < 100; ++index)
+    for (int index = 0; index < 300; ++index)
         limited += Send("Client/Ping", "{}", "", "POST", "10.0.0.1").status == 429;
-    EXPECT_GE(limited, 50);
+    EXPECT_GE(limited, 200);
     const std::string calm =
         Send("Client/LoginWithCustomID", R"({"CustomId":"calm","CreateAccount":true})", "", "POST", "10.0.0.2")
             .body["SessionTicket"]
@@ -454,6 +593,87 @@ TEST_F(BackendTest, AFloodFromOneAddressIsLimitedWithoutSlowingOthers) {
         limited += Send("Client/Ping", "{}", busy, "POST", fmt::format("10.2.0.{}", index)).status == 429;
     EXPECT_GE(limited, 50);
     EXPECT_EQ(Send("Client/Ping", "{}", calm, "POST", "10.0.0.2").status, 200);
+}
+
+TEST_F(BackendTest, AnOperatorWhoRaisesTheAddressLimitLetsMoreSignInsThroughFromIt) {
+    const auto refusedSignIns = [&](int count) {
+        int refused = 0;
+        for (int index = 0; index < count; ++index)
+            refused +=
+                Send("Client/LoginWithCustomID",
+                     fmt::format(R"({{"CustomId":"venue-{}","CreateAccount":true}})", index), "", "POST", "10.7.0.1")
+                    .status == 429;
+        return refused;
+    };
+    EXPECT_GT(refusedSignIns(150), 0) << "the usual limit holds a flood of sign-ins back";
+    backend.reset();
+    backend = std::make_unique<Backend>(BackendOptions{.dataFolder = folder,
+                                                       .configuration = R"({"NormalShop":{}})",
+                                                       .now = [this] { return now; },
+                                                       .addressRate = 10000,
+                                                       .addressBurst = 10000});
+    EXPECT_EQ(refusedSignIns(150), 0);
+}
+
+TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfThemIs) {
+    // What a client sends from its sign-in to its main menu, as measured, and then its polls, every two seconds in
+    // truth and all at once here.
+    constexpr std::string_view kStartUp[] = {"Client/Lobby/CurrentLobbyState",
+                                             "Client/Ping",
+                                             "Esports/Player/Lobby",
+                                             "Client/Config",
+                                             "Services/Social/Activate",
+                                             "Services/Push/Register",
+                                             "Client/Profile/Info"};
+    constexpr std::string_view kRoom = "10.9.0.1";
+    const auto signIn = [&](const std::string& device) {
+        return Send("Client/LoginWithCustomID", fmt::format(R"({{"CustomId":"{}","CreateAccount":true}})", device), "",
+                    "POST", std::string(kRoom))
+            .body["SessionTicket"]
+            .AsString();
+    };
+    std::vector<std::string> tickets;
+    int refused = 0;
+    for (int player = 0; player < 40; ++player) {
+        const std::string& ticket = tickets.emplace_back(signIn(fmt::format("room-{}", player)));
+        ASSERT_FALSE(ticket.empty()) << "player " << player;
+        for (std::string_view path : kStartUp)
+            refused += Send(path, "{}", ticket, "POST", std::string(kRoom)).status == 429;
+        for (int type = 0; type < 7; ++type)
+            refused +=
+                Send("Client/Resource/ByType", R"({"Type":"Currency"})", ticket, "POST", std::string(kRoom)).status ==
+                429;
+    }
+    for (int poll = 0; poll < 10; ++poll) {
+        for (const std::string& ticket : tickets)
+            refused += Send("Client/Ping", "{}", ticket, "POST", std::string(kRoom)).status == 429;
+    }
+    EXPECT_EQ(refused, 0);
+
+    // One of them floods, with a second ticket of the same account besides: only that account is held back.
+    const std::string second = signIn("room-0");
+    int limited = 0;
+    for (int index = 0; index < 100; ++index)
+        limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
+    EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
+    EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
+}
+
+TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChosenOnesStay) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.json";
+    const struct {
+        const char* written;
+        double rate, burst;
+    } cases[] = {{R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 40})", 400, 2000},
+                 {R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 80})", 20, 80},
+                 {R"({"RequestsPerSecondPerAddress": 1000, "RequestBurstPerAddress": 1000})", 1000, 1000}};
+    for (const auto& [written, rate, burst] : cases) {
+        std::ofstream(file) << written;
+        const BackendHost::Settings settings = BackendHost::SettingsOf(file);
+        EXPECT_EQ(settings.addressRate, rate) << written;
+        EXPECT_EQ(settings.addressBurst, burst) << written;
+    }
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {

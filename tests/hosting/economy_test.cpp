@@ -1,7 +1,12 @@
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+
 #include <fmt/core.h>
+
+#include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <map>
 #include <set>
 
@@ -11,6 +16,7 @@
 #include "content/resources/inventory_resources.h"
 #include "content/resources/player_resources_game_data_map.h"
 #include "engine/core/json.h"
+#include "engine/core/text.h"
 #include "engine/scene/assets.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
@@ -166,8 +172,67 @@ TEST_F(EconomyTest, AStoreOrderIsGrantedOnceToTheAccountThatBoughtIt) {
     EXPECT_THAT(receipt["TransactionID"].AsString(), testing::StartsWith("GPA."));
     EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).status, 200);
     EXPECT_THAT(Notified(a), testing::ElementsAre(testing::Pair("GoldZelts", 50)));
-    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).code(), 40013);
+    // Sent again because its reply was lost: answered as before, and granted no more.
+    EXPECT_EQ(Validate(a, "com.northwick.kestrelfall.premium1", token).status, 200);
+    EXPECT_THAT(Notified(a), testing::IsEmpty());
     EXPECT_EQ(Holdings(a).at("GoldZelts"), 50);
+}
+
+TEST_F(EconomyTest, ANewAccountCanBuyAGearItsComponentsAndAGoldExchangeAndNoMore) {
+    backend.reset();
+    backend = std::make_unique<Backend>(BackendOptions{
+        .dataFolder = folder,
+        .configuration = ShippedConfiguration(engine::assets::ShippedFolder() / "resources"),
+        .startingResources =
+            StartingResources(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json"),
+        .addressRate = 1e6,
+        .addressBurst = 1e6});
+    const std::string player = Guest("device-new");
+    EXPECT_EQ(Holdings(player), (std::map<std::string, std::int64_t>{{"GoldZelts", 20}, {"Zelts", 3000}}));
+    for (const char* package : {"Zelts_FalconTalon", "Zelts_GearComponent", "Premium_Zelts1"})
+        EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", package}}), player).status, 200) << package;
+    EXPECT_EQ(Send("Client/Gear/Upgrade", Json(Json::Object{{"ResourceId", "Gear_FalconTalon"}}), player).status, 200);
+    EXPECT_EQ(Send("Client/Shop/Buy", Json(Json::Object{{"PackageName", "Hero_Kovi"}}), player).code(), 40012);
+    EXPECT_EQ(Holdings(player).at("Zelts"), 3000 - 1500 - 1000 + 2000 - 300);
+}
+
+TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
+    // Level starts on the shipped curve: 2 at 100, 3 at 250, 4 at 450.
+    const struct {
+        std::int64_t total, level, expectedLevel, expectedExp;
+    } cases[] = {{90, 0, 1, 90}, {120, 2, 2, 20}, {460, 3, 4, 10}, {120, 5, 5, 0}};
+    backend.reset();
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    {
+        Database database(Backend::DatabaseFile(folder));
+        MigrateAll(database);
+        for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
+            database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
+            if (cases[account].level > 0)
+                database.Execute("INSERT INTO resources VALUES (?, 'PlayerLevel', 6, ?)",
+                                 {account, cases[account].level});
+        }
+    }
+    const auto start = [&] {
+        backend = std::make_unique<Backend>(
+            BackendOptions{.dataFolder = folder,
+                           .configuration = ShippedConfiguration(engine::assets::ShippedFolder() / "resources")});
+    };
+    // A second start finds nothing more to bring over.
+    for (int started = 0; started < 2; ++started) {
+        start();
+        backend.reset();
+        Database database(Backend::DatabaseFile(folder));
+        for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
+            const auto quantity = [&](const char* id) {
+                return database.QueryInt("SELECT quantity FROM resources WHERE account_id = ? AND resource_id = ?",
+                                         {account, std::string_view(id)});
+            };
+            EXPECT_EQ(quantity("PlayerLevel").value_or(1), cases[account].expectedLevel) << account;
+            EXPECT_EQ(quantity("PlayerExp"), cases[account].expectedExp) << account;
+        }
+    }
 }
 
 TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {
@@ -246,6 +311,44 @@ TEST_F(EconomyTest, ThePlatformServicesKeepEventsRegistrationsAndActivations) {
 
     EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 1);
     EXPECT_EQ(Send("Services/Social/Activate", Json(Json::Object{}), a).body["Activations"].AsInt(), 2);
+}
+
+TEST_F(EconomyTest, AnEventIsAnsweredAsKeptOnlyOnceItIsWholeInTheFile) {
+    const auto send = [&](int index) {
+        return Send(
+            "Services/Analytics/Event",
+            Json(Json::Object{{"EventName", "MatchmakingFailed"},
+                              {"Parameters", Json(Json::Object{{"message", fmt::format("attempt {}", index)}})}}),
+            a);
+    };
+    ASSERT_EQ(send(0).status, 200);
+    const fs::path file = folder / "analytics" / "events.jsonl";
+    // A disk that takes a few bytes more and then no more, as a full one does.
+    rlimit before{};
+    getrlimit(RLIMIT_FSIZE, &before);
+    const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit full = before;
+    full.rlim_cur = fs::file_size(file) + 20;
+    setrlimit(RLIMIT_FSIZE, &full);
+    int kept = 1;
+    for (int index = 1; index <= 20; ++index) {  // Within what one ticket may send in a burst.
+        const Answer answer = send(index);
+        kept += answer.status == 200;
+        EXPECT_EQ(answer.status, 507) << index;
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, previous);
+    // A line that an earlier run tore off goes too.
+    std::ofstream(file, std::ios::app) << R"({"time":1,"acc)";
+    kept += send(31).status == 200;
+
+    const std::string events = engine::storage::ReadFile(file);
+    const std::vector<std::string_view> lines = engine::text::Split(events, '\n');
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_TRUE(lines.back().empty());
+    EXPECT_EQ(kept, 2);
+    EXPECT_EQ(Json::Parse(lines[0])["parameters"]["message"].AsString(), "attempt 0");
+    EXPECT_EQ(Json::Parse(lines[1])["parameters"]["message"].AsString(), "attempt 31");
 }
 
 }  // namespace

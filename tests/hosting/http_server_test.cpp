@@ -1,6 +1,9 @@
 #include "hosting/backend/http/server.h"
 
 #include <gmock/gmock.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
+#include <sys/resource.h>
 
 #include <fmt/core.h>
 #include <boost/asio/connect.hpp>
@@ -13,9 +16,13 @@
 #include <thread>
 
 #include "engine/core/json.h"
+#include "engine/storage/files.h"
+#include "hosting/backend/backend_host.h"
 #include "hosting/backend/http/certificate.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "support/test_world.h"
+#include "support/wait.h"
 
 namespace kestrelfall::http {
 namespace {
@@ -56,6 +63,16 @@ public:
             if (fault) return {};
             _pending.append(chunk.data(), count);
         }
+    }
+
+    /// True while the server has not ended the connection; reads nothing that is waiting.
+    bool IsOpen() {
+        _socket.non_blocking(true);
+        char byte = 0;
+        boost::system::error_code fault;
+        _socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, fault);
+        _socket.non_blocking(false);
+        return !fault || fault == asio::error::would_block;
     }
 
     /// True when the server ends the connection within the time given.
@@ -166,18 +183,55 @@ TEST_F(HttpServerTest, RefusesWithTheEnvelope) {
     }
 }
 
+TEST_F(HttpServerTest, ABodyIsFramedByItsLengthOrByChunkedAloneAndNothingElse) {
+    int served = 0;
+    router.Add("/count", {"POST"}, [&](const Request&) {
+        ++served;
+        return Response::Json(200, "{}");
+    });
+    const auto server = Start();
+    // Each hides a second request after what a reader that trusts the length takes for the body.
+    const std::string hidden = Post("/count", "");
+    for (const std::string_view coding : {"xchunked", "identity", "gzip", "chunked, identity", "identity, chunked",
+                                          "chunked\r\nTransfer-Encoding: chunked", "chunked"}) {
+        const std::string body = "0\r\n\r\n" + hidden;
+        RawClient client(server->address());
+        client.Send(fmt::format("POST /count HTTP/1.1\r\nTransfer-Encoding: {}\r\nContent-Length: {}\r\n\r\n{}", coding,
+                                body.size(), body));
+        EXPECT_EQ(StatusOf(client.Receive()), 400) << coding;
+        EXPECT_TRUE(client.IsClosedWithin(1000ms)) << coding;
+    }
+    RawClient noLength(server->address());
+    noLength.Send("POST /count HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n" + hidden);
+    EXPECT_EQ(StatusOf(noLength.Receive()), 400);
+    EXPECT_EQ(served, 0);
+
+    // Chunked alone is read as such, and the connection goes on.
+    RawClient chunked(server->address());
+    chunked.Send("POST /echo HTTP/1.1\r\nTransfer-Encoding: Chunked\r\n\r\n3\r\nabc\r\n2\r\nde\r\n0\r\n\r\n");
+    EXPECT_EQ(EnvelopeOf(chunked.Receive())["body"].AsString(), "abcde");
+    chunked.Send(Post("/echo", "next"));
+    EXPECT_EQ(EnvelopeOf(chunked.Receive())["body"].AsString(), "next");
+}
+
 TEST_F(HttpServerTest, ASilentOrSlowSenderIsCutAtItsDeadlineWithoutHoldingUpOthers) {
+    {
+        // One thread serves everybody; the silent ones must not hold it, so the answer comes while they are open.
+        const auto patient = Start({.requestDeadline = 30s});
+        RawClient silent(patient->address());
+        RawClient slow(patient->address());
+        slow.Send("POST /echo HTTP/1.1\r\n");
+        RawClient other(patient->address());
+        other.Send(Post("/echo", "hello"));
+        EXPECT_EQ(StatusOf(other.Receive()), 200);
+        EXPECT_TRUE(silent.IsOpen());
+        EXPECT_TRUE(slow.IsOpen());
+    }
+
     const auto server = Start({.requestDeadline = 300ms});
     RawClient silent(server->address());
     RawClient slow(server->address());
     slow.Send("POST /echo HTTP/1.1\r\n");
-
-    // One thread serves everybody; the silent ones must not hold it.
-    RawClient other(server->address());
-    const auto before = std::chrono::steady_clock::now();
-    other.Send(Post("/echo", "hello"));
-    EXPECT_EQ(StatusOf(other.Receive()), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
 
     // A byte now and then does not stretch the deadline.
     for (int step = 0; step < 3; ++step) {
@@ -219,7 +273,12 @@ TEST_F(HttpServerTest, AReplyGivenLaterFromAnotherThreadReachesItsConnectionPast
     EXPECT_EQ(EnvelopeOf(held.Receive())["at"].AsString(), "once");
     // One that is never given becomes the envelope's 500 when its handler lets go of it.
     held.Send(Post("/later", "forgotten"));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(support::WaitFor(
+        [&] {
+            const std::lock_guard lock(mutex);
+            return waiting.size() == 3;
+        },
+        [] {}));
     {
         const std::lock_guard lock(mutex);
         waiting.clear();
@@ -228,18 +287,33 @@ TEST_F(HttpServerTest, AReplyGivenLaterFromAnotherThreadReachesItsConnectionPast
 }
 
 TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
-    const auto server = Start({.maxConnections = 3, .maxConnectionsPerAddress = 2});
+    const auto server = Start({.maxConnections = 3, .maxConnectionsPerAddress = 2, .maxRefusing = 2});
     std::vector<std::unique_ptr<RawClient>> clients;
     for (int index = 0; index < 2; ++index) clients.push_back(std::make_unique<RawClient>(server->address()));
+    // One beyond a bound is told so, whatever it sent, and then let go: never a reset.
+    const auto refusal = [](RawClient& client) {
+        client.Send(Post("/echo", std::string(3000, 'x')));
+        const std::string reply = client.Receive();
+        const bool isClosing = reply.find("Connection: close") != std::string::npos && client.IsClosedWithin(1000ms);
+        return StatusOf(reply) == 503 && isClosing ? EnvelopeOf(reply)["errorMessage"].AsString() : reply;
+    };
     RawClient third(server->address());
-    EXPECT_TRUE(third.IsClosedWithin(500ms));
+    EXPECT_EQ(refusal(third), "Too many connections come from your address; try again in a moment");
 
     // Another sender is still let in, up to the bound of all.
     RawClient elsewhere(server->address(), "127.0.0.2");
     elsewhere.Send(Post("/echo", "hi"));
     EXPECT_EQ(EnvelopeOf(elsewhere.Receive())["peer"].AsString(), "127.0.0.2");
     RawClient fourth(server->address(), "127.0.0.3");
-    EXPECT_TRUE(fourth.IsClosedWithin(500ms));
+    EXPECT_EQ(refusal(fourth), "The server is full; try again in a moment");
+
+    // Past the refusals that it may hold at once, a connection is refused as it comes in.
+    RawClient waiting[] = {RawClient(server->address(), "127.0.0.4"), RawClient(server->address(), "127.0.0.5")};
+    RawClient beyond(server->address(), "127.0.0.6");
+    const std::string reply = beyond.Receive();
+    EXPECT_EQ(StatusOf(reply), 503);
+    EXPECT_EQ(EnvelopeOf(reply)["errorMessage"].AsString(), "The server is full; try again in a moment");
+    EXPECT_TRUE(beyond.IsClosedWithin(500ms));
 
     // A connection that ends frees its place.
     clients.clear();
@@ -252,11 +326,11 @@ TEST_F(HttpServerTest, BoundsConnectionsPerAddressAndInAll) {
 TEST_F(HttpServerTest, SpeaksOnlyTlsWithTheCertificateThatItMade) {
     const auto folder = std::filesystem::temp_directory_path() / fmt::format("certificate_test_{}", getpid());
     std::filesystem::remove_all(folder);
-    const TlsFiles files = EnsureCertificate(folder, "127.0.0.1");
+    const TlsFiles files = EnsureCertificate(folder, {"127.0.0.1"});
     EXPECT_EQ(std::filesystem::status(files.privateKey).permissions() & std::filesystem::perms::group_read,
               std::filesystem::perms::none);
     const auto made = std::filesystem::last_write_time(files.certificate);
-    EXPECT_EQ(std::filesystem::last_write_time(EnsureCertificate(folder, "127.0.0.1").certificate), made);
+    EXPECT_EQ(std::filesystem::last_write_time(EnsureCertificate(folder, {"127.0.0.1"}).certificate), made);
 
     const Server server(ServerOptions{.tls = files}, [this](const Request& r) { return router(r); });
     EXPECT_TRUE(server.isTls());
@@ -279,6 +353,69 @@ TEST_F(HttpServerTest, SpeaksOnlyTlsWithTheCertificateThatItMade) {
     plain.Send(Post("/echo", "in the clear"));
     EXPECT_EQ(plain.Receive(), "");
     std::filesystem::remove_all(folder);
+}
+
+TEST(HostCertificate, NamesWhereTheHostListensAndIsForHandingOutButNotItsKey) {
+    namespace fs = std::filesystem;
+    const support::TemporaryFolder folder;
+    const fs::path keys = folder.path() / "keys";
+    // A host on 0.0.0.0 answers on every address of the machine.
+    std::vector<std::string> everywhere = {"DNS:localhost"};
+    ifaddrs* interfaces = nullptr;
+    ASSERT_EQ(getifaddrs(&interfaces), 0);
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        everywhere.push_back("IP:" + boost::asio::ip::address_v4(ntohl(address->sin_addr.s_addr)).to_string());
+    }
+    freeifaddrs(interfaces);
+
+    const TlsFiles files = EnsureCertificate(keys, {"0.0.0.0"});
+    EXPECT_THAT(CertifiedNames(files.certificate), testing::UnorderedElementsAreArray(everywhere));
+    EXPECT_EQ(fs::status(files.certificate).permissions() & fs::perms::others_read, fs::perms::others_read);
+    EXPECT_EQ(fs::status(files.privateKey).permissions() & (fs::perms::group_all | fs::perms::others_all),
+              fs::perms::none);
+
+    // One that names the addresses already is kept, and made readable if an older host kept it from others.
+    fs::permissions(files.certificate, fs::perms::owner_read | fs::perms::owner_write);
+    const auto made = fs::last_write_time(files.certificate);
+    EnsureCertificate(keys, {"127.0.0.1"});
+    EXPECT_EQ(fs::last_write_time(files.certificate), made);
+    EXPECT_EQ(fs::status(files.certificate).permissions() & fs::perms::others_read, fs::perms::others_read);
+
+    // One that lacks an address is made anew, for where the host listens now.
+    const std::string before = engine::storage::ReadFile(files.privateKey);
+    EnsureCertificate(keys, {"192.0.2.7", "arena.example"});
+    EXPECT_THAT(CertifiedNames(files.certificate),
+                testing::UnorderedElementsAre("IP:127.0.0.1", "DNS:localhost", "IP:192.0.2.7", "DNS:arena.example"));
+    EXPECT_NE(engine::storage::ReadFile(files.privateKey), before);
+}
+
+TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &before), 0);
+    rlimit lowered = before;
+    lowered.rlim_cur = std::min<rlim_t>(before.rlim_max, 512);
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &lowered), 0);
+    EXPECT_EQ(backend::RaiseOpenFileLimit(), before.rlim_max);
+    rlimit after{};
+    getrlimit(RLIMIT_NOFILE, &after);
+    EXPECT_EQ(after.rlim_cur, before.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &before);
+
+    // Every connection, refusals too, holds a file, and the host keeps some for itself.
+    const struct {
+        std::size_t limit, backend, refusing, storage;
+    } cases[] = {{100, 16, 64, 16}, {1024, 544, 64, 96}, {20'000, 16'000, 1632, 2048}, {1u << 20, 16'000, 4096, 2048}};
+    for (const auto& each : cases) {
+        const backend::ConnectionBounds bounds = backend::ConnectionBoundsFor(each.limit);
+        EXPECT_EQ(bounds.backend, each.backend) << each.limit;
+        EXPECT_EQ(bounds.backendRefusing, each.refusing) << each.limit;
+        EXPECT_EQ(bounds.storage, each.storage) << each.limit;
+        if (each.limit >= 1024)
+            EXPECT_LE(bounds.backend + bounds.backendRefusing + bounds.storage + Limits().maxRefusing,
+                      each.limit - 256);
+    }
 }
 
 TEST(HttpRequest, ReadsHeadersAndParameters) {

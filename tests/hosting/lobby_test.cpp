@@ -8,9 +8,12 @@
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
+#include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/notifications.h"
 #include "hosting/backend/service/secrets.h"
+#include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -146,6 +149,7 @@ protected:
         return std::make_unique<Backend>(BackendOptions{
             .dataFolder = folder,
             .adminToken = std::string(kAdmin),
+            .configuration = ShippedConfiguration(shipped / "resources"),
             .now = std::move(now),
             .addressRate = 1e6,
             .addressBurst = 1e6,
@@ -263,8 +267,57 @@ TEST_F(LobbyTest, ResultsPayEachSeatedHumanOnceAndEndTheMatch) {
         backend->Tick();
         rooms->told.push_back({.room = name, .kind = Rooms::News::Kind::Ended, .why = "played out"});
     }
-    EXPECT_EQ(party[0].Quantity("PlayerExp", "Progression"), 120);
+    // Three wins of 40: the first level takes 100, and 20 count towards the next.
     EXPECT_EQ(party[0].Quantity("PlayerLevel", "Progression"), 2);
+    EXPECT_EQ(party[0].Quantity("PlayerExp", "Progression"), 20);
+}
+
+TEST_F(LobbyTest, ExperienceFromTheAdministratorAMailAndAMatchCarriesOverTwoLevelsAndEarnsBothRewards) {
+    std::vector<Player> party = Party("climber", 1);
+    Player& player = party[0];
+    const auto claim = [&] { return player.Try("Client/Progression/Claim"); };
+    using Standing = std::pair<std::int64_t, std::int64_t>;
+    const auto standing = [&] {
+        return Standing(player.Quantity("PlayerLevel", "Progression"), player.Quantity("PlayerExp", "Progression"));
+    };
+    // Levels take 100, then 150: 120 reach level 2 with 20 into it.
+    EXPECT_EQ(player.Try("Client/Admin/AddResources",
+                         fmt::format(R"({{"AdminAPIToken":"{}","ResourceId":"PlayerExp","Type":"Progression",)"
+                                     R"("Adjustment":120}})",
+                                     kAdmin)),
+              "OK");
+    EXPECT_EQ(standing(), Standing(2, 20));
+    EXPECT_EQ(claim(), "OK");
+    EXPECT_EQ(claim(), "TooSoon");
+
+    std::int64_t mailId = 0;
+    {
+        Database database(Backend::DatabaseFile(folder));
+        mailId = Mailbox::Send(database, player.id, "Welcome back", "A little push",
+                               Json::Parse(R"([{"ResourceId":"PlayerExp","Type":"Progression","Adjustment":100}])"),
+                               1'800'000'000);
+    }
+    EXPECT_EQ(player.Try("Client/Mailbox/Claim", fmt::format(R"({{"MailboxId":{}}})", mailId)), "OK");
+    EXPECT_EQ(standing(), Standing(2, 120));
+
+    ReadyAndStart(party);
+    backend->Tick();
+    const std::string room = rooms->opened.back().name;
+    rooms->told.push_back({.room = room, .kind = Rooms::News::Kind::Ready});
+    rooms->told.push_back(
+        {.room = room,
+         .kind = Rooms::News::Kind::Results,
+         .results = Json::Parse(fmt::format(
+             R"({{"TeamA":{{"Status":1,"TeamInfo":[{{"AccountId":"{}"}}]}},"TeamB":{{"Status":2,"TeamInfo":[]}}}})",
+             player.id))});
+    backend->Tick();
+    EXPECT_EQ(standing(), Standing(3, 10));
+    EXPECT_EQ(claim(), "OK");
+    EXPECT_EQ(claim(), "TooSoon");
+    EXPECT_EQ(player.Quantity("ExpRewardClaimCount", "Progression"), 2);
+    // The rewards of levels 2 and 3.
+    EXPECT_EQ(player.Quantity("Gear_FalconTalon", "Gear"), 1);
+    EXPECT_EQ(player.Quantity("CharacterUnlockItem_Serel", "Hero"), 1);
 }
 
 TEST_F(LobbyTest, ABadRequestIsRefusedAndChangesNothingForOthers) {
@@ -503,6 +556,11 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+    // Every character may be played in a tournament, owned or not; a skin still must be the player's.
+    const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Nobody"))), "InvalidRequest");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Tovo", "Skin_Tovo_Autumn"))), "InvalidRequest");
 
     const auto [observed, viewer] = anonymous.Post(
         "Esports/Observer/Lobby/Join",
@@ -615,6 +673,136 @@ TEST_F(LobbyTest, FiveWrongMarshalPasswordsInARowSlowThatAddressAlone) {
     EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");
     EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", wrong), "InvalidCredentials");
     EXPECT_EQ(elsewhere.Try("Esports/GameMarshall/Login", right), "OK");  // One wrong is not in a row.
+}
+
+/// A marshal's lobby, with the code and passes of its creation.
+struct EsportLobby {
+    Player marshal;
+    Json info;
+
+    std::string Join(const char* pass) const {
+        return fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{}}})", info["Code"].AsString(),
+                           info[pass].AsString(), Character("Tovo"));
+    }
+    std::vector<std::string> Notices() {
+        std::vector<std::string> lines;
+        const Json reply =
+            marshal.Post("Esports/GameMarshall/Ping", fmt::format(R"({{"NotificationId":{}}})", marshal.lastSeen))
+                .second;
+        for (const Json& notice : reply["Notifications"].items()) {
+            marshal.lastSeen = notice["NotificationId"].AsInt();
+            if (notice["Type"].AsString() == "ELobbyNotice") lines.push_back(notice["Data"]["Message"].AsString());
+        }
+        return lines;
+    }
+};
+
+EsportLobby OpenEsportLobby(Backend* backend, std::string_view names = "Falcons|Wolves") {
+    const auto [status, login] = Player{backend, ""}.Post("Esports/GameMarshall/Login",
+                                                          R"({"Username":"Referee","Password":"whistle-and-flag"})");
+    EXPECT_EQ(status, 200);
+    Player marshal{backend, login["SessionTicket"].AsString(), login["Id"].AsInt()};
+    const Json info =
+        marshal.Post("Esports/GameMarshall/Lobby/Create", fmt::format(R"({{"Name":"{}"}})", names)).second;
+    return {marshal, info};
+}
+
+TEST_F(LobbyTest, AnEsportMatchThatNeverFillsGivesTheLobbyBackAndTellsTheMarshalWhoNeverCame) {
+    EsportLobby lobby = OpenEsportLobby(backend.get());
+    Player red = SignIn("red");
+    Player blue = SignIn("blue");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", lobby.Join("TeamAPass")), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", lobby.Join("TeamBPass")), "OK");
+    const std::string blueName =
+        lobby.marshal.Post("Esports/GameMarshall/Lobby").second["TeamB"].items().at(0)["DisplayName"].AsString();
+    const auto readyAndStart = [&] {
+        for (Player* player : {&red, &blue}) EXPECT_EQ(player->Try("Esports/Player/Lobby/Ready"), "OK");
+        EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+        rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ready});
+        backend->Tick();
+    };
+
+    readyAndStart();
+    const HostedRoom first = rooms->opened.back();
+    EXPECT_EQ(first.waitSeconds, 600);  // The host's setting reaches the server.
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Start"), "LobbyStarted");
+    lobby.Notices();
+    // Its server gave up waiting, with red there and blue never come.
+    rooms->told.push_back(
+        {.room = first.name, .kind = Rooms::News::Kind::Ended, .present = std::vector<int>{int(red.id)}});
+    backend->Tick();
+    EXPECT_THAT(lobby.Notices(),
+                ElementsAre(fmt::format("The match gave up after 10 min without {} (Wolves).", blueName)));
+    const Json after = lobby.marshal.Post("Esports/GameMarshall/Lobby").second;
+    EXPECT_EQ(after["Status"].AsString(), "Open");
+    EXPECT_EQ(after["Score"].AsString(), "0,0");
+    for (const char* team : {"TeamA", "TeamB"}) EXPECT_EQ(after[team].items().at(0)["Ready"].AsInt(), 0) << team;
+    EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
+
+    // The next match starts in the same lobby; the marshal may end it, waiting or running.
+    readyAndStart();
+    const std::string second = rooms->opened.back().name;
+    EXPECT_NE(second, first.name);
+    // An observer who comes in while it runs is sent into it.
+    const auto [entered, watcher] = Player{backend.get(), ""}.Post(
+        "Esports/Observer/Lobby/Join",
+        fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Late"}})", lobby.info["Code"].AsString(),
+                    lobby.info["ObserverPass"].AsString()));
+    ASSERT_EQ(entered, 200);
+    Player late{backend.get(), watcher["SessionTicket"].AsString(), watcher["Id"].AsInt()};
+    const Json told = late.Post("Esports/Observer/Ping", R"({"NotificationId":0})").second["Notifications"];
+    ASSERT_EQ(told.items().size(), 1u);
+    EXPECT_EQ(told.items()[0]["Type"].AsString(), "ELobbyStart");
+    EXPECT_EQ(std::to_string(told.items()[0]["Data"]["RoomId"].AsInt()), second);
+    EXPECT_EQ(red.Try("Esports/GameMarshall/Lobby/EndMatch"), "InvalidTicket");
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "OK");
+    EXPECT_THAT(rooms->closed, ElementsAre(second));
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "NotFound");
+    EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
+    readyAndStart();
+    EXPECT_EQ(rooms->opened.size(), 3u);
+}
+
+TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
+    std::int64_t now = 1'800'000'000;
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::seconds(30), std::chrono::milliseconds(0),
+                   [&now] { return now; });
+    EsportLobby lobby = OpenEsportLobby(backend.get());
+    const std::string code = lobby.info["Code"].AsString();
+    const std::string rightA = lobby.info["TeamAPass"].AsString();
+    const auto guess = [&](const Player& from, const std::string& pass) {
+        return from.Try("Esports/Player/Lobby/Join",
+                        fmt::format(R"({{"Code":"{}","Pass":"{}","PlayerData":{}}})", code, pass, Character("Tovo")));
+    };
+    const auto wrongPass = [&](int index) {
+        std::string pass = fmt::format("{:04}", index);
+        for (const char* key : {"ObserverPass", "TeamAPass", "TeamBPass"})
+            if (pass == lobby.info[key].AsString()) pass = fmt::format("{:04}", (index + 5000) % 10'000);
+        return pass;
+    };
+    // Each guess from an address of its own: only the lobby's count holds them back.
+    std::vector<Player> guessers;
+    for (int index = 0; index < EsportLobbies::kFreePassTries + 2; ++index) {
+        guessers.push_back(SignIn(fmt::format("guesser-{}", index)));
+        guessers.back().address = fmt::format("198.51.100.{}", index + 1);
+    }
+    for (int index = 0; index < EsportLobbies::kFreePassTries; ++index)
+        EXPECT_EQ(guess(guessers[index], wrongPass(index)), "InvalidCredentials");
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("5 wrong passes")));
+    // Now every try waits, the right pass too, so that a guess learns nothing; observers' tries count as well.
+    Player player = SignIn("player");
+    EXPECT_EQ(guess(guessers[5], rightA), "TooManyRequests");
+    EXPECT_EQ(guess(player, rightA), "TooManyRequests");
+    const Player caster{backend.get(), ""};
+    EXPECT_EQ(
+        caster.Try("Esports/Observer/Lobby/Join", fmt::format(R"({{"Code":"{}","Pass":"{}","DisplayName":"Caster"}})",
+                                                              code, lobby.info["ObserverPass"].AsString())),
+        "TooManyRequests");
+    now += EsportLobbies::kPassPauseSeconds;
+    EXPECT_EQ(guess(player, rightA), "OK");
+    EXPECT_EQ(guess(guessers[6], wrongPass(6)), "InvalidCredentials");
+    EXPECT_EQ(guess(guessers[5], wrongPass(5)), "TooManyRequests");
 }
 
 }  // namespace

@@ -56,5 +56,21 @@ TEST_F(RoomAgentTest, NonsenseChangesNothingAndCannotForgeALine) {
     EXPECT_EQ(Post("/ping", {}, "").status, 404);
 }
 
+TEST_F(RoomAgentTest, AMatchThatGaveUpWaitingSaysWhoHadCome) {
+    EXPECT_FALSE(agent.ReportOf("a&b").present);
+    const struct {
+        const char* present;
+        std::vector<int> ids;
+    } cases[] = {{"", {}}, {"7", {7}}, {"7,x,12", {7, 12}}};
+    for (const auto& [present, ids] : cases) {
+        EXPECT_EQ(
+            Post("/error", {{"errorMessage", "Match start timeout."}, {"unfilled", "1"}, {"present", present}}, "")
+                .status,
+            200);
+        ASSERT_TRUE(agent.ReportOf("a&b").present) << present;
+        EXPECT_EQ(*agent.ReportOf("a&b").present, ids) << present;
+    }
+}
+
 }  // namespace
 }  // namespace kestrelfall

@@ -52,7 +52,8 @@ TEST(ResourceRules, OnlyBoundedRulesOfKnownFieldsAreWellFormed) {
         EXPECT_TRUE(IsWellFormed(engine::Json::Parse(rule))) << rule;
     for (const std::string& rule :
          {std::string(R"({"ResourceId":"Gold","Type":"Coins"})"),
-          std::string(R"({"ResourceId":"Gold","Adjustment":1e12})"), std::string(R"({"Condition":["Gold","LIKE",1]})"),
+          std::string(R"({"ResourceId":"Gold","Adjustment":1e12})"),
+          std::string(R"({"ResourceId":"Gold","Adjustment":2.5})"), std::string(R"({"Condition":["Gold","LIKE",1]})"),
           std::string(R"({"Condition":["Gold","=",1,"AND"]})"), std::string(R"({"Extra":1})"), std::string("[]"), deep})
         EXPECT_FALSE(IsWellFormed(engine::Json::Parse(rule))) << rule;
 }

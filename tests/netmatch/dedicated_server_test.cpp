@@ -288,6 +288,30 @@ TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForObserversAndKeepsItsTeams) {
     EXPECT_THAT(Seats(), ElementsAre("1:1", "2:2"));
 }
 
+// An esport match is given up as well, from the publishing of its session, and names for its lobby who had come.
+TEST_F(DedicatedServerTest, AnEsportMatchThatNeverFillsIsGivenUpAndTellsWhoCame) {
+    Open("TeamDeathmatch_2v2", {"GameServerLauncher.esportMatchStartTimeoutDuration=3"}, {"-esportMode"});
+    net.Step(2 * 60);
+    const Guest& first = Join("7");
+    EXPECT_EQ(session().state(), GameSessionState::Pending);
+    net.Step(60 + 10);
+    EXPECT_EQ(first.fate, "MatchStartTimeout");
+    EXPECT_THAT(world.log.TakeErrors(), ElementsAre("Match start timeout."));
+    EXPECT_TRUE(WaitFor([] { return !engine::network().isRunning(); }));
+    EXPECT_THAT(agent.requests(), Contains(HasSubstr("&unfilled=1&present=7")));
+}
+
+TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForItsObserversBeyondItsTimeOut) {
+    Open("TeamDeathmatch_1v1", {"GameServerLauncher.esportMatchStartTimeoutDuration=3"}, {"-esportMode"});
+    Join("1");
+    Join("2");
+    net.Step(4 * 60);
+    EXPECT_EQ(session().state(), GameSessionState::Pending);
+    net.Step(11 * 60 + 10);
+    EXPECT_EQ(session().state(), GameSessionState::Started);
+    EXPECT_THAT(world.log.TakeErrors(), testing::IsEmpty());
+}
+
 TEST_F(DedicatedServerTest, AMatchThatDoesNotStartIsGivenUp) {
     const struct {
         bool fillsWithBots;

@@ -1,6 +1,7 @@
 #include "netmatch/observer_controller.h"
 
 #include "controls/main_camera_controller.h"
+#include "engine/graphics/lighting.h"
 #include "engine/input/devices.h"
 #include "match/small_match.h"
 #include "support/idle_backend.h"
@@ -15,7 +16,9 @@ class ObserverControllerTest : public SmallMatchTest {
 protected:
     struct Backend : support::IdleBackend {
         bool isObserver = true;
+        bool isMarshal = false;
         bool IsLoggedInAsObserver() const override { return isObserver; }
+        bool IsLoggedInAsGM() const override { return isMarshal; }
     };
 
     ObserverControllerTest() {
@@ -49,6 +52,19 @@ TEST_F(ObserverControllerTest, KeysChooseWhatTheCameraFollows) {
     EXPECT_EQ(rig.target->name, "B");
 }
 
+TEST_F(ObserverControllerTest, TheMarshalsKeysMoveTheViewAsAnObserversDo) {
+    backend.isObserver = false;
+    backend.isMarshal = true;
+    // From a zone, so that whichever character the view began on, each key leads it somewhere else.
+    for (Key key : {Key::Digit9, Key::Digit1, Key::Digit2, Key::Digit3, Key::Digit4, Key::Digit5, Key::Digit6,
+                    Key::Digit7, Key::F, Key::F}) {
+        const Vec3 before = rig.node().position();
+        Tap(key);
+        world.Step(60);
+        EXPECT_GT(engine::Length(rig.node().position() - before), 0.5f) << engine::EnumName(key);
+    }
+}
+
 TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {
     Tap(Key::Digit2);
     for (int step = 0; step < 5; ++step) Tap(Key::E);
@@ -59,6 +75,16 @@ TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {
     EXPECT_EQ(rig.target, &fighters[1]->node());
     EXPECT_EQ(rig.distance, -40.0f);
     EXPECT_LT(engine::Angle(rig.node().rotation(), rig.defaultRotation), 0.1f);
+}
+
+TEST_F(ObserverControllerTest, TheWholeMapStandsClearOfTheFogWhichComesBackAfter) {
+    world.Spawn(R"({"SceneLighting": {"scenarios": ["@art/lighting/Night"]}})");
+    const engine::Vec2 fog = engine::SceneLighting::activePreset().fogRange;
+    ASSERT_LE(fog.y, 90.0f) << "a fog that hides the ground from the whole map's height";
+    Tap(Key::F);
+    EXPECT_GT(engine::SceneLighting::activePreset().fogRange.x, rig.node().position().y) << "the ground is clear";
+    Tap(Key::F);
+    EXPECT_EQ(engine::SceneLighting::activePreset().fogRange, fog);
 }
 
 TEST_F(ObserverControllerTest, ADragSlidesTheViewAgainstTheMouseFromWhereItWas) {

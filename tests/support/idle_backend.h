@@ -24,6 +24,7 @@ public:
 
     bool IsInEsportLobby() const override { return false; }
     bool IsLoggedInAsObserver() const override { return false; }
+    bool IsLoggedInAsGM() const override { return false; }
     bool IsJoinedAsTeamA() const override { return false; }
     bool IsJoinedAsTeamB() const override { return false; }
     kestrelfall::MatchmakingResult currentEsportResult() const override { return {}; }

@@ -4,10 +4,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "engine/core/text.h"
-#include "support/expected_errors.h"
+#include "engine/scene/assets.h"
 
 namespace support {
 namespace {
@@ -89,6 +90,17 @@ Seat& Seat::Impair(float roundTripMs, float jitterMs, float lossPercent) {
                                    {"seed", engine::text::ParseInt(id).value_or(1)}};
     settings.push_back("NetworkSettings.link=" + link.Dump());
     return *this;
+}
+
+int StartingQuantity(std::string_view resourceId) {
+    // Read here rather than through the storage layer, which not every test program links.
+    std::ifstream file(engine::assets::ShippedFolder().parent_path() / "hosting/new_account.json");
+    const engine::Json given =
+        engine::Json::Parse(std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    int quantity = 0;
+    for (const engine::Json& rule : given["Resources"].items())
+        if (rule["ResourceId"].AsString() == resourceId) quantity += int(rule["Adjustment"].AsInt());
+    return quantity;
 }
 
 Words BackendHostCommand(const std::filesystem::path& dataFolder, const RoomPlan& plan) {
@@ -173,8 +185,7 @@ Words Disagreements(const Json& results, const Json& finished) {
 
 Words Complaints(const std::string& output) {
     Words found;
-    const std::string checked = WithoutExpectedErrors(output);
-    for (const std::string_view line : engine::text::Split(checked, '\n')) {
+    for (const std::string_view line : engine::text::Split(output, '\n')) {
         const auto isInIt = [&](std::string_view part) { return line.find(part) != line.npos; };
         if (isInIt("error: ") || isInIt("Sanitizer") || isInIt(kSecretMark)) found.emplace_back(line);
     }

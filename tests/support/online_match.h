@@ -53,6 +53,9 @@ struct RoomPlan {
     Words ServerArguments() const;
 };
 
+/// How much of that resource the host gives every new account.
+int StartingQuantity(std::string_view resourceId);
+
 /// `kestrelfall-host` with its backend, each service on a free port, whose matches' servers play as the plan says.
 Words BackendHostCommand(const std::filesystem::path& dataFolder, const RoomPlan& plan);
 

@@ -29,13 +29,7 @@ void TemporaryFolder::Write(const fs::path& relative, std::string_view bytes) co
 LogWatch::LogWatch()
     : _listener([this](engine::log::Level level, std::string_view line) {
           _lines.emplace_back(line);
-          if (level == engine::log::Level::Error) {
-              if (!_errors.empty() && IsNotInEsportLobbyAnswer(_errors.back(), line)) {
-                  _errors.pop_back();
-              } else {
-                  _errors.emplace_back(line);
-              }
-          }
+          if (level == engine::log::Level::Error) _errors.emplace_back(line);
           if (level == engine::log::Level::Warning) _warnings.emplace_back(line);
       }) {}
 

@@ -11,7 +11,6 @@
 #include "engine/core/log.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/node.h"
-#include "support/expected_errors.h"
 
 namespace support {
 
@@ -29,8 +28,7 @@ private:
     std::filesystem::path _path;
 };
 
-/// Collects the log, and fails the test for each error that is still in it at the end. The lines of a
-/// player's esport lobby that answers "not in a lobby" are expected and are not collected as errors.
+/// Collects the log, and fails the test for each error that is still in it at the end.
 class LogWatch {
 public:
     LogWatch();

@@ -9,6 +9,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/text.h"
 #include "match/session/game_session_manager.h"
@@ -74,7 +75,8 @@ engine::Global<Roles> roles;
 struct Model {
     bool isInitialize = false;
     bool isSubscribed = false;
-    std::optional<std::vector<ELobbyPlayer>> participants;
+    /// Each participant stays where it is while others come and go, and so do the handlers on its events.
+    std::optional<std::vector<std::shared_ptr<ELobbyPlayer>>> participants;
     ELobbyName lobbyName;
     ELobbyScores scores;
     MatchmakingResult currentResult;
@@ -83,6 +85,7 @@ struct Model {
 
     EsportLobbyManager::ELobbyEvent enter, close;
     EsportLobbyManager::ERoomEvent start;
+    EsportLobbyManager::ELobbyNoticeEvent notice;
     EsportLobbyManager::ELobbyPlayerEvent playerData, playerDataUpdate, connection;
     EsportLobbyManager::ELobbyPlayerIdEvent leave, kick;
     EsportLobbyManager::ELobbyPlayerBoolEvent ready;
@@ -107,20 +110,22 @@ bool IsBlank(std::string_view text) {
 
 template <class Reply = VorqResponse>
 void Call(std::string path, HttpMethod method, std::shared_ptr<VorqRequest> request, std::string_view log,
-          VorqResponseCallback<Reply> reply, VorqErrorCallback error) {
+          VorqResponseCallback<Reply> reply, VorqErrorCallback error, int expectedErrorCode = 0) {
     if (!log.empty()) VorqDebug::Log(log, false, kSdkTag);
-    VorqManager::MakeAPICall<Reply>(std::move(path), EsportAPI::GetHeader(method, std::move(request)), std::move(reply),
+    VorqHeader header = EsportAPI::GetHeader(method, std::move(request));
+    header.ExpectedErrorCode = expectedErrorCode;
+    VorqManager::MakeAPICall<Reply>(std::move(path), std::move(header), std::move(reply),
                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
-ELobbyPlayer ParticipantOf(const EsportLobbyPlayerResponse& entry) {
-    return {.Id = entry.Id,
-            .Type = entry.Type,
-            .DisplayName = entry.DisplayName,
-            .Ready = entry.isReady() ? 1 : 0,
-            .PlayerData = entry.PlayerData,
-            .IsOnline = entry.IsOnline,
-            .LastPing = entry.LastPing};
+std::shared_ptr<ELobbyPlayer> ParticipantOf(const EsportLobbyPlayerResponse& entry) {
+    return std::make_shared<ELobbyPlayer>(ELobbyPlayer{.Id = entry.Id,
+                                                       .Type = entry.Type,
+                                                       .DisplayName = entry.DisplayName,
+                                                       .Ready = entry.isReady() ? 1 : 0,
+                                                       .PlayerData = entry.PlayerData,
+                                                       .IsOnline = entry.IsOnline,
+                                                       .LastPing = entry.LastPing});
 }
 
 bool IsOwnOfType(std::string_view type) {
@@ -161,6 +166,7 @@ void ListenToNotices(bool isOn) {
     Listen(N::OnELobbyNotReadyNotifier(), &M::OnNotReady, isOn);
     Listen(N::OnELobbyStartNotifier(), &M::OnStart, isOn);
     Listen(N::OnELobbyPlayerDataNotifier(), &M::OnAccountData, isOn);
+    Listen(N::OnELobbyNoticeNotifier(), &M::OnNotice, isOn);
 }
 
 /// The poll of the marshal and of the observers goes to their own paths, under their own tickets.
@@ -169,7 +175,7 @@ std::optional<VorqServerNotification::Role> RoleOfPoll() {
                                                        : roles->isLoggedInAsObserver ? &roles->observerSession
                                                                                      : nullptr;
     if (!session) return std::nullopt;
-    return VorqServerNotification::Role{.path = EsportAPI::GetApiUrlByRole("Ping"),
+    return VorqServerNotification::Role{.path = EsportAPI::GetApiUrlByRole(api::kEsportPing),
                                         .authorization = {{"Authorization", "Bearer " + session->SessionTicket}}};
 }
 
@@ -214,11 +220,8 @@ int EsportAPI::GetAccountIdInEsport() {
     return PlayerProfile::AccountId();
 }
 
-std::string EsportAPI::GetApiUrlByRole(std::string_view postfix) {
-    const std::string_view prefix = roles->isLoggedInAsGM         ? "Esports/GameMarshall/"
-                                    : roles->isLoggedInAsObserver ? "Esports/Observer/"
-                                                                  : "Esports/Player/";
-    return std::string(prefix) + std::string(postfix);
+std::string EsportAPI::GetApiUrlByRole(const api::ByEsportRole& paths) {
+    return roles->isLoggedInAsGM ? paths.marshal : roles->isLoggedInAsObserver ? paths.observer : paths.player;
 }
 
 VorqHeader EsportAPI::GetHeader(HttpMethod method, std::shared_ptr<VorqRequest> request) {
@@ -241,7 +244,7 @@ void EsportAPI::LoginAsGM(std::string username, std::string password,
             VorqServerNotification::RoleOfPoll() = RoleOfPoll;
         };
     VorqManager::MakeAPICall<EsportBroadcastMemberInfoResponse>(
-        "Esports/GameMarshall/Login", VorqHeader(HttpMethod::POST, std::move(request)), signIn + std::move(reply),
+        api::kMarshalLogin, VorqHeader(HttpMethod::POST, std::move(request)), signIn + std::move(reply),
         VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -249,7 +252,7 @@ void EsportAPI::CreateLobby(std::string lobbyName, VorqResponseCallback<EsportLo
                             VorqErrorCallback error) {
     auto request = std::make_shared<CreateEsportLobbyRequest>();
     request->Name = std::move(lobbyName);
-    Call<EsportLobbySimpleInfoResponse>("Esports/GameMarshall/Lobby/Create", HttpMethod::POST, std::move(request),
+    Call<EsportLobbySimpleInfoResponse>(api::kMarshalCreateLobby, HttpMethod::POST, std::move(request),
                                         "Creating e-Lobby", std::move(reply), std::move(error));
 }
 
@@ -262,13 +265,16 @@ void EsportAPI::ObserverEnterLobby(std::string lobbyCode, std::string rolePass, 
     request->DisplayName = std::move(observerName);
     const VorqResponseCallback<EsportBroadcastMemberInfoResponse> enter =
         [](const EsportBroadcastMemberInfoResponse& session) {
+            // Each entry is a new observer, whose notifications start again from the first.
+            const bool isNewIdentity = roles->observerSession.Id != session.Id;
             roles->isLoggedInAsObserver = true;
             roles->observerSession = session;
             VorqServerNotification::RoleOfPoll() = RoleOfPoll;
+            if (isNewIdentity) VorqServerNotification::RestartForNewIdentity();
             PlayerSessionManager::CreatePlayerSession(std::to_string(session.Id));
             EsportLobbyManager::Initialize();
         };
-    Call<EsportBroadcastMemberInfoResponse>("Esports/Observer/Lobby/Join", HttpMethod::POST, std::move(request),
+    Call<EsportBroadcastMemberInfoResponse>(api::kObserverJoinLobby, HttpMethod::POST, std::move(request),
                                             "Entering e-Lobby", enter + std::move(reply), std::move(error));
 }
 
@@ -281,38 +287,40 @@ void EsportAPI::PlayerEnterLobby(std::string lobbyCode, std::string rolePass, co
     const VorqResponseCallback<EsportLobbyPlayerResponse> enter = [](const EsportLobbyPlayerResponse&) {
         EsportLobbyManager::Initialize();
     };
-    Call<EsportLobbyPlayerResponse>("Esports/Player/Lobby/Join", HttpMethod::POST, std::move(request),
+    Call<EsportLobbyPlayerResponse>(api::kPlayerJoinEsportLobby, HttpMethod::POST, std::move(request),
                                     "Player entering e-Lobby", enter + std::move(reply), std::move(error));
 }
 
 void EsportAPI::GetLobbyInfo(VorqResponseCallback<EsportLobbyFullInfoResponse> reply, VorqErrorCallback error) {
-    Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole("Lobby"), HttpMethod::GET, std::make_shared<VorqRequest>(),
-                                      "Get E-Lobby Info", std::move(reply), std::move(error));
+    // Every player who is in no lobby gets that answer when signing in.
+    Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole(api::kEsportLobby), HttpMethod::GET,
+                                      std::make_shared<VorqRequest>(), "Get E-Lobby Info", std::move(reply),
+                                      std::move(error), VorqError::NotInLobbyCode);
 }
 
 void EsportAPI::QuitLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     const VorqResponseCallback<VorqResponse> quit = [](const VorqResponse&) {
         if (roles->isLoggedInAsGM) roles->gmSession.LobbyId.reset();
     };
-    Call(GetApiUrlByRole("Lobby/Quit"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Quiting e-Lobby",
+    Call(GetApiUrlByRole(api::kQuitEsportLobby), HttpMethod::POST, std::make_shared<VorqRequest>(), "Quiting e-Lobby",
          quit + std::move(reply), std::move(error));
 }
 
 void EsportAPI::KickPlayer(int playerId, VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     auto request = std::make_shared<EsportKickPlayerRequest>();
     request->Id = playerId;
-    Call("Esports/GameMarshall/Lobby/Kick", HttpMethod::POST, std::move(request),
-         fmt::format("Kicking e-lobby player : {}", playerId), std::move(reply), std::move(error));
+    Call(api::kMarshalKick, HttpMethod::POST, std::move(request), fmt::format("Kicking e-lobby player : {}", playerId),
+         std::move(reply), std::move(error));
 }
 
 void EsportAPI::Ready(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
-    Call(GetApiUrlByRole("Lobby/Ready"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Ready", std::move(reply),
+    Call(api::kPlayerEsportReady, HttpMethod::POST, std::make_shared<VorqRequest>(), "Ready", std::move(reply),
          std::move(error));
 }
 
 void EsportAPI::CancelReady(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
-    Call(GetApiUrlByRole("Lobby/NotReady"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Not Ready",
-         std::move(reply), std::move(error));
+    Call(api::kPlayerEsportNotReady, HttpMethod::POST, std::make_shared<VorqRequest>(), "Not Ready", std::move(reply),
+         std::move(error));
 }
 
 void EsportAPI::GMUpdateLobby(std::string lobbyName, std::string score,
@@ -320,7 +328,7 @@ void EsportAPI::GMUpdateLobby(std::string lobbyName, std::string score,
     auto request = std::make_shared<GMUpdateLobbyRequest>();
     request->Name = std::move(lobbyName);
     request->Score = std::move(score);
-    Call<EsportLobbySimpleInfoResponse>("Esports/GameMarshall/Lobby/Update", HttpMethod::POST, std::move(request),
+    Call<EsportLobbySimpleInfoResponse>(api::kMarshalUpdateLobby, HttpMethod::POST, std::move(request),
                                         "GM Update Lobby", std::move(reply), std::move(error));
 }
 
@@ -333,22 +341,28 @@ void EsportAPI::ObserverUpdateName(std::string displayName,
         [](const EsportBroadcastMemberInfoResponse& updated) {
             if (roles->isLoggedInAsObserver) roles->observerSession.DisplayName = updated.DisplayName;
         };
-    Call<EsportBroadcastMemberInfoResponse>(GetApiUrlByRole("Update"), HttpMethod::POST, std::move(request),
+    Call<EsportBroadcastMemberInfoResponse>(api::kObserverUpdate, HttpMethod::POST, std::move(request),
                                             "Observer Update Name : " + displayName, rename + std::move(reply),
                                             std::move(error));
 }
 
 void EsportAPI::GMStartLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     if (!roles->isLoggedInAsGM) return;
-    Call("Esports/GameMarshall/Lobby/Start", HttpMethod::POST, std::make_shared<VorqRequest>(), "GMStartLobby",
-         std::move(reply), std::move(error));
+    Call(api::kMarshalStartLobby, HttpMethod::POST, std::make_shared<VorqRequest>(), "GMStartLobby", std::move(reply),
+         std::move(error));
+}
+
+void EsportAPI::GMEndMatch(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
+    if (!roles->isLoggedInAsGM) return;
+    Call(api::kMarshalEndMatch, HttpMethod::POST, std::make_shared<VorqRequest>(), "GMEndMatch", std::move(reply),
+         std::move(error));
 }
 
 void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallback<VorqResponse> reply,
                                  VorqErrorCallback error) {
     auto request = std::make_shared<EsportUpdatePlayerDataRequest>();
     request->PlayerData = playerData;
-    Call("Esports/Player/Lobby/Update", HttpMethod::POST, std::move(request), "UpdatePlayerData", std::move(reply),
+    Call(api::kPlayerUpdateEsportLobby, HttpMethod::POST, std::move(request), "UpdatePlayerData", std::move(reply),
          std::move(error));
 }
 
@@ -357,6 +371,7 @@ void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallb
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyEnterEvent() { return model->enter; }
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyCloseEvent() { return model->close; }
 EsportLobbyManager::ERoomEvent& EsportLobbyManager::OnLobbyStartEvent() { return model->start; }
+EsportLobbyManager::ELobbyNoticeEvent& EsportLobbyManager::OnLobbyNoticeEvent() { return model->notice; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataEvent() { return model->playerData; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataUpdateEvent() {
     return model->playerDataUpdate;
@@ -419,8 +434,9 @@ void EsportLobbyManager::SetupLobby(const EsportLobbyFullInfoResponse& info) {
     for (const auto* list : {&info.Observers, &info.TeamA, &info.TeamB}) {
         for (const EsportLobbyPlayerResponse& entry : *list) {
             if (PlayerExist(entry.Id)) continue;  // The first entry of an account wins.
-            model->participants->push_back(ParticipantOf(entry));
-            model->connection.Raise(model->participants->back());
+            const std::shared_ptr<ELobbyPlayer> participant = ParticipantOf(entry);
+            model->participants->push_back(participant);
+            model->connection.Raise(*participant);
         }
     }
 }
@@ -466,21 +482,22 @@ void EsportLobbyManager::AddScore(int getScoreA, int getScoreB) {
     EsportAPI::GMUpdateLobby("", model->scores.ToString());
 }
 
-const std::vector<ELobbyPlayer>* EsportLobbyManager::GetJoinedPlayers() {
+const std::vector<std::shared_ptr<ELobbyPlayer>>* EsportLobbyManager::GetJoinedPlayers() {
     return model->participants ? &*model->participants : nullptr;
 }
 
 ELobbyPlayer* EsportLobbyManager::GetJoinedPlayer(int playerId) {
     if (!model->participants) return nullptr;
-    const auto found = std::ranges::find(*model->participants, playerId, &ELobbyPlayer::Id);
-    return found == model->participants->end() ? nullptr : &*found;
+    const auto found = std::ranges::find(*model->participants, playerId,
+                                         [](const std::shared_ptr<ELobbyPlayer>& player) { return player->Id; });
+    return found == model->participants->end() ? nullptr : found->get();
 }
 
 bool EsportLobbyManager::PlayerExist(int playerId) { return GetJoinedPlayer(playerId) != nullptr; }
 
 void EsportLobbyManager::RemovePlayer(int playerId) {
     if (model->participants)
-        std::erase_if(*model->participants, [&](const auto& player) { return player.Id == playerId; });
+        std::erase_if(*model->participants, [&](const auto& player) { return player->Id == playerId; });
 }
 
 bool EsportLobbyManager::IsJoinedAsTeamA() { return IsOwnOfType(EsportAPI::PlayerTypeKey_TeamA); }
@@ -509,6 +526,11 @@ void EsportLobbyManager::OnClose(const ELobbyCloseNotification& notification) {
     CloseLobby();
 }
 
+void EsportLobbyManager::OnNotice(const ELobbyNoticeNotification& notification) {
+    if (!model->lobbyFullInfo || notification.LobbyId != model->lobbyFullInfo->Id) return;
+    model->notice.Raise(notification.Message);
+}
+
 void EsportLobbyManager::OnKick(const ELobbyKickNotification& notification) {
     Depart(notification.AccountId, "OnSelfKick", "OnLobbyKick", model->kick);
 }
@@ -524,9 +546,9 @@ void EsportLobbyManager::OnNotReady(const ELobbyNotReadyNotification& notificati
 void EsportLobbyManager::OnStart(const ELobbyStartNotification& notification) {
     VorqDebug::Log("OnLobbyStart", false, logTag);
     if (model->participants) {
-        for (ELobbyPlayer& participant : *model->participants) {
-            participant.Ready = 0;
-            model->ready.Raise(participant.Id, false);
+        for (const std::shared_ptr<ELobbyPlayer>& participant : std::vector(*model->participants)) {
+            participant->Ready = 0;
+            model->ready.Raise(participant->Id, false);
         }
     }
     model->currentResult = {std::to_string(notification.RoomId), notification.Password, notification.Token};
@@ -546,11 +568,11 @@ void EsportLobbyManager::OnAccountData(const ELobbyAccountDataNotification& noti
     }
     // A newcomer without its data is no participant that anyone could show.
     if (!notification.AccountData || !model->participants) return;
-    ELobbyPlayer added = *notification.AccountData;
-    added.Id = notification.AccountId;
-    added.IsOnline = true;
-    model->participants->push_back(std::move(added));
-    model->playerData.Raise(model->participants->back());
+    const auto added = std::make_shared<ELobbyPlayer>(*notification.AccountData);
+    added->Id = notification.AccountId;
+    added->IsOnline = true;
+    model->participants->push_back(added);
+    model->playerData.Raise(*added);
 }
 
 }  // namespace kestrelfall

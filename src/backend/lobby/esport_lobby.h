@@ -12,6 +12,10 @@
 #include "engine/core/event.h"
 #include "netmatch/matchmaking_backend.h"
 
+namespace kestrelfall::api {
+struct ByEsportRole;
+}
+
 // The esport lobby as the clients see it: `EsportAPI` for the calls of the three roles, `EsportLobbyManager` for the
 // joined lobby.
 namespace kestrelfall {
@@ -122,7 +126,8 @@ struct EsportAPI {
     static EsportBroadcastMemberInfoResponse& observerSession();
 
     static int GetAccountIdInEsport();
-    static std::string GetApiUrlByRole(std::string_view postfix);
+    /// The path of the role that is signed in: the marshal's, an observer's, else a player's.
+    static std::string GetApiUrlByRole(const api::ByEsportRole& paths);
     static VorqHeader GetHeader(HttpMethod method, std::shared_ptr<VorqRequest> request);
 
     static void LoginAsGM(std::string username, std::string password,
@@ -149,6 +154,8 @@ struct EsportAPI {
                                    VorqResponseCallback<EsportBroadcastMemberInfoResponse> reply = {},
                                    VorqErrorCallback error = {});
     static void GMStartLobby(VorqResponseCallback<VorqResponse> reply = {}, VorqErrorCallback error = {});
+    /// Ends the lobby's match, waiting or running, and everybody is back in the lobby; only as marshal.
+    static void GMEndMatch(VorqResponseCallback<VorqResponse> reply = {}, VorqErrorCallback error = {});
     static void UpdatePlayerData(const PlayerData& playerData, VorqResponseCallback<VorqResponse> reply = {},
                                  VorqErrorCallback error = {});
 };
@@ -164,6 +171,7 @@ struct EsportLobbyManager {
     using ELobbyPlayerBoolEvent = engine::Event<int, bool>;
     using ELobbyUpdateEvent = engine::Event<const std::string&, const std::string&>;
     using ELobbyInfoEvent = engine::Event<const ELobbyName&, const ELobbyScores&>;
+    using ELobbyNoticeEvent = engine::Event<const std::string&>;
 
     static ELobbyEvent& OnLobbyEnterEvent();
     static ELobbyEvent& OnLobbyCloseEvent();
@@ -176,6 +184,8 @@ struct EsportLobbyManager {
     static ELobbyPlayerIdEvent& OnPlayerKickEvent();
     static ELobbyUpdateEvent& OnELobbyUpdatedEvent();
     static ELobbyInfoEvent& LobbyUpdatedEvent();
+    /// A line for the marshal: who never came to a match that gave up, or that the passes are being guessed.
+    static ELobbyNoticeEvent& OnLobbyNoticeEvent();
     static engine::Event<const EsportLobbyFullInfoResponse&>& GetLobbyStateSuccessEvent();
     static engine::Event<>& LobbySetupCompletedEvent();
 
@@ -197,7 +207,7 @@ struct EsportLobbyManager {
     static void UpdatePlayersConnectionStatus(const EsportLobbyFullInfoResponse& info);
 
     /// Null before the first `Initialize`.
-    static const std::vector<ELobbyPlayer>* GetJoinedPlayers();
+    static const std::vector<std::shared_ptr<ELobbyPlayer>>* GetJoinedPlayers();
     static ELobbyPlayer* GetJoinedPlayer(int playerId);
     static bool PlayerExist(int playerId);
     static void RemovePlayer(int playerId);
@@ -219,6 +229,7 @@ struct EsportLobbyManager {
     static void OnReady(const ELobbyReadyNotification& notification);
     static void OnNotReady(const ELobbyNotReadyNotification& notification);
     static void OnStart(const ELobbyStartNotification& notification);
+    static void OnNotice(const ELobbyNoticeNotification& notification);
     static void OnAccountData(const ELobbyAccountDataNotification& notification);
 };
 

@@ -65,7 +65,9 @@ public:
     explicit Link(Self& facade) : _facade(facade) {
         VorqServerNotification::NotificationReceivedEvent().Add(this, [this] { NotificationReceivedEvent.Raise(); });
         VorqServerNotification::OnResourceUpdateNotifier().Add(this, [this](const ResourceUpdateNotification& update) {
-            ResourceUpdatedEvent.Raise(update.ResourceId, update.Adjustment);
+            const ResourceAdjustment earned = PlayerResourcesRewardConverter::Earned(update.ResourceId, update.Original,
+                                                                                     update.Adjustment, update.Final);
+            ResourceUpdatedEvent.Raise(earned.ResourceId, earned.Adjustment);
         });
     }
     ~Link() override {
@@ -86,6 +88,7 @@ public:
     void AbandonMatch() override { _facade.AbandonMatch(); }
 
     bool IsLoggedInAsObserver() const override { return EsportAPI::isLoggedInAsObserver(); }
+    bool IsLoggedInAsGM() const override { return EsportAPI::isLoggedInAsGM(); }
     bool IsJoinedAsTeamA() const override { return EsportLobbyManager::IsJoinedAsTeamA(); }
     bool IsJoinedAsTeamB() const override { return EsportLobbyManager::IsJoinedAsTeamB(); }
     MatchmakingResult currentEsportResult() const override { return EsportLobbyManager::currentResult(); }

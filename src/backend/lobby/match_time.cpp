@@ -1,12 +1,9 @@
 #include "backend/lobby/match_time.h"
 
-#include <chrono>
-#include <fstream>
-
+#include "backend/platform/platform_services.h"
 #include "backend/sdk/vorq_server_notification.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
-#include "engine/storage/files.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
 #include "netmatch/game_client_launcher.h"
@@ -20,17 +17,15 @@ ENGINE_TYPE(Analytics_Matchmaking, engine::Component) {
 
 namespace {
 
-void AppendToDataFolder(const std::string& eventName, const engine::Json& data) {
-    const auto seconds =
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
-    const engine::Json line = engine::Json::Object{{"event", eventName}, {"data", data}, {"time", seconds}};
-    std::ofstream(engine::storage::DataFolder() / "analytics.jsonl", std::ios::app) << line.Dump() << '\n';
+/// The host's analytics service keeps each event, with the account that sent it, in its data folder.
+void SendToTheHost(const std::string& eventName, const engine::Json& data) {
+    Analytics::LogEvent(eventName, data.isObject() ? data.members() : engine::Json::Object());
 }
 
-struct Analytics {
-    AnalyticsManager::Sink sink = AppendToDataFolder;
+struct Events {
+    AnalyticsManager::Sink sink = SendToTheHost;
 };
-engine::Global<Analytics> analytics;
+engine::Global<Events> analytics;
 
 void Send(const std::string& eventName, engine::Json data = engine::Json::Object()) {
     // A send that fails is not retried, and reports nothing back.

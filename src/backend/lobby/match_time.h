@@ -27,8 +27,8 @@ public:
     void OnDestroy() override;
 };
 
-/// The game's custom events for the analytics service. Each goes, as one JSON line with its name, its data and the
-/// time, to the sink; by default "analytics.jsonl" in the data folder, which the host's stand-in service may take.
+/// The game's custom events for the analytics service. Each goes, with its name and its data, to the sink; by default
+/// the host's analytics service, which keeps the events of a signed-in player.
 struct AnalyticsManager {
     using Sink = std::function<void(const std::string& eventName, const engine::Json& data)>;
     static Sink& sink();

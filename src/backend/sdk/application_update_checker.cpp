@@ -7,6 +7,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/json_data.h"
+#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/http/http.h"
 #include "framework/services/application_info.h"
@@ -33,7 +34,8 @@ engine::Routine GameAPIController::Get(std::string url, std::function<void(const
     const engine::http::Response& response = call.response();
     if (response.status == 0 || response.status >= 400) {
         if (errorHandler)
-            errorHandler(response.error.empty() ? "HTTP " + std::to_string(response.status) : response.error);
+            errorHandler(response.error.empty() ? fmt::format("The server answered HTTP {}", response.status)
+                                                : response.error);
     } else if (completionHandler) {
         completionHandler(response.body);
     }
@@ -58,19 +60,27 @@ std::string ApplicationUpdateChecker::ApplicationStoreInfoUrl() const {
 
 void ApplicationUpdateChecker::GetApplicationStoreInfo(
     std::function<void(std::optional<ApplicationStoreInfo>)> resultHandler) {
-    const auto onBody = [resultHandler](const std::string& body) {
+    const std::string url = ApplicationStoreInfoUrl();
+    // The fetch ends with this component. None makes start-up ask to check again rather than wait; the log and the
+    // box say why.
+    const auto fail = [this, url, resultHandler](std::string failure) {
+        engine::log::Warning("No store info from {}: {}", url, failure);
+        _failure = std::move(failure);
+        resultHandler(std::nullopt);
+    };
+    const auto onBody = [this, fail, resultHandler](const std::string& body) {
         ApplicationStoreInfo info;
         try {
             const engine::Json json = engine::Json::Parse(body);
             if (!json.isObject()) throw engine::DataError("the store info is no object");
             engine::ReadJson(json, engine::Reflect(info), engine::JsonReader::Strictness::Lenient);
-        } catch (const engine::DataError&) {
-            return resultHandler(std::nullopt);  // So that start-up asks to check again rather than wait.
+        } catch (const engine::DataError& error) {
+            return fail(fmt::format("The store info makes no sense ({})", error.what()));
         }
+        _failure.clear();
         resultHandler(info);
     };
-    Start(GameAPIController::Get(ApplicationStoreInfoUrl(), onBody,
-                                 [resultHandler](const std::string&) { resultHandler(std::nullopt); }));
+    Start(GameAPIController::Get(url, onBody, fail));
 }
 
 }  // namespace kestrelfall

@@ -33,8 +33,18 @@ public:
     std::string ApplicationStoreInfoUrl() const;
     static std::string DummyUrlParam();
 
-    /// Hands on the file's content, or none when the fetch failed or the file made no sense.
+    /// Hands on the file's content, or none when the fetch failed or the file made no sense, which is logged.
     void GetApplicationStoreInfo(std::function<void(std::optional<ApplicationStoreInfo>)> resultHandler);
+
+    /// Why the last fetch gave none, in words; empty after one that gave the file.
+    const std::string& failure() const { return _failure; }
+    /// A message about the failed fetch, with its cause under it.
+    std::string MessageWithFailure(const std::string& message) const {
+        return _failure.empty() ? message : message + "\n\n" + _failure + ".";
+    }
+
+private:
+    std::string _failure;
 };
 
 }  // namespace kestrelfall

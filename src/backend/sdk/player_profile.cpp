@@ -4,6 +4,7 @@
 
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/text.h"
 
@@ -57,11 +58,30 @@ void PostAccountData(VorqResponseCallback<LoginResponse> response, VorqErrorCall
     auto request = std::make_shared<UpdateAccountDataRequest>();
     PlayerAccountData* data = PlayerProfile::accountData();
     request->AccountData = data ? std::optional(*data) : std::nullopt;
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/UpdateAccountData", VorqHeader(HttpMethod::POST, request),
+    VorqManager::MakeAPICall<LoginResponse>(api::kUpdateAccountData, VorqHeader(HttpMethod::POST, request),
                                             std::move(response), std::move(error));
 }
 
-/// Changes the local account data and posts the whole of it.
+/// Puts back in `current` what an edit changed from `before` to `after`, wherever no later edit has changed it again.
+void TakeBack(TextMap& current, const TextMap& before, const TextMap& after) {
+    const auto restore = [&](const std::string& key) {
+        const std::string* was = before.Find(key);
+        const std::string* made = after.Find(key);
+        if ((was && made && *was == *made) || (!was && !made)) return;
+        const std::string* now = current.Find(key);
+        if (!(now && made && *now == *made) && !(!now && !made)) return;
+        if (was)
+            current[key] = *was;
+        else
+            current.Remove(key);
+    };
+    for (const auto& [key, value] : after) restore(key);
+    for (const auto& [key, value] : before)
+        if (!after.Contains(key)) restore(key);
+}
+
+/// Changes the local account data and posts the whole of it. An edit that the backend refuses is taken back, or
+/// every later post would carry it and be refused too; one whose post did not arrive stays and goes with the next.
 template <class Change>
 void EditAccountData(Change change, VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
     const VorqErrorCallback errors = VorqError::StandardErrorCallback(std::move(error));
@@ -71,8 +91,15 @@ void EditAccountData(Change change, VorqResponseCallback<LoginResponse> response
         errors(VorqError("Not signed in"));
         return;
     }
+    const PlayerAccountData before = *data;
     change(*data);
-    PostAccountData(std::move(response), errors);
+    const VorqErrorCallback takeBack = [before, after = *data](const VorqError& failure) {
+        PlayerAccountData* current = PlayerProfile::accountData();
+        if (!current || failure.httpCode != 400 || failure.errorCode == 40000) return;
+        TakeBack(current->Public, before.Public, after.Public);
+        TakeBack(current->Private, before.Private, after.Private);
+    };
+    PostAccountData(std::move(response), takeBack + errors);
 }
 
 }  // namespace
@@ -129,7 +156,7 @@ PlayerAccountData* PlayerProfile::accountData() {
 
 void PlayerProfile::GetInfo(VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
     const VorqResponseCallback<LoginResponse> keep = [](const LoginResponse& reply) { UpdateSession(reply); };
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/Info",
+    VorqManager::MakeAPICall<LoginResponse>(api::kProfileInfo,
                                             VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
                                             keep + response, VorqError::StandardErrorCallback(std::move(error)));
 }
@@ -139,8 +166,7 @@ void PlayerProfile::GetPlayerProfile(int accountId, VorqResponseCallback<PlayerP
     auto request = std::make_shared<GetPlayerProfileRequest>();
     request->AccountId = accountId;
     VorqHeader header(HttpMethod::POST, request, std::nullopt, {}, -1, HttpMethod::GET);
-    VorqManager::MakeAPICall<PlayerProfileResponse>("Client/Profile/GetPlayerProfile", std::move(header),
-                                                    std::move(response),
+    VorqManager::MakeAPICall<PlayerProfileResponse>(api::kGetPlayerProfile, std::move(header), std::move(response),
                                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -149,7 +175,7 @@ void PlayerProfile::UpdateDisplayName(std::string displayName, VorqResponseCallb
     auto request = std::make_shared<UpdateDisplayNameRequest>();
     request->DisplayName = std::move(displayName);
     const VorqResponseCallback<VorqResponse> refresh = [](const VorqResponse&) { RefreshInfo(); };
-    VorqManager::MakeAPICall<VorqResponse>("Client/Profile/UpdateDisplayName", VorqHeader(HttpMethod::POST, request),
+    VorqManager::MakeAPICall<VorqResponse>(api::kUpdateDisplayName, VorqHeader(HttpMethod::POST, request),
                                            refresh + response, VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -199,8 +225,8 @@ void PlayerProfile::LinkEmail(std::string email, VorqResponseCallback<VorqRespon
     if (HoldsControlCharacter(email)) return errors(LocalRefusal("The e-mail address is not valid"));
     auto request = std::make_shared<EmailRequest>();
     request->Email = std::move(email);
-    VorqManager::MakeAPICall<VorqResponse>("Client/Profile/Link/Email", VorqHeader(HttpMethod::POST, request),
-                                           std::move(response), std::move(errors));
+    VorqManager::MakeAPICall<VorqResponse>(api::kLinkEmail, VorqHeader(HttpMethod::POST, request), std::move(response),
+                                           std::move(errors));
 }
 
 void PlayerProfile::VerifyEmail(std::string email, std::string otp, VorqResponseCallback<LoginResponse> response,
@@ -211,7 +237,7 @@ void PlayerProfile::VerifyEmail(std::string email, std::string otp, VorqResponse
     request->OTP = std::move(otp);
     VorqHeader header(HttpMethod::POST, request);
     header.CustomHeader["Email"] = std::move(email);
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/Link/Email/Verify", std::move(header), std::move(response),
+    VorqManager::MakeAPICall<LoginResponse>(api::kVerifyLinkedEmail, std::move(header), std::move(response),
                                             std::move(errors));
 }
 

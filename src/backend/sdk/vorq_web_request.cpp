@@ -87,25 +87,35 @@ bool VorqWebRequest::ReadRecord(const std::string& body, engine::Value record) {
 namespace {
 
 /// The envelope of a failed call, logged as it is built.
-VorqError MakeError(const engine::http::Response& reply, std::string_view tag) {
-    const VorqLogType level = reply.status == 400 ? VorqLogType::Error : VorqLogType::Exception;
-    VorqDebug::LogFormat("HTTP Error {0}: {1}", level, false, tag, reply.status, reply.error);
+VorqError MakeError(const engine::http::Response& reply, std::string_view tag, int expectedErrorCode) {
     VorqError error;
-    bool isRead = false;
+    std::optional<std::string> unreadable;
     if (!reply.body.empty()) {
         try {
             engine::ReadJson(engine::Json::Parse(reply.body), engine::Reflect(error),
                              engine::JsonReader::Strictness::Lenient);
-            isRead = true;
         } catch (const engine::DataError&) {
-            VorqDebug::LogError("Invalid error json, unable parse: " + VorqDebug::Mask(reply.body), false, tag);
+            unreadable = reply.body;
         }
     }
+    const bool isRead = !reply.body.empty() && !unreadable;
+    // The body decides whether the refusal was the call's usual answer, so it is read before the first line.
+    const bool isExpected =
+        isRead && reply.status == 400 && expectedErrorCode != 0 && error.errorCode == expectedErrorCode;
+    const VorqLogType level = isExpected            ? VorqLogType::Log
+                              : reply.status == 400 ? VorqLogType::Error
+                                                    : VorqLogType::Exception;
+    VorqDebug::LogFormat("HTTP Error {0}: {1}", level, false, tag, reply.status, reply.error);
+    if (unreadable)
+        VorqDebug::LogError("Invalid error json, unable parse: " + VorqDebug::Mask(*unreadable), false, tag);
     if (isRead) {
         error.httpCode = reply.status;
         error.networkErrorMessage = reply.error;
         const bool isServerFailure = reply.status != 400 || error.errorCode == VorqError::ServerFailureCode;
-        VorqDebug::LogFormat("Server Error {0}: {1}", isServerFailure ? VorqLogType::Exception : VorqLogType::Error,
+        VorqDebug::LogFormat("Server Error {0}: {1}",
+                             isExpected        ? VorqLogType::Log
+                             : isServerFailure ? VorqLogType::Exception
+                                               : VorqLogType::Error,
                              false, tag, error.errorCode, VorqDebug::Mask(reply.body));
     } else {
         error = VorqError();
@@ -153,7 +163,7 @@ engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader hea
 
     if (header.IsLog) VorqDebug::Log(fmt::format("Status Code: {}", reply.status), true, tag);
     if (!reply.isSuccess()) {
-        VorqError error = MakeError(reply, tag);
+        VorqError error = MakeError(reply, tag, header.ExpectedErrorCode);
         if (header.CustomData) error.CustomData = header.CustomData;
         if (errorCallback) errorCallback(error);
         co_return;

@@ -50,6 +50,8 @@ struct VorqNotification {
 struct VorqError {
     /// Marks a failure of the backend itself, which the player is always told of.
     static constexpr int ServerFailureCode = 40000;
+    /// The refusal of a request about a lobby that the player is in none of.
+    static constexpr int NotInLobbyCode = 40030;
 
     std::int64_t httpCode = 0;  ///< 0 when no reply came.
     int errorCode = 0;
@@ -87,6 +89,9 @@ struct VorqHeader {
     int TimeOut = -1;  ///< Seconds; below 0 for the configuration's.
     HttpMethod MethodOverride = HttpMethod::DEFAULT;
     bool IsLog = true;
+    /// The error code of a refusal (HTTP 400) that is a usual answer to this call, such as `NotInLobbyCode` to a
+    /// question about the lobby: its lines are logged as information, not as errors. 0 for none.
+    int ExpectedErrorCode = 0;
 
     /// Without `customHeader` the call carries the session's "Authorization"; with one, even an empty one, only that.
     VorqHeader(HttpMethod method, std::shared_ptr<VorqRequest> request,

@@ -7,6 +7,7 @@
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/playerdata/level_progression.h"
+#include "content/playerdata/saturate.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
 #include "content/resources/resource_rules.h"
@@ -180,6 +181,23 @@ void PlayerResourcesGameDataLinker::SyncPlayerResourcesToGameData(const Resource
 
 void PlayerResourcesGameDataLinker::OnPlayerProgressionDefinitionChanged() {
     SetLevelProgression(Cached("PlayerLevel"), Cached("PlayerExp"));
+}
+
+ResourceAdjustment PlayerResourcesRewardConverter::Earned(const std::string& resourceId, int original, int adjustment,
+                                                          int final) {
+    const PlayerResourcesGameDataMapEntry* entry =
+        PlayerResourcesGameDataLinker::GetDataMapEntryWithResourceId(resourceId);
+    if (!entry) return {resourceId, PlayerResourceType::Undefined, adjustment};
+    if (entry->associatedType != PlayerResourceMappingType::PlayerLevel)
+        return {resourceId, entry->resourceType, adjustment};
+    for (const PlayerResourcesGameDataMapEntry* experience :
+         PlayerResourcesGameDataLinker::GetEntriesOfResourceType(entry->resourceType)) {
+        if (experience->associatedType != PlayerResourceMappingType::PlayerExp) continue;
+        const LevelProgressionDefinition& curve = PlayerProgressionResources::levelCurve();
+        return {experience->resourceId, experience->resourceType,
+                Saturate(std::int64_t{curve.GetExpToLevel(final)} - curve.GetExpToLevel(original))};
+    }
+    return {resourceId, entry->resourceType, adjustment};
 }
 
 std::shared_ptr<RewardEntry> PlayerResourcesRewardConverter::Convert(

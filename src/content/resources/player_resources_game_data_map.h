@@ -79,6 +79,10 @@ struct PlayerResourcesGameDataLinker {
 struct PlayerResourcesRewardConverter {
     /// The reward that a change of a backend resource gives the player; null when it is none.
     static std::shared_ptr<RewardEntry> Convert(const std::optional<ResourceAdjustment>& adjustment);
+    /// What a resource went from `original` to `final` by `adjustment` earned the player. The backend counts
+    /// experience within the level, which falls when a gain completes a level: so a change of level counts as the
+    /// experience of the levels gained, on the experience's resource, and the changes of one gain add up to it.
+    static ResourceAdjustment Earned(const std::string& resourceId, int original, int adjustment, int final);
 };
 
 }  // namespace kestrelfall

@@ -87,7 +87,12 @@ void ResourcesDataPreloader::InitializeRewardResources(
     const std::optional<std::vector<Config::ProgressionRewardEntry>>& progressionRewards) {
     if (!progressionRewards) return;
     auto table = std::make_shared<ExpRewardTable>();
-    for (const Config::ProgressionRewardEntry& entry : *progressionRewards) {
+    // A last target of 0 ends the curve at that entry's level: the level after it is never reached, so its entry is
+    // no reward.
+    const bool isEnded = !progressionRewards->empty() && progressionRewards->back().Target <= 0;
+    const std::size_t reached = progressionRewards->size() - (isEnded ? 1 : 0);
+    for (std::size_t index = 0; index < reached; ++index) {
+        const Config::ProgressionRewardEntry& entry = (*progressionRewards)[index];
         // Every level keeps its place, so that entry i stays the reward of level i + 2.
         auto level = std::make_shared<ExpRewardEntry>();
         for (const RAL& rule : entry.Rewards) {

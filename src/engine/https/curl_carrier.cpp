@@ -19,6 +19,21 @@ namespace {
 
 constexpr int kIdleWaitMs = 10'000;
 
+/// What failed, in words, followed by libcurl's own account of it.
+std::string Described(CURLcode code, std::string_view detail) {
+    std::string_view what;
+    switch (code) {
+        case CURLE_PEER_FAILED_VERIFICATION: what = "The server's certificate is not trusted"; break;
+        case CURLE_SSL_CACERT_BADFILE: what = "The file of trusted certificates cannot be read"; break;
+        case CURLE_SSL_CONNECT_ERROR: what = "No secure connection could be made with the server"; break;
+        case CURLE_COULDNT_RESOLVE_HOST: what = "The server's name is not known"; break;
+        case CURLE_COULDNT_CONNECT: what = "Nothing answers at the server's address"; break;
+        case CURLE_OPERATION_TIMEDOUT: what = "The server did not answer in time"; break;
+        default: return std::string(detail);
+    }
+    return fmt::format("{} ({})", what, detail);
+}
+
 bool IsForThisMachine(std::string_view url) {
     return url.find("://localhost") == url.find("://") || url.find("://127.") == url.find("://");
 }
@@ -72,7 +87,7 @@ public:
                                            "twice",
                                            _sentTo, _job->request.method)};
         } else {
-            answer = {.error = _error.front() != '\0' ? _error.data() : curl_easy_strerror(code)};
+            answer = {.error = Described(code, _error.front() != '\0' ? _error.data() : curl_easy_strerror(code))};
         }
         _job->isAnswered = true;
     }

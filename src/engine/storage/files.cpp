@@ -72,7 +72,7 @@ std::string ReadFile(const fs::path& path) {
     }
 }
 
-void WriteFile(const fs::path& path, std::string_view bytes) {
+void WriteFile(const fs::path& path, std::string_view bytes, Readers readers) {
     const fs::path folder = path.has_parent_path() ? path.parent_path() : ".";
     fs::create_directories(folder);
 
@@ -86,7 +86,10 @@ void WriteFile(const fs::path& path, std::string_view bytes) {
         unlink(temporary.c_str());
         Fail("write", path);
     }
-    if (!WriteAll(file.number, bytes) || fsync(file.number) != 0 || rename(temporary.c_str(), path.c_str()) != 0) {
+    // A new file is the user's alone.
+    const bool isReadable = readers == Readers::User || fchmod(file.number, 0644) == 0;
+    if (!isReadable || !WriteAll(file.number, bytes) || fsync(file.number) != 0 ||
+        rename(temporary.c_str(), path.c_str()) != 0) {
         const int error = errno;
         unlink(temporary.c_str());
         errno = error;

@@ -7,6 +7,7 @@
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
+#include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/store_receipts.h"
 #include "hosting/backend/friends/friends.h"
@@ -69,6 +70,9 @@ struct Backend::Parts {
         mailbox.AddRoutes();
         lobbies.AddRoutes();
         esports.AddRoutes();
+        accounts.onCreated = [this](std::int64_t accountId, std::int64_t now) {
+            economy.Grant(accountId, options.startingResources, now);
+        };
         accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
@@ -101,14 +105,16 @@ struct Backend::Parts {
     Tickets tickets{database, now};
     Notifications notifications{database};
     Resources resources{database, notifications};
-    ClientApi api{router, database, tickets, now};
+    ClientApi api{router, database, tickets, now,
+                  options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
-    Economy economy{api, resources, receipts, options.adminToken, options.configuration};
+    Progression progression{database, resources, engine::Json::Parse(options.configuration)};
+    Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
-    Mailbox mailbox{api, notifications, resources};
-    PartyLobbies lobbies{api, accounts, notifications, resources, options.matchRules, options.matchmaking};
-    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals};
+    Mailbox mailbox{api, notifications, resources, progression};
+    PartyLobbies lobbies{api, accounts, notifications, resources, progression, options.matchRules, options.matchmaking};
+    EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals, options.esportMatchWait};
     PlatformServices services{api, options.dataFolder};
     HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};

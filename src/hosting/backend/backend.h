@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/json.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/esport_lobbies.h"
@@ -22,19 +23,28 @@ struct BackendOptions {
     std::string adminToken;
     /// The reply of "Client/Config", built from the shipped content; "{}" when there is none.
     std::string configuration = "{}";
+    /// What a new account is given, as resource rules; nothing without them.
+    engine::Json startingResources = engine::Json(engine::Json::Array{});
     /// What an account may name as its character, skins and poses; without rules, anything.
     LoadoutRules loadout;
     /// Seconds since 1970, UTC.
     std::function<std::int64_t()> now;
-    /// Requests that each sender's address may make in a second, and in a burst.
-    double addressRate = 20.0;
-    double addressBurst = 40.0;
+    /// Requests that each sender's address may make in a second, and in a burst, whoever signs in from it: far above
+    /// what a room of forty players behind one address sends (each of them signs in with a burst of about fifteen and
+    /// then polls every two seconds), so that only a flood meets it. Each session has a limit of its own besides.
+    double addressRate = 400.0;
+    double addressBurst = 2000.0;
+    /// What each session, by its ticket and its account, may send; each sign-in, by its address, has a share of the
+    /// address's limit above.
+    RequestLimits requestLimits;
     /// For tests of a full disk: the database may not grow beyond this many pages of 4 KiB; 0 for no bound.
     std::int64_t maxPages = 0;
     /// What matches pay and who may bring what into them.
     MatchRules matchRules;
     MatchmakingOptions matchmaking;
     std::vector<Marshal> marshals;
+    /// How long an esport match waits for all its players before the lobby takes it back; 0 waits for good.
+    std::chrono::seconds esportMatchWait{600};
     /// How long a poll that finds nothing may wait for news of a lobby; 0 answers every poll at once.
     std::chrono::milliseconds pollHold{0};
 };

@@ -1,9 +1,14 @@
 #include "hosting/backend/backend_host.h"
 
+#include <sys/resource.h>
+
 #include <fmt/core.h>
+
+#include <algorithm>
 
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
+#include "engine/core/log.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/http/certificate.h"
@@ -16,7 +21,41 @@ namespace fs = std::filesystem;
 
 std::string HostOf(const std::string& address) { return address.substr(0, address.rfind(':')); }
 
+/// Files that the host keeps for all but its clients: the database and its journal, the logs, the session directory,
+/// the room agent and the pipes to the rooms' servers.
+constexpr std::size_t kKeptFiles = 256;
+
+std::size_t OpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1u << 20;
+    return std::size_t(limit.rlim_cur);
+}
+
 }  // namespace
+
+std::size_t RaiseOpenFileLimit() {
+    rlimit limit{};
+    if (getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < limit.rlim_max) {
+        limit.rlim_cur = limit.rlim_max;
+        setrlimit(RLIMIT_NOFILE, &limit);
+    }
+    return OpenFileLimit();
+}
+
+ConnectionBounds ConnectionBoundsFor(std::size_t openFileLimit) {
+    constexpr std::size_t kLeast = 16;
+    constexpr std::size_t kMostRefusing = 4096;
+    const http::Limits usual;
+    const std::size_t free = openFileLimit > kKeptFiles ? openFileLimit - kKeptFiles : 0;
+    const std::size_t storage = std::clamp<std::size_t>(free / 8, kLeast, 2048);
+    const auto left = [&](std::size_t spent) { return free > spent ? free - spent : 0; };
+    const std::size_t backend =
+        std::clamp<std::size_t>(left(storage + 2 * usual.maxRefusing), kLeast, usual.maxConnections);
+    return {
+        .backend = backend,
+        .backendRefusing = std::clamp(left(storage + usual.maxRefusing + backend), usual.maxRefusing, kMostRefusing),
+        .storage = storage};
+}
 
 bool IsLoopback(const std::string& address) {
     const std::string host = HostOf(address);
@@ -26,12 +65,13 @@ bool IsLoopback(const std::string& address) {
 BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     Settings settings;
     if (!fs::exists(settingsFile)) {
-        engine::storage::WriteFile(settingsFile,
-                                   fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
-                                               "  \"RequestsPerSecondPerAddress\": {},\n"
-                                               "  \"RequestBurstPerAddress\": {},\n"
-                                               "  \"MaxMatches\": {}\n}}\n",
-                                               settings.addressRate, settings.addressBurst, settings.maxMatches));
+        engine::storage::WriteFile(settingsFile, fmt::format("{{\n  \"AdminAPIToken\": \"\",\n"
+                                                             "  \"RequestsPerSecondPerAddress\": {},\n"
+                                                             "  \"RequestBurstPerAddress\": {},\n"
+                                                             "  \"MaxMatches\": {},\n"
+                                                             "  \"EsportMatchWaitSeconds\": {}\n}}\n",
+                                                             settings.addressRate, settings.addressBurst,
+                                                             settings.maxMatches, settings.esportMatchWaitSeconds));
     }
     const engine::Json read = engine::Json::Parse(engine::storage::ReadFile(settingsFile));
     const auto fail = [&](std::string_view key, std::string_view kind) {
@@ -44,11 +84,22 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     for (const auto& [key, value] :
          {std::pair("RequestsPerSecondPerAddress", &settings.addressRate),
           std::pair("RequestBurstPerAddress", &settings.addressBurst), std::pair("MaxMatches", &settings.maxMatches),
-          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress)}) {
+          std::pair("ConnectionsPerAddress", &settings.connectionsPerAddress),
+          std::pair("EsportMatchWaitSeconds", &settings.esportMatchWaitSeconds)}) {
         const engine::Json* given = read.Find(key);
         if (!given) continue;
         if (!given->isNumber() || given->AsDouble() < 1.0) fail(key, "a number of at least 1");
         *value = given->AsDouble();
+    }
+    // Hosts before this one wrote 20 and 40 into a new file, which a room of players behind one address soon meets.
+    const Settings defaults;
+    if (settings.addressRate == 20.0 && settings.addressBurst == 40.0) {
+        engine::log::Info(
+            "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
+            "{} and {}, which a room of players behind one address never meets",
+            settingsFile.string(), defaults.addressRate, defaults.addressBurst);
+        settings.addressRate = defaults.addressRate;
+        settings.addressBurst = defaults.addressBurst;
     }
     if (const engine::Json* marshals = read.Find("Marshals")) {
         if (!marshals->isArray()) fail("Marshals", "a list");
@@ -67,9 +118,8 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     fs::create_directories(options.dataFolder);
     const bool isOpen = !IsLoopback(options.backendAddress) || !IsLoopback(options.storageAddress);
     if (isOpen && !options.tls) {
-        const std::string host =
-            HostOf(IsLoopback(options.backendAddress) ? options.storageAddress : options.backendAddress);
-        options.tls = http::EnsureCertificate(options.dataFolder / "keys", host);
+        options.tls = http::EnsureCertificate(options.dataFolder / "keys",
+                                              {HostOf(options.backendAddress), HostOf(options.storageAddress)});
     }
     std::optional<http::TlsFiles> tls;
     if (isOpen) {
@@ -79,25 +129,33 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
 
     const Settings settings = SettingsOf(_settingsFile);
     options.matchmaking.maxRooms = int(settings.maxMatches);
-    _backend = std::make_unique<Backend>(BackendOptions{.dataFolder = options.dataFolder,
-                                                        .adminToken = settings.adminToken,
-                                                        .configuration = std::move(options.configuration),
-                                                        .loadout = std::move(options.loadout),
-                                                        .addressRate = settings.addressRate,
-                                                        .addressBurst = settings.addressBurst,
-                                                        .matchRules = std::move(options.matchRules),
-                                                        .matchmaking = std::move(options.matchmaking),
-                                                        .marshals = settings.marshals,
-                                                        .pollHold = options.pollHold});
+    _backend = std::make_unique<Backend>(
+        BackendOptions{.dataFolder = options.dataFolder,
+                       .adminToken = settings.adminToken,
+                       .configuration = std::move(options.configuration),
+                       .startingResources = std::move(options.startingResources),
+                       .loadout = std::move(options.loadout),
+                       .addressRate = settings.addressRate,
+                       .addressBurst = settings.addressBurst,
+                       .matchRules = std::move(options.matchRules),
+                       .matchmaking = std::move(options.matchmaking),
+                       .marshals = settings.marshals,
+                       .esportMatchWait = std::chrono::seconds(std::int64_t(settings.esportMatchWaitSeconds)),
+                       .pollHold = options.pollHold});
     _storage = std::make_unique<PublicStorage>(options.dataFolder / "public", options.publicDefaults);
     // One thread each: the backend is not thread-safe, and a thread serves thousands of connections.
+    const ConnectionBounds bounds = ConnectionBoundsFor(OpenFileLimit());
+    _connectionBound = bounds.backend;
     _backendServer = std::make_unique<http::Server>(
         http::ServerOptions{.address = options.backendAddress,
-                            .limits = {.maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress)},
+                            .limits = {.maxConnections = bounds.backend,
+                                       .maxConnectionsPerAddress = std::size_t(settings.connectionsPerAddress),
+                                       .maxRefusing = bounds.backendRefusing},
                             .tls = tls},
         [backend = _backend.get()](const http::Request& request) { return backend->Handle(request); });
     _storageServer = std::make_unique<http::Server>(
-        http::ServerOptions{.address = options.storageAddress, .tls = tls},
+        http::ServerOptions{
+            .address = options.storageAddress, .limits = {.maxConnections = bounds.storage}, .tls = tls},
         [storage = _storage.get()](const http::Request& request) { return storage->Handle(request); });
     _ticker = std::jthread([backend = _backend.get()](const std::stop_token& stop) {
         while (!stop.stop_requested()) {

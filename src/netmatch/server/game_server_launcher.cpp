@@ -123,7 +123,12 @@ void GameServerLauncher::CreateGameSession() {
 }
 
 void GameServerLauncher::SessionCreated(const engine::NetworkSession&) {
-    if (!std::exchange(_isSessionCreated, true)) SessionCreatedEvent.Raise();
+    if (std::exchange(_isSessionCreated, true)) return;
+    const GameSession* session = GameSessionManager::currentSession();
+    if (session && session->isEsportMode && session->state() == GameSessionState::Pending) {
+        BeginMatchStartTimeoutCountdown();
+    }
+    SessionCreatedEvent.Raise();
 }
 
 void GameServerLauncher::SessionCreationFailed(const engine::NetworkSession&, engine::SessionError error) {
@@ -264,9 +269,17 @@ void GameServerLauncher::BeginMatchStartTimeoutCountdown() {
 
 void GameServerLauncher::OnMatchStartTimeout() {
     if (const GameSession* session = GameSessionManager::currentSession()) {
-        if (session->state() == GameSessionState::Started || session->isEsportMode) return;
+        if (session->state() == GameSessionState::Started) return;
         _hasMatchStartTimedOut = true;
-        if (fillBotPlayersOnMatchStartTimeout) {
+        if (session->isEsportMode) {
+            // Once every seat is taken the match only waits for its observers, and starts by itself.
+            if (session->IsRequiredPlayerCountReached()) return;
+            // No bot takes an esport seat: the match is given up, and whoever came is named for the marshal.
+            _presentAtMatchStartTimeout.clear();
+            for (const GameSessionPlayer& player : session->players())
+                if (player.playerType == GameSessionPlayerType::Human && player.hasConnection())
+                    _presentAtMatchStartTimeout.push_back(player.playerId);
+        } else if (fillBotPlayersOnMatchStartTimeout) {
             return GameSessionManager::AddBotPlayertoCurrentSession(session->GetRequiredPlayerCount() -
                                                                     session->playerCount());
         }

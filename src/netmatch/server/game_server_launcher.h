@@ -34,6 +34,8 @@ public:
 
     // Real seconds; none unless above 0.
     float multiplayerMatchStartTimeoutDuration = -1.0f;  ///< From the first connection to the session's start.
+    /// From the publishing of the session, since an esport match's players are all sent at once; at the time-out the
+    /// match is given up, and `playersPresentAtMatchStartTimeout` says who had come.
     float esportMatchStartTimeoutDuration = -1.0f;
     float gameStartTimeoutDuration = -1.0f;  ///< From there to a game in progress.
 
@@ -48,6 +50,8 @@ public:
     float matchStartTimeoutDuration() const;
     /// The session has waited as long as a match may wait to start.
     bool hasMatchStartTimedOut() const { return _hasMatchStartTimedOut; }
+    /// The ids of the connected human players when an esport match gave up waiting.
+    const std::vector<std::string>& playersPresentAtMatchStartTimeout() const { return _presentAtMatchStartTimeout; }
 
     static bool IsStarted();
     void StartLauncher();
@@ -93,6 +97,7 @@ private:
     std::shared_ptr<NetworkGameSessionInfoToken> _sessionInfoToken = std::make_shared<NetworkGameSessionInfoToken>();
     bool _isSessionCreated = false;
     bool _hasMatchStartTimedOut = false;
+    std::vector<std::string> _presentAtMatchStartTimeout;
     engine::RoutineHandle _matchStartCountdown;
     engine::RoutineHandle _gameStartCountdown;
     engine::RoutineHandle _forcedEnd;

@@ -1,5 +1,7 @@
 #include "netmatch/server/headless_api_call.h"
 
+#include <fmt/ranges.h>
+
 #include "engine/core/log.h"
 #include "netmatch/server/headless_manager.h"
 
@@ -40,13 +42,14 @@ engine::Routine HeadlessAPICall::Post(std::string_view path, const std::vector<e
                                 std::move(onFailure), names, access == Access::Bearer ? header : "");
 }
 
-void HeadlessAPICall::Report(std::string_view path, engine::http::Field field, std::string_view failureText,
-                             engine::Event<>& succeeded, engine::Event<>& failed) {
+void HeadlessAPICall::Report(std::string_view path, std::vector<engine::http::Field> fields,
+                             std::string_view failureText, engine::Event<>& succeeded, engine::Event<>& failed) {
     const auto fail = Failing(failureText, failed);
     const auto onReply = [fail, &succeeded](const Response& reply) {
         IsOk(reply) ? succeeded.Raise() : fail(reply.body);
     };
-    Start(Post(path, {{"roomName", conductor().roomName}, std::move(field)}, Access::Open, onReply, fail));
+    fields.insert(fields.begin(), {"roomName", conductor().roomName});
+    Start(Post(path, fields, Access::Open, onReply, fail));
 }
 
 void HeadlessAPICall::StartPing() {
@@ -67,12 +70,18 @@ engine::Routine HeadlessAPICall::PingLoop() {
 
 void HeadlessAPICall::UpdateStatus(HeadlessStatus status) {
     if (status == HeadlessStatus::Startup && conductor().isEsportMode) return OnSuccessUpdateStatus.Raise();
-    Report("/status", {"status", std::string(engine::EnumName(status))}, "Failed to update status!! ",
+    Report("/status", {{"status", std::string(engine::EnumName(status))}}, "Failed to update status!! ",
            OnSuccessUpdateStatus, OnFailUpdateStatus);
 }
 
-void HeadlessAPICall::SetError(const std::string& errorMessage) {
-    Report("/error", {"errorMessage", errorMessage}, "Failed to set error!! ", OnSuccessSetError, OnFailSetError);
+void HeadlessAPICall::SetError(const std::string& errorMessage,
+                               const std::optional<std::vector<std::string>>& present) {
+    std::vector<engine::http::Field> fields{{"errorMessage", errorMessage}};
+    if (present) {
+        fields.push_back({"unfilled", "1"});
+        fields.push_back({"present", fmt::format("{}", fmt::join(*present, ","))});
+    }
+    Report("/error", std::move(fields), "Failed to set error!! ", OnSuccessSetError, OnFailSetError);
 }
 
 void HeadlessAPICall::SendExitRequest() {

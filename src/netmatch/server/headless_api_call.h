@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,7 +35,8 @@ public:
     void StopPing() { _pingLoop.Stop(); }
     /// An esport server's `Startup` is confirmed inside the call, and not sent.
     void UpdateStatus(HeadlessStatus status);
-    void SetError(const std::string& errorMessage);
+    /// With `present`, the match gave up waiting for its players, and those are the ids of the ones who came.
+    void SetError(const std::string& errorMessage, const std::optional<std::vector<std::string>>& present = {});
     void SendExitRequest();
     void CheckPlayers();
     void SendResult(const MatchTeamResultAPIPayload& teamA, const MatchTeamResultAPIPayload& teamB);
@@ -45,7 +47,7 @@ private:
     static engine::Routine Post(std::string_view path, const std::vector<engine::http::Field>& fields, Access access,
                                 APIMethod::OnReply onReply, APIMethod::OnFailure onFailure);
     /// A post that has succeeded only when the reply's code is "OK".
-    void Report(std::string_view path, engine::http::Field field, std::string_view failureText,
+    void Report(std::string_view path, std::vector<engine::http::Field> fields, std::string_view failureText,
                 engine::Event<>& succeeded, engine::Event<>& failed);
     engine::Routine PingLoop();
 

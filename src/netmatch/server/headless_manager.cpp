@@ -76,8 +76,12 @@ void HeadlessManager::Subscribe() {
     launcher->SessionCreatedEvent.Add(this, [this] { _stateHandler.ChangeStatus(HeadlessStatus::Ready); });
     launcher->ClientPreConnectedEvent.Add(this, &HeadlessManager::TurnAwayIfInvalid);
     launcher->ClientPostConnectedEvent.Add(this, &HeadlessManager::ProcessMatchmakingPlayersVerification);
+    // An esport match that gave up waiting tells who came, so that the lobby knows who did not.
+    launcher->MatchStartTimeoutEvent.Add(this, [this, launcher] {
+        if (isEsportMode) return SetError("Match start timeout.", launcher->playersPresentAtMatchStartTimeout());
+        SetError("Match start timeout.");
+    });
     const std::pair<engine::Event<>*, const char*> failures[] = {
-        {&launcher->MatchStartTimeoutEvent, "Match start timeout."},
         {&launcher->GameStartTimeoutEvent, "Game start timeout."},
         {&launcher->StartFailedEvent, kStartFailure},
         {&launcher->SessionCreationFailedEvent, "Game server session creation failed."},
@@ -138,9 +142,9 @@ void HeadlessManager::StartServerLauncher(NetworkGameSessionInfoToken token) {
     launcher->StartLauncher();
 }
 
-void HeadlessManager::SetError(const std::string& error) {
+void HeadlessManager::SetError(const std::string& error, std::optional<std::vector<std::string>> present) {
     // The shutdown at the end of every match comes here too, and is nothing to be alarmed by.
-    const bool isNews = _stateHandler.SetError(error);
+    const bool isNews = _stateHandler.SetError(error, std::move(present));
     log::Write(isNews ? log::Level::Error : log::Level::Info, error);
     if (GameSession* session = GameSessionManager::currentSession()) session->SetError();
 }

@@ -47,7 +47,7 @@ public:
                                                                      const GameMatchStatistics* matchStatistics);
     static RoomResultState ConvertGameMatchResultState(GameMatchResultState resultState);
 
-    void SetError(const std::string& error);
+    void SetError(const std::string& error, std::optional<std::vector<std::string>> present = {});
 
     void OnCreate() override;
     void OnFirstFrame() override;

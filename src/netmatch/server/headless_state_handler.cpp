@@ -34,16 +34,17 @@ void HeadlessStateHandler::ChangeStatus(HeadlessStatus newStatus) {
     ReportStatus();
 }
 
-bool HeadlessStateHandler::SetError(const std::string& error) {
+bool HeadlessStateHandler::SetError(const std::string& error, std::optional<std::vector<std::string>> present) {
     if (!TrySetDesiredStatus(HeadlessStatus::Error)) return false;
     _cachedError = error;
+    _cachedPresent = std::move(present);
     ReportError();
     return true;
 }
 
 void HeadlessStateHandler::ReportStatus() const { _agent->UpdateStatus(_desiredStatus); }
 
-void HeadlessStateHandler::ReportError() const { _agent->SetError(_cachedError); }
+void HeadlessStateHandler::ReportError() const { _agent->SetError(_cachedError, _cachedPresent); }
 
 void HeadlessStateHandler::OnStatusConfirmed() {
     _isRequestingStatusUpdate = false;

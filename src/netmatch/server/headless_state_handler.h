@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "engine/core/event.h"
 #include "netmatch/server/agent_records.h"
@@ -24,7 +26,7 @@ public:
     /// These three are refused once a final status is desired.
     bool TrySetDesiredStatus(HeadlessStatus newStatus);
     void ChangeStatus(HeadlessStatus newStatus);
-    bool SetError(const std::string& error);
+    bool SetError(const std::string& error, std::optional<std::vector<std::string>> present = {});
 
     void RequestExit();
 
@@ -41,6 +43,7 @@ private:
     bool _isRequestingStatusUpdate = false;
     bool _hasRequestedExit = false;
     std::string _cachedError;
+    std::optional<std::vector<std::string>> _cachedPresent;
 };
 
 }  // namespace kestrelfall

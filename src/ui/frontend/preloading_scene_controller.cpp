@@ -120,7 +120,10 @@ void PreloadingSceneController::OnApplicationStoreInfoReceived(const std::option
 
 engine::Routine PreloadingSceneController::PromptRecheckApplicationUpdate() {
     if (MessageBox_Standard* box = MessageBox_Standard::instance()) {
-        box->Show(connectionErrorTitle, connectionErrorMessage, MessageBoxButtons::Ok);
+        box->Show(connectionErrorTitle,
+                  applicationUpdateChecker ? applicationUpdateChecker->MessageWithFailure(connectionErrorMessage)
+                                           : connectionErrorMessage,
+                  MessageBoxButtons::Ok);
         const engine::Ref<MessageBox_Standard> shown(box);
         while (shown && !IsClosed(shown.get())) co_await engine::NextFrame();
     } else {

@@ -7,6 +7,7 @@
 #include "content/playerdata/game_data_manager.h"
 #include "content/resources/display_info.h"
 #include "content/resources/entity_definition.h"
+#include "content/resources/entity_model_definition.h"
 #include "content/resources/game_entity_resources.h"
 #include "content/resources/game_ui_resources.h"
 #include "engine/animation/animator.h"
@@ -206,15 +207,14 @@ void MainPanelController_Characters::SelectCharacter() {
 void MainPanelController_Characters::SelectCharacterInEsportLobby() {
     const EntityDefinition* definition = SelectedDefinition();
     if (!definition) return;
+    // A tournament's field is open: every character may be picked, owned or not, and in its default skin.
     const std::string& id = definition->entityId;
-    if (GameDataManager::gameData() && GameDataExtensions::IsCharacterLocked(id)) {
-        engine::log::Warning("\"{}\" is locked, and cannot be picked for the esport lobby.", id);
-        return;
-    }
     EsportLobbyManager::esportCharacterId() = id;
-    if (GameClientAPIController* api = GameClientAPIController::instance()) {
-        api->OnEsportPlayerCharacterUpdate(id, GameDataExtensions::GetEquippedCharacterSkinId(id, true));
-    }
+    const GameEntityResourcesInfo* resources = GameEntityResources::LoadEntityResourcesInfo(id);
+    const std::string skin =
+        resources && resources->modelDefinition ? resources->modelDefinition->defaultSkinId : std::string();
+    if (GameClientAPIController* api = GameClientAPIController::instance())
+        api->OnEsportPlayerCharacterUpdate(id, skin);
     OnPlayerCharacterSelected();
 }
 

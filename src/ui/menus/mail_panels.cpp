@@ -25,7 +25,7 @@
 
 namespace kestrelfall {
 
-ENGINE_TYPE(MailRewardController, UIListItem) { ENGINE_FIELDS(icon, quantityText); }
+ENGINE_TYPE(MailRewardController, UIListItem) { ENGINE_FIELDS(icon, quantityText, experienceIcon); }
 
 ENGINE_TYPE(MailListItem, UIListItem) {
     ENGINE_FIELDS(textTitle, textPreviewMessage, textDate, stateController_ReadState, stateController_ClaimState);
@@ -106,6 +106,8 @@ void MailRewardController::LoadContent(const RewardEntry& reward) {
         if (const ItemInfo* info = InventoryResources::LoadItemInfo(item->item->id)) {
             sprite = GameUIResources::LoadItemIcon(info->GetIconPath(0));
         }
+    } else if (reward.rewardType == RewardType::PlayerExp) {
+        sprite = experienceIcon.get();
     }
     if (icon) icon->sprite = sprite;
     SetText(quantityText, "x" + std::to_string(reward.quantity));

@@ -43,6 +43,7 @@ class MailRewardController : public UIListItem {
 public:
     engine::Ref<engine::Image> icon;
     engine::Ref<engine::Text> quantityText;
+    engine::Ref<engine::Sprite> experienceIcon;  ///< Experience has no item info to take its icon from.
 
     void LoadContent(const RewardEntry& reward);
 };

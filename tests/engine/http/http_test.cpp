@@ -348,7 +348,7 @@ TEST_P(HttpTest, AnIPv6AddressIsReachedAndNamedInBrackets) {
     }
 }
 
-TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
+TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefusedInWords) {
     if (isPlain()) {
         const Response response = Await(Send({.url = "https://localhost:1/"}));
         EXPECT_EQ(response.status, 0);
@@ -369,10 +369,18 @@ TEST_P(HttpTest, ACertificateThatNobodyVouchesForIsRefused) {
     httplib::SSLServer impostor(certificate.get(), key.get());
     const int port = impostor.bind_to_any_port("127.0.0.1");
     const std::jthread thread([&] { impostor.listen_after_bind(); });
-    const Response response = Await(Send({.url = fmt::format("https://localhost:{}/", port)}));
+    const std::string address = fmt::format("https://localhost:{}/", port);
+    const std::pair<Request, std::string> cases[] = {
+        {{.url = address}, "The server's certificate is not trusted (SSL certificate problem: self-signed"},
+        {{.url = address, .trustedCertificates = "/nowhere/server.pem"},
+         "The file of trusted certificates cannot be read"},
+    };
+    for (const auto& [request, cause] : cases) {
+        const Response response = Await(Send(request));
+        EXPECT_EQ(response.status, 0);
+        EXPECT_THAT(response.error, HasSubstr(cause));
+    }
     impostor.stop();
-    EXPECT_EQ(response.status, 0);
-    EXPECT_THAT(response.error, HasSubstr("certificate"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Carriers, HttpTest, testing::Bool(),

@@ -239,7 +239,10 @@ TEST_F(EsportScreensTest, TheMemberPanelShowsTheRoleAndIsAwayUntilOneIsChosen) {
     EXPECT_FALSE(IsShown("Member"));
     EXPECT_TRUE(IsShown("Lobby/Go"));
 
+    backend.Serve("Esports/GameMarshall/Lobby", 400,
+                  R"({"errorCode":40030,"errorMessage":"You are in no esport lobby"})");
     SignInAsMarshal();
+    world.log.TakeErrors();  // It has no lobby yet.
     OpenMenu();
     EXPECT_TRUE(IsShown("Member/Content/Marshal"));
     EXPECT_FALSE(IsShown("Member/Content/Observer"));
@@ -298,10 +301,38 @@ TEST_F(EsportScreensTest, TheMarshalsLobbyShowsTeamsPassesAndScoresAndLeavesWith
     EXPECT_EQ(backend.ReceivedOn("Esports/GameMarshall/Lobby/Quit").size(), 1u);
 }
 
-TEST_F(EsportScreensTest, TeamNamesLoseTheirSeparatorAndTravelAsOneText) {
+// After a match the menu scene loads again: whoever is in a lobby is back on its screen, not ready.
+TEST_F(EsportScreensTest, AfterAMatchTheMarshalIsBackInTheLobby) {
     SignInAsMarshal();
     OpenMenu();
-    Press("Lobby/Go");
+    Await([] { return CurrentScreen() == &Lobby(); });
+    EXPECT_EQ(TextAt("Passes/TeamA/Pass"), "4821-2222");
+    // A notice of the backend's reaches the marshal's screen; the end of a match is the marshal's to ask.
+    backend.Serve("Esports/GameMarshall/Lobby/EndMatch", 200, "{}");
+    Press("Marshal/EndMatch");
+    StepUntil([&] { return !backend.ReceivedOn("Esports/GameMarshall/Lobby/EndMatch").empty(); });
+    Await([] { return IsShown("Lobby/View/Notice"); });
+    EXPECT_THAT(TextAt("Lobby/View/Notice"), HasSubstr("back in the lobby"));
+}
+
+TEST_F(EsportScreensTest, AfterAMatchAPlayerIsBackInTheLobbyNotReady) {
+    backend.Serve("Esports/Player/Lobby", 200, std::string(kLobby));
+    LoginResponse login;
+    login.AccountId = 1000000011;  // Ana, of team A.
+    login.SessionTicket = "ticket";
+    manager->CreateSession(login);
+    StepUntil([] { return EsportLobbyManager::IsInEsportLobby(); });
+    world.LoadScene("GameClient_MainMenu");
+    Await([] { return CurrentScreen() == &Lobby(); });
+    world.Run(0.5f);
+    EXPECT_TRUE(Lobby().setReadyButton->node().activeSelf());
+    EXPECT_FALSE(Lobby().cancelReadyButton->node().activeSelf());
+}
+
+TEST_F(EsportScreensTest, TeamNamesLoseTheirSeparatorAndTravelAsOneText) {
+    SignInAsMarshal();
+    OpenMenu();  // A marshal who has a lobby is taken to it.
+    Await([] { return CurrentScreen() == &Lobby(); });
     world.Run(0.5f);
     Press("Marshal/Names");
     Type("A/Field", "Fal|cons");

@@ -10,12 +10,14 @@
 #include "engine/widgets/text.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/game_client_launcher.h"
+#include "support/pointers.h"
 #include "ui/frontend/game_client_launcher_view.h"
 #include "ui/frontend/lobby_popups.h"
 #include "ui/frontend/party_lobby_panels.h"
 #include "ui/menus/entity_preview_panel_controller.h"
 #include "ui/menus/kit/message_boxes.h"
 #include "ui/menus/menu_fixture.h"
+#include "ui/menus/social_panels.h"
 
 namespace kestrelfall {
 namespace {
@@ -209,6 +211,26 @@ TEST_F(PartyLobbyTest, AMemberMayNotInviteAndAHostsInviteGoesToTheBackend) {
     Lobby(kOwn, {{kOwn, "Tovo"}});
     PartyInviter::current()->InviteMatch(1000000006);
     StepUntil([&] { return !backend.ReceivedOn("Client/Lobby/Invite").empty(); });
+    EXPECT_THAT(backend.ReceivedOn("Client/Lobby/Invite")[0].body, testing::HasSubstr("1000000006"));
+}
+
+TEST_F(PartyLobbyTest, AnEmptySeatOpensTheFriendsOverThePartyAndAFriendsRowInvitesThem) {
+    backend.Serve("Client/Friend/GetFriendList", 200,
+                  R"({"FriendList": [{"AccountId": 1000000006, "DisplayName": "Moss", "LastLogin": "now"}]})");
+    Lobby(kOwn, {{kOwn, "Tovo"}});
+    OpenParty();
+    support::Click(world, "Slots/Left/States/Empty/Invite");
+    StepUntil([] { return support::FindWidget("FriendsQuickPage/View").activeInHierarchy(); });
+    StepUntil([] { return engine::FindInScenes<FriendRowController>() != nullptr; });
+    world.Run(0.5f);  // The page and its rows come in.
+    EXPECT_EQ(UIViewManager::instance()->GetCurrentView(), panel->viewController.get()) << "the party stays";
+    const FriendRowController& row = *engine::FindInScenes<FriendRowController>();
+    EXPECT_EQ(row.playerName->text(), "Moss");
+
+    ASSERT_TRUE(row.inviteButton->interactable);
+    support::Click(world, row.inviteButton->node());
+    StepUntil([&] { return !backend.ReceivedOn("Client/Lobby/Invite").empty(); });
+    ASSERT_FALSE(backend.ReceivedOn("Client/Lobby/Invite").empty());
     EXPECT_THAT(backend.ReceivedOn("Client/Lobby/Invite")[0].body, testing::HasSubstr("1000000006"));
 }
 

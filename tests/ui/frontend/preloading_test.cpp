@@ -64,15 +64,16 @@ protected:
     PreloadingSceneController* startup = nullptr;
 };
 
-TEST_F(PreloadingTest, AStoreThatCannotBeReadAsksAgainAfterOkAndABlockingStoreStopsBeforeSignIn) {
+TEST_F(PreloadingTest, AStoreThatCannotBeReadSaysWhyAndAsksAgainAfterOkAndABlockingStoreStopsBeforeSignIn) {
     const struct {
         int status;
         const char* storeInfo;
         const char* title;
         bool isCheckedAgainAfterOk;
+        const char* cause = "";  ///< In the box and in the log.
     } cases[] = {
-        {500, "<html>down</html>", "No connection", true},
-        {200, "not a store file", "No connection", true},
+        {500, "<html>down</html>", "No connection", true, "The server answered HTTP 500"},
+        {200, "not a store file", "No connection", true, "The store info makes no sense"},
         {200, R"({"version":"0.9.92","isProcessing":true})", "Update on its way", false},
         {200, R"({"version":"99.0","isProcessing":false})", "Update needed", false},
     };
@@ -82,6 +83,14 @@ TEST_F(PreloadingTest, AStoreThatCannotBeReadAsksAgainAfterOkAndABlockingStoreSt
         const std::size_t before = Asked(kStoreInfo);
         ASSERT_NO_FATAL_FAILURE(Start());
         StepUntil([&] { return ShownBox() == each.title; });
+        if (*each.cause) {
+            EXPECT_THAT(MessageBox_Standard::instance()->content(),
+                        testing::AllOf(testing::StartsWith("Kestrelfall cannot reach its servers."),
+                                       testing::HasSubstr(std::string("\n\n") + each.cause)));
+            EXPECT_THAT(world.log.TakeWarnings(),
+                        testing::Contains(
+                            testing::AllOf(testing::HasSubstr("store_info.json"), testing::HasSubstr(each.cause))));
+        }
         world.Step(30);  // Nothing is asked again while the box is up.
         EXPECT_EQ(Asked(kStoreInfo), before + 1);
         PressOk();

@@ -1,4 +1,5 @@
 #include "engine/input/devices.h"
+#include "framework/helpers/diagnostics.h"
 #include "match/core/game_core.h"
 #include "match/results/game_match_result.h"
 #include "match/roster/game_players_manager.h"
@@ -51,6 +52,9 @@ TEST_F(InGameDebugPanelTest, OnlyAGameStartedWithTheSwitchShowsThePanelWhoseButt
     EXPECT_FALSE(space.Find("Down")->activeSelf());
 
     support::Click(world, "Developer/Open");
+    EXPECT_EQ(engine::FindInScenes<FPSDisplay>(), nullptr);
+    support::Click(world, "Developer/Panel/FrameRate");
+    EXPECT_NE(engine::FindInScenes<FPSDisplay>(), nullptr) << "the frame rate shows";
     support::Click(world, "Developer/Panel/Win");
     ASSERT_EQ(mode().gameState(), GameState::Finished);
     for (const GameMatchPlayerResult& result : mode().matchResult()->playerResultList) {

@@ -237,14 +237,15 @@ TEST_F(ResultSceneTest, AnEsportMatchShowsEveryonesStatisticsOwnSideFirstWithout
     }
     EXPECT_THAT(names, ElementsAre("Ada", "Bea", "Rook", "Finch")) << "own side first, the stranger left out";
     EXPECT_THAT(marked, ElementsAre(true, false, false, false));
+    // Each value under its own heading, whatever the order and the terms that the match measured.
     const auto& cells = static_cast<MatchStatisticsGridRow_PlayerStat&>(*rows[0]).statCells;
-    std::vector<Term> terms;
-    for (const auto& cell : cells) terms.push_back(cell->statEntry().term);
-    EXPECT_THAT(terms, ElementsAre(Term::ContributionTime, Term::Defeats, Term::Deaths, Term::Defeats, Term::Defeats))
-        << "the unlisted term first; the two cells without an entry keep their template";
-    EXPECT_EQ(cells[0]->textValue->text(), "0:30");
-    EXPECT_EQ(cells[3]->textValue->text(), "-");
-    EXPECT_EQ(TextOf("Header/H0"), GameMatchStatisticsResources::LoadPlayerStatisticTermInfo(Term::Defeats)->name);
+    std::vector<std::string> headings, values;
+    for (int column = 0; column < 5; ++column) {
+        headings.push_back(TextOf("Header/H" + std::to_string(column)));
+        values.push_back(cells[column]->textValue->text());
+    }
+    EXPECT_THAT(headings, ElementsAre("Defeats", "Deaths", "Zone Defeats", "Capture Time", "Damage"));
+    EXPECT_THAT(values, ElementsAre("5", "2", "-", "0:30", "-")) << "a term not measured keeps the template's dash";
 }
 
 TEST_F(ResultSceneTest, WithABackendTheRewardsAreThoseOfTheFirstReplyAndThoseThatComeLater) {

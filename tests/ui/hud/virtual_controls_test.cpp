@@ -1,5 +1,7 @@
 #include <fmt/core.h>
 
+#include "framework/services/game_settings.h"
+#include "framework/views/view_controller.h"
 #include "support/pointers.h"
 #include "ui/hud/input/ui_virtual_joystick.h"
 
@@ -109,6 +111,37 @@ TEST_F(VirtualControlsTest, NothingStaysHeld) {
         EXPECT_EQ(namedAxes(), Vec2());
         EXPECT_EQ(GameInput::GetButtonState("Fire"), GameInputButtonState::Default);
     }
+}
+
+TEST_F(VirtualControlsTest, TheMatchJoystickTakesThePlayersSettingsWhenMadeAndWhenTheyChange) {
+    using GameSettings::Field;
+    GameSettingsManager::Set(Field::MovementJoystickSnapToTouch, false);
+    // Shown for good: with no game in progress, the match would hide them.
+    engine::Node& hud = world.Spawn(
+        R"({"Canvas": {}, "children": {"Controls": {"template": "Match/Controls", "InGameControlPanelManager": null}}})");
+    hud.Find("Controls")->Get<ViewController>()->Show();
+    world.Run(0.5f);
+    UIVirtualJoystick& joystick = *hud.Find("Controls/View/Move")->Get<UIVirtualJoystick>();
+    EXPECT_FALSE(joystick.snapsToFinger);
+    EXPECT_TRUE(joystick.moveBase);
+
+    GameSettingsManager::Set(Field::MovementJoystickSnapToTouch, true);
+    GameSettingsManager::Set(Field::MovementJoystickFollowTouch, false);
+    EXPECT_TRUE(joystick.snapsToFinger);
+    EXPECT_FALSE(joystick.moveBase);
+
+    // The same short throw goes further the more sensitive the stick is.
+    const auto throwOf = [&](float sensitivity) {
+        GameSettingsManager::Set(Field::MovementJoystickSensitivity, sensitivity);
+        Finger finger(world);
+        finger.Press(joystick.node()).MoveBy({joystick.movementRange / 2.0f, 0});
+        const float x = GameInput::GetAxisRaw("Movement_Horizontal");
+        finger.Release();
+        return x;
+    };
+    EXPECT_NEAR(throwOf(0.0f), 0.25f, 1e-3f);
+    EXPECT_NEAR(throwOf(0.5f), 0.5f, 1e-3f);
+    EXPECT_NEAR(throwOf(1.0f), 0.75f, 1e-3f);
 }
 
 }  // namespace

@@ -123,26 +123,29 @@ TEST_F(AgentsTest, TheListShowsWhoIsOwnedAndOnlyAnOwnedCharacterBecomesThePlayer
     EXPECT_EQ(TextAt("Details/Name"), "Tovo");
 }
 
-TEST_F(AgentsTest, AnEsportPickNamesTheCharacterForTheLobbyAndLeavesThePlayersOwnAlone) {
+TEST_F(AgentsTest, TheTournamentsPickOffersEveryCharacterAndLeavesThePlayersOwnAlone) {
     SavedData().charactersData().SetPlayerCharacter("Jaro");
     Data().playerResources().inventory().AddItem(std::make_shared<ItemEntry>("CharacterUnlockItem_Jaro"), 1);
     Enter();
-    Open("Agents");
     EsportLobbyManager::esportCharacterId().clear();
-    int picked = 0;
-    Agents().playerCharacterSelectedEvent.Add([&picked] { ++picked; });
+    UIViewManager::instance()->SwitchView("EsportAgents");
+    world.Run(0.5f);
+    ASSERT_EQ(CurrentScreen()->node().name, "EsportAgents");
+    EXPECT_THAT(Names("EsportAgents/View/List"), ElementsAre("Tovo", "Serel", "Kovi", "Jaro", "Vessa", "Gorm"));
+    for (Node& entry : FindWidget("EsportAgents/View/List").children())
+        EXPECT_FALSE(entry.Find("Lock")->activeSelf()) << entry.Find("Name")->Get<Text>()->text();
 
-    Click(world, Entry("Agents/View/List", 0));
-    Agents().SelectCharacterInEsportLobby();
-    EXPECT_EQ(EsportLobbyManager::esportCharacterId(), "Tovo");
+    Click(world, Entry("EsportAgents/View/List", 5));
+    EXPECT_EQ(StateOf("EsportAgents/View/LockState"), "Unlocked") << "Gorm is not owned, and still offered";
+    EXPECT_EQ(Shown("EsportAgents"), "Skin_Gorm_Default");
+    EXPECT_EQ(TextAt("EsportAgents/View/Main/Label"), "PICK");
+    Click(world, "EsportAgents/View/Main");
+    world.Run(0.5f);
+    EXPECT_EQ(EsportLobbyManager::esportCharacterId(), "Gorm");
     EXPECT_EQ(Data().charactersData().selectedCharacterId(), "Jaro");
-    EXPECT_EQ(picked, 1);
-
-    Click(world, Entry("Agents/View/List", 5));
-    Agents().SelectCharacterInEsportLobby();
-    EXPECT_EQ(EsportLobbyManager::esportCharacterId(), "Tovo") << "Gorm is locked";
-    EXPECT_EQ(picked, 1);
-    EXPECT_THAT(world.log.TakeWarnings(), ElementsAre(HasSubstr("\"Gorm\" is locked")));
+    EXPECT_EQ(CurrentScreen()->node().name, "Home") << "a pick goes back to where the player came from";
+    EXPECT_THAT(world.log.TakeWarnings(), testing::IsEmpty());
+    EsportLobbyManager::esportCharacterId().clear();
 }
 
 TEST_F(AgentsTest, ACharacterThatTheContentLacksStartsTheListAtItsFirstWithOneLineInTheLog) {

@@ -73,6 +73,8 @@ public:
 
     /// Writes the account's running match into a profile or sign-in reply, which lists none without it.
     std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
+    /// Runs in the transaction that makes a new account, so that it never exists without what it starts with.
+    std::function<void(std::int64_t accountId, std::int64_t now)> onCreated;
     /// Hears each poll of a player, who is online while polling.
     std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
     /// The later reply to a poll that found nothing, when the player has news on its way; none answers it now.
@@ -83,8 +85,10 @@ private:
     std::optional<Row> Load(std::int64_t accountId);
     /// A new guest, with a display name of its own.
     std::int64_t Create(std::int64_t now);
-    /// Starts a session: a ticket, an empty queue and the reply of a sign-in.
-    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view loginToken = {});
+    /// Starts a session: a ticket, an empty queue and the reply of a sign-in. `device` is the digest of what signed in,
+    /// where that names one install of the game: its device id or its login token.
+    engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view device = {},
+                        std::string_view loginToken = {});
     engine::Json LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken);
     std::string IssueLoginToken(std::int64_t accountId, std::int64_t now);
     /// Mails a new code for that purpose, address and account (0 for none), unless one went out a moment ago.

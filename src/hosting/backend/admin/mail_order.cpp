@@ -1,18 +1,66 @@
 #include "hosting/backend/admin/mail_order.h"
 
-#include <fmt/core.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <vector>
 
 #include "engine/core/data_error.h"
+#include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
+namespace {
 
-std::int64_t SendMail(const std::filesystem::path& dataFolder, const MailOrder& order) {
+/// Refuses a reward, at any depth of its rule, that names a resource of the wrong type or none of the game's, which a
+/// player could never be given.
+void CheckResources(const engine::Json& rule, const ResourceCatalog& resources) {
+    if (!rule.isObject()) return;
+    const engine::Json* id = rule.Find("ResourceId");
+    if (id && id->isString()) {
+        const engine::Json* type = rule.Find("Type");
+        const std::string wanted = type && type->isString() ? type->AsString() : "";
+        const auto found = resources.find(id->AsString());
+        if (found == resources.end()) {
+            std::vector<std::string> sameType;
+            for (const auto& [known, kind] : resources)
+                if (kind == wanted) sameType.push_back(known);
+            throw engine::DataError(
+                sameType.empty()
+                    ? fmt::format("A reward names \"{}\", which is no resource of the game", id->AsString())
+                    : fmt::format("A reward names \"{}\", which is no resource of the game; its {} resources are {}",
+                                  id->AsString(), wanted, fmt::join(sameType, ", ")));
+        }
+        if (!wanted.empty() && wanted != found->second)
+            throw engine::DataError(
+                fmt::format("A reward gives \"{}\" as a {}, but it is a {}", id->AsString(), wanted, found->second));
+    }
+    for (const char* branch : {"True", "False"})
+        if (const engine::Json* next = rule.Find(branch)) CheckResources(*next, resources);
+}
+
+}  // namespace
+
+ResourceCatalog ShippedResources(const std::filesystem::path& resources) {
+    const std::filesystem::path file = resources / "VorqSDK/PlayerResourcesGameDataMap.json";
+    ResourceCatalog catalog;
+    try {
+        const engine::Json map = engine::Json::Parse(engine::storage::ReadFile(file));
+        for (const engine::Json& entry : map["entries"].items())
+            catalog.insert_or_assign(entry["resourceId"].AsString(), entry["resourceType"].AsString());
+    } catch (const std::exception& fault) {
+        throw engine::DataError(fmt::format("{}: {}", file.string(), fault.what()));
+    }
+    return catalog;
+}
+
+std::int64_t SendMail(const std::filesystem::path& dataFolder, const MailOrder& order,
+                      const ResourceCatalog& resources) {
+    if (order.rewards.isArray())
+        for (const engine::Json& rule : order.rewards.items()) CheckResources(rule, resources);
     if (!std::filesystem::exists(Backend::DatabaseFile(dataFolder)))
         throw engine::DataError(dataFolder.string() + " holds no database of a host");
     Database database(Backend::DatabaseFile(dataFolder));

@@ -9,6 +9,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/storage/files.h"
+#include "hosting/backend/economy/rules.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -174,5 +175,21 @@ private:
 }  // namespace
 
 std::string ShippedConfiguration(const fs::path& resources) { return Builder(resources).Build(); }
+
+Json StartingResources(const fs::path& file) {
+    Json read;
+    try {
+        read = Json::Parse(engine::storage::ReadFile(file));
+    } catch (const std::exception& fault) {
+        throw engine::DataError(fmt::format("{}: {}", file.string(), fault.what()));
+    }
+    const Json* given = read.Find("Resources");
+    if (!given || !given->isArray())
+        throw engine::DataError(fmt::format("{}: \"Resources\" is missing", file.string()));
+    for (const Json& rule : given->items())
+        if (!rules::IsWellFormed(rule))
+            throw engine::DataError(fmt::format("{}: {} is no rule", file.string(), rule.Dump()));
+    return *given;
+}
 
 }  // namespace kestrelfall::backend

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <string>
 
+#include "engine/core/json.h"
+
 namespace kestrelfall::backend {
 
 /// The reply of "Client/Config", made from the same files that the client ships with: the level curve, the level-up
@@ -11,5 +13,9 @@ namespace kestrelfall::backend {
 /// The designer's gear offers come under "GearShop", which the host sells but keeps out of the reply.
 /// `resources` is the shipped "resources" folder. Throws `DataError` for a file that is missing or broken.
 std::string ShippedConfiguration(const std::filesystem::path& resources);
+
+/// What a new account is given, as resource rules: the "Resources" of the host's file. Throws `DataError` for a file
+/// that is missing or broken, or a rule that the host would not hand out.
+engine::Json StartingResources(const std::filesystem::path& file);
 
 }  // namespace kestrelfall::backend

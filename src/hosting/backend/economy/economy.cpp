@@ -4,7 +4,9 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
+#include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/rules.h"
 #include "hosting/backend/economy/store_receipts.h"
@@ -13,15 +15,11 @@
 
 namespace kestrelfall::backend {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
 namespace {
 
-constexpr std::string_view kLevel = "PlayerLevel";
-constexpr std::string_view kExp = "PlayerExp";
 constexpr std::string_view kClaimCount = "ExpRewardClaimCount";
 
 constexpr Migration kSteps[] = {
@@ -51,15 +49,15 @@ struct Economy::Tables {
     std::map<std::string, Json, std::less<>> storeProducts;
     /// Entry L is the cost of the step from gear level L; entry 0 is none.
     std::vector<Json> gearSteps;
-    /// Entry i: the experience that completes level i + 1, and the reward of reaching level i + 2.
-    std::vector<std::int64_t> targets;
+    /// Entry i: the reward of reaching level i + 2, for each level that the curve reaches.
     std::vector<Json> levelRewards;
 };
 
-Economy::Economy(ClientApi& api, Resources& resources, StoreReceipts& receipts, std::string adminToken,
-                 const std::string& configuration)
+Economy::Economy(ClientApi& api, Resources& resources, Progression& progression, StoreReceipts& receipts,
+                 std::string adminToken, const std::string& configuration)
     : _api(api),
       _resources(resources),
+      _progression(progression),
       _receipts(receipts),
       _adminToken(std::move(adminToken)),
       _tables(std::make_unique<Tables>()) {
@@ -73,9 +71,9 @@ Economy::Economy(ClientApi& api, Resources& resources, StoreReceipts& receipts, 
     if (const Json* found = served.Find("InAppPurchaseShop"); found && found->isObject())
         for (const auto& [name, items] : found->members()) _tables->storeProducts.insert_or_assign(name, items);
     for (const Json& step : ArrayOr(served, "GearUpgradeCost").items()) _tables->gearSteps.push_back(step);
+    // The curve's end closes the table: past the last level there is no reward to reach.
     for (const Json& level : ArrayOr(served, "ProgressionRewards").items()) {
-        const Json* target = level.Find("Target");
-        _tables->targets.push_back(target && target->isNumber() ? target->AsInt() : 0);
+        if (std::ssize(_tables->levelRewards) + 2 > _progression.lastLevel()) break;
         _tables->levelRewards.push_back(ArrayOr(level, "Rewards"));
     }
     // What the host keeps to itself stays out of the reply.
@@ -97,64 +95,42 @@ bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now)
         if (change->amount > 0 && IsHeldOnce(change->type) && quantityOf(change->resourceId) > 0) continue;
         changes.push_back(std::move(*change));
     }
-    for (const rules::Adjustment& change : changes) {
-        if (change.resourceId != kExp || change.amount < 0) {
-            if (!_resources.Adjust(accountId, change.resourceId, change.type, change.amount)) return false;
-            continue;
-        }
-        // The backend counts experience within the level: a gain carries over into the levels that it completes.
-        const std::int64_t startLevel = std::max<std::int64_t>(1, quantityOf(kLevel));
-        std::int64_t level = startLevel;
-        std::int64_t exp = quantityOf(kExp) + change.amount;
-        for (;;) {
-            const std::size_t at = std::size_t(level - 1);
-            const std::int64_t need = at < _tables->targets.size() ? _tables->targets[at] : 0;
-            if (need <= 0 || exp < need) break;
-            exp -= need;
-            ++level;
-        }
-        if (level != quantityOf(kLevel) &&
-            !_resources.Adjust(accountId, kLevel, ResourceType::Progression, level - quantityOf(kLevel)))
-            return false;
-        if (!_resources.Adjust(accountId, kExp, ResourceType::Progression, exp - quantityOf(kExp))) return false;
-    }
+    for (const rules::Adjustment& change : changes)
+        if (!_progression.Adjust(accountId, change.resourceId, change.type, change.amount)) return false;
     return true;
 }
 
 void Economy::AddRoutes() {
-    _api.Add("Client/Resource/ByType", Access::Player, Verb::Read, {{.name = "Type", .maxLength = 16}},
+    _api.Add(api::kResourcesByType, {{.name = "Type", .maxLength = 16}}, [this](Call& call) -> Reply {
+        const auto type = ResourceTypeNamed(call.Text("Type"));
+        if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
+        return engine::Json(
+            engine::Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
+    });
+
+    _api.AddRaw(api::kConfig, {}, [this](Call&) { return http::Response::Json(200, _configuration); });
+
+    _api.Add(api::kShopBuy, {{.name = "PackageName", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const auto package = _tables->packages.find(call.Text("PackageName"));
+        if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
+        const Json& items = ArrayOr(package->second, "Item");
+        const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
+        for (const Json& rule : items.items()) {
+            const auto item = rules::Evaluate(rule, quantityOf, call.now);
+            if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
+                return Refuse(Code::AlreadyOwned, "You own that already");
+        }
+        Database::Transaction transaction(_api.database());
+        if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
+            return Refuse(Code::InsufficientResources, "You cannot afford that");
+        if (!Grant(call.accountId, items, call.now))
+            return Refuse(Code::LimitReached, "You cannot hold any more of that");
+        transaction.Commit();
+        return EmptyReply();
+    });
+
+    _api.Add(api::kGearUpgrade, {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}},
              [this](Call& call) -> Reply {
-                 const auto type = ResourceTypeNamed(call.Text("Type"));
-                 if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
-                 return engine::Json(
-                     engine::Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
-             });
-
-    _api.AddRaw("Client/Config", Access::Player, Verb::Read, {},
-                [this](Call&) { return http::Response::Json(200, _configuration); });
-
-    _api.Add("Client/Shop/Buy", Access::Player, Verb::Write, {{.name = "PackageName", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const auto package = _tables->packages.find(call.Text("PackageName"));
-                 if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
-                 const Json& items = ArrayOr(package->second, "Item");
-                 const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
-                 for (const Json& rule : items.items()) {
-                     const auto item = rules::Evaluate(rule, quantityOf, call.now);
-                     if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
-                         return Refuse(Code::AlreadyOwned, "You own that already");
-                 }
-                 Database::Transaction transaction(_api.database());
-                 if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
-                     return Refuse(Code::InsufficientResources, "You cannot afford that");
-                 if (!Grant(call.accountId, items, call.now))
-                     return Refuse(Code::LimitReached, "You cannot hold any more of that");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
-
-    _api.Add("Client/Gear/Upgrade", Access::Player, Verb::Write,
-             {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}}, [this](Call& call) -> Reply {
                  const std::string& gearId = call.Text("ResourceId");
                  const auto gears = _resources.OfType(call.accountId, ResourceType::Gear);
                  const auto held = std::ranges::find(gears, gearId, &Resources::Entry::id);
@@ -171,12 +147,12 @@ void Economy::AddRoutes() {
                  return EmptyReply();
              });
 
-    _api.Add("Client/Progression/Claim", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kProgressionClaim, {}, [this](Call& call) -> Reply {
         const std::int64_t claimed = _resources.Quantity(call.accountId, kClaimCount);
         if (claimed >= std::ssize(_tables->levelRewards))
             return Refuse(Code::AlreadyClaimed, "Every level reward is claimed");
         // The reward of entry i comes with level i + 2.
-        if (std::max<std::int64_t>(1, _resources.Quantity(call.accountId, kLevel)) < claimed + 2)
+        if (_progression.LevelOf(call.accountId) < claimed + 2)
             return Refuse(Code::TooSoon, "The next level reward comes with the next level");
         Database::Transaction transaction(_api.database());
         if (!Grant(call.accountId, _tables->levelRewards[std::size_t(claimed)], call.now) ||
@@ -187,15 +163,14 @@ void Economy::AddRoutes() {
     });
 
     // The store's side: it sells a product of the catalogue and answers its signed receipt.
-    _api.Add("Store/Google/Purchase", Access::Player, Verb::Write, {{.name = "productId", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const std::string& productId = call.Text("productId");
-                 if (!_tables->storeProducts.contains(productId))
-                     return Refuse(Code::NotFound, "The store sells no such product");
-                 return _receipts.Sell(productId, call.accountId, call.now * 1000);
-             });
+    _api.Add(api::kStorePurchase, {{.name = "productId", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const std::string& productId = call.Text("productId");
+        if (!_tables->storeProducts.contains(productId))
+            return Refuse(Code::NotFound, "The store sells no such product");
+        return _receipts.Sell(productId, call.accountId, call.now * 1000);
+    });
 
-    _api.Add("Client/Billing/Google", Access::Player, Verb::Write,
+    _api.Add(api::kGoogleBilling,
              {{.name = "productId", .maxLength = 128}, {.name = "purchaseToken", .maxLength = 1024}},
              [this](Call& call) -> Reply {
                  const auto order = _receipts.Verify(call.Text("purchaseToken"));
@@ -208,8 +183,9 @@ void Economy::AddRoutes() {
                  if (product == _tables->storeProducts.end())
                      return Refuse(Code::InvalidReceipt, "The receipt is for a product that is not sold");
                  Database::Transaction transaction(_api.database());
+                 // A receipt sent again, because its reply was lost, is answered as before and grants nothing more.
                  if (_api.database().QueryInt("SELECT 1 FROM store_orders WHERE order_id = ?", {order->orderId}))
-                     return Refuse(Code::AlreadyClaimed, "That order is granted already");
+                     return EmptyReply();
                  _api.database().Execute(
                      "INSERT INTO store_orders (order_id, account_id, product_id, granted_at) VALUES (?, ?, ?, ?)",
                      {order->orderId, call.accountId, productId, call.now});
@@ -219,11 +195,11 @@ void Economy::AddRoutes() {
                  return EmptyReply();
              });
 
-    _api.Add(
-        "Client/Billing/Apple", Access::Player, Verb::Write, {{.name = "receiptData", .maxLength = 4096}},
-        [](Call&) -> Reply { return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store"); });
+    _api.Add(api::kAppleBilling, {{.name = "receiptData", .maxLength = 4096}}, [](Call&) -> Reply {
+        return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store");
+    });
 
-    _api.Add("Client/Admin/AddResources", Access::Player, Verb::Write,
+    _api.Add(api::kAddResources,
              {{.name = "AdminAPIToken", .maxLength = 64},
               {.name = "ResourceId", .maxLength = Resources::kMaxIdBytes},
               {.name = "Type", .maxLength = 16},
@@ -239,7 +215,7 @@ void Economy::AddRoutes() {
                  if (resourceId.empty() || !type || *type == ResourceType::Undefined)
                      return Refuse(Code::InvalidRequest, "A grant names a resource and its kind");
                  Database::Transaction transaction(_api.database());
-                 if (!_resources.Adjust(call.accountId, resourceId, *type, call.Int("Adjustment")))
+                 if (!_progression.Adjust(call.accountId, resourceId, *type, call.Int("Adjustment")))
                      return Refuse(Code::InsufficientResources, "That would leave the resource below 0 or too large");
                  transaction.Commit();
                  return EmptyReply();

@@ -12,6 +12,7 @@
 namespace kestrelfall::backend {
 
 class ClientApi;
+class Progression;
 class Resources;
 class StoreReceipts;
 
@@ -22,13 +23,13 @@ class Economy {
 public:
     /// `configuration` is the reply of "Client/Config", with the gear offers under "GearShop", which the host keeps to
     /// itself: the client sells gear from its own catalogue.
-    Economy(ClientApi& api, Resources& resources, StoreReceipts& receipts, std::string adminToken,
-            const std::string& configuration);
+    Economy(ClientApi& api, Resources& resources, Progression& progression, StoreReceipts& receipts,
+            std::string adminToken, const std::string& configuration);
     ~Economy();
     void AddRoutes();
 
     /// Grants every rule of `rules` (an array, each evaluated against what the account holds before any of them),
-    /// inside the caller's database transaction. Experience rises through the levels of the shipped curve; a
+    /// inside the caller's database transaction. Experience rises through the levels of the served curve; a
     /// character, skin, pose or gear that is held already is not granted again. Answers
     /// false, having changed nothing that the caller must keep, when a change would leave a resource below 0.
     bool Grant(std::int64_t accountId, const engine::Json& rules, std::int64_t now);
@@ -38,6 +39,7 @@ private:
 
     ClientApi& _api;
     Resources& _resources;
+    Progression& _progression;
     StoreReceipts& _receipts;
     const std::string _adminToken;
     std::string _configuration;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <limits>
 
 #include "content/playerdata/saturate.h"
@@ -38,8 +39,10 @@ std::optional<Adjustment> Evaluate(const engine::Json& rule, const QuantityOf& q
 bool IsWellFormed(const engine::Json& rule, int depth) {
     if (!rule.isObject() || depth > kMaxDepth) return false;
     const auto isInt = [](const engine::Json& value) {
-        return value.isNumber() && value.AsDouble() >= std::numeric_limits<std::int32_t>::min() &&
-               value.AsDouble() <= std::numeric_limits<std::int32_t>::max();
+        if (!value.isNumber()) return false;
+        const double number = value.AsDouble();  // Exact for every value of 32 bits.
+        return number == std::trunc(number) && number >= std::numeric_limits<std::int32_t>::min() &&
+               number <= std::numeric_limits<std::int32_t>::max();
     };
     for (const auto& [key, value] : rule.members()) {
         if (key == "ResourceId") {

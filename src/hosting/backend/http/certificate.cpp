@@ -1,11 +1,16 @@
 #include "hosting/backend/http/certificate.h"
 
-#include <fmt/core.h>
+#include <arpa/inet.h>
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+#include <ifaddrs.h>
+#include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
 #include <openssl/x509.h>
 #include <openssl/x509v3.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -37,11 +42,78 @@ void AddExtension(X509* certificate, int id, const std::string& value) {
         throw engine::DataError(fmt::format("Cannot make a certificate for \"{}\"", value));
 }
 
+bool IsAddress(const std::string& host) {
+    in_addr ignored{};
+    return inet_pton(AF_INET, host.c_str(), &ignored) == 1;
+}
+
+std::vector<std::string> AddressesOfThisMachine() {
+    std::vector<std::string> addresses;
+    ifaddrs* interfaces = nullptr;
+    if (getifaddrs(&interfaces) != 0) return addresses;
+    for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        char text[INET_ADDRSTRLEN] = {};
+        const in_addr& address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        if (inet_ntop(AF_INET, &address, text, sizeof text)) addresses.emplace_back(text);
+    }
+    freeifaddrs(interfaces);
+    return addresses;
+}
+
 }  // namespace
 
-TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::string& host) {
+std::vector<std::string> NamesToCertify(const std::vector<std::string>& hosts) {
+    std::vector<std::string> names = {"IP:127.0.0.1", "DNS:localhost"};
+    const auto add = [&](const std::string& name) {
+        if (std::ranges::find(names, name) == names.end()) names.push_back(name);
+    };
+    for (const std::string& host : hosts) {
+        if (host == "0.0.0.0") {
+            for (const std::string& address : AddressesOfThisMachine()) add("IP:" + address);
+        } else if (!host.empty()) {
+            add((IsAddress(host) ? "IP:" : "DNS:") + host);
+        }
+    }
+    return names;
+}
+
+std::vector<std::string> CertifiedNames(const std::filesystem::path& certificate) {
+    std::vector<std::string> names;
+    const std::unique_ptr<FILE, int (*)(FILE*)> file(std::fopen(certificate.c_str(), "r"), std::fclose);
+    if (!file) return names;
+    const Owned<X509, X509_free> read(PEM_read_X509(file.get(), nullptr, nullptr, nullptr));
+    if (!read) return names;
+    const Owned<GENERAL_NAMES, GENERAL_NAMES_free> alternatives(
+        static_cast<GENERAL_NAMES*>(X509_get_ext_d2i(read.get(), NID_subject_alt_name, nullptr, nullptr)));
+    for (int index = 0; alternatives && index < sk_GENERAL_NAME_num(alternatives.get()); ++index) {
+        const GENERAL_NAME* name = sk_GENERAL_NAME_value(alternatives.get(), index);
+        if (name->type == GEN_DNS) {
+            const ASN1_IA5STRING* text = name->d.dNSName;
+            names.push_back("DNS:" + std::string(reinterpret_cast<const char*>(text->data), text->length));
+        } else if (name->type == GEN_IPADD && name->d.iPAddress->length == 4) {
+            char text[INET_ADDRSTRLEN] = {};
+            if (inet_ntop(AF_INET, name->d.iPAddress->data, text, sizeof text))
+                names.push_back("IP:" + std::string(text));
+        }
+    }
+    return names;
+}
+
+TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::vector<std::string>& hosts) {
     const TlsFiles files{folder / "certificate.pem", folder / "key.pem"};
-    if (std::filesystem::exists(files.certificate) && std::filesystem::exists(files.privateKey)) return files;
+    const std::vector<std::string> names = NamesToCertify(hosts);
+    if (std::filesystem::exists(files.privateKey)) {
+        const std::vector<std::string> held = CertifiedNames(files.certificate);
+        if (std::ranges::all_of(names, [&](const std::string& name) { return std::ranges::count(held, name) > 0; })) {
+            // Hosts before this one kept it from other users, though it is for handing out.
+            std::error_code ignored;
+            std::filesystem::permissions(files.certificate,
+                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read,
+                                         std::filesystem::perm_options::add, ignored);
+            return files;
+        }
+    }
 
     Owned<EVP_PKEY, EVP_PKEY_free> key(EVP_EC_gen("P-256"));
     Owned<X509, X509_free> certificate(X509_new());
@@ -56,11 +128,7 @@ TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::strin
                                -1, 0);
     X509_set_issuer_name(certificate.get(), name);
 
-    const bool isAddress = !host.empty() && host.find_first_not_of("0123456789.") == std::string::npos;
-    std::string names = "IP:127.0.0.1,DNS:localhost";
-    if (!host.empty() && host != "127.0.0.1" && host != "0.0.0.0" && host != "localhost")
-        names += fmt::format(",{}:{}", isAddress ? "IP" : "DNS", host);
-    AddExtension(certificate.get(), NID_subject_alt_name, names);
+    AddExtension(certificate.get(), NID_subject_alt_name, fmt::format("{}", fmt::join(names, ",")));
     AddExtension(certificate.get(), NID_basic_constraints, "critical,CA:TRUE");
     AddExtension(certificate.get(), NID_key_usage, "critical,digitalSignature,keyCertSign");
     if (!X509_sign(certificate.get(), key.get(), EVP_sha256())) throw engine::DataError("Cannot sign the certificate");
@@ -71,7 +139,8 @@ TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::strin
                                                                    nullptr);
                                }));
     engine::storage::WriteFile(files.certificate,
-                               PemOf([&](BIO* out) { return PEM_write_bio_X509(out, certificate.get()); }));
+                               PemOf([&](BIO* out) { return PEM_write_bio_X509(out, certificate.get()); }),
+                               engine::storage::Readers::Everyone);
     return files;
 }
 

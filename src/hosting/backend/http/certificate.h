@@ -2,14 +2,22 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "hosting/backend/http/server.h"
 
 namespace kestrelfall::http {
 
-/// The certificate and key in `folder`, made there on first use: a self-signed certificate for `host` (an IPv4
-/// address or a name) and for loopback, whose file a client can be given as its trust anchor. Only the user can read
-/// the key. Throws `DataError` when they can be neither read nor made.
-TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::string& host);
+/// The names that a certificate of a host listening on `hosts` must hold, as "IP:192.168.1.20" or "DNS:name": each
+/// host, every IPv4 address of this machine in place of 0.0.0.0, and loopback.
+std::vector<std::string> NamesToCertify(const std::vector<std::string>& hosts);
+
+/// The names that a certificate holds, in the same form; none when it cannot be read.
+std::vector<std::string> CertifiedNames(const std::filesystem::path& certificate);
+
+/// The certificate and key in `folder`, made there on first use and made anew when the certificate lacks a name of
+/// `NamesToCertify(hosts)`: a self-signed certificate that a client can be given as its trust anchor. Anybody may read
+/// the certificate, and only the user the key. Throws `DataError` when they can be neither read nor made.
+TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::vector<std::string>& hosts);
 
 }  // namespace kestrelfall::http

@@ -34,23 +34,35 @@ constexpr std::chrono::milliseconds kDrainTime{500};
 /// How long accepting pauses when the process has no file descriptor left.
 constexpr std::chrono::milliseconds kAcceptPause{50};
 
-/// Counts the open connections, in all and for each address.
+/// Counts the open connections, in all and for each address, and those being told that there is no room.
 class Ledger {
 public:
+    /// Let in; told that the server, or the sender's share of it, is full; or closed at once.
+    enum class Entry { Admitted, Full, AddressFull, Dropped };
+
     explicit Ledger(const Limits& limits) : _limits(limits) {}
 
-    bool TryEnter(const std::string& address) {
+    Entry TryEnter(const std::string& address) {
         const std::lock_guard lock(_mutex);
-        if (_total >= _limits.maxConnections) return false;
         std::size_t& count = _byAddress[address];
-        if (count >= _limits.maxConnectionsPerAddress) return false;
-        ++count;
-        ++_total;
-        return true;
+        if (_total < _limits.maxConnections && count < _limits.maxConnectionsPerAddress) {
+            ++count;
+            ++_total;
+            return Entry::Admitted;
+        }
+        const bool isAddressFull = count >= _limits.maxConnectionsPerAddress;
+        if (count == 0) _byAddress.erase(address);
+        if (_refusing >= _limits.maxRefusing) return Entry::Dropped;
+        ++_refusing;
+        return isAddressFull ? Entry::AddressFull : Entry::Full;
     }
 
-    void Leave(const std::string& address) {
+    void Leave(const std::string& address, Entry entry) {
         const std::lock_guard lock(_mutex);
+        if (entry != Entry::Admitted) {
+            --_refusing;
+            return;
+        }
         --_total;
         if (const auto found = _byAddress.find(address); found != _byAddress.end() && --found->second == 0)
             _byAddress.erase(found);
@@ -66,7 +78,32 @@ private:
     mutable std::mutex _mutex;
     std::unordered_map<std::string, std::size_t> _byAddress;
     std::size_t _total = 0;
+    std::size_t _refusing = 0;
 };
+
+constexpr std::string_view kFull = "The server is full; try again in a moment";
+
+/// For a connection beyond every bound, even that of the refusals: the refusal is written at once, as far as the
+/// socket takes it, and what the sender has sent already is read away, so that the close is no reset.
+void RefuseAtOnce(tcp::socket& socket) {
+    static const std::string kReply = [] {
+        const std::string body = refusals::Unavailable(kFull).Json();
+        return fmt::format(
+            "HTTP/1.1 503 Service Unavailable\r\nContent-Type: application/json\r\nRetry-After: 5\r\n"
+            "Connection: close\r\nContent-Length: {}\r\n\r\n{}",
+            body.size(), body);
+    }();
+    beast::error_code ignored;
+    socket.non_blocking(true, ignored);
+    socket.write_some(asio::buffer(kReply), ignored);
+    socket.shutdown(tcp::socket::shutdown_send, ignored);
+    std::array<char, 4096> unread;
+    for (std::size_t drained = 0; drained < kMaxDrainBytes;) {
+        beast::error_code fault;
+        drained += socket.read_some(asio::buffer(unread), fault);
+        if (fault) break;
+    }
+}
 
 /// The request broke HTTP's rules, rather than the connection ending early.
 bool IsSyntaxFault(const beast::error_code& fault) {
@@ -127,28 +164,42 @@ template <class Stream>
 class Connection : public std::enable_shared_from_this<Connection<Stream>> {
 public:
     template <class... Layers>
-    Connection(Server::State& state, std::string peer, Layers&&... layers)
+    Connection(Server::State& state, std::string peer, Ledger::Entry entry, Layers&&... layers)
         : _state(state),
           _limits(state.options.limits),
           _peer(std::move(peer)),
+          _entry(entry),
           _stream(std::forward<Layers>(layers)...) {}
 
-    ~Connection() { _state.ledger.Leave(_peer); }
+    ~Connection() { _state.ledger.Leave(_peer, _entry); }
 
     void Start() {
         // The first request's deadline runs from the accept, through the handshake.
         Lowest().expires_after(_limits.requestDeadline);
         if constexpr (std::is_same_v<Stream, beast::tcp_stream>) {
-            ReadNext(false);
+            Begin();
         } else {
             _stream.async_handshake(asio::ssl::stream_base::server,
                                     [self = this->shared_from_this()](beast::error_code fault) {
-                                        if (!fault) self->ReadNext(false);
+                                        if (!fault) self->Begin();
                                     });
         }
     }
 
 private:
+    /// A connection beyond the bounds is answered before it asks, and what it sends is read away before the close, so
+    /// that its sender sees why rather than a reset.
+    void Begin() {
+        if (_entry == Ledger::Entry::Admitted) return ReadNext(false);
+        Response full =
+            refusals::Unavailable(_entry == Ledger::Entry::Full
+                                      ? kFull
+                                      : "Too many connections come from your address; try again in a moment")
+                .ToResponse();
+        full.headers.emplace_back("Retry-After", "5");
+        Send(std::move(full), false);
+    }
+
     beast::tcp_stream& Lowest() { return beast::get_lowest_layer(_stream); }
 
     void ReadNext(bool isNewDeadline) {
@@ -156,8 +207,25 @@ private:
         _parser->body_limit(_limits.maxBodyBytes);
         _parser->header_limit(static_cast<std::uint32_t>(_limits.maxHeaderBytes));
         if (isNewDeadline) Lowest().expires_after(_limits.requestDeadline);
-        wire::async_read(_stream, _buffer, *_parser,
-                         [self = this->shared_from_this()](beast::error_code fault, auto) { self->OnRead(fault); });
+        wire::async_read_header(
+            _stream, _buffer, *_parser, [self = this->shared_from_this()](beast::error_code fault, auto) {
+                if (fault) return self->OnRead(fault);
+                if (!IsFramedSoundly(self->_parser->get()))
+                    return self->Send(refusals::BadRequest("The only transfer coding taken is chunked").ToResponse(),
+                                      false);
+                if (self->_parser->is_done()) return self->OnRead(fault);
+                wire::async_read(self->_stream, self->_buffer, *self->_parser,
+                                 [self](beast::error_code fault, auto) { self->OnRead(fault); });
+            });
+    }
+
+    /// A body is framed by its length, or by "chunked" alone and no length. Anything else leaves where the body ends
+    /// to a guess that a proxy in front may make otherwise, so that a request could hide inside another.
+    static bool IsFramedSoundly(const wire::request_parser<wire::string_body>::value_type& header) {
+        const auto codings = header.equal_range(wire::field::transfer_encoding);
+        if (codings.first == codings.second) return true;
+        if (std::next(codings.first) != codings.second || header.count(wire::field::content_length) != 0) return false;
+        return beast::iequals(engine::text::Trim(codings.first->value()), "chunked");
     }
 
     void OnRead(beast::error_code fault) {
@@ -249,6 +317,7 @@ private:
     Server::State& _state;
     const Limits& _limits;
     const std::string _peer;
+    const Ledger::Entry _entry;
     Stream _stream;
     beast::flat_buffer _buffer;
     std::optional<wire::request_parser<wire::string_body>> _parser;
@@ -272,16 +341,20 @@ void Server::State::Accept() {
         beast::error_code unknown;
         const auto remote = socket.remote_endpoint(unknown);
         std::string peer = unknown ? std::string() : remote.address().to_string();
-        if (!unknown && ledger.TryEnter(peer)) {
+        const Ledger::Entry entry = unknown ? Ledger::Entry::Dropped : ledger.TryEnter(peer);
+        if (entry != Ledger::Entry::Dropped) {
             socket.set_option(tcp::no_delay(true), unknown);
             if (tls) {
-                std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer),
+                std::make_shared<Connection<beast::ssl_stream<beast::tcp_stream>>>(*this, std::move(peer), entry,
                                                                                    std::move(socket), *tls)
                     ->Start();
             } else {
-                std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), std::move(socket))->Start();
+                std::make_shared<Connection<beast::tcp_stream>>(*this, std::move(peer), entry, std::move(socket))
+                    ->Start();
             }
-        }  // Else the socket closes here: the sender has more connections than it may.
+        } else if (!unknown && !tls) {
+            RefuseAtOnce(socket);
+        }  // Else the socket closes here, unanswered.
         Accept();
     });
 }

@@ -23,6 +23,9 @@ struct Limits {
     std::chrono::milliseconds replyDeadline{10'000};
     std::size_t maxConnections = 16'000;
     std::size_t maxConnectionsPerAddress = 32;
+    /// Connections beyond the bounds that are still told so, with a 503 and a close, rather than cut; past these
+    /// too a connection is closed at once.
+    std::size_t maxRefusing = 64;
 };
 
 /// The certificate chain and private key, both PEM files, of a server that speaks only HTTPS.
@@ -40,8 +43,8 @@ struct ServerOptions {
 
 /// An asynchronous HTTP/1.1 server with keep-alive that serves from its construction to its destruction, on threads
 /// of its own. A connection holds no thread while it waits: a silent one costs a socket until its deadline. Requests
-/// that break the limits get the envelope (413, 431, 400) and a closed connection; a connection beyond the bounds is
-/// closed at once. Make it the last member of whatever its handler uses.
+/// that break the limits get the envelope (413, 431, 400) and a closed connection; a connection beyond the bounds gets
+/// the envelope's 503 at once and is closed. Make it the last member of whatever its handler uses.
 class Server {
 public:
     /// The handler may run on any of the server's threads, and on several at once when there are several.

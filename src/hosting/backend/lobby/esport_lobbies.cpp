@@ -2,10 +2,12 @@
 
 #include <fmt/chrono.h>
 #include <fmt/core.h>
+#include <fmt/ranges.h>
 #include <sodium.h>
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/http/message.h"
@@ -18,8 +20,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -40,9 +40,16 @@ std::string DateText(std::int64_t seconds) {
     return fmt::format("{:%Y-%m-%dT%H:%M:%SZ}", fmt::gmtime(static_cast<std::time_t>(seconds)));
 }
 
-std::string_view PrefixOf(int role) {
-    constexpr std::string_view kPrefixes[] = {"Esports/GameMarshall/", "Esports/Observer/", "Esports/Player/"};
-    return kPrefixes[role];
+/// "10 min", or "45 s".
+std::string DurationText(std::chrono::seconds wait) {
+    return wait.count() % 60 == 0 ? fmt::format("{} min", wait.count() / 60) : fmt::format("{} s", wait.count());
+}
+
+/// A team's name in the lobby's "A|B".
+std::string TeamName(const std::string& names, int team) {
+    const std::size_t bar = names.find('|');
+    if (bar == std::string::npos) return kTeamTypes[team];
+    return team == 0 ? names.substr(0, bar) : names.substr(bar + 1);
 }
 
 }  // namespace
@@ -53,8 +60,13 @@ EsportLobbies::Member* EsportLobbies::Lobby::Find(std::int64_t id) {
 }
 
 EsportLobbies::EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
-                             std::vector<Marshal> marshals)
-    : _api(api), _accounts(accounts), _notifications(notifications), _rooms(rooms), _marshals(std::move(marshals)) {}
+                             std::vector<Marshal> marshals, std::chrono::seconds matchWait)
+    : _api(api),
+      _accounts(accounts),
+      _notifications(notifications),
+      _rooms(rooms),
+      _marshals(std::move(marshals)),
+      _matchWait(matchWait) {}
 
 std::variant<EsportLobbies::Session, http::Refusal> EsportLobbies::Identify(Call& call, Role role) {
     if (role == Role::Player) return Session{.id = call.accountId, .role = Role::Player};
@@ -114,14 +126,14 @@ Json EsportLobbies::SimpleInfo(const Lobby& lobby) const {
                         {"Score", lobby.score}};
 }
 
-void EsportLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& data) {
+void EsportLobbies::Tell(const Lobby& lobby, Notice type, const Json& data) {
     Database::Transaction transaction(_api.database());
     _notifications.Queue(lobby.marshal.id, type, data);
     for (const Member& member : lobby.members) _notifications.Queue(member.id, type, data);
     transaction.Commit();
 }
 
-void EsportLobbies::Leave(std::int64_t id, std::string_view type) {
+void EsportLobbies::Leave(std::int64_t id, Notice type) {
     Lobby* lobby = LobbyOf(id);
     if (!lobby) return;
     if (lobby->marshal.id == id) return Close(*lobby);
@@ -131,7 +143,7 @@ void EsportLobbies::Leave(std::int64_t id, std::string_view type) {
 }
 
 void EsportLobbies::Close(Lobby& lobby) {
-    Tell(lobby, "ELobbyClose", Json::Object{{"LobbyId", lobby.id}});
+    Tell(lobby, Notice::ELobbyClose, Json::Object{{"LobbyId", lobby.id}});
     _lobbyOf.erase(lobby.marshal.id);
     for (const Member& member : lobby.members) _lobbyOf.erase(member.id);
     _lobbies.erase(lobby.id);
@@ -142,7 +154,7 @@ void EsportLobbies::Seen(std::int64_t id, std::int64_t now) {
     Member* member = lobby ? (lobby->marshal.id == id ? &lobby->marshal : lobby->Find(id)) : nullptr;
     if (!member) return;
     const bool wasOffline = now - std::exchange(member->lastPing, now) > kOnlineSeconds;
-    if (wasOffline) Tell(*lobby, "ELobbyEnter", Json::Object{{"AccountId", id}});
+    if (wasOffline) Tell(*lobby, Notice::ELobbyEnter, Json::Object{{"AccountId", id}});
 }
 
 void EsportLobbies::OnPlayerPing(std::int64_t accountId, std::int64_t now) { Seen(accountId, now); }
@@ -155,8 +167,56 @@ void EsportLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) c
     profile.Set("RoomToken", found->second.token);
 }
 
+void EsportLobbies::TellMarshal(const Lobby& lobby, const std::string& message) {
+    _notifications.Queue(lobby.marshal.id, Notice::ELobbyNotice,
+                         Json::Object{{"LobbyId", lobby.id}, {"Message", message}});
+}
+
+std::optional<http::Refusal> EsportLobbies::PassPause(const Lobby& lobby, std::int64_t now) const {
+    if (lobby.wrongPasses < kFreePassTries) return std::nullopt;
+    const std::int64_t wait = lobby.lastWrongPass + kPassPauseSeconds - now;
+    if (wait <= 0) return std::nullopt;
+    return Refuse(Code::TooManyRequests, fmt::format("Too many wrong passes for this lobby; try again in {} s", wait));
+}
+
+void EsportLobbies::OnWrongPass(Lobby& lobby, std::int64_t now) {
+    lobby.lastWrongPass = now;
+    const int beyond = ++lobby.wrongPasses - kFreePassTries;
+    if (beyond < 0 || beyond % kWrongPassesTold != 0) return;
+    TellMarshal(lobby, fmt::format("{} wrong passes were tried for this lobby: each try for it now waits {} s.",
+                                   lobby.wrongPasses, kPassPauseSeconds));
+}
+
+void EsportLobbies::EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present) {
+    std::erase_if(_playing, [&](const auto& entry) { return entry.second.room == room; });
+    const auto found = _lobbies.find(lobbyId);
+    if (found == _lobbies.end() || found->second.room != room) return;
+    Lobby& lobby = found->second;
+    lobby.room.clear();
+    lobby.roomPassword.clear();
+    for (Member& member : lobby.members) {
+        if (!std::exchange(member.isReady, false)) continue;
+        Tell(lobby, Notice::ELobbyNotReady, Json::Object{{"AccountId", member.id}});
+    }
+    if (!present) return;
+    const HostedRoom* hosted = _rooms.Hosted(room);
+    std::vector<std::string> missing;
+    for (int team = 0; hosted && team < 2; ++team) {
+        for (const HostedRoom::Player& seat : team == 0 ? hosted->teamA : hosted->teamB) {
+            if (std::ranges::count(*present, seat.accountId) > 0) continue;
+            const Member* member = lobby.Find(seat.accountId);
+            missing.push_back(fmt::format("{} ({})", member ? member->displayName : std::to_string(seat.accountId),
+                                          TeamName(lobby.name, team)));
+        }
+    }
+    const std::string waited = DurationText(_matchWait);
+    TellMarshal(lobby, missing.empty()
+                           ? fmt::format("The match gave up after {}: it needs three players in each team.", waited)
+                           : fmt::format("The match gave up after {} without {}.", waited, fmt::join(missing, ", ")));
+}
+
 void EsportLobbies::Start(Lobby& lobby) {
-    HostedRoom room{.isEsport = true};
+    HostedRoom room{.isEsport = true, .waitSeconds = int(_matchWait.count())};
     // Everyone gets a token of their own: the players' are listed in the room, and the server seats nobody else as
     // a player; the marshal and observers watch with theirs.
     std::unordered_map<std::int64_t, std::string> tokens;
@@ -167,17 +227,19 @@ void EsportLobbies::Start(Lobby& lobby) {
         (member.type == kTeamTypes[0] ? room.teamA : room.teamB).push_back({int(member.id), token});
     }
     const int lobbyId = lobby.id;
-    const bool isOpened = _rooms.OpenRoom(
+    const auto name = std::make_shared<std::string>();
+    const std::optional<std::string> opened = _rooms.OpenRoom(
         std::move(room),
         [this, lobbyId, tokens](const std::string& name, const std::string& password) {
             const auto found = _lobbies.find(lobbyId);
             if (found == _lobbies.end()) return;
             Lobby& started = found->second;
+            started.roomPassword = password;
             // Everybody hears of it, each with its own token; the next match needs everyone ready again.
             Database::Transaction transaction(_api.database());
             const auto tell = [&](const Member& member) {
                 const auto token = tokens.find(member.id);
-                _notifications.Queue(member.id, "ELobbyStart",
+                _notifications.Queue(member.id, Notice::ELobbyStart,
                                      Json::Object{{"LobbyId", started.id},
                                                   {"RoomId", std::stoi(name)},
                                                   {"Password", password},
@@ -194,11 +256,10 @@ void EsportLobbies::Start(Lobby& lobby) {
             }
             transaction.Commit();
         },
-        [this, lobbyId] {
-            std::erase_if(_playing, [&](const auto& entry) { return entry.second.lobbyId == lobbyId; });
-            if (const auto found = _lobbies.find(lobbyId); found != _lobbies.end()) found->second.room.clear();
+        [this, lobbyId, name](const Rooms::News* news) {
+            EndMatch(lobbyId, *name, news ? news->present : std::nullopt);
         });
-    if (isOpened) lobby.room = "opening";
+    if (opened) *name = lobby.room = *opened;
 }
 
 Reply EsportLobbies::SignInMarshal(Call& call) {
@@ -245,50 +306,53 @@ void EsportLobbies::AddRoutes() {
             };
         };
     };
-    const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
+    // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
+    _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
+        const auto found = _sessions.find(secrets::Digest(ticket));
+        return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
+    });
 
-    _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
-             {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kMarshalLogin, {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) { return SignInMarshal(call); });
 
-    _api.Add(
-        "Esports/GameMarshall/Lobby/Create", Access::Anyone, Verb::Write, {{.name = "Name", .maxLength = 64}},
-        [this](Call& call) -> Reply {
-            auto session = Identify(call, Role::Marshal);
-            if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-            const Session& marshal = std::get<Session>(session);
-            if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
-            Lobby& lobby = _lobbies[_nextLobbyId];
-            lobby.id = _nextLobbyId++;
+    _api.Add(api::kMarshalCreateLobby, {{.name = "Name", .maxLength = 64}}, [this](Call& call) -> Reply {
+        auto session = Identify(call, Role::Marshal);
+        if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+        const Session& marshal = std::get<Session>(session);
+        if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
+        Lobby& lobby = _lobbies[_nextLobbyId];
+        lobby.id = _nextLobbyId++;
+        do {
+            lobby.code = FourDigits();
+        } while (ByCode(lobby.code) != &lobby);
+        for (std::string& pass : lobby.passes) {
             do {
-                lobby.code = FourDigits();
-            } while (ByCode(lobby.code) != &lobby);
-            for (std::string& pass : lobby.passes) {
-                do {
-                    pass = FourDigits();
-                } while (std::ranges::count(lobby.passes, pass) > 1);
-            }
-            if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
-            lobby.marshal = {
-                .id = marshal.id, .type = "GameMarshall", .displayName = marshal.displayName, .lastPing = call.now};
-            _lobbyOf[marshal.id] = lobby.id;
-            return SimpleInfo(lobby);
-        });
+                pass = FourDigits();
+            } while (std::ranges::count(lobby.passes, pass) > 1);
+        }
+        if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
+        lobby.marshal = {
+            .id = marshal.id, .type = "GameMarshall", .displayName = marshal.displayName, .lastPing = call.now};
+        _lobbyOf[marshal.id] = lobby.id;
+        return SimpleInfo(lobby);
+    });
 
     for (const Role role : {Role::Marshal, Role::Observer, Role::Player}) {
-        const std::string prefix(PrefixOf(int(role)));
-        _api.Add(prefix + "Lobby", access(role), Verb::Read, {},
+        const auto byRole = [role](const api::ByEsportRole& paths) -> const api::Endpoint& {
+            return role == Role::Marshal ? paths.marshal : role == Role::Observer ? paths.observer : paths.player;
+        };
+        _api.Add(byRole(api::kEsportLobby), {},
                  inLobby(role)([this, role](Call& call, const Session&, Lobby& lobby) -> Reply {
                      return FullInfo(lobby, role == Role::Marshal, call.now);
                  }));
-        _api.Add(prefix + "Lobby/Quit", access(role), Verb::Write, {}, [this, role](Call& call) -> Reply {
+        _api.Add(byRole(api::kQuitEsportLobby), {}, [this, role](Call& call) -> Reply {
             auto session = Identify(call, role);
             if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-            Leave(std::get<Session>(session).id, "ELobbyLeave");  // Quitting twice is as good as once.
+            Leave(std::get<Session>(session).id, Notice::ELobbyLeave);  // Quitting twice is as good as once.
             return EmptyReply();
         });
-        if (role == Role::Player) continue;
-        _api.AddRaw(prefix + "Ping", Access::Anyone, Verb::Write, {kNotificationId}, [this, role](Call& call) {
+        if (role == Role::Player) continue;  // A player polls as every player does.
+        _api.AddRaw(byRole(api::kEsportPing), {kNotificationId}, [this, role](Call& call) {
             auto session = Identify(call, role);
             if (auto* refused = std::get_if<http::Refusal>(&session)) return refused->ToResponse();
             Seen(std::get<Session>(session).id, call.now);
@@ -298,20 +362,18 @@ void EsportLobbies::AddRoutes() {
         });
     }
 
-    _api.Add("Esports/GameMarshall/Lobby/Kick", Access::Anyone, Verb::Write,
-             {{.name = "Id", .kind = Kind::Int, .min = -1}},
+    _api.Add(api::kMarshalKick, {{.name = "Id", .kind = Kind::Int, .min = -1}},
              inLobby(Role::Marshal)([this](Call& call, const Session&, Lobby& lobby) -> Reply {
                  if (!lobby.Find(call.Int("Id"))) return Refuse(Code::NotFound, "Nobody of that id is in the lobby");
-                 Leave(call.Int("Id"), "ELobbyKick");
+                 Leave(call.Int("Id"), Notice::ELobbyKick);
                  return EmptyReply();
              }));
 
-    _api.Add("Esports/GameMarshall/Lobby/Update", Access::Anyone, Verb::Write,
-             {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
+    _api.Add(api::kMarshalUpdateLobby, {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
              inLobby(Role::Marshal)([this](Call& call, const Session& marshal, Lobby& lobby) -> Reply {
                  if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
                  if (!call.Text("Score").empty()) lobby.score = call.Text("Score");
-                 Tell(lobby, "ELobbyUpdate",
+                 Tell(lobby, Notice::ELobbyUpdate,
                       Json::Object{{"AccountId", marshal.id},
                                    {"Name", call.Text("Name")},
                                    {"Score", call.Text("Score")},
@@ -319,8 +381,7 @@ void EsportLobbies::AddRoutes() {
                  return SimpleInfo(lobby);
              }));
 
-    _api.Add("Esports/GameMarshall/Lobby/Start", Access::Anyone, Verb::Write, {},
-             inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+    _api.Add(api::kMarshalStartLobby, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
                  if (!lobby.room.empty()) return Refuse(Code::LobbyStarted, "The lobby's match is running");
                  const auto isPlayer = [](const Member& member) { return member.type != "Observer"; };
                  if (std::ranges::none_of(lobby.members, isPlayer))
@@ -333,14 +394,27 @@ void EsportLobbies::AddRoutes() {
                  return EmptyReply();
              }));
 
-    _api.Add("Esports/Observer/Lobby/Join", Access::Anyone, Verb::Write,
+    // The marshal's way out of a match that waits for players who will not come, or that must stop.
+    _api.Add(api::kMarshalEndMatch, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+                 if (lobby.room.empty()) return Refuse(Code::NotFound, "The lobby has no match to end");
+                 const std::string room = lobby.room;
+                 EndMatch(lobby.id, room, std::nullopt);
+                 _rooms.CloseRoom(room);
+                 return EmptyReply();
+             }));
+
+    _api.Add(api::kObserverJoinLobby,
              {{.name = "Code", .maxLength = 16}, {.name = "Pass", .maxLength = 16}, kDisplayName},
              [this](Call& call) -> Reply {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
                      return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
                  Lobby* lobby = ByCode(call.Text("Code"));
-                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass")))
+                 if (lobby)
+                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
+                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass"))) {
+                     if (lobby) OnWrongPass(*lobby, call.now);
                      return Refuse(Code::InvalidCredentials, "That code and pass open no lobby");
+                 }
                  if (std::ranges::count(lobby->members, "Observer", &Member::type) >= std::int64_t(kMaxObservers))
                      return Refuse(Code::LobbyFull, "The lobby has all the observers that it takes");
                  const Session session{
@@ -349,10 +423,18 @@ void EsportLobbies::AddRoutes() {
                  _sessions[secrets::Digest(ticket)] = session;
                  Member member{
                      .id = session.id, .type = "Observer", .displayName = session.displayName, .lastPing = call.now};
-                 Tell(*lobby, "ELobbyAccountData",
+                 Tell(*lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
                  _lobbyOf[member.id] = lobby->id;
+                 // An observer who comes while the match runs watches it at once.
+                 if (!lobby->roomPassword.empty()) {
+                     _notifications.Queue(member.id, Notice::ELobbyStart,
+                                          Json::Object{{"LobbyId", lobby->id},
+                                                       {"RoomId", std::stoi(lobby->room)},
+                                                       {"Password", lobby->roomPassword},
+                                                       {"Token", secrets::NewToken()}});
+                 }
                  return Json::Object{{"Id", member.id},
                                      {"Type", member.type},
                                      {"DisplayName", member.displayName},
@@ -360,18 +442,18 @@ void EsportLobbies::AddRoutes() {
                                      {"LobbyId", lobby->id}};
              });
 
-    _api.Add("Esports/Observer/Update", Access::Anyone, Verb::Write, {kDisplayName},
+    _api.Add(api::kObserverUpdate, {kDisplayName},
              inLobby(Role::Observer)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
                  Member& member = *lobby.Find(session.id);
                  member.displayName = call.Text("DisplayName");
                  for (auto& [digest, held] : _sessions)
                      if (held.id == session.id) held.displayName = member.displayName;
-                 Tell(lobby, "ELobbyAccountData",
+                 Tell(lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
                  return Json::Object{{"Id", member.id}, {"Type", member.type}, {"DisplayName", member.displayName}};
              }));
 
-    _api.Add("Esports/Player/Lobby/Join", Access::Player, Verb::Write,
+    _api.Add(api::kPlayerJoinEsportLobby,
              {{.name = "Code", .maxLength = 16},
               {.name = "Pass", .maxLength = 16},
               {.name = "PlayerData", .kind = Kind::Object}},
@@ -379,22 +461,28 @@ void EsportLobbies::AddRoutes() {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
                      return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
                  Lobby* lobby = ByCode(call.Text("Code"));
+                 if (lobby)
+                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
                  const int team = !lobby                                                    ? -1
                                   : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
                                   : http::IsSameSecret(lobby->passes[2], call.Text("Pass")) ? 1
                                                                                             : -1;
-                 if (team < 0) return Refuse(Code::InvalidCredentials, "That code and pass open no team");
+                 if (team < 0) {
+                     if (lobby) OnWrongPass(*lobby, call.now);
+                     return Refuse(Code::InvalidCredentials, "That code and pass open no team");
+                 }
                  if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
                      return Refuse(Code::LobbyFull, "That team is full");
-                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"]);
+                 // A tournament's players may play every character, owned or not.
+                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Leave(call.accountId, "ELobbyLeave");
+                 Leave(call.accountId, Notice::ELobbyLeave);
                  Member member{.id = call.accountId,
                                .type = kTeamTypes[team],
                                .displayName = _accounts.DisplayNameOf(call.accountId),
                                .playerData = std::get<Json>(std::move(data)),
                                .lastPing = call.now};
-                 Tell(*lobby, "ELobbyAccountData",
+                 Tell(*lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
                  _lobbyOf[member.id] = lobby->id;
@@ -402,21 +490,22 @@ void EsportLobbies::AddRoutes() {
              });
 
     for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? "Esports/Player/Lobby/Ready" : "Esports/Player/Lobby/NotReady", Access::Player, Verb::Write,
-                 {}, inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
+        _api.Add(isReady ? api::kPlayerEsportReady : api::kPlayerEsportNotReady, {},
+                 inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
                      lobby.Find(session.id)->isReady = isReady;
-                     Tell(lobby, isReady ? "ELobbyReady" : "ELobbyNotReady", Json::Object{{"AccountId", session.id}});
+                     Tell(lobby, isReady ? Notice::ELobbyReady : Notice::ELobbyNotReady,
+                          Json::Object{{"AccountId", session.id}});
                      return EmptyReply();
                  }));
     }
 
-    _api.Add("Esports/Player/Lobby/Update", Access::Player, Verb::Write, {{.name = "PlayerData", .kind = Kind::Object}},
+    _api.Add(api::kPlayerUpdateEsportLobby, {{.name = "PlayerData", .kind = Kind::Object}},
              inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"]);
+                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Member& member = *lobby.Find(session.id);
                  member.playerData = std::get<Json>(std::move(data));
-                 Tell(lobby, "ELobbyAccountData",
+                 Tell(lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
                  return EmptyReply();
              }));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -8,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/service/client_api.h"
@@ -40,9 +42,18 @@ public:
     static constexpr int kFreeSignInTries = 5;
     /// After those, each try waits this long after the last wrong one.
     static constexpr std::int64_t kSignInPauseSeconds = 30;
+    /// Wrong passes for one lobby, from anywhere, before every try for it is slowed; it stays slowed, since the
+    /// observers' own pass would otherwise let a guesser start the count again.
+    static constexpr int kFreePassTries = 5;
+    /// After those, a try for that lobby waits this long after the last wrong one: walking the ten thousand passes
+    /// would take some forty hours.
+    static constexpr std::int64_t kPassPauseSeconds = 15;
+    /// The marshal hears of the guessing when it starts, and again at each so many more.
+    static constexpr int kWrongPassesTold = 25;
 
+    /// `matchWait` bounds how long a started match waits for its players; 0 waits for good.
     EsportLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, PartyLobbies& rooms,
-                  std::vector<Marshal> marshals);
+                  std::vector<Marshal> marshals, std::chrono::seconds matchWait);
     void AddRoutes();
     /// Hears each player's poll, for presence.
     void OnPlayerPing(std::int64_t accountId, std::int64_t now);
@@ -69,7 +80,10 @@ private:
         std::string passes[3];  ///< Observers, team A, team B.
         Member marshal;
         std::vector<Member> members;  ///< Observers and players.
-        std::string room;             ///< While its match runs.
+        std::string room;             ///< The name of its match's room, while the match waits or runs.
+        std::string roomPassword;     ///< Once its server takes players.
+        int wrongPasses = 0;
+        std::int64_t lastWrongPass = 0;
 
         Member* Find(std::int64_t id);
     };
@@ -86,10 +100,18 @@ private:
     engine::Json MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const;
     engine::Json FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const;
     engine::Json SimpleInfo(const Lobby& lobby) const;
-    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
-    void Leave(std::int64_t id, std::string_view type);
+    void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
+    void Leave(std::int64_t id, VorqNotificationType type);
     void Close(Lobby& lobby);
     void Start(Lobby& lobby);
+    /// The match of that room is over, or never came to be: the lobby takes the next one. `present` are those who
+    /// came to a match that gave up waiting.
+    void EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present);
+    /// A line for the marshal's screen.
+    void TellMarshal(const Lobby& lobby, const std::string& message);
+    /// The refusal of a try while the lobby's passes are being guessed, or none.
+    std::optional<http::Refusal> PassPause(const Lobby& lobby, std::int64_t now) const;
+    void OnWrongPass(Lobby& lobby, std::int64_t now);
     /// Marks a poll; the first after a silence tells the lobby that the member is back.
     void Seen(std::int64_t id, std::int64_t now);
     Reply SignInMarshal(Call& call);
@@ -99,6 +121,7 @@ private:
     Notifications& _notifications;
     PartyLobbies& _rooms;
     const std::vector<Marshal> _marshals;
+    const std::chrono::seconds _matchWait;
     struct ActiveMatch {
         int lobbyId = 0;
         std::string room;

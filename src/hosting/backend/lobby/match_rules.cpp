@@ -55,25 +55,9 @@ MatchRules MatchRules::Load(const fs::path& resources, const fs::path& rewardTab
         rules.rewards[outcome] = {.experience = int(reward["PlayerExp"].AsInt()),
                                   .zelts = int(reward["Zelts"].AsInt())};
     }
-    const fs::path progression = resources / "PlayerProgression/PlayerProgressionDefinition.json";
-    const Json curve = Read(progression);
-    for (const Json& step : curve["levelProgressionDefinition"]["nextLevelExpList"].items())
-        rules.nextLevelExp.push_back(int(step.AsInt()));
     ReadItems(resources / "Inventory/Data/Characters", rules.characters, true);
     ReadItems(resources / "Inventory/Data/Skins", rules.skins, false);
     return rules;
-}
-
-int MatchRules::LevelOf(long long experience) const {
-    if (nextLevelExp.empty()) return 1;
-    int level = 1;
-    long long left = experience;
-    for (; level < std::ssize(nextLevelExp) - 1; ++level) {
-        if (left < nextLevelExp[level]) return level;
-        left -= nextLevelExp[level];
-    }
-    const int repeating = nextLevelExp.back();
-    return repeating > 0 ? level + int(left / repeating) : level;
 }
 
 }  // namespace kestrelfall::backend

@@ -4,15 +4,14 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <vector>
 
 namespace kestrelfall::backend {
 
 /// The result of one team, as its server reports it: 1 won, 2 lost, 3 drew.
 enum class MatchOutcome { Win = 1, Lose = 2, Draw = 3 };
 
-/// What the host needs to know of the game to run its matches: who may bring which character and skin, what a
-/// match pays, and the level that an amount of experience reaches. Read from the files that the client ships with.
+/// What the host needs to know of the game to run its matches: who may bring which character and skin, and what a
+/// match pays. Read from the files that the client ships with.
 struct MatchRules {
     struct Reward {
         int experience = 0;
@@ -26,8 +25,6 @@ struct MatchRules {
     };
 
     std::map<MatchOutcome, Reward> rewards;
-    /// Entry i leads from level i to the next; the last one repeats, and 0 there ends the curve.
-    std::vector<int> nextLevelExp;
     std::map<std::string, Item, std::less<>> characters;  ///< Unlock items, by character id.
     std::map<std::string, Item, std::less<>> skins;       ///< By skin id.
 
@@ -35,8 +32,6 @@ struct MatchRules {
     /// `DataError` for a file that is missing or broken.
     static MatchRules Load(const std::filesystem::path& resources, const std::filesystem::path& rewardTable);
 
-    /// The level of a player with that much experience in all.
-    int LevelOf(long long experience) const;
     static std::string_view ResourceOf(MatchOutcome outcome);
 };
 

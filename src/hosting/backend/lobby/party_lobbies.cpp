@@ -4,8 +4,10 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/rooms.h"
@@ -17,8 +19,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -52,11 +52,12 @@ PartyLobbies::Member* PartyLobbies::Lobby::Find(std::int64_t accountId) {
 }
 
 PartyLobbies::PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
-                           MatchRules rules, MatchmakingOptions options)
+                           Progression& progression, MatchRules rules, MatchmakingOptions options)
     : _api(api),
       _accounts(accounts),
       _notifications(notifications),
       _resources(resources),
+      _progression(progression),
       _rules(std::move(rules)),
       _options(std::move(options)) {}
 
@@ -72,13 +73,14 @@ PartyLobbies::Lobby* PartyLobbies::LobbyOf(std::int64_t accountId) {
     return found == _lobbyOf.end() ? nullptr : &_lobbies.at(found->second);
 }
 
-void PartyLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& data) {
+void PartyLobbies::Tell(const Lobby& lobby, Notice type, const Json& data) {
     Database::Transaction transaction(_api.database());
     for (const Member& member : lobby.members) _notifications.Queue(member.id, type, data);
     transaction.Commit();
 }
 
-std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData) {
+std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t accountId, const Json& playerData,
+                                                            bool isEveryCharacterOpen) {
     const auto refuse = [](std::string message) { return Refuse(Code::InvalidRequest, std::move(message)); };
     if (!playerData.isNull() && !playerData.isObject()) return refuse("\"PlayerData\" must be an object");
     for (const auto& [key, value] : playerData.isObject() ? playerData.members() : Json::Object())
@@ -95,7 +97,7 @@ std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t account
     for (const auto& [key, value] : *assets) {
         if (key == "characterId") {
             const auto character = _rules.characters.find(value.AsString());
-            if (character == _rules.characters.end() || !owns(character->second))
+            if (character == _rules.characters.end() || (!isEveryCharacterOpen && !owns(character->second)))
                 return refuse("You do not have this character");
             characterId = value.AsString();
         } else if (key != "skinId") {
@@ -137,7 +139,7 @@ void PartyLobbies::Regather(Lobby& lobby) {
     lobby.stage = Stage::Gathering;
     for (Member& member : lobby.members) {
         if (!std::exchange(member.isReady, false)) continue;
-        Tell(lobby, "LobbyNotReady", Json::Object{{"PlayerId", member.id}});
+        Tell(lobby, Notice::LobbyNotReady, Json::Object{{"PlayerId", member.id}});
     }
 }
 
@@ -145,7 +147,7 @@ void PartyLobbies::Leave(std::int64_t accountId) {
     Lobby* lobby = LobbyOf(accountId);
     if (!lobby) return;
     // Everybody hears of it, the leaver too, whose client closes its lobby on its own leave.
-    Tell(*lobby, "LobbyLeave", Json::Object{{"PlayerId", accountId}});
+    Tell(*lobby, Notice::LobbyLeave, Json::Object{{"PlayerId", accountId}});
     if (lobby->host == accountId) {
         for (const Member& member : lobby->members) _lobbyOf.erase(member.id);
         Dequeue(lobby->id);
@@ -177,12 +179,12 @@ void PartyLobbies::AddRoutes() {
         return lobby && lobby->stage != Stage::Gathering;
     };
 
-    _api.Add("Client/Lobby/CurrentLobbyState", Access::Player, Verb::Read, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kCurrentLobbyState, {}, [this](Call& call) -> Reply {
         const Lobby* lobby = LobbyOf(call.accountId);
         return lobby ? PlayerListOf(*lobby) : Json(Json::Object{{"LobbyPlayers", Json(Json::Array())}});
     });
 
-    _api.Add("Client/Lobby/Create", Access::Player, Verb::Write,
+    _api.Add(api::kCreateLobby,
              {{.name = "GameMode", .maxLength = 32}, {.name = "Region", .maxLength = 32}, kPlayerData},
              [=, this](Call& call) -> Reply {
                  if (call.Text("GameMode") != "Captured") return Refuse(Code::InvalidRequest, "There is no such mode");
@@ -200,12 +202,12 @@ void PartyLobbies::AddRoutes() {
                  lobby.members.push_back({.id = call.accountId, .data = std::get<Json>(std::move(data))});
                  _lobbyOf[call.accountId] = id;
                  // The host notice opens the lobby on the client and empties its table; its own entry follows.
-                 Tell(lobby, "LobbyHost", Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
-                 Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, lobby.members.front()));
+                 Tell(lobby, Notice::LobbyHost, Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
+                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, lobby.members.front()));
                  return EmptyReply();
              });
 
-    _api.Add("Client/Lobby/Join", Access::Player, Verb::Write,
+    _api.Add(api::kJoinLobby,
              {{.name = "LobbyId", .kind = Kind::Int, .min = -1}, {.name = "LobbyTicket", .maxLength = 64}, kPlayerData},
              [=, this](Call& call) -> Reply {
                  const auto found = _lobbies.find(int(call.Int("LobbyId", -1)));
@@ -226,18 +228,18 @@ void PartyLobbies::AddRoutes() {
                  Leave(call.accountId);
                  lobby.invitations.erase(call.accountId);
                  Member joined{.id = call.accountId, .data = std::get<Json>(std::move(data))};
-                 Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, joined));
+                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, joined));
                  lobby.members.push_back(std::move(joined));
                  _lobbyOf[call.accountId] = lobby.id;
                  return PlayerListOf(lobby);
              });
 
-    _api.Add("Client/Lobby/Quit", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kQuitLobby, {}, [this](Call& call) -> Reply {
         Leave(call.accountId);  // The match, if one runs, goes on: its rejoin lies with the profile.
         return EmptyReply();
     });
 
-    _api.Add("Client/Lobby/Invite", Access::Player, Verb::Write, {kPlayerId}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kInviteToLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
         return inLobby(call, [&](Lobby& lobby) -> Reply {
             const std::int64_t other = call.Int("PlayerId");
             if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot invite yourself");
@@ -248,7 +250,7 @@ void PartyLobbies::AddRoutes() {
                 return Refuse(Code::LimitReached, "Too many invitations are waiting");
             lobby.invitations[other] = call.accountId;
             Database::Transaction transaction(_api.database());
-            _notifications.Queue(other, "LobbyInvite",
+            _notifications.Queue(other, Notice::LobbyInvite,
                                  Json::Object{{"LobbyId", lobby.id},
                                               {"LobbyTicket", lobby.ticket},
                                               {"Invitor", call.accountId},
@@ -258,28 +260,26 @@ void PartyLobbies::AddRoutes() {
         });
     });
 
-    _api.Add("Client/Friend/RejectLobbyInvite", Access::Player, Verb::Write,
-             {kPlayerId, {.name = "Reason", .maxLength = 128}}, [this](Call& call) -> Reply {
-                 const std::int64_t invitor = call.Int("PlayerId");
-                 Lobby* lobby = LobbyOf(invitor);
-                 const auto invitation =
-                     lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
-                 if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
-                     return Refuse(Code::NoSuchRequest, "This player has not invited you");
-                 lobby->invitations.erase(invitation);
-                 Database::Transaction transaction(_api.database());
-                 _notifications.Queue(invitor, "RejectInvite",
-                                      Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+    _api.Add(api::kRejectLobbyInvite, {kPlayerId, {.name = "Reason", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const std::int64_t invitor = call.Int("PlayerId");
+        Lobby* lobby = LobbyOf(invitor);
+        const auto invitation = lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
+        if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
+            return Refuse(Code::NoSuchRequest, "This player has not invited you");
+        lobby->invitations.erase(invitation);
+        Database::Transaction transaction(_api.database());
+        _notifications.Queue(invitor, Notice::RejectInvite,
+                             Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Lobby/Kick", Access::Player, Verb::Write, {kPlayerId}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kKickFromLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
         return asHost(call, [&](Lobby& lobby) -> Reply {
             const std::int64_t other = call.Int("PlayerId");
             if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot kick yourself");
             if (!lobby.Find(other)) return Refuse(Code::NotFound, "This player is not in your lobby");
-            Tell(lobby, "LobbyKick", Json::Object{{"PlayerId", other}});
+            Tell(lobby, Notice::LobbyKick, Json::Object{{"PlayerId", other}});
             std::erase_if(lobby.members, [&](const Member& member) { return member.id == other; });
             _lobbyOf.erase(other);
             if (lobby.stage == Stage::Queued) {
@@ -291,20 +291,19 @@ void PartyLobbies::AddRoutes() {
     });
 
     for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? "Client/Lobby/Ready" : "Client/Lobby/NotReady", Access::Player, Verb::Write, {},
-                 [=, this](Call& call) -> Reply {
-                     return inLobby(call, [&](Lobby& lobby) -> Reply {
-                         if (lobby.stage != Stage::Gathering)
-                             return Refuse(Code::LobbyStarted, "Your lobby has started its match");
-                         lobby.Find(call.accountId)->isReady = isReady;
-                         Tell(lobby, isReady ? "LobbyReady" : "LobbyNotReady",
-                              Json::Object{{"PlayerId", call.accountId}});
-                         return EmptyReply();
-                     });
-                 });
+        _api.Add(isReady ? api::kLobbyReady : api::kLobbyNotReady, {}, [=, this](Call& call) -> Reply {
+            return inLobby(call, [&](Lobby& lobby) -> Reply {
+                if (lobby.stage != Stage::Gathering)
+                    return Refuse(Code::LobbyStarted, "Your lobby has started its match");
+                lobby.Find(call.accountId)->isReady = isReady;
+                Tell(lobby, isReady ? Notice::LobbyReady : Notice::LobbyNotReady,
+                     Json::Object{{"PlayerId", call.accountId}});
+                return EmptyReply();
+            });
+        });
     }
 
-    _api.Add("Client/Lobby/Start", Access::Player, Verb::Write, {}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kStartLobby, {}, [=, this](Call& call) -> Reply {
         return asHost(call, [&](Lobby& lobby) -> Reply {
             if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "Your lobby has started already");
             if (!std::ranges::all_of(lobby.members, &Member::isReady))
@@ -312,23 +311,23 @@ void PartyLobbies::AddRoutes() {
             lobby.stage = Stage::Queued;
             lobby.queued = Clock::now();
             _queue.push_back(lobby.id);
-            Tell(lobby, "LobbyStart", Json::Object{{"LobbyId", lobby.id}});
+            Tell(lobby, Notice::LobbyStart, Json::Object{{"LobbyId", lobby.id}});
             return EmptyReply();
         });
     });
 
-    _api.Add("Client/Lobby/UpdateConfig", Access::Player, Verb::Write, {kPlayerData}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kUpdateLobbyConfig, {kPlayerData}, [=, this](Call& call) -> Reply {
         return inLobby(call, [&](Lobby& lobby) -> Reply {
             auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
             if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
             Member& member = *lobby.Find(call.accountId);
             member.data = std::get<Json>(std::move(data));
-            Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, member));
+            Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, member));
             return EmptyReply();
         });
     });
 
-    _api.Add("Client/Lobby/Abandon", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kAbandonLobby, {}, [this](Call& call) -> Reply {
         // The seat stays in the room, so a match already played still pays.
         _active.erase(call.accountId);
         if (Lobby* lobby = LobbyOf(call.accountId); lobby && lobby->stage == Stage::Queued) {
@@ -371,12 +370,12 @@ void PartyLobbies::Tick() {
                 if (!room->second.onReady) {
                     GrantRewards(news.room, room->second, news.results);
                 } else if (const auto onEnded = room->second.onEnded) {
-                    onEnded();  // Its match is over, though its server may linger.
+                    onEnded(&news);  // Its match is over, though its server may linger.
                 }
                 break;
             case Ended:
                 engine::log::Info("Match {} is over: {}", news.room, news.why);
-                if (const auto onEnded = room->second.onEnded) onEnded();
+                if (const auto onEnded = room->second.onEnded) onEnded(&news);
                 EndRoom(news.room, !room->second.isReady);
                 break;
         }
@@ -388,7 +387,7 @@ void PartyLobbies::Tick() {
     for (const std::string& name : late) {
         engine::log::Warning("Match {} never became ready; its players may start again", name);
         _options.rooms->Close(name);
-        if (const auto onEnded = _rooms.at(name).onEnded) onEnded();
+        if (const auto onEnded = _rooms.at(name).onEnded) onEnded(nullptr);
         EndRoom(name, true);
     }
     OpenMatches();
@@ -454,12 +453,18 @@ void PartyLobbies::OpenRoom(const std::vector<int>& lobbyIds, const std::vector<
     for (int team = 0; team < 2; ++team) room.teams[team] = std::move(teams[team]);
 }
 
-bool PartyLobbies::OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded) {
-    if (!_options.rooms || std::ssize(_rooms) >= _options.maxRooms) return false;
+std::optional<std::string> PartyLobbies::OpenRoom(HostedRoom room, OnRoomReady onReady, OnRoomEnded onEnded) {
+    if (!_options.rooms || std::ssize(_rooms) >= _options.maxRooms) return std::nullopt;
     Room& opened = Open(std::move(room));
     opened.onReady = std::move(onReady);
     opened.onEnded = std::move(onEnded);
-    return true;
+    return opened.hosted.name;
+}
+
+void PartyLobbies::CloseRoom(const std::string& name) {
+    if (!_rooms.contains(name)) return;
+    _options.rooms->Close(name);
+    EndRoom(name, false);
 }
 
 const HostedRoom* PartyLobbies::Hosted(const std::string& name) const {
@@ -479,7 +484,7 @@ void PartyLobbies::OnReady(const std::string& name, Room& room) {
             if (lobby == _lobbyOf.end() || lobby->second != seat.lobbyId) continue;
             _lobbies.at(seat.lobbyId).stage = Stage::Playing;
             _active[seat.accountId] = {.room = name, .password = room.password, .token = seat.token};
-            _notifications.Queue(seat.accountId, "MatchmakingSuccess",
+            _notifications.Queue(seat.accountId, Notice::MatchmakingSuccess,
                                  Json::Object{{"RoomId", roomId}, {"Password", room.password}, {"Token", seat.token}});
             isAnybodyPlaying = true;
         }
@@ -512,14 +517,9 @@ void PartyLobbies::GrantRewards(const std::string& name, const Room& room, const
                 room.teams[team], [&](const Seat& seat) { return std::to_string(seat.accountId) == id; });
             if (seated == room.teams[team].end()) continue;
             const std::int64_t account = seated->accountId;
-            const std::int64_t before = _resources.Quantity(account, "PlayerExp");
-            _resources.Adjust(account, "PlayerExp", ResourceType::Progression, reward.experience);
+            _progression.Adjust(account, Progression::kExp, ResourceType::Progression, reward.experience);
             _resources.Adjust(account, "Zelts", ResourceType::Currency, reward.zelts);
             _resources.Adjust(account, MatchRules::ResourceOf(outcome), ResourceType::Statistic, 1);
-            const int level = _rules.LevelOf(before + reward.experience);
-            const std::int64_t recorded = _resources.Quantity(account, "PlayerLevel");
-            if (level > _rules.LevelOf(before) && level > recorded)
-                _resources.Adjust(account, "PlayerLevel", ResourceType::Progression, level - recorded);
         }
     }
     transaction.Commit();

@@ -12,9 +12,11 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/lobby/match_rules.h"
+#include "hosting/backend/lobby/rooms.h"
 #include "hosting/hosted_room.h"
 
 namespace kestrelfall::backend {
@@ -23,6 +25,7 @@ class Accounts;
 class ClientApi;
 class Database;
 class Notifications;
+class Progression;
 class Resources;
 class Rooms;
 
@@ -49,7 +52,7 @@ public:
     static constexpr std::size_t kMaxPendingInvitations = 20;
 
     PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
-                 MatchRules rules, MatchmakingOptions options);
+                 Progression& progression, MatchRules rules, MatchmakingOptions options);
     ~PartyLobbies();
     static void Migrate(Database& database);
     void AddRoutes();
@@ -65,15 +68,20 @@ public:
 
     /// A room outside the queue, as an esport lobby opens one, with a fresh name and password; its matches pay
     /// nothing. `onReady` hears when its server takes players, `onEnded` when its results come or it is gone (either or
-    /// both). False when no room can be had.
+    /// both), with the rooms' news of it, or null when it never became ready. Its name, or none when no room can be
+    /// had.
     using OnRoomReady = std::function<void(const std::string& name, const std::string& password)>;
-    bool OpenRoom(HostedRoom room, OnRoomReady onReady, std::function<void()> onEnded);
+    using OnRoomEnded = std::function<void(const Rooms::News* news)>;
+    std::optional<std::string> OpenRoom(HostedRoom room, OnRoomReady onReady, OnRoomEnded onEnded);
+    /// Ends a room that `OpenRoom` opened, with its server; its `onEnded` is not called.
+    void CloseRoom(const std::string& name);
     /// The players' seats of an open room, with their tokens.
     const HostedRoom* Hosted(const std::string& name) const;
 
     /// The player's lobby data, as the client reads a `LobbyPlayerData`, after checking that the player owns the
-    /// character and skin that it names.
-    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData);
+    /// character (unless every character is open, as in a tournament) and the skin that it names.
+    std::variant<engine::Json, http::Refusal> LobbyDataOf(std::int64_t accountId, const engine::Json& playerData,
+                                                          bool isEveryCharacterOpen = false);
 
 private:
     using Clock = std::chrono::steady_clock;
@@ -106,7 +114,7 @@ private:
         bool isReady = false;
         HostedRoom hosted;
         OnRoomReady onReady;  ///< For a room outside the queue.
-        std::function<void()> onEnded;
+        OnRoomEnded onEnded;
     };
     struct ActiveMatch {
         std::string room;
@@ -116,7 +124,7 @@ private:
 
     Lobby* LobbyOf(std::int64_t accountId);
     /// The lobby's members, and anyone else named.
-    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
+    void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
     engine::Json PlayerDataNotice(const Lobby& lobby, const Member& member);
     engine::Json PlayerListOf(const Lobby& lobby) const;
     /// Takes the player out of the lobby; the host takes everybody with it.
@@ -137,6 +145,7 @@ private:
     Accounts& _accounts;
     Notifications& _notifications;
     Resources& _resources;
+    Progression& _progression;
     const MatchRules _rules;
     const MatchmakingOptions _options;
     std::map<int, Lobby> _lobbies;

@@ -93,7 +93,10 @@ void ServerRooms::Supervise(const std::string& name, Running& running, std::vect
         news.push_back({.room = name, .kind = Kind::Results, .results = report.results});
     }
     if (report.status == "Error") {
-        news.push_back({.room = name, .kind = Kind::Ended, .why = "its server reported an error"});
+        news.push_back({.room = name,
+                        .kind = Kind::Ended,
+                        .why = report.present ? "its players never all came" : "its server reported an error",
+                        .present = report.present});
     } else if (ending) {
         using enum RoomServer::Ending;
         news.push_back({.room = name,

@@ -4,6 +4,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -27,6 +28,8 @@ public:
         Kind kind = Kind::Ready;
         engine::Json results;  ///< {"TeamA": ..., "TeamB": ...} with `Results`.
         std::string why;       ///< With `Ended`, for the log.
+        /// With `Ended`, when its esport match gave up waiting for its players: the account ids of those who came.
+        std::optional<std::vector<int>> present;
     };
 
     virtual ~Rooms() = default;

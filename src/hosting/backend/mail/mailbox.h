@@ -11,6 +11,7 @@ namespace kestrelfall::backend {
 class ClientApi;
 class Database;
 class Notifications;
+class Progression;
 class Resources;
 
 /// Each player's mailbox: mails from the operator with a title, a message and optional rewards, which a claim grants
@@ -22,8 +23,8 @@ public:
     static constexpr std::size_t kMaxMessageBytes = 4000;
     static constexpr std::size_t kMaxRewards = 20;
 
-    Mailbox(ClientApi& api, Notifications& notifications, Resources& resources)
-        : _api(api), _notifications(notifications), _resources(resources) {}
+    Mailbox(ClientApi& api, Notifications& notifications, Resources& resources, Progression& progression)
+        : _api(api), _notifications(notifications), _resources(resources), _progression(progression) {}
     static void Migrate(Database& database);
     void AddRoutes();
 
@@ -37,6 +38,7 @@ private:
     ClientApi& _api;
     Notifications& _notifications;
     Resources& _resources;
+    Progression& _progression;
 };
 
 }  // namespace kestrelfall::backend

@@ -3,7 +3,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cmath>
+#include <optional>
 
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
@@ -15,6 +15,17 @@ namespace {
 
 const engine::Json kEmptyObject = engine::Json(engine::Json::Object());
 const std::string kEmptyText;
+
+/// The number as a whole number, exactly as the text gave it; none when it is no number, has a fraction or lies
+/// beyond what 64 bits hold. A whole number written as a fraction ("2.0") counts, as the JSON text means it.
+std::optional<std::int64_t> WholeNumberOf(const engine::Json& value) {
+    if (!value.isNumber()) return std::nullopt;
+    try {
+        return value.AsInt();  // Exact for every number written without a fraction or an exponent.
+    } catch (const engine::DataError&) {
+        return std::nullopt;
+    }
+}
 
 /// The fields that every request record carries.
 constexpr Field kCommonFields[] = {{.name = "Debug", .kind = Field::Kind::Bool}, {.name = "_method", .maxLength = 8}};
@@ -32,9 +43,9 @@ std::optional<http::Refusal> CheckField(const Field& field, const engine::Json& 
                 return wrong(fmt::format("a text of at most {} bytes", field.maxLength));
             return std::nullopt;
         case Int: {
-            // Whole numbers only; 2.0 is as good as 2, 2.5 is not.
-            const bool isWhole = value.isNumber() && value.AsDouble() == std::floor(value.AsDouble());
-            if (!isWhole || value.AsDouble() < double(field.min) || value.AsDouble() > double(field.max))
+            // Whole numbers only; 2.0 is as good as 2, 2.5 is not. Compared as integers, never through a double.
+            const std::optional<std::int64_t> whole = WholeNumberOf(value);
+            if (!whole || *whole < field.min || *whole > field.max)
                 return wrong(fmt::format("a whole number from {} to {}", field.min, field.max));
             return std::nullopt;
         }
@@ -91,7 +102,7 @@ const std::string& Call::Text(std::string_view name) const {
 
 std::int64_t Call::Int(std::string_view name, std::int64_t fallback) const {
     const engine::Json* value = body.Find(name);
-    return value && value->isNumber() ? std::int64_t(value->AsDouble()) : fallback;
+    return value ? WholeNumberOf(*value).value_or(fallback) : fallback;
 }
 
 bool Call::Bool(std::string_view name) const {
@@ -99,23 +110,30 @@ bool Call::Bool(std::string_view name) const {
     return value && value->isBool() && value->AsBool();
 }
 
-ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now)
-    : _router(router), _database(database), _tickets(tickets), _now(std::move(now)) {}
+ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now,
+                     RequestLimits limits)
+    : _router(router),
+      _database(database),
+      _tickets(tickets),
+      _now(std::move(now)),
+      _byTicket(limits.ticketRate, limits.ticketBurst),
+      _byAccount(limits.accountRate, limits.accountBurst),
+      _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst) {}
 
-void ClientApi::Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
-                    std::function<Reply(Call&)> handler) {
-    AddRaw(std::move(path), access, verb, std::move(fields), [handler = std::move(handler)](Call& call) {
+void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
+    AddRaw(endpoint, std::move(fields), [handler = std::move(handler)](Call& call) {
         Reply reply = handler(call);
         if (auto* refused = std::get_if<http::Refusal>(&reply)) return refused->ToResponse();
         return http::Response::Json(200, std::get<engine::Json>(reply).Dump());
     });
 }
 
-void ClientApi::AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
+void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
                        std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
-        verb == Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
-    _router.Add("/" + path, std::move(methods),
+        endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
+    const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
+    _router.Add("/" + std::string(endpoint.path), std::move(methods),
                 [this, access, fields = std::move(fields), handler = std::move(handler)](const http::Request& request) {
                     return Serve(request, access, fields, handler);
                 });
@@ -124,14 +142,16 @@ void ClientApi::AddRaw(std::string path, Access access, Verb verb, std::vector<F
 http::Response ClientApi::Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
                                 const std::function<http::Response(Call&)>& handler) {
     try {
-        std::int64_t accountId = 0;
-        if (access == Access::Player) {
-            const auto account = _tickets.AccountOf(request.BearerToken());
-            if (!account) return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
-            if (!_tickets.TryTakeRequest(request.BearerToken()))
-                return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
-            accountId = *account;
-        }
+        const std::string_view ticket = request.BearerToken();
+        const std::optional<std::int64_t> account = _tickets.AccountOf(ticket);
+        const std::optional<std::int64_t> session =
+            account || ticket.empty() || !_otherTickets ? account : _otherTickets(ticket);
+        // A ticket that names nobody counts as none, so that guessing tickets costs the address's share.
+        if (!Admit(request, session))
+            return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
+        if (access == Access::Player && !account)
+            return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
+        const std::int64_t accountId = access == Access::Player ? *account : 0;
         auto body = ParseBody(request, fields);
         if (auto* refused = std::get_if<http::Refusal>(&body)) return refused->ToResponse();
         Call call{.request = request, .body = std::get<engine::Json>(body), .accountId = accountId, .now = _now()};
@@ -143,6 +163,14 @@ http::Response ClientApi::Serve(const http::Request& request, Access access, con
         engine::log::Error("{} failed: {}", request.path.substr(0, 100), fault.what());
         return Refuse(Code::ServerFailure, "The server failed to answer").ToResponse();
     }
+}
+
+bool ClientApi::Admit(const http::Request& request, std::optional<std::int64_t> session) {
+    const RateLimiter::Clock::time_point now = RateLimiter::Clock::now();
+    if (!session) return _bySessionlessAddress.TryTake(request.peer, now);
+    // A second ticket of the same account buys no more than the first.
+    return _byTicket.TryTake(request.BearerToken().substr(0, Tickets::kMaxTicketBytes), now) &&
+           _byAccount.TryTake(std::to_string(*session), now);
 }
 
 }  // namespace kestrelfall::backend

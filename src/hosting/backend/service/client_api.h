@@ -2,14 +2,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
+#include "hosting/backend/service/rate_limiter.h"
 #include "hosting/backend/service/refusal_codes.h"
 
 namespace kestrelfall::backend {
@@ -41,6 +44,29 @@ struct Call {
     bool Bool(std::string_view name) const;
 };
 
+/// How much one sender may ask of the paths here. A session, by its ticket and by its account, may send a few requests
+/// a second, and a burst of a few more; a call that carries no session (a sign-in, which costs the most) is counted by
+/// its address. The limit on each address in front of all of it is far above these, so that a room of players behind
+/// one address never meets it while each of them is still held to their own share.
+struct RequestLimits {
+    double ticketRate = 10.0;
+    double ticketBurst = 30.0;
+    double accountRate = 10.0;
+    double accountBurst = 40.0;
+    double sessionlessRate = 10.0;
+    double sessionlessBurst = 80.0;
+
+    /// The sessionless share of an address whose own limit is `addressRate` and `addressBurst`: a fortieth of its rate
+    /// and a twenty-fifth of its burst, so that forty players who sign in at once from one address fit in it, and an
+    /// operator who raises the address's limit raises the sign-ins' with it.
+    RequestLimits WithSessionlessShareOf(double addressRate, double addressBurst) const {
+        RequestLimits limits = *this;
+        limits.sessionlessRate = addressRate / 40.0;
+        limits.sessionlessBurst = addressBurst / 25.0;
+        return limits;
+    }
+};
+
 /// The reply's body, or the refusal.
 using Reply = std::variant<engine::Json, http::Refusal>;
 
@@ -48,16 +74,20 @@ using Reply = std::variant<engine::Json, http::Refusal>;
 class ClientApi {
 public:
     enum class Access { Anyone, Player };
-    /// A read takes GET, or POST (with or without "_method": "GET"); a write takes only POST.
-    enum class Verb { Read, Write };
 
-    ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now);
+    /// The account (or marshal's or observer's id) of a ticket that the player tickets do not know, if any.
+    using OtherTickets = std::function<std::optional<std::int64_t>(std::string_view ticket)>;
 
-    void Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
-             std::function<Reply(Call&)> handler);
+    ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now,
+              RequestLimits limits = {});
+
+    /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one.
+    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
-    void AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
-                std::function<http::Response(Call&)> handler);
+    void AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
+
+    /// Sessions of another kind that the limits count as sessions, on the paths that check their own tickets.
+    void AcceptOtherTickets(OtherTickets otherTickets) { _otherTickets = std::move(otherTickets); }
 
     Database& database() { return _database; }
     Tickets& tickets() { return _tickets; }
@@ -65,11 +95,17 @@ public:
 private:
     http::Response Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
                          const std::function<http::Response(Call&)>& handler);
+    /// Takes the request's share of the limits of its session, or of its address when it has none.
+    bool Admit(const http::Request& request, std::optional<std::int64_t> session);
 
     http::Router& _router;
     Database& _database;
     Tickets& _tickets;
     std::function<std::int64_t()> _now;
+    OtherTickets _otherTickets;
+    RateLimiter _byTicket;
+    RateLimiter _byAccount;
+    RateLimiter _bySessionlessAddress;
 };
 
 /// The reply that carries nothing but success.

@@ -1,5 +1,7 @@
 #include "hosting/backend/service/tickets.h"
 
+#include <vector>
+
 #include "hosting/backend/service/secrets.h"
 #include "hosting/backend/store/database.h"
 
@@ -10,6 +12,9 @@ constexpr Migration kSteps[] = {
     {1,
      "CREATE TABLE tickets (digest TEXT PRIMARY KEY, account_id INTEGER NOT NULL, expires INTEGER NOT NULL) "
      "WITHOUT ROWID; CREATE INDEX tickets_by_account ON tickets (account_id);"},
+    // The order of issue, and what signed in, so that the oldest of an account or of a device can go.
+    {2,
+     "ALTER TABLE tickets ADD COLUMN serial INTEGER NOT NULL DEFAULT 0; ALTER TABLE tickets ADD COLUMN device TEXT;"},
 };
 
 constexpr std::size_t kMaxKnown = 200'000;
@@ -20,13 +25,37 @@ void Tickets::Migrate(Database& database) { database.Migrate("tickets", kSteps);
 
 Tickets::Tickets(Database& database, std::function<std::int64_t()> now) : _database(database), _now(std::move(now)) {}
 
-std::string Tickets::Issue(std::int64_t accountId) {
+std::string Tickets::Issue(std::int64_t accountId, std::string_view device) {
     std::string ticket = secrets::NewToken();
     const std::string digest = secrets::Digest(ticket);
-    const std::int64_t expires = _now() + kLifetimeSeconds;
-    _database.Execute("DELETE FROM tickets WHERE account_id = ? AND expires < ?", {accountId, _now()});
-    _database.Execute("INSERT INTO tickets (digest, account_id, expires) VALUES (?, ?, ?)",
-                      {std::string_view(digest), accountId, expires});
+    const std::int64_t now = _now();
+    // What goes to make room: the account's expired tickets, then beyond the bounds the oldest of this device and
+    // then of the account, each leaving a place for the new one.
+    std::vector<std::string> ending;
+    const auto collect = [&](const Database::Row& row) { ending.push_back(row.Text(0)); };
+    const auto end = [&] {
+        for (const std::string& gone : ending) {
+            _database.Execute("DELETE FROM tickets WHERE digest = ?", {std::string_view(gone)});
+            _known.erase(gone);
+        }
+        ending.clear();
+    };
+    _database.Query("SELECT digest FROM tickets WHERE account_id = ? AND expires < ?", {accountId, now}, collect);
+    end();
+    if (!device.empty()) {
+        _database.Query(
+            "SELECT digest FROM tickets WHERE account_id = ? AND device = ? ORDER BY serial DESC LIMIT -1 OFFSET ?",
+            {accountId, device, kMaxPerDevice - 1}, collect);
+        end();
+    }
+    _database.Query("SELECT digest FROM tickets WHERE account_id = ? ORDER BY serial DESC LIMIT -1 OFFSET ?",
+                    {accountId, kMaxPerAccount - 1}, collect);
+    end();
+    _database.Execute(
+        "INSERT INTO tickets (digest, account_id, expires, serial, device) VALUES (?, ?, ?, "
+        "(SELECT COALESCE(MAX(serial), 0) + 1 FROM tickets WHERE account_id = ?), ?)",
+        {std::string_view(digest), accountId, now + kLifetimeSeconds, accountId,
+         device.empty() ? Database::Value(nullptr) : Database::Value(device)});
     return ticket;
 }
 
@@ -51,10 +80,6 @@ void Tickets::Revoke(std::string_view ticket) {
     const std::string digest = secrets::Digest(ticket);
     _database.Execute("DELETE FROM tickets WHERE digest = ?", {std::string_view(digest)});
     _known.erase(digest);
-}
-
-bool Tickets::TryTakeRequest(std::string_view ticket) {
-    return _requests.TryTake(ticket.substr(0, kMaxTicketBytes), RateLimiter::Clock::now());
 }
 
 }  // namespace kestrelfall::backend

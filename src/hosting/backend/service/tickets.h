@@ -8,8 +8,6 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "hosting/backend/service/rate_limiter.h"
-
 namespace kestrelfall::backend {
 
 class Database;
@@ -20,15 +18,18 @@ class Tickets {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 30 * 24 * 3600;
     static constexpr std::size_t kMaxTicketBytes = 64;
+    /// Live tickets that one account may hold, on all its devices together, and that one device may hold for it. A
+    /// new one beyond either bound ends the oldest.
+    static constexpr std::int64_t kMaxPerAccount = 16;
+    static constexpr std::int64_t kMaxPerDevice = 2;
 
     Tickets(Database& database, std::function<std::int64_t()> now);
 
-    /// A new ticket for the account; the caller commits the transaction that it is written in.
-    std::string Issue(std::int64_t accountId);
+    /// A new ticket for the account; the caller commits the transaction that it is written in. `device` names what
+    /// signed in (a digest of its credential), or is empty where nothing does.
+    std::string Issue(std::int64_t accountId, std::string_view device = {});
     std::optional<std::int64_t> AccountOf(std::string_view ticket);
     void Revoke(std::string_view ticket);
-    /// Each ticket may send a few requests a second, and a burst of a few more.
-    bool TryTakeRequest(std::string_view ticket);
     /// Tables that another process may have changed are read anew.
     void Forget() { _known.clear(); }
 
@@ -47,7 +48,6 @@ private:
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
     };
     std::unordered_map<std::string, Known, Hash, std::equal_to<>> _known;  ///< By digest.
-    RateLimiter _requests{10.0, 30.0};
 };
 
 }  // namespace kestrelfall::backend

@@ -1,7 +1,12 @@
 #include "hosting/backend/services/platform_services.h"
 
-#include <fstream>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "hosting/backend/service/client_api.h"
@@ -11,10 +16,11 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 namespace fs = std::filesystem;
+
+/// Longer than any line that the host writes, since a body is at most 64 KiB: a torn line lies within it.
+constexpr std::size_t kMaxTornBytes = 256 * 1024;
 
 constexpr Migration kSteps[] = {
     {1,
@@ -24,6 +30,31 @@ constexpr Migration kSteps[] = {
      "last_at INTEGER NOT NULL);"},
 };
 
+/// Appends one line whole, or nothing: a write that the disk did not take whole is cut off again, and so is a line
+/// that an earlier run left torn. True once the line is in the file.
+bool AppendLine(const fs::path& file, std::string line) {
+    line += '\n';
+    const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
+    if (descriptor < 0) return false;
+    struct stat status{};
+    bool isKept = ::fstat(descriptor, &status) == 0;
+    off_t end = isKept ? status.st_size : 0;
+    char last = '\n';
+    if (isKept && end > 0) isKept = ::pread(descriptor, &last, 1, end - 1) == 1;
+    if (isKept && last != '\n') {
+        // Back to the end of the last whole line.
+        std::string tail(std::size_t(std::min<off_t>(end, off_t(kMaxTornBytes))), '\0');
+        const off_t from = end - off_t(tail.size());
+        isKept = ::pread(descriptor, tail.data(), tail.size(), from) == ssize_t(tail.size());
+        const std::size_t newline = tail.rfind('\n');
+        end = newline == std::string::npos ? from : from + off_t(newline) + 1;
+        isKept = isKept && ::ftruncate(descriptor, end) == 0;
+    }
+    if (isKept) isKept = ::write(descriptor, line.data(), line.size()) == ssize_t(line.size());
+    if (!isKept) (void)!::ftruncate(descriptor, end);
+    return ::close(descriptor) == 0 && isKept;
+}
+
 }  // namespace
 
 PlatformServices::PlatformServices(ClientApi& api, fs::path dataFolder)
@@ -32,7 +63,7 @@ PlatformServices::PlatformServices(ClientApi& api, fs::path dataFolder)
 }
 
 void PlatformServices::AddRoutes() {
-    _api.Add("Services/Analytics/Event", Access::Player, Verb::Write,
+    _api.Add(api::kAnalyticsEvent,
              {{.name = "EventName", .maxLength = 64}, {.name = "Parameters", .kind = Kind::Object}},
              [this](Call& call) -> Reply {
                  const std::string& name = call.Text("EventName");
@@ -49,27 +80,27 @@ void PlatformServices::AddRoutes() {
                      {"event", name},
                      {"parameters",
                       parameters && parameters->isObject() ? *parameters : engine::Json(engine::Json::Object{})}});
-                 std::ofstream out(file, std::ios::app);
-                 out << line.Dump() << '\n';
-                 if (!out) return Refuse(Code::StorageFull, "The event could not be kept");
+                 if (!AppendLine(file, line.Dump())) {
+                     engine::log::Error("An analytics event could not be written to {}", file.string());
+                     return Refuse(Code::StorageFull, "The event could not be kept");
+                 }
                  return EmptyReply();
              });
 
     // Only a digest is kept: this host sends no pushes, and a token is not for anyone to read.
-    _api.Add("Services/Push/Register", Access::Player, Verb::Write, {{.name = "Token", .maxLength = 4096}},
-             [this](Call& call) -> Reply {
-                 const std::string& token = call.Text("Token");
-                 if (token.empty()) return Refuse(Code::InvalidRequest, "A registration carries its token");
-                 _api.database().Execute(
-                     "INSERT INTO push_registrations (account_id, token_digest, registered_at) VALUES (?, ?, ?) "
-                     "ON CONFLICT (account_id) DO UPDATE SET token_digest = excluded.token_digest, "
-                     "registered_at = excluded.registered_at",
-                     {call.accountId, secrets::Digest(token), call.now});
-                 engine::log::Info("Account {} registered for push messages", call.accountId);
-                 return EmptyReply();
-             });
+    _api.Add(api::kPushRegister, {{.name = "Token", .maxLength = 4096}}, [this](Call& call) -> Reply {
+        const std::string& token = call.Text("Token");
+        if (token.empty()) return Refuse(Code::InvalidRequest, "A registration carries its token");
+        _api.database().Execute(
+            "INSERT INTO push_registrations (account_id, token_digest, registered_at) VALUES (?, ?, ?) "
+            "ON CONFLICT (account_id) DO UPDATE SET token_digest = excluded.token_digest, "
+            "registered_at = excluded.registered_at",
+            {call.accountId, secrets::Digest(token), call.now});
+        engine::log::Info("Account {} registered for push messages", call.accountId);
+        return EmptyReply();
+    });
 
-    _api.Add("Services/Social/Activate", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kSocialActivate, {}, [this](Call& call) -> Reply {
         _api.database().Execute(
             "INSERT INTO social_activations (account_id, count, last_at) VALUES (?, 1, ?) "
             "ON CONFLICT (account_id) DO UPDATE SET count = count + 1, last_at = excluded.last_at",

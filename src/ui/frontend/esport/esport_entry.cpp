@@ -107,7 +107,23 @@ void EsportLobbyPanelController::OnLobbySetupCompleted() {
 void EsportLobbyPanelController::ShowLobbyView() { SwitchTo(lobbyView.get()); }
 
 void EsportLobbyPanelController::CheckAndOpenEsportLobby() {
-    if (EsportAPI::isLoggedInAsObserver() && EsportLobbyManager::lobbyFullInfo()) ShowLobbyView();
+    // After a match the players and the marshal are back in their lobby too, not only the observers.
+    if (!EsportLobbyManager::lobbyFullInfo()) return;
+    UIViewManager* views = UIViewManager::instance();
+    UIViewController* current = views ? views->GetCurrentView() : nullptr;
+    if (current && current->viewState() == ViewState::TransitioningReady) {
+        // The menu's first screen is still coming in, and takes no other until it is in.
+        _comingIn = current;
+        current->ViewReadyEvent.AddUnique(this, &EsportLobbyPanelController::OnMenuScreenReady);
+        return;
+    }
+    ShowLobbyView();
+}
+
+void EsportLobbyPanelController::OnMenuScreenReady() {
+    if (_comingIn) _comingIn->ViewReadyEvent.Remove(this, &EsportLobbyPanelController::OnMenuScreenReady);
+    _comingIn = nullptr;
+    if (EsportLobbyManager::lobbyFullInfo()) ShowLobbyView();
 }
 
 // Entering by code and pass

@@ -27,7 +27,7 @@ public:
     engine::Ref<UIViewController> createRoomRetryView;  ///< When the marshal's lobby could not be opened.
 
     void OnClickSelectEsportMode();
-    /// Back to the lobby, for an observer who is in one.
+    /// Back to the lobby, for whoever is in one, as when the menu opens after a match.
     void CheckAndOpenEsportLobby();
 
 private:
@@ -35,6 +35,9 @@ private:
     void OnFailedToCreateLobby(const VorqError& error);
     void OnLobbySetupCompleted();
     void ShowLobbyView();
+    void OnMenuScreenReady();
+
+    engine::Ref<UIViewController> _comingIn;
 };
 
 /// The code and pass of a lobby, typed or pasted as the marshal's screen shows them ("1234-5678").

@@ -47,8 +47,8 @@ ENGINE_TYPE(EsportLobbyViewController, UIViewController) {
     ENGINE_FIELDS(gmContents, observerContents, playerContents, playersStandbyView, observerNameText, startButton,
                   setReadyButton, cancelReadyButton, characterSelectButton, observerPassText, aTeamPassText,
                   bTeamPassText, copyClipboardSuccessIndicator, gameLauncherView, startGameSuccessView,
-                  startGameFailedView, startMatchErrorMessageText, messageExitWarning, messageAddScore,
-                  messageMinusScore);
+                  startGameFailedView, startMatchErrorMessageText, marshalNoticeText, messageExitWarning,
+                  messageAddScore, messageMinusScore);
     type.Method("OnClickLeave", &Self::OnClickLeave);
     type.Method("OnClickForceQuitLobby", &Self::OnClickForceQuitLobby);
     type.Method("OnClickAddScore", &Self::OnClickAddScore);
@@ -56,6 +56,7 @@ ENGINE_TYPE(EsportLobbyViewController, UIViewController) {
     type.Method("OnClickSetReady", &Self::OnClickSetReady);
     type.Method("OnClickCancelReady", &Self::OnClickCancelReady);
     type.Method("OnClickStartGame", &Self::OnClickStartGame);
+    type.Method("OnClickEndMatch", &Self::OnClickEndMatch);
     type.Method("OnClickCopyObserverPass", &Self::OnClickCopyObserverPass);
     type.Method("OnClickCopyATeamPass", &Self::OnClickCopyATeamPass);
     type.Method("OnClickCopyBTeamPass", &Self::OnClickCopyBTeamPass);
@@ -76,11 +77,13 @@ void EsportLobbyViewController::OnCreate() {
     requestNavigateBackValidator = [this] { return ValidateCloseView(); };
     EsportLobbyManager::OnLobbyStartEvent().AddUnique(this, &EsportLobbyViewController::OnLobbyStart);
     EsportLobbyManager::OnLobbyCloseEvent().AddUnique(this, &EsportLobbyViewController::OnLobbyClose);
+    EsportLobbyManager::OnLobbyNoticeEvent().AddUnique(this, &EsportLobbyViewController::OnLobbyNotice);
 }
 
 void EsportLobbyViewController::OnDestroy() {
     EsportLobbyManager::OnLobbyStartEvent().Remove(this, &EsportLobbyViewController::OnLobbyStart);
     EsportLobbyManager::OnLobbyCloseEvent().Remove(this, &EsportLobbyViewController::OnLobbyClose);
+    EsportLobbyManager::OnLobbyNoticeEvent().Remove(this, &EsportLobbyViewController::OnLobbyNotice);
 }
 
 void EsportLobbyViewController::ViewStartShowing() {
@@ -168,6 +171,27 @@ void EsportLobbyViewController::OnStartGameFailed(const VorqError& error) {
     if (startButton) startButton->interactable = true;
     if (startMatchErrorMessageText) startMatchErrorMessageText->setText(error.errorMessage);
     if (startGameFailedView) startGameFailedView->Show();
+}
+
+void EsportLobbyViewController::OnClickEndMatch() {
+    const engine::Ref self(this);
+    EsportAPI::GMEndMatch(
+        [self](const VorqResponse&) {
+            if (self) self->ShowNotice("The match was ended: everybody is back in the lobby.");
+        },
+        [self](const VorqError& error) {
+            if (self) self->ShowNotice(error.errorMessage);
+        });
+}
+
+void EsportLobbyViewController::OnLobbyNotice(const std::string& message) {
+    if (EsportAPI::isLoggedInAsGM()) ShowNotice(message);
+}
+
+void EsportLobbyViewController::ShowNotice(const std::string& message) {
+    if (!marshalNoticeText) return;
+    marshalNoticeText->setText(message);
+    marshalNoticeText->node().SetActive(true);
 }
 
 void EsportLobbyViewController::OnClickAddScore(int team) {

@@ -44,6 +44,8 @@ public:
     engine::Ref<UIViewController> startGameSuccessView;
     engine::Ref<UIViewController> startGameFailedView;
     engine::Ref<engine::Text> startMatchErrorMessageText;
+    /// The marshal's line of what the lobby has to say: who never came to a match, or that passes are being guessed.
+    engine::Ref<engine::Text> marshalNoticeText;
     engine::Ref<MessageBoxComponent> messageExitWarning;
     engine::Ref<MessageBoxComponent> messageAddScore;
     engine::Ref<MessageBoxComponent> messageMinusScore;
@@ -56,6 +58,8 @@ public:
     void OnClickSetReady();
     void OnClickCancelReady();
     void OnClickStartGame();
+    /// Ends the lobby's match, waiting or running: everybody is back in the lobby.
+    void OnClickEndMatch();
     void OnClickCopyObserverPass();
     void OnClickCopyATeamPass();
     void OnClickCopyBTeamPass();
@@ -80,6 +84,8 @@ private:
     void ConfirmScore(const MessageBoxComponent* box, int scoreA, int scoreB);
     void OnLobbyStart(int roomId, const std::string& password, const std::string& token);
     void OnLobbyClose();
+    void OnLobbyNotice(const std::string& message);
+    void ShowNotice(const std::string& message);
     bool ValidateCloseView();
     void Copy(const std::string& text);
 

@@ -165,8 +165,8 @@ engine::Routine EsportLobbyTeamViewController::InitDisplayRoutine() {
     ResetView();
     co_await engine::NextFrame();
     OnLobbyUpdated(EsportLobbyManager::lobbyName(), EsportLobbyManager::scores());
-    if (const std::vector<ELobbyPlayer>* players = EsportLobbyManager::GetJoinedPlayers())
-        for (const ELobbyPlayer& player : std::vector<ELobbyPlayer>(*players)) AddPlayer(player);
+    if (const auto* players = EsportLobbyManager::GetJoinedPlayers())
+        for (const std::shared_ptr<ELobbyPlayer>& player : std::vector(*players)) AddPlayer(*player);
 }
 
 void EsportLobbyTeamViewController::ResetView() {

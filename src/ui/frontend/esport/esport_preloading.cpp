@@ -92,7 +92,10 @@ void EsportBroadcastPreloadingSceneController::OnApplicationStoreInfoReceived(
 engine::Routine EsportBroadcastPreloadingSceneController::PromptRecheckApplicationUpdate() {
     MessageBox_Standard& box = MessageBoxComponent::messageBox();
     box.closeViewOnButtonSelected = true;
-    box.Show(connectionErrorTitle, connectionErrorMessage, MessageBoxButtons::Ok);
+    box.Show(connectionErrorTitle,
+             applicationUpdateChecker ? applicationUpdateChecker->MessageWithFailure(connectionErrorMessage)
+                                      : connectionErrorMessage,
+             MessageBoxButtons::Ok);
     co_await engine::NextFrame();
     co_await engine::Until([box = engine::Ref(&box)] { return !box || box->viewState() == ViewState::Closed; });
 }

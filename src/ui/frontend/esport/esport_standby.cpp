@@ -132,20 +132,19 @@ void ELobbyPlayersStandbyViewController::UpdatePlayerPanels() {
                            data->playerProfile().playerName(), nullptr);
     }
 
-    const std::vector<ELobbyPlayer>* joined = EsportLobbyManager::GetJoinedPlayers();
+    const auto* joined = EsportLobbyManager::GetJoinedPlayers();
     if (!joined || joined->empty()) return;
-    std::vector<const ELobbyPlayer*> teammates;
-    for (const ELobbyPlayer& player : *joined) teammates.push_back(&player);
+    std::vector<std::shared_ptr<ELobbyPlayer>> teammates = *joined;
     std::string team;
     const PlayerSession* session = PlayerSessionManager::currentSession();
-    const auto self = std::ranges::find_if(teammates, [&](const ELobbyPlayer* player) {
+    const auto self = std::ranges::find_if(teammates, [&](const std::shared_ptr<ELobbyPlayer>& player) {
         return session && std::to_string(player->Id) == session->playerId;
     });
     if (self != teammates.end()) {
         team = (*self)->Type;
         teammates.erase(self);
     }
-    std::erase_if(teammates, [&](const ELobbyPlayer* player) { return player->Type != team; });
+    std::erase_if(teammates, [&](const std::shared_ptr<ELobbyPlayer>& player) { return player->Type != team; });
 
     auto next = teammates.begin();
     for (std::size_t index = 0; index < lobbyPlayerPanels.size() && next != teammates.end(); ++index) {

@@ -33,6 +33,7 @@ ENGINE_TYPE(UIVirtualJoystick, engine::Component) {
     type.Field("axisRemapCurve", &UIVirtualJoystick::axisRemapCurve);
     type.Method("Hide", &UIVirtualJoystick::Hide);
     type.Method("ResetAxis", &UIVirtualJoystick::ResetAxis);
+    type.Method("SetSensitivity", &UIVirtualJoystick::SetSensitivity);
 }
 
 ENGINE_TYPE(UIVirtualJoystickAdapter, JoystickInputAdapter) {
@@ -58,6 +59,10 @@ void UIVirtualJoystick::Hide(bool isHidden) {
     stick->node().SetActive(!isHidden);
 }
 
+void UIVirtualJoystick::SetSensitivity(float sensitivity) {
+    _rangeScale = 1.0f / (0.5f + engine::Clamp01(sensitivity));
+}
+
 void UIVirtualJoystick::OnPointerDown(const PointerEvent& event) {
     if (_dragPointerId) return;
     _dragPointerId = event.pointerId;
@@ -81,7 +86,7 @@ void UIVirtualJoystick::OnDrag(const PointerEvent& event) {
     if (joystickMoveAxis == ControlMovementDirection::Vertical) pull.x = 0.0f;
     if (joystickMoveAxis == ControlMovementDirection::Horizontal) pull.y = 0.0f;
 
-    const Vec2 deflection = engine::ClampLength(pull, movementRange);
+    const Vec2 deflection = engine::ClampLength(pull, range());
     if (moveBase && snapsToFinger) {
         const Vec2 excess = pull - deflection;
         joystickBase->setOffset(joystickBase->offset() + excess);
@@ -92,7 +97,7 @@ void UIVirtualJoystick::OnDrag(const PointerEvent& event) {
 }
 
 float UIVirtualJoystick::Remap(float deflection) const {
-    const float value = engine::Clamp(deflection / movementRange, -1.0f, 1.0f);
+    const float value = engine::Clamp(deflection / range(), -1.0f, 1.0f);
     return shouldRemapAxis ? axisRemapCurve.Evaluate(std::abs(value)) * engine::Sign(value) : value;
 }
 

@@ -36,6 +36,9 @@ public:
     engine::Vec2 axis() const { return _axis; }
     void ResetAxis() { _axis = {}; }
     void Hide(bool isHidden);
+    /// From 0 to 1: the higher, the shorter the throw to full deflection. At 0.5 it is `movementRange`, at 1 two
+    /// thirds of it, at 0 twice it.
+    void SetSensitivity(float sensitivity);
 
     void OnCreate() override;
     /// Lets go, because the finger's release will not reach it.
@@ -47,8 +50,10 @@ public:
 private:
     void Release();
     float Remap(float deflection) const;
+    float range() const { return movementRange * _rangeScale; }
 
     engine::Vec2 _axis;
+    float _rangeScale = 1.0f;
     engine::Vec2 _initialBasePosition;
     engine::Vec2 _restPosition;  ///< The stick's offset when it reads zero.
     std::optional<int> _dragPointerId;

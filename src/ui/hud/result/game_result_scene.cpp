@@ -2,13 +2,13 @@
 
 #include <charconv>
 
+#include "backend/lobby/match_time.h"
 #include "backend/sdk/friends.h"
 #include "content/resources/equipment_definition.h"
 #include "content/resources/game_entity_resources.h"
 #include "content/resources/inventory_resources.h"
 #include "engine/animation/animator.h"
 #include "engine/animation/timeline_player.h"
-#include "engine/core/log.h"
 #include "engine/core/registry.h"
 #include "engine/widgets/button.h"
 #include "engine/widgets/text.h"
@@ -232,14 +232,13 @@ void GameResultSceneController::SortGameResultPlayerInfoList() {
 }
 
 void GameResultSceneController::SendPlayerMatchResultAnalytics() {
-    // The game has no analytics service: the result is logged, where a service would take it.
     if (!_gameResultInfo) return;
     const int local = _gameResultInfo->currentPlayerIndex;
     if (local < 0 || local >= static_cast<int>(_gameResultInfo->playerInfoList.size())) return;
     const GameSession* session = GameSessionManager::currentSession();
     if (!session || !session->gameModeDefinition) return;
-    engine::log::Info("Match result: {} as {} in {}", engine::EnumName(_gameResultInfo->resultState),
-                      _gameResultInfo->playerInfoList[local].characterId, session->gameModeDefinition->gameModeId);
+    AnalyticsManager::SendPlayerMatchResult(_gameResultInfo->playerInfoList[local].characterId,
+                                            _gameResultInfo->resultState, session->gameModeDefinition->gameModeId);
 }
 
 }  // namespace kestrelfall

@@ -66,11 +66,13 @@ void MatchStatisticsGridCell_Stat::LoadContent(const GameMatchPlayerStatisticsEn
     if (textValue) textValue->setText(DisplayValueOf(statEntry));
 }
 
-void MatchStatisticsGridRow_PlayerStat::LoadContent(const MatchStatisticsRowData& row) {
+void MatchStatisticsGridRow_PlayerStat::LoadContent(const MatchStatisticsRowData& row,
+                                                    std::span<const GameMatchPlayerStatisticTerm> columns) {
     if (playerCell) playerCell->LoadContent(row.playerName, row.characterId);
-    const std::size_t count = std::min(statCells.size(), row.statEntries.size());
+    const std::size_t count = std::min(statCells.size(), columns.size());
     for (std::size_t k = 0; k < count; ++k) {
-        if (statCells[k]) statCells[k]->LoadContent(row.statEntries[k]);
+        const auto entry = std::ranges::find(row.statEntries, columns[k], &GameMatchPlayerStatisticsEntry::term);
+        if (statCells[k] && entry != row.statEntries.end()) statCells[k]->LoadContent(*entry);
     }
     if (currentPlayerIndicator) currentPlayerIndicator->SetActive(row.isCurrentSessionPlayer);
 }
@@ -82,13 +84,8 @@ void MatchStatisticsGridView::Initialize(std::vector<MatchStatisticsRowData> row
     std::ranges::stable_sort(rows, {}, [](const MatchStatisticsRowData& row) {
         return GameSessionManager::GetEntityTeamRelativeToCurrentSessionPlayer(row.teamId);
     });
-    // Terms that are no column come first, as they came.
-    const auto column = [&](const GameMatchPlayerStatisticsEntry& entry) {
-        const auto found = std::ranges::find(displayStatTerms, entry.term);
-        return found == displayStatTerms.end() ? -1 : static_cast<int>(found - displayStatTerms.begin());
-    };
-    for (MatchStatisticsRowData& row : rows) {
-        std::ranges::stable_sort(row.statEntries, {}, column);
+    // Each value stands under its own term's heading: a mode that measures fewer terms, or others, shifts nothing.
+    for (const MatchStatisticsRowData& row : rows) {
         const auto* prefab = playerStatGridRowPrefabs
                                  ? GameEntityAssetExtensions::SelectByTeam<MatchStatisticsGridRow_PlayerStat>(
                                        *playerStatGridRowPrefabs, row.teamId)
@@ -98,7 +95,7 @@ void MatchStatisticsGridView::Initialize(std::vector<MatchStatisticsRowData> row
             continue;
         }
         if (auto* item = dynamic_cast<MatchStatisticsGridRow_PlayerStat*>(&CreateListItem(*prefab))) {
-            item->LoadContent(row);
+            item->LoadContent(row, displayStatTerms);
         }
     }
 }

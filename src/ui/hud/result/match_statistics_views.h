@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -63,7 +64,8 @@ public:
     std::vector<engine::Ref<MatchStatisticsGridCell_Stat>> statCells;
     engine::Ref<engine::Node> currentPlayerIndicator;  ///< May be absent.
 
-    void LoadContent(const MatchStatisticsRowData& row);
+    /// Cell k shows the row's entry of `columns[k]`; a term that the row lacks keeps the template's text.
+    void LoadContent(const MatchStatisticsRowData& row, std::span<const GameMatchPlayerStatisticTerm> columns);
 };
 
 /// Every player's statistics, a row each, own side first, in the columns that the designer chose.

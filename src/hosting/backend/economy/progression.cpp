@@ -1,0 +1,96 @@
+#include "hosting/backend/economy/progression.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "hosting/backend/store/database.h"
+
+namespace kestrelfall::backend {
+namespace {
+
+/// Until this step the host counted experience as a running total; the step keeps those totals aside, and the host
+/// brings them over to the curve of the configuration that it starts with, then drops them.
+constexpr Migration kSteps[] = {
+    {1,
+     "CREATE TABLE experience_totals (account_id INTEGER PRIMARY KEY, total INTEGER NOT NULL);"
+     "INSERT INTO experience_totals (account_id, total) "
+     "SELECT account_id, quantity FROM resources WHERE resource_id = 'PlayerExp';"},
+};
+
+}  // namespace
+
+Progression::Progression(Database& database, Resources& resources, const engine::Json& configuration)
+    : _resources(resources) {
+    if (const engine::Json* levels = configuration.Find("ProgressionRewards"); levels && levels->isArray()) {
+        for (const engine::Json& level : levels->items()) {
+            const engine::Json* target = level.Find("Target");
+            _steps.push_back(target && target->isNumber() ? std::max<std::int64_t>(0, target->AsInt()) : 0);
+        }
+    }
+    Resources::Migrate(database);
+    database.Migrate("progression", kSteps);
+    BringOverTotals(database);
+}
+
+std::int64_t Progression::lastLevel() const {
+    if (_steps.empty()) return 1;
+    return _steps.back() > 0 ? std::numeric_limits<std::int64_t>::max() : std::ssize(_steps);
+}
+
+Progression::Standing Progression::Carry(std::int64_t level, std::int64_t experience) const {
+    level = std::max<std::int64_t>(1, level);
+    const std::int64_t last = lastLevel();
+    while (level < last) {
+        const std::size_t at = std::size_t(level - 1);
+        if (at + 1 >= _steps.size()) {
+            // The last step repeats for ever.
+            const std::int64_t step = _steps.back();
+            level += experience / step;
+            experience %= step;
+            break;
+        }
+        if (experience < _steps[at]) break;
+        experience -= _steps[at];
+        ++level;
+    }
+    return {level, experience};
+}
+
+std::int64_t Progression::LevelOf(std::int64_t accountId) {
+    return std::max<std::int64_t>(1, _resources.Quantity(accountId, kLevel));
+}
+
+bool Progression::Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type,
+                         std::int64_t adjustment) {
+    if (resourceId != kExp || adjustment <= 0) return bool(_resources.Adjust(accountId, resourceId, type, adjustment));
+    const std::int64_t recordedLevel = _resources.Quantity(accountId, kLevel);
+    const std::int64_t recordedExp = _resources.Quantity(accountId, kExp);
+    const Standing reached = Carry(recordedLevel, recordedExp + adjustment);
+    if (reached.level != std::max<std::int64_t>(1, recordedLevel) &&
+        !_resources.Adjust(accountId, kLevel, ResourceType::Progression, reached.level - recordedLevel))
+        return false;
+    return bool(_resources.Adjust(accountId, kExp, ResourceType::Progression, reached.experience - recordedExp));
+}
+
+void Progression::BringOverTotals(Database& database) {
+    if (!database.QueryInt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'experience_totals'")) return;
+    Database::Transaction transaction(database);
+    std::vector<std::pair<std::int64_t, std::int64_t>> totals;
+    database.Query("SELECT account_id, total FROM experience_totals", {},
+                   [&](const Database::Row& row) { totals.emplace_back(row.Int(0), row.Int(1)); });
+    for (const auto& [accountId, total] : totals) {
+        // The level that the total reaches, unless a grant of the level itself went further: then the total falls
+        // short of that level's start, and nothing is left within it.
+        const std::int64_t recordedLevel = _resources.Quantity(accountId, kLevel);
+        Standing kept = Carry(1, total);
+        if (recordedLevel > kept.level) kept = {recordedLevel, 0};
+        if (kept.level != std::max<std::int64_t>(1, recordedLevel))
+            _resources.Adjust(accountId, kLevel, ResourceType::Progression, kept.level - recordedLevel);
+        if (kept.experience != total)
+            _resources.Adjust(accountId, kExp, ResourceType::Progression, kept.experience - total);
+    }
+    database.Execute("DROP TABLE experience_totals");
+    transaction.Commit();
+}
+
+}  // namespace kestrelfall::backend
