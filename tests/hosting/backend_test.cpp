@@ -11,6 +11,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
+#include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/mail/mailbox.h"
@@ -376,6 +377,34 @@ TEST_F(BackendTest, APlayerIsOnlineWhilePollingAndLastSeenAtTheLastPoll) {
     backend.reset();
     backend = Start();
     EXPECT_EQ(lastSeen(), "30 seconds ago");
+}
+
+TEST(LastSeenTimes, StaysWithinItsCapacityAndHandsBackTheForgottenTimeThatIsNotWritten) {
+    LastSeenTimes seen(3);
+    std::optional<LastSeenTimes::Unwritten> forgotten;
+    std::vector<std::pair<std::int64_t, std::int64_t>> handedBack;
+    const auto poll = [&](std::int64_t accountId, std::int64_t now) {
+        LastSeenTimes::Seen& entry = seen.Entry(accountId, forgotten);
+        entry.heard = now;
+        if (forgotten) handedBack.emplace_back(forgotten->accountId, forgotten->heard);
+    };
+    // None of them written yet: the bound holds all the same.
+    for (std::int64_t account = 1; account <= 3; ++account) poll(account, 100 + account);
+    poll(2, 200);  // Held already: nothing goes.
+    EXPECT_TRUE(handedBack.empty());
+    poll(4, 204);
+    poll(5, 205);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_THAT(handedBack, testing::ElementsAre(std::pair<std::int64_t, std::int64_t>{1, 101},
+                                                 std::pair<std::int64_t, std::int64_t>{2, 200}));
+    EXPECT_EQ(seen.Find(1), nullptr);
+    ASSERT_NE(seen.Find(5), nullptr);
+
+    // A time that is written already goes without a word.
+    seen.Entry(3, forgotten).written = 103;
+    poll(6, 206);
+    EXPECT_EQ(handedBack.size(), 2u);
+    EXPECT_EQ(seen.Find(3), nullptr);
 }
 
 TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
