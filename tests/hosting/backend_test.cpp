@@ -659,6 +659,32 @@ TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfT
     EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
 }
 
+TEST_F(BackendTest, OneClientSigningInOverAndOverBehindAnAddressLeavesTheRoomItsSignIns) {
+    constexpr std::string_view kRoom = "10.9.0.2";
+    const auto signIn = [&](std::string_view path, std::string_view field, const std::string& credential) {
+        return Send(path, fmt::format(R"({{"{}":"{}","CreateAccount":true}})", field, credential), "", "POST",
+                    std::string(kRoom))
+            .status;
+    };
+    int flooderRefused = 0;
+    int othersRefused = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        flooderRefused += signIn("Client/LoginWithCustomID", "CustomId", "stuck-in-a-loop") == 429;
+        if (attempt % 5 == 0) {
+            const int other = attempt / 5;
+            othersRefused += other % 2
+                                 ? signIn("Client/LoginWithCustomID", "CustomId", fmt::format("seat-{}", other)) != 200
+                                 : signIn("Client/LoginWithAndroidDeviceID", "AndroidDeviceId",
+                                          fmt::format("phone-{}", other)) != 200;
+        }
+    }
+    EXPECT_EQ(othersRefused, 0);
+    EXPECT_GE(flooderRefused, 150) << "the repeated sign-in is held back by its own bucket";
+    // Its bucket is its own from this address: the same credential from elsewhere signs in.
+    EXPECT_EQ(Send("Client/LoginWithCustomID", R"({"CustomId":"stuck-in-a-loop"})", "", "POST", "10.9.0.3").status,
+              200);
+}
+
 TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChosenOnesStay) {
     fs::create_directories(folder);
     const fs::path file = folder / "settings.json";

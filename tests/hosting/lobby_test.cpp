@@ -608,7 +608,9 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     // Every character may be played in a tournament, owned or not; a skin still must be the player's.
     const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");
-    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Nobody"))), "InvalidRequest");
+    const Json unknown = red.Post("Esports/Player/Lobby/Update", update(Character("Nobody"))).second;
+    EXPECT_EQ(unknown["errorName"].AsString(), "InvalidRequest");
+    EXPECT_EQ(unknown["errorMessage"].AsString(), "There is no such character");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Tovo", "Skin_Tovo_Autumn"))), "InvalidRequest");
 
     const auto [observed, viewer] = anonymous.Post(

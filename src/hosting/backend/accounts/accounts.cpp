@@ -354,15 +354,16 @@ void Accounts::AddRoutes() {
     const std::vector<Field> deviceFields = {{.name = "CreateAccount", .kind = Kind::Bool},
                                              {.name = "OS", .maxLength = 256}};
     auto androidFields = deviceFields;
-    androidFields.push_back({.name = "AndroidDeviceId", .maxLength = kMaxIdBytes});
+    androidFields.push_back({.name = "AndroidDeviceId", .maxLength = kMaxIdBytes, .credential = true});
     androidFields.push_back({.name = "AndroidDevice", .maxLength = 256});
     _api.Add(api::kLoginWithAndroidDeviceId, androidFields, byDevice("android", "AndroidDeviceId"));
     auto iosFields = deviceFields;
-    iosFields.push_back({.name = "DeviceId", .maxLength = kMaxIdBytes});
+    iosFields.push_back({.name = "DeviceId", .maxLength = kMaxIdBytes, .credential = true});
     iosFields.push_back({.name = "DeviceModel", .maxLength = 256});
     _api.Add(api::kLoginWithIosDeviceId, iosFields, byDevice("ios", "DeviceId"));
     _api.Add(api::kLoginWithCustomId,
-             {{.name = "CustomId", .maxLength = kMaxIdBytes}, {.name = "CreateAccount", .kind = Kind::Bool}},
+             {{.name = "CustomId", .maxLength = kMaxIdBytes, .credential = true},
+              {.name = "CreateAccount", .kind = Kind::Bool}},
              byDevice("custom", "CustomId"));
 
     _api.Add(api::kLoginWithToken, {{.name = "Token", .maxLength = 64}}, [this](Call& call) -> Reply {
@@ -380,13 +381,14 @@ void Accounts::AddRoutes() {
     });
 
     // A code for signing in: whoever can read the mail may have the account of that address, or a new one.
-    _api.Add(api::kRequestEmailOtp, {{.name = "Email", .maxLength = 254}}, [this](Call& call) -> Reply {
-        const auto email = EmailAddressOf(call.Text("Email"));
-        if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
-        return SendCode("signin", *email, 0, call.now);
-    });
+    _api.Add(api::kRequestEmailOtp, {{.name = "Email", .maxLength = 254, .credential = true}},
+             [this](Call& call) -> Reply {
+                 const auto email = EmailAddressOf(call.Text("Email"));
+                 if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
+                 return SendCode("signin", *email, 0, call.now);
+             });
     _api.Add(
-        api::kRequestToken, {{.name = "Email", .maxLength = 254}, {.name = "OTP", .maxLength = 16}},
+        api::kRequestToken, {{.name = "Email", .maxLength = 254, .credential = true}, {.name = "OTP", .maxLength = 16}},
         [this](Call& call) -> Reply {
             const auto email = EmailAddressOf(call.Text("Email"));
             if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
@@ -405,7 +407,8 @@ void Accounts::AddRoutes() {
             return reply;
         });
 
-    _api.Add(api::kLoginWithEmailAddress, {{.name = "Email", .maxLength = 254}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kLoginWithEmailAddress,
+             {{.name = "Email", .maxLength = 254, .credential = true}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) -> Reply {
                  const auto email = EmailAddressOf(call.Text("Email"));
                  std::optional<std::int64_t> account;
@@ -426,8 +429,8 @@ void Accounts::AddRoutes() {
              });
     _api.Add(api::kRegisterAccount,
              {{.name = "DisplayName", .maxLength = 72},
-              {.name = "Username", .maxLength = 32},
-              {.name = "Email", .maxLength = 254},
+              {.name = "Username", .maxLength = 32, .credential = true},
+              {.name = "Email", .maxLength = 254, .credential = true},
               {.name = "Password", .maxLength = 128},
               {.name = "RequireBothUsernameAndEmail", .kind = Kind::Bool}},
              [this](Call& call) -> Reply { return Register(call); });
