@@ -42,6 +42,13 @@ protected:
     }
 
     static MailListView& Inbox() { return *FindInScenes<MailListView>(); }
+    /// The first request or search row of the list that is not on its way out.
+    static FriendRequestRowController* FirstRowIn(const ScrollView& list) {
+        for (Node& child : list.content->node().children()) {
+            if (auto* row = child.Get<FriendRequestRowController>(); row && !child.isDoomed()) return row;
+        }
+        return nullptr;
+    }
     static std::string TitleAt(int index) {
         return dynamic_cast<MailListItem*>(Inbox().GetItemAt(index))->textTitle->text();
     }
@@ -131,12 +138,7 @@ TEST_F(MailAndFriendsTest, ARequestRowGoesOnlyWhenTheBackendTookTheAnswer) {
     backend.Serve("Client/Friend/AcceptFriendRequest", 500, R"({"errorCode": 1, "errorMessage": "no"})");
     Open("Friends");
     auto& social = *FindInScenes<MainPanelController_Social>();
-    const auto requestRow = [&]() -> FriendRequestRowController* {
-        for (Node& child : social.requestScrollRect->content->node().children()) {
-            if (auto* row = child.Get<FriendRequestRowController>(); row && !child.isDoomed()) return row;
-        }
-        return nullptr;
-    };
+    const auto requestRow = [&] { return FirstRowIn(*social.requestScrollRect); };
     social.OnRequestTabPress();
     StepUntil([&] { return requestRow() != nullptr; });
     auto* row = requestRow();
@@ -168,12 +170,7 @@ TEST_F(MailAndFriendsTest, AFriendRequestIsToldSentOnlyOnceTheBackendTookIt) {
                   R"({"errorCode": 40021, "errorMessage": "Too many friend requests are waiting"})");
     Open("Friends");
     auto& social = *FindInScenes<MainPanelController_Social>();
-    const auto foundRow = [&]() -> FriendRequestRowController* {
-        for (Node& child : social.searchScrollRect->content->node().children()) {
-            if (auto* row = child.Get<FriendRequestRowController>(); row && !child.isDoomed()) return row;
-        }
-        return nullptr;
-    };
+    const auto foundRow = [&] { return FirstRowIn(*social.searchScrollRect); };
     const auto told = [] {
         const auto* box = MessageBox_Notification::instance();
         return box && box->viewState() != ViewState::Closed ? box->title() : std::string();
