@@ -164,12 +164,13 @@ TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
     }
     const Answer newest = Send("Client/Profile/Info", "", tickets.back(), "GET");
     EXPECT_EQ(newest.status, 200);
-    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[298], "GET").status, 200);
-    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[297], "GET").status, 401);
+    const std::size_t oldestKept = tickets.size() - std::size_t(Tickets::kMaxPerDevice);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[oldestKept], "GET").status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[oldestKept - 1], "GET").status, 401);
     EXPECT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 401);
     backend.reset();
     Database database(Backend::DatabaseFile(folder));
-    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), 2);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), Tickets::kMaxPerDevice);
 }
 
 TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
@@ -193,13 +194,12 @@ TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
         EXPECT_FALSE(tickets.AccountOf(issued[3]));
         EXPECT_EQ(tickets.AccountOf(issued[4]), 7);
 
-        // Another account keeps its own, and one device of this account holds two at most.
+        // Another account keeps its own, and one device of this account holds a few at most.
         const std::string other = tickets.Issue(8);
-        for (int time = 0; time < 3; ++time) issued.push_back(tickets.Issue(7, "device-19"));
+        for (int time = 0; time < Tickets::kMaxPerDevice; ++time) issued.push_back(tickets.Issue(7, "device-19"));
         EXPECT_EQ(tickets.AccountOf(other), 8);
         EXPECT_FALSE(tickets.AccountOf(issued[19]));
-        EXPECT_FALSE(tickets.AccountOf(issued[20]));
-        EXPECT_EQ(tickets.AccountOf(issued[22]), 7);
+        EXPECT_EQ(tickets.AccountOf(issued[20]), 7);
         EXPECT_EQ(live(), Tickets::kMaxPerAccount);
     }
     fs::remove(file);

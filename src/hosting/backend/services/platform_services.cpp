@@ -37,8 +37,12 @@ bool AppendLine(const fs::path& file, std::string line) {
     const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
     if (descriptor < 0) return false;
     struct stat status{};
-    bool isKept = ::fstat(descriptor, &status) == 0;
-    off_t end = isKept ? status.st_size : 0;
+    if (::fstat(descriptor, &status) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    bool isKept = true;
+    off_t end = status.st_size;  // Where the file ends in whole lines.
     char last = '\n';
     if (isKept && end > 0) isKept = ::pread(descriptor, &last, 1, end - 1) == 1;
     if (isKept && last != '\n') {
