@@ -155,9 +155,10 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
 
     const Settings settings = SettingsOf(_settingsFile);
     if (settings.hasFormerAddressLimits) {
-        engine::log::Info(
+        engine::log::Warning(
             "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
-            "{} and {}, which a room of players behind one address never meets",
+            "{} and {}, which a room of players behind one address never meets. Any other values are kept as they "
+            "stand: for a lower limit, write one (21 and 40, say)",
             _settingsFile.string(), settings.addressRate, settings.addressBurst);
     }
     options.matchmaking.maxRooms = int(settings.maxMatches);
