@@ -31,10 +31,10 @@
 #include "netmatch/observer_controller.h"
 #include "support/online_match.h"
 #include "support/process.h"
+#include "ui/frontend/devtools/client_launcher_view.h"
 #include "ui/frontend/esport/esport_entry.h"
 #include "ui/frontend/esport/esport_lobby_view.h"
 #include "ui/frontend/esport/esport_preloading.h"
-#include "ui/frontend/game_client_launcher_view.h"
 #include "ui/frontend/notice_controller.h"
 #include "ui/hud/result/game_result_scene.h"
 #include "ui/menus/profile_editors.h"
@@ -143,10 +143,9 @@ EsportLobbyViewController* LobbyView() { return engine::FindInScenes<EsportLobby
 /// On the lobby's screen, with no match launching over it, and, for a player, not ready.
 bool IsBackInLobby() {
     UIViewManager* views = UIViewManager::instance();
-    const auto* launcher = engine::FindInScenes<GameClientLauncherView>();
-    const bool isLaunching =
-        launcher && launcher->viewController && launcher->viewController->viewState() != ViewState::Closed;
-    if (!views || !LobbyView() || views->GetCurrentView() != LobbyView() || isLaunching) return false;
+    const EsportLobbyViewController* lobby = LobbyView();
+    if (!views || !lobby || views->GetCurrentView() != lobby) return false;
+    if (lobby->gameLauncherView && lobby->gameLauncherView->viewState() != ViewState::Closed) return false;
     if (!EsportLobbyManager::IsInEsportLobby()) return false;
     const ELobbyPlayer* self = EsportLobbyManager::GetJoinedPlayer(PlayerProfile::AccountId());
     return !EsportLobbyManager::IsJoinedAsEsportPlayer() || (self && !self->IsReady());
@@ -154,12 +153,11 @@ bool IsBackInLobby() {
 
 bool IsInMatch() { return IsOn(GameScenes::NetworkGameScene) && GameCore::IsGameInProgress(); }
 
-/// The side of one of the lobby's players, as the counts below read it.
-const std::string& TypeOf(const std::shared_ptr<ELobbyPlayer>& player) { return player->Type; }
-
+/// The game has finished, or its result is already on the screen.
 bool HasFinished() {
     const GameManager* manager = GameCore::GameManager();
-    return manager && manager->gameState() == GameState::Finished;
+    return (manager && manager->gameState() == GameState::Finished) ||
+           engine::scenes::activeName() == GameScenes::GameClient_GameResult;
 }
 
 /// Presses each camera key in turn; true when each of them moved the view.
@@ -172,16 +170,20 @@ bool TryCameraKeys(Client& client) {
                                 engine::Key::Digit9, engine::Key::F};
     bool isEveryKeyMoving = true;
     for (const engine::Key key : keys) {
-        const MainCameraController& camera = *MainCameraController::instance();
-        const engine::Node* target = camera.target.get();
-        const engine::Vec3 from = camera.node().position();
+        const MainCameraController* camera = MainCameraController::instance();
+        if (!IsInMatch() || !camera) return false;  // The match ended first.
+        const engine::Node* target = camera->target.get();
+        const engine::Vec3 from = camera->node().position();
         Client::Tap(key);
-        const bool hasMoved = client.Until(
-            [&] {
-                const MainCameraController* now = MainCameraController::instance();
-                return now && (now->target.get() != target || glm::distance(now->node().position(), from) > 0.5f);
-            },
-            std::chrono::seconds(2));
+        const bool hasMoved =
+            client.Until(
+                [&] {
+                    const MainCameraController* now = MainCameraController::instance();
+                    return !IsInMatch() ||
+                           (now && (now->target.get() != target || glm::distance(now->node().position(), from) > 0.5f));
+                },
+                std::chrono::seconds(1)) &&
+            IsInMatch();
         if (!hasMoved) engine::log::Warning("The camera key {} did not move the marshal's view", engine::EnumName(key));
         isEveryKeyMoving = isEveryKeyMoving && hasMoved;
     }
@@ -200,7 +202,14 @@ bool Watch(Client& client, int match, bool isMarshal) {
 }
 
 bool ComeBack(Client& client, int match) {
-    if (!client.Until(IsBackInLobby, std::chrono::seconds(120))) return false;
+    // The broadcast client's launcher holds a match that was given up, with its reason, until it is closed.
+    const auto isBack = [] {
+        auto* launcher = engine::FindInScenes<SimpleGameClientLauncherView>();
+        if (launcher && launcher->currentState() == SimpleGameClientLauncherView::State::Disconnected)
+            launcher->Cancel();
+        return IsBackInLobby();
+    };
+    if (!client.Until(isBack, std::chrono::seconds(120))) return false;
     Report("back", {{"match", match}, {"at", Now()}});
     return true;
 }
@@ -208,6 +217,16 @@ bool ComeBack(Client& client, int match) {
 Json Fail(std::string what) {
     Report("failed", {{"what", what}});
     return Json::Object{{"ok", false}};
+}
+
+/// The lobby's participants of that type, ready or all.
+int Count(std::string_view type, bool mustBeReady) {
+    const auto* players = EsportLobbyManager::GetJoinedPlayers();
+    if (!players) return 0;
+    return int(std::ranges::count_if(*players, [&](const std::shared_ptr<ELobbyPlayer>& player) {
+        const bool isOfType = type.empty() ? player->Type != "Observer" : player->Type == type;
+        return isOfType && (!mustBeReady || player->IsReady());
+    }));
 }
 
 Json MarshalClient(Client& client, const fs::path& meeting) {
@@ -229,17 +248,8 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
                                                                          {"TeamBPass", lobby.TeamBPass}})
                                                            .Dump());
 
-    const auto readyPlayers = [](std::string_view team) {
-        const auto* players = EsportLobbyManager::GetJoinedPlayers();
-        if (!players) return 0;
-        return int(std::ranges::count_if(*players, [&](const std::shared_ptr<ELobbyPlayer>& player) {
-            return (team.empty() ? player->Type != "Observer" : player->Type == team) && player->IsReady();
-        }));
-    };
-    const auto hasObserver = [] {
-        const auto* players = EsportLobbyManager::GetJoinedPlayers();
-        return players && std::ranges::count(*players, std::string("Observer"), TypeOf) > 0;
-    };
+    const auto readyPlayers = [](std::string_view team) { return Count(team, true); };
+    const auto hasObserver = [] { return Count("Observer", false) > 0; };
     for (int match = 1; match <= kMatches; ++match) {
         if (!client.Until([&] { return readyPlayers("") == 6 && hasObserver(); }, std::chrono::seconds(180)))
             return Fail(fmt::format("the players of match {} never were all ready", match));
@@ -250,10 +260,7 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
     }
 
     // Team B goes home; the marshal starts all the same, and the match never fills.
-    const auto isTeamBGone = [] {
-        const auto* players = EsportLobbyManager::GetJoinedPlayers();
-        return players && std::ranges::count(*players, std::string("TeamB"), TypeOf) == 0;
-    };
+    const auto isTeamBGone = [] { return Count("TeamB", false) == 0; };
     if (!client.Until([&] { return isTeamBGone() && readyPlayers("TeamA") == 3; }, std::chrono::seconds(120)))
         return Fail("team A never was ready alone");
     std::string notice;
@@ -328,12 +335,8 @@ Json PlayerClient(Client& client, const fs::path& meeting, int index) {
     const auto ready = [&] {
         if (!client.Until(IsBackInLobby, std::chrono::seconds(30))) return false;
         LobbyView()->OnClickSetReady();
-        return client.Until(
-            [] {
-                const ELobbyPlayer* self = EsportLobbyManager::GetJoinedPlayer(PlayerProfile::AccountId());
-                return self && self->IsReady();
-            },
-            std::chrono::seconds(30));
+        // Ready, or already on the way to the match, whose start clears the flag.
+        return client.Until([] { return !IsBackInLobby(); }, std::chrono::seconds(30));
     };
     for (int match = 1; match <= kMatches; ++match) {
         if (!ready()) return Fail(fmt::format("never ready for match {}", match));
@@ -411,7 +414,7 @@ Json Tournament(const Arguments& arguments) {
         arguments.Has("--keep") ? fs::path(arguments.Text("--keep")) : arguments.engineOptions.dataFolder;
     const fs::path meeting = folder / "meeting";
     fs::create_directories(meeting);
-    Host host = StartHost(folder / "host", arguments.Integer("--seconds", 5));
+    Host host = StartHost(folder / "host", arguments.Integer("--seconds", 1));
 
     std::vector<std::pair<std::string, std::unique_ptr<support::Process>>> clients;
     const auto start = [&](const std::string& role, int index) {
@@ -498,7 +501,7 @@ const Command kTournament(
     "Runs a tournament on a real host: a marshal, six players (three a team) and an observer, each a real client "
     "started as a player or the broadcast client is. Two matches in one lobby, then team B leaves and the marshal "
     "starts a match that never fills, with the host's wait at 30 s.",
-    {{"--seconds", "S", "the length of each match", "5"},
+    {{"--seconds", "S", "the length of each match", "30"},
      {"--keep", "FOLDER", "where to keep the host's data and each client's log", ""}},
     Tournament);
 

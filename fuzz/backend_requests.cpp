@@ -10,52 +10,13 @@
 #include <string>
 #include <string_view>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "hosting/backend/backend.h"
 
 namespace kestrelfall {
 namespace {
-
-constexpr std::string_view kPaths[] = {
-    "/Client/Ping",
-    "/Client/LoginWithCustomID",
-    "/Client/LoginWithAndroidDeviceID",
-    "/Client/LoginWithIOSDeviceID",
-    "/Client/LoginWithToken",
-    "/Client/LoginWithEmailAddress",
-    "/Client/RegisterAccount",
-    "/Client/RequestEmailOTP",
-    "/Client/RequestToken",
-    "/Client/Logout",
-    "/Client/Profile/Info",
-    "/Client/Profile/GetPlayerProfile",
-    "/Client/Profile/UpdateDisplayName",
-    "/Client/Profile/UpdateAccountData",
-    "/Client/Profile/Link/Email",
-    "/Client/Profile/Link/Email/Verify",
-    "/Client/Friend/Find",
-    "/Client/Friend/SendFriendRequest",
-    "/Client/Friend/AcceptFriendRequest",
-    "/Client/Friend/RejectFriendRequest",
-    "/Client/Friend/DeleteFriend",
-    "/Client/Friend/GetFriendList",
-    "/Client/Friend/GetFriendRequestList",
-    "/Client/Mailbox",
-    "/Client/Mailbox/Read",
-    "/Client/Mailbox/Claim",
-    "/Client/Mailbox/Delete",
-    "/Client/Resource/ByType",
-    "/Client/Config",
-    "/Client/Admin/AddResources",
-    "/Client/Lobby/Join",
-    "/Client/Lobby/Invite",
-    "/Client/Lobby/Kick",
-    "/Client/Friend/RejectLobbyInvite",
-    "/Esports/Observer/Ping",
-    "/Esports/GameMarshall/Ping",
-    "/Esports/GameMarshall/Lobby/Kick",
-};
 
 struct World {
     World() {
@@ -72,7 +33,7 @@ struct World {
             .addressBurst = kUnbounded,
             .requestLimits = {kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded, kUnbounded}});
         const http::Response reply = backend->Handle({.method = "POST",
-                                                      .path = "/Client/LoginWithCustomID",
+                                                      .path = "/" + std::string(api::kLoginWithCustomId.path),
                                                       .body = R"({"CustomId":"fuzz","CreateAccount":true})"});
         ticket = engine::Json::Parse(reply.body)["SessionTicket"].AsString();
     }
@@ -97,8 +58,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     http::Request request;
     request.method = flags & 1 ? "GET" : "POST";
     request.peer = "10.0.0." + std::to_string(flags >> 4);
-    if (choice < std::size(kPaths)) {
-        request.path = kPaths[choice];
+    if (choice < std::size(api::kEndpoints)) {
+        request.path = "/" + std::string(api::kEndpoints[choice]->path);
     } else {
         const std::size_t end = std::min(rest.find('\n'), rest.size());
         request.path = "/" + std::string(rest.substr(0, end));

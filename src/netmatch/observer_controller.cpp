@@ -60,6 +60,8 @@ engine::Routine ObserverController::FocusAnybody() {
     if (!camControl().target && !_isLookingWholeMap) SwitchFocusCharacter(index);
 }
 
+void ObserverController::OnDestroy() { RestoreFog(); }
+
 void ObserverController::OnFrame() {
     if (!IsWatching()) return;
     ReadKeys();
@@ -120,6 +122,7 @@ void ObserverController::LookingWholeMap() {
     MainCameraController& rig = camControl();
     _previousTarget = std::exchange(rig.target, nullptr);
     _previousDistance = std::exchange(rig.distance, -kWholeMapHeight);
+    PushFogBack(kWholeMapHeight + _previousDistance);
     rig.SetRotation(engine::FromEuler(90.0f, 0.0f, 0.0f));
     rig.SetPosition({0.0f, kWholeMapHeight, 0.0f});
     rig.targetOffset = {};
@@ -130,10 +133,27 @@ void ObserverController::LookingWholeMap() {
 void ObserverController::CancelLookingWholeMap() {
     MainCameraController& rig = camControl();
     rig.distance = _previousDistance;
+    RestoreFog();
     rig.SetRotation(rig.defaultRotation);
     rig.SetPosition(rig.defaultPosition);
     rig.target = _previousTarget;
     _isLookingWholeMap = false;
+}
+
+void ObserverController::PushFogBack(float by) {
+    RestoreFog();
+    const engine::SceneLighting* lighting = engine::SceneLighting::active();
+    if (!lighting || lighting->currentScenario < 0 || lighting->currentScenario >= std::ssize(lighting->scenarios))
+        return;
+    _foggedPreset = lighting->scenarios[lighting->currentScenario];
+    if (!_foggedPreset) return;
+    _previousFog = _foggedPreset->fogRange;
+    _foggedPreset->fogRange += Vec2(std::max(by, 0.0f));
+}
+
+void ObserverController::RestoreFog() {
+    if (_foggedPreset) _foggedPreset->fogRange = _previousFog;
+    _foggedPreset = nullptr;
 }
 
 void ObserverController::FreeMoving(Vec2 axisInput) const {

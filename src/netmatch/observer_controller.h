@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/core/maths.h"
+#include "engine/graphics/lighting.h"
 #include "engine/scene/component.h"
 
 namespace kestrelfall {
@@ -33,11 +34,16 @@ public:
 
     void OnFirstFrame() override;
     void OnFrame() override;
+    void OnDestroy() override;
 
 private:
     static MainCameraController& camControl();
 
     engine::Routine FocusAnybody();
+    /// The fog of the scene's light draws back by as much as the camera rises for the whole map, so that the ground
+    /// reads from up there as it does from the follow camera; `RestoreFog` puts it back.
+    void PushFogBack(float by);
+    void RestoreFog();
     void ReadKeys();
     engine::Vec2 ReadMoveInput();
 
@@ -46,6 +52,8 @@ private:
     engine::Ref<engine::Node> _previousTarget;
     engine::Vec2 _lastMousePosition;
     bool _isDragging = false;
+    engine::Ref<engine::LightingPreset> _foggedPreset;
+    engine::Vec2 _previousFog;
 };
 
 }  // namespace kestrelfall

@@ -4,7 +4,6 @@
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk_fixture.h"
-#include "engine/core/clock.h"
 #include "engine/scene/scenes.h"
 #include "engine/storage/credentials.h"
 #include "support/test_world.h"
@@ -14,6 +13,7 @@ namespace kestrelfall {
 namespace {
 
 using support::FakeBackend;
+using testing::AllOf;
 using testing::Contains;
 using testing::HasSubstr;
 
@@ -73,12 +73,16 @@ class TestScriptTest : public support::SdkTest {};
 TEST_F(TestScriptTest, SignsInAndReadsTheMailThreeSecondsLater) {
     backend.Serve("Client/LoginWithAndroidDeviceID", 200, kSignIn);
     backend.Serve("Client/Mailbox", 200, R"({"Mails":[{"MailboxId":5,"Title":"Welcome"}]})");
-    const float start = engine::Clock::time();
+    // The client's own log says when it asks, so game time alone decides, however slowly the backend answers.
+    const auto isMailAsked = [&] {
+        return testing::Value(world.log.lines(), Contains(AllOf(HasSubstr("API Call: "), HasSubstr("Client/Mailbox"))));
+    };
     world.Add<TestVorqApiScript>();
+    world.Run(TestVorqApiScript::kMailDelay - 0.1f);
+    EXPECT_FALSE(isMailAsked());
+    world.Run(0.2f);
+    EXPECT_TRUE(isMailAsked());
     StepUntil([&] { return testing::Value(world.log.lines(), Contains(HasSubstr("AccountId: 1000000042"))); });
-    // The backend hears it on the real clock, which the world runs ahead of: not before its time, and maybe after.
-    StepUntil([&] { return !backend.ReceivedOn("Client/Mailbox").empty(); });
-    EXPECT_GE(engine::Clock::time() - start, TestVorqApiScript::kMailDelay);
     StepUntil([&] { return testing::Value(world.log.lines(), Contains(HasSubstr("Welcome"))); });
 }
 

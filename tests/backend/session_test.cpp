@@ -56,6 +56,27 @@ TEST_F(PollingTest, AcknowledgesTheLastIdAndDispatchesByType) {
                                         "[ServerNotification] Not supported type: NoSuchType"}));
 }
 
+TEST_F(PollingTest, EachTypeReachesItsOwnNotifierAndNoOther) {
+    std::vector<VorqNotificationType> heard;
+    [&]<class... Entries>(std::tuple<Entries...>) {
+        (VorqServerNotification::On<Entries::type>().Add(
+             [&](const typename Entries::PayloadType&) { heard.push_back(Entries::type); }),
+         ...);
+    }(VorqNotificationPayloads());
+    PingResponse reply;
+    std::vector<VorqNotificationType> handled;
+    for (const auto& [name, type] : engine::kEnumMembers<VorqNotificationType>) {
+        const int id = int(reply.Notifications.size()) + 1;
+        reply.Notifications.push_back(
+            {.NotificationId = id, .Type = std::string(name), .Data = engine::Json::Object()});
+        if (type != VorqNotificationType::EMatchmakingSuccess) handled.push_back(type);
+    }
+    VorqServerNotification::ReceivedNotification(reply);
+    EXPECT_EQ(heard, handled);
+    EXPECT_EQ(world.log.TakeWarnings(),
+              std::vector<std::string>{"[ServerNotification] Not supported type: EMatchmakingSuccess"});
+}
+
 TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
     SignIn();
     StepUntil([&] { return polls() == 1; });

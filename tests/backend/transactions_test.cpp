@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 
-#include <chrono>
-#include <thread>
+#include <condition_variable>
+#include <mutex>
 
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/vorq_server_notification.h"
@@ -17,6 +17,29 @@ namespace kestrelfall {
 namespace {
 
 using support::FakeBackend;
+
+/// Holds the backend's replies back until it is opened, or destroyed.
+class Gate {
+public:
+    ~Gate() { Open(); }
+
+    void Wait() {
+        std::unique_lock lock(_mutex);
+        _opened.wait(lock, [this] { return _isOpen; });
+    }
+    void Open() {
+        {
+            const std::lock_guard lock(_mutex);
+            _isOpen = true;
+        }
+        _opened.notify_all();
+    }
+
+private:
+    std::mutex _mutex;
+    std::condition_variable _opened;
+    bool _isOpen = false;
+};
 
 class TransactionsTest : public support::SdkTest {
 protected:
@@ -36,9 +59,12 @@ TEST_F(TransactionsTest, ASpendingCallIsNeverRepeatedAfterATimeOutButARefusalIsR
     world.Restart(options);
     manager = &world.Add<VorqManager>();
     world.Step();
-    const auto silent = [](const FakeBackend::Received&) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1500));
-        return FakeBackend::Reply{200, "{}"};
+    // The backend answers only once the client has given up on it.
+    const auto silentUntil = [](const std::shared_ptr<Gate>& gate) {
+        return [gate](const FakeBackend::Received&) {
+            gate->Wait();
+            return FakeBackend::Reply{200, "{}"};
+        };
     };
     const auto refusal = [](const FakeBackend::Received&) {
         return FakeBackend::Reply{400, R"({"errorCode":40012,"errorName":"InsufficientResources"})"};
@@ -54,9 +80,11 @@ TEST_F(TransactionsTest, ASpendingCallIsNeverRepeatedAfterATimeOutButARefusalIsR
         {"Client/Mailbox", [] { return std::make_shared<ServerTransaction_GetMails>(); }, 4},
     };
     for (const auto& each : cases) {
-        backend.Serve(each.path, silent);
+        const auto gate = std::make_shared<Gate>();
+        backend.Serve(each.path, silentUntil(gate));
         const auto timedOut = each.make();
         const std::size_t afterTimeOut = Run(timedOut, each.path);
+        gate->Open();
         EXPECT_EQ(afterTimeOut, each.callsAfterTimeOut) << each.path;
         EXPECT_EQ(timedOut->state(), Transaction::State::Failed) << each.path;
 

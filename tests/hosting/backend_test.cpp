@@ -7,10 +7,12 @@
 #include <fstream>
 #include <regex>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/admin/mail_order.h"
+#include "hosting/backend/backend_host.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
@@ -136,6 +138,20 @@ TEST_F(BackendTest, AGuestIsKnownByItsDeviceAndSignsInWithATicket) {
     EXPECT_EQ(bytes.find("device-1"), std::string::npos);
 }
 
+TEST_F(BackendTest, EveryEndpointIsRoutedWithItsVerbAndAPlayersTicket) {
+    int sender = 0;  // One address for each endpoint, which no flood limit holds back.
+    for (const api::Endpoint* endpoint : api::kEndpoints) {
+        const std::string_view path = endpoint->path;
+        const std::string peer = fmt::format("10.9.{}.{}", sender / 250, sender % 250 + 1);
+        ++sender;
+        EXPECT_EQ(Send(path, "{}", {}, "PUT", peer).status, 405) << path;
+        const bool isRead = endpoint->verb == api::Verb::Read;
+        EXPECT_EQ(Send(path, {}, {}, "GET", peer).status == 405, !isRead) << path;
+        if (endpoint->role == api::Role::Player) EXPECT_EQ(Send(path, "{}", {}, "POST", peer).code(), 40100) << path;
+    }
+    EXPECT_EQ(Send("Client/Nowhere", "{}").status, 404);
+}
+
 TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
     std::vector<std::string> tickets;
     for (int time = 0; time < 300; ++time) {
@@ -148,12 +164,13 @@ TEST_F(BackendTest, ADeviceThatSignsInAgainAndAgainHoldsOnlyItsNewestTickets) {
     }
     const Answer newest = Send("Client/Profile/Info", "", tickets.back(), "GET");
     EXPECT_EQ(newest.status, 200);
-    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[298], "GET").status, 200);
-    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[297], "GET").status, 401);
+    const std::size_t oldestKept = tickets.size() - std::size_t(Tickets::kMaxPerDevice);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[oldestKept], "GET").status, 200);
+    EXPECT_EQ(Send("Client/Profile/Info", "", tickets[oldestKept - 1], "GET").status, 401);
     EXPECT_EQ(Send("Client/Profile/Info", "", tickets[0], "GET").status, 401);
     backend.reset();
     Database database(Backend::DatabaseFile(folder));
-    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), 2);
+    EXPECT_EQ(database.QueryInt("SELECT COUNT(*) FROM tickets").value_or(-1), Tickets::kMaxPerDevice);
 }
 
 TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
@@ -177,13 +194,12 @@ TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
         EXPECT_FALSE(tickets.AccountOf(issued[3]));
         EXPECT_EQ(tickets.AccountOf(issued[4]), 7);
 
-        // Another account keeps its own, and one device of this account holds two at most.
+        // Another account keeps its own, and one device of this account holds a few at most.
         const std::string other = tickets.Issue(8);
-        for (int time = 0; time < 3; ++time) issued.push_back(tickets.Issue(7, "device-19"));
+        for (int time = 0; time < Tickets::kMaxPerDevice; ++time) issued.push_back(tickets.Issue(7, "device-19"));
         EXPECT_EQ(tickets.AccountOf(other), 8);
         EXPECT_FALSE(tickets.AccountOf(issued[19]));
-        EXPECT_FALSE(tickets.AccountOf(issued[20]));
-        EXPECT_EQ(tickets.AccountOf(issued[22]), 7);
+        EXPECT_EQ(tickets.AccountOf(issued[20]), 7);
         EXPECT_EQ(live(), Tickets::kMaxPerAccount);
     }
     fs::remove(file);
@@ -612,6 +628,23 @@ TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfT
         limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
     EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
     EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
+}
+
+TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChosenOnesStay) {
+    fs::create_directories(folder);
+    const fs::path file = folder / "settings.json";
+    const struct {
+        const char* written;
+        double rate, burst;
+    } cases[] = {{R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 40})", 400, 2000},
+                 {R"({"RequestsPerSecondPerAddress": 20, "RequestBurstPerAddress": 80})", 20, 80},
+                 {R"({"RequestsPerSecondPerAddress": 1000, "RequestBurstPerAddress": 1000})", 1000, 1000}};
+    for (const auto& [written, rate, burst] : cases) {
+        std::ofstream(file) << written;
+        const BackendHost::Settings settings = BackendHost::SettingsOf(file);
+        EXPECT_EQ(settings.addressRate, rate) << written;
+        EXPECT_EQ(settings.addressBurst, burst) << written;
+    }
 }
 
 TEST_F(BackendTest, AFullDiskRefusesWritesAndLosesNothing) {

@@ -22,6 +22,7 @@
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
 #include "support/test_world.h"
+#include "support/wait.h"
 
 namespace kestrelfall::http {
 namespace {
@@ -62,6 +63,16 @@ public:
             if (fault) return {};
             _pending.append(chunk.data(), count);
         }
+    }
+
+    /// True while the server has not ended the connection; reads nothing that is waiting.
+    bool IsOpen() {
+        _socket.non_blocking(true);
+        char byte = 0;
+        boost::system::error_code fault;
+        _socket.receive(asio::buffer(&byte, 1), tcp::socket::message_peek, fault);
+        _socket.non_blocking(false);
+        return !fault || fault == asio::error::would_block;
     }
 
     /// True when the server ends the connection within the time given.
@@ -204,17 +215,23 @@ TEST_F(HttpServerTest, ABodyIsFramedByItsLengthOrByChunkedAloneAndNothingElse) {
 }
 
 TEST_F(HttpServerTest, ASilentOrSlowSenderIsCutAtItsDeadlineWithoutHoldingUpOthers) {
+    {
+        // One thread serves everybody; the silent ones must not hold it, so the answer comes while they are open.
+        const auto patient = Start({.requestDeadline = 30s});
+        RawClient silent(patient->address());
+        RawClient slow(patient->address());
+        slow.Send("POST /echo HTTP/1.1\r\n");
+        RawClient other(patient->address());
+        other.Send(Post("/echo", "hello"));
+        EXPECT_EQ(StatusOf(other.Receive()), 200);
+        EXPECT_TRUE(silent.IsOpen());
+        EXPECT_TRUE(slow.IsOpen());
+    }
+
     const auto server = Start({.requestDeadline = 300ms});
     RawClient silent(server->address());
     RawClient slow(server->address());
     slow.Send("POST /echo HTTP/1.1\r\n");
-
-    // One thread serves everybody; the silent ones must not hold it.
-    RawClient other(server->address());
-    const auto before = std::chrono::steady_clock::now();
-    other.Send(Post("/echo", "hello"));
-    EXPECT_EQ(StatusOf(other.Receive()), 200);
-    EXPECT_LT(std::chrono::steady_clock::now() - before, 200ms);
 
     // A byte now and then does not stretch the deadline.
     for (int step = 0; step < 3; ++step) {
@@ -256,7 +273,12 @@ TEST_F(HttpServerTest, AReplyGivenLaterFromAnotherThreadReachesItsConnectionPast
     EXPECT_EQ(EnvelopeOf(held.Receive())["at"].AsString(), "once");
     // One that is never given becomes the envelope's 500 when its handler lets go of it.
     held.Send(Post("/later", "forgotten"));
-    std::this_thread::sleep_for(50ms);
+    ASSERT_TRUE(support::WaitFor(
+        [&] {
+            const std::lock_guard lock(mutex);
+            return waiting.size() == 3;
+        },
+        [] {}));
     {
         const std::lock_guard lock(mutex);
         waiting.clear();

@@ -1,6 +1,7 @@
 #include "netmatch/observer_controller.h"
 
 #include "controls/main_camera_controller.h"
+#include "engine/graphics/lighting.h"
 #include "engine/input/devices.h"
 #include "match/small_match.h"
 #include "support/idle_backend.h"
@@ -74,6 +75,16 @@ TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {
     EXPECT_EQ(rig.target, &fighters[1]->node());
     EXPECT_EQ(rig.distance, -40.0f);
     EXPECT_LT(engine::Angle(rig.node().rotation(), rig.defaultRotation), 0.1f);
+}
+
+TEST_F(ObserverControllerTest, TheWholeMapStandsClearOfTheFogWhichComesBackAfter) {
+    world.Spawn(R"({"SceneLighting": {"scenarios": ["@art/lighting/Night"]}})");
+    const engine::Vec2 fog = engine::SceneLighting::activePreset().fogRange;
+    ASSERT_LE(fog.y, 90.0f) << "a fog that hides the ground from the whole map's height";
+    Tap(Key::F);
+    EXPECT_GT(engine::SceneLighting::activePreset().fogRange.x, rig.node().position().y) << "the ground is clear";
+    Tap(Key::F);
+    EXPECT_EQ(engine::SceneLighting::activePreset().fogRange, fog);
 }
 
 TEST_F(ObserverControllerTest, ADragSlidesTheViewAgainstTheMouseFromWhereItWas) {

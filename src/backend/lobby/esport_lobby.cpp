@@ -9,6 +9,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/text.h"
 #include "match/session/game_session_manager.h"
@@ -174,7 +175,7 @@ std::optional<VorqServerNotification::Role> RoleOfPoll() {
                                                        : roles->isLoggedInAsObserver ? &roles->observerSession
                                                                                      : nullptr;
     if (!session) return std::nullopt;
-    return VorqServerNotification::Role{.path = EsportAPI::GetApiUrlByRole("Ping"),
+    return VorqServerNotification::Role{.path = EsportAPI::GetApiUrlByRole(api::kEsportPing),
                                         .authorization = {{"Authorization", "Bearer " + session->SessionTicket}}};
 }
 
@@ -219,11 +220,8 @@ int EsportAPI::GetAccountIdInEsport() {
     return PlayerProfile::AccountId();
 }
 
-std::string EsportAPI::GetApiUrlByRole(std::string_view postfix) {
-    const std::string_view prefix = roles->isLoggedInAsGM         ? "Esports/GameMarshall/"
-                                    : roles->isLoggedInAsObserver ? "Esports/Observer/"
-                                                                  : "Esports/Player/";
-    return std::string(prefix) + std::string(postfix);
+std::string EsportAPI::GetApiUrlByRole(const api::ByEsportRole& paths) {
+    return roles->isLoggedInAsGM ? paths.marshal : roles->isLoggedInAsObserver ? paths.observer : paths.player;
 }
 
 VorqHeader EsportAPI::GetHeader(HttpMethod method, std::shared_ptr<VorqRequest> request) {
@@ -246,7 +244,7 @@ void EsportAPI::LoginAsGM(std::string username, std::string password,
             VorqServerNotification::RoleOfPoll() = RoleOfPoll;
         };
     VorqManager::MakeAPICall<EsportBroadcastMemberInfoResponse>(
-        "Esports/GameMarshall/Login", VorqHeader(HttpMethod::POST, std::move(request)), signIn + std::move(reply),
+        api::kMarshalLogin, VorqHeader(HttpMethod::POST, std::move(request)), signIn + std::move(reply),
         VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -254,7 +252,7 @@ void EsportAPI::CreateLobby(std::string lobbyName, VorqResponseCallback<EsportLo
                             VorqErrorCallback error) {
     auto request = std::make_shared<CreateEsportLobbyRequest>();
     request->Name = std::move(lobbyName);
-    Call<EsportLobbySimpleInfoResponse>("Esports/GameMarshall/Lobby/Create", HttpMethod::POST, std::move(request),
+    Call<EsportLobbySimpleInfoResponse>(api::kMarshalCreateLobby, HttpMethod::POST, std::move(request),
                                         "Creating e-Lobby", std::move(reply), std::move(error));
 }
 
@@ -276,7 +274,7 @@ void EsportAPI::ObserverEnterLobby(std::string lobbyCode, std::string rolePass, 
             PlayerSessionManager::CreatePlayerSession(std::to_string(session.Id));
             EsportLobbyManager::Initialize();
         };
-    Call<EsportBroadcastMemberInfoResponse>("Esports/Observer/Lobby/Join", HttpMethod::POST, std::move(request),
+    Call<EsportBroadcastMemberInfoResponse>(api::kObserverJoinLobby, HttpMethod::POST, std::move(request),
                                             "Entering e-Lobby", enter + std::move(reply), std::move(error));
 }
 
@@ -289,40 +287,40 @@ void EsportAPI::PlayerEnterLobby(std::string lobbyCode, std::string rolePass, co
     const VorqResponseCallback<EsportLobbyPlayerResponse> enter = [](const EsportLobbyPlayerResponse&) {
         EsportLobbyManager::Initialize();
     };
-    Call<EsportLobbyPlayerResponse>("Esports/Player/Lobby/Join", HttpMethod::POST, std::move(request),
+    Call<EsportLobbyPlayerResponse>(api::kPlayerJoinEsportLobby, HttpMethod::POST, std::move(request),
                                     "Player entering e-Lobby", enter + std::move(reply), std::move(error));
 }
 
 void EsportAPI::GetLobbyInfo(VorqResponseCallback<EsportLobbyFullInfoResponse> reply, VorqErrorCallback error) {
     // Every player who is in no lobby gets that answer when signing in.
-    Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole("Lobby"), HttpMethod::GET, std::make_shared<VorqRequest>(),
-                                      "Get E-Lobby Info", std::move(reply), std::move(error),
-                                      VorqError::NotInLobbyCode);
+    Call<EsportLobbyFullInfoResponse>(GetApiUrlByRole(api::kEsportLobby), HttpMethod::GET,
+                                      std::make_shared<VorqRequest>(), "Get E-Lobby Info", std::move(reply),
+                                      std::move(error), VorqError::NotInLobbyCode);
 }
 
 void EsportAPI::QuitLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     const VorqResponseCallback<VorqResponse> quit = [](const VorqResponse&) {
         if (roles->isLoggedInAsGM) roles->gmSession.LobbyId.reset();
     };
-    Call(GetApiUrlByRole("Lobby/Quit"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Quiting e-Lobby",
+    Call(GetApiUrlByRole(api::kQuitEsportLobby), HttpMethod::POST, std::make_shared<VorqRequest>(), "Quiting e-Lobby",
          quit + std::move(reply), std::move(error));
 }
 
 void EsportAPI::KickPlayer(int playerId, VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     auto request = std::make_shared<EsportKickPlayerRequest>();
     request->Id = playerId;
-    Call("Esports/GameMarshall/Lobby/Kick", HttpMethod::POST, std::move(request),
-         fmt::format("Kicking e-lobby player : {}", playerId), std::move(reply), std::move(error));
+    Call(api::kMarshalKick, HttpMethod::POST, std::move(request), fmt::format("Kicking e-lobby player : {}", playerId),
+         std::move(reply), std::move(error));
 }
 
 void EsportAPI::Ready(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
-    Call(GetApiUrlByRole("Lobby/Ready"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Ready", std::move(reply),
+    Call(api::kPlayerEsportReady, HttpMethod::POST, std::make_shared<VorqRequest>(), "Ready", std::move(reply),
          std::move(error));
 }
 
 void EsportAPI::CancelReady(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
-    Call(GetApiUrlByRole("Lobby/NotReady"), HttpMethod::POST, std::make_shared<VorqRequest>(), "Not Ready",
-         std::move(reply), std::move(error));
+    Call(api::kPlayerEsportNotReady, HttpMethod::POST, std::make_shared<VorqRequest>(), "Not Ready", std::move(reply),
+         std::move(error));
 }
 
 void EsportAPI::GMUpdateLobby(std::string lobbyName, std::string score,
@@ -330,7 +328,7 @@ void EsportAPI::GMUpdateLobby(std::string lobbyName, std::string score,
     auto request = std::make_shared<GMUpdateLobbyRequest>();
     request->Name = std::move(lobbyName);
     request->Score = std::move(score);
-    Call<EsportLobbySimpleInfoResponse>("Esports/GameMarshall/Lobby/Update", HttpMethod::POST, std::move(request),
+    Call<EsportLobbySimpleInfoResponse>(api::kMarshalUpdateLobby, HttpMethod::POST, std::move(request),
                                         "GM Update Lobby", std::move(reply), std::move(error));
 }
 
@@ -343,28 +341,28 @@ void EsportAPI::ObserverUpdateName(std::string displayName,
         [](const EsportBroadcastMemberInfoResponse& updated) {
             if (roles->isLoggedInAsObserver) roles->observerSession.DisplayName = updated.DisplayName;
         };
-    Call<EsportBroadcastMemberInfoResponse>(GetApiUrlByRole("Update"), HttpMethod::POST, std::move(request),
+    Call<EsportBroadcastMemberInfoResponse>(api::kObserverUpdate, HttpMethod::POST, std::move(request),
                                             "Observer Update Name : " + displayName, rename + std::move(reply),
                                             std::move(error));
 }
 
 void EsportAPI::GMStartLobby(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     if (!roles->isLoggedInAsGM) return;
-    Call("Esports/GameMarshall/Lobby/Start", HttpMethod::POST, std::make_shared<VorqRequest>(), "GMStartLobby",
-         std::move(reply), std::move(error));
+    Call(api::kMarshalStartLobby, HttpMethod::POST, std::make_shared<VorqRequest>(), "GMStartLobby", std::move(reply),
+         std::move(error));
 }
 
 void EsportAPI::GMEndMatch(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     if (!roles->isLoggedInAsGM) return;
-    Call("Esports/GameMarshall/Lobby/EndMatch", HttpMethod::POST, std::make_shared<VorqRequest>(), "GMEndMatch",
-         std::move(reply), std::move(error));
+    Call(api::kMarshalEndMatch, HttpMethod::POST, std::make_shared<VorqRequest>(), "GMEndMatch", std::move(reply),
+         std::move(error));
 }
 
 void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallback<VorqResponse> reply,
                                  VorqErrorCallback error) {
     auto request = std::make_shared<EsportUpdatePlayerDataRequest>();
     request->PlayerData = playerData;
-    Call("Esports/Player/Lobby/Update", HttpMethod::POST, std::move(request), "UpdatePlayerData", std::move(reply),
+    Call(api::kPlayerUpdateEsportLobby, HttpMethod::POST, std::move(request), "UpdatePlayerData", std::move(reply),
          std::move(error));
 }
 

@@ -12,6 +12,10 @@
 #include "engine/core/event.h"
 #include "netmatch/matchmaking_backend.h"
 
+namespace kestrelfall::api {
+struct ByEsportRole;
+}
+
 // The esport lobby as the clients see it: `EsportAPI` for the calls of the three roles, `EsportLobbyManager` for the
 // joined lobby.
 namespace kestrelfall {
@@ -122,7 +126,8 @@ struct EsportAPI {
     static EsportBroadcastMemberInfoResponse& observerSession();
 
     static int GetAccountIdInEsport();
-    static std::string GetApiUrlByRole(std::string_view postfix);
+    /// The path of the role that is signed in: the marshal's, an observer's, else a player's.
+    static std::string GetApiUrlByRole(const api::ByEsportRole& paths);
     static VorqHeader GetHeader(HttpMethod method, std::shared_ptr<VorqRequest> request);
 
     static void LoginAsGM(std::string username, std::string password,

@@ -11,6 +11,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/clock.h"
 #include "engine/core/global.h"
 
@@ -135,13 +136,12 @@ void LobbyManager::Initialize() {
     state->sendInvitePlayers.emplace();
     ListenToNotices(true);
     VorqHeader header(HttpMethod::GET, NoFields());
-    VorqManager::MakeAPICall<JoinLobbyResponse>("Client/Lobby/CurrentLobbyState", std::move(header), &OnInitialState,
-                                                {});
+    VorqManager::MakeAPICall<JoinLobbyResponse>(api::kCurrentLobbyState, std::move(header), &OnInitialState, {});
 }
 
 void LobbyManager::Dispose() {
     // The quit goes out while the session still holds the ticket that names the player.
-    Post("Client/Lobby/Quit", NoFields(), {}, {});
+    Post(api::kQuitLobby, NoFields(), {}, {});
     CloseLobby();
     state->isInitialize = false;
     ListenToNotices(false);
@@ -203,8 +203,7 @@ void LobbyManager::CreateLobby(const PlayerData* playerData, LobbyGameMode gameM
     request->GameMode = engine::EnumName(gameMode);
     request->Region = engine::EnumName(region);
     if (playerData) request->PlayerData = *playerData;
-    Post("Client/Lobby/Create", std::move(request), std::move(reply),
-         VorqError::StandardErrorCallback(std::move(error)));
+    Post(api::kCreateLobby, std::move(request), std::move(reply), VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void LobbyManager::JoinLobby(int lobbyId, const std::string& lobbyTicket, const PlayerData& playerData,
@@ -218,7 +217,7 @@ void LobbyManager::JoinLobby(int lobbyId, const std::string& lobbyTicket, const 
     request->LobbyId = lobbyId;
     request->LobbyTicket = lobbyTicket;
     request->PlayerData = playerData;
-    Post<JoinLobbyResponse>("Client/Lobby/Join", std::move(request), &OnJoinReply,
+    Post<JoinLobbyResponse>(api::kJoinLobby, std::move(request), &OnJoinReply,
                             VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -244,7 +243,7 @@ void LobbyManager::OnInitialState(const JoinLobbyResponse& reply) {
     }
 }
 
-void LobbyManager::QuitLobby(VorqErrorCallback error) { Post("Client/Lobby/Quit", NoFields(), {}, std::move(error)); }
+void LobbyManager::QuitLobby(VorqErrorCallback error) { Post(api::kQuitLobby, NoFields(), {}, std::move(error)); }
 
 void LobbyManager::ForceQuitLobby() {
     QuitLobby();
@@ -256,18 +255,18 @@ void LobbyManager::StartLobby(VorqErrorCallback error) {
         VorqDebug::LogWarning("Unable start lobby, please create lobby first", false, kTag);
         return;
     }
-    Post("Client/Lobby/Start", NoFields(), {}, VorqError::StandardErrorCallback(std::move(error)));
+    Post(api::kStartLobby, NoFields(), {}, VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void LobbyManager::SetPlayerReady(bool isReady, VorqErrorCallback error) {
-    Post(isReady ? "Client/Lobby/Ready" : "Client/Lobby/NotReady", NoFields(), {},
+    Post(isReady ? api::kLobbyReady : api::kLobbyNotReady, NoFields(), {},
          VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void LobbyManager::UpdatePlayerData(const PlayerData& playerData) {
     auto request = std::make_shared<UpdateConfigRequest>();
     request->PlayerData = playerData;
-    Post("Client/Lobby/UpdateConfig", std::move(request), {}, VorqError::StandardErrorCallback());
+    Post(api::kUpdateLobbyConfig, std::move(request), {}, VorqError::StandardErrorCallback());
 }
 
 void LobbyManager::RefuseInvitation(std::string message, const VorqErrorCallback& error) {
@@ -285,8 +284,7 @@ void LobbyManager::InvitePlayer(int playerId, VorqResponseCallback<VorqResponse>
     state->sendInvitePlayers->push_back({playerId, engine::Clock::time()});
     auto request = std::make_shared<InvitePlayerRequest>();
     request->PlayerId = playerId;
-    Post("Client/Lobby/Invite", std::move(request), std::move(reply),
-         VorqError::StandardErrorCallback(std::move(error)));
+    Post(api::kInviteToLobby, std::move(request), std::move(reply), VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void LobbyManager::KickPlayer(int playerId) {
@@ -298,14 +296,14 @@ void LobbyManager::KickPlayer(int playerId) {
     if (refusal) return VorqDebug::LogWarning(refusal, false, kTag);
     auto request = std::make_shared<KickPlayerRequest>();
     request->PlayerId = playerId;
-    Post("Client/Lobby/Kick", std::move(request), {}, VorqError::StandardErrorCallback());
+    Post(api::kKickFromLobby, std::move(request), {}, VorqError::StandardErrorCallback());
 }
 
 void LobbyManager::RejectLobbyInvite(int playerId, const std::string& reason) {
     auto request = std::make_shared<RejectLobbyInviteRequest>();
     request->PlayerId = playerId;
     request->Reason = reason;
-    Post("Client/Friend/RejectLobbyInvite", std::move(request), {}, VorqError::StandardErrorCallback());
+    Post(api::kRejectLobbyInvite, std::move(request), {}, VorqError::StandardErrorCallback());
 }
 
 void LobbyManager::AcceptInvite(int invitorId, bool isInvite, int lobbyId, const std::string& lobbyTicket,
@@ -316,7 +314,7 @@ void LobbyManager::AcceptInvite(int invitorId, bool isInvite, int lobbyId, const
 
 void LobbyManager::AbandonMatch(VorqResponseCallback<VorqResponse> reply, VorqErrorCallback error) {
     VorqResponseCallback<VorqResponse> cleared = [](const VorqResponse&) { PlayerProfile::ClearActiveMatchInfo(); };
-    Post("Client/Lobby/Abandon", NoFields(), cleared + std::move(reply),
+    Post(api::kAbandonLobby, NoFields(), cleared + std::move(reply),
          VorqError::StandardErrorCallback(std::move(error)));
 }
 

@@ -6,6 +6,7 @@
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
 #include "engine/core/ordered_map.h"
@@ -83,10 +84,9 @@ void Analytics::LogEvent(std::string eventName, engine::Json::Object parameters)
     }
     VorqHeader header(HttpMethod::POST, request);
     header.IsLog = false;
-    VorqManager::MakeAPICall<VorqResponse>(
-        "Services/Analytics/Event", std::move(header), {}, [](const VorqError& error) {
-            VorqDebug::LogWarning("An analytics event was lost: " + error.errorMessage, true, kTag);
-        });
+    VorqManager::MakeAPICall<VorqResponse>(api::kAnalyticsEvent, std::move(header), {}, [](const VorqError& error) {
+        VorqDebug::LogWarning("An analytics event was lost: " + error.errorMessage, true, kTag);
+    });
 }
 
 void PushMessaging::CheckAndFixDependenciesAsync(std::function<void(DependencyStatus)> then) {
@@ -139,7 +139,7 @@ void PushMessagingInitializer::OnFirstFrame() {
             auto request = std::make_shared<PushRegisterRequest>();
             request->Token = token;
             VorqManager::MakeAPICall<VorqResponse>(
-                "Services/Push/Register", VorqHeader(HttpMethod::POST, request),
+                api::kPushRegister, VorqHeader(HttpMethod::POST, request),
                 [](const VorqResponse&) { VorqDebug::Log("Registered for push messages", true, kTag); },
                 [](const VorqError& error) {
                     VorqDebug::LogWarning("Push registration failed: " + error.errorMessage, true, kTag);
@@ -168,7 +168,7 @@ void SocialNetwork::ActivateApp() {
     }
     *isActivationDue = false;
     VorqManager::MakeAPICall<SocialActivationResponse>(
-        "Services/Social/Activate", VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()),
+        api::kSocialActivate, VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()),
         [](const SocialActivationResponse& reply) {
             VorqDebug::Log(engine::text::Format("Social network: app activation {0}", reply.Activations), true, kTag);
         },

@@ -2,6 +2,7 @@
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
@@ -126,7 +127,7 @@ void StandInStore::InitiatePurchase(std::string_view productId) {
             auto request = std::make_shared<StorePurchaseRequest>();
             request->productId = id;
             VorqManager::MakeAPICall<StoreReceiptResponse>(
-                "Store/Google/Purchase", VorqHeader(HttpMethod::POST, request),
+                api::kStorePurchase, VorqHeader(HttpMethod::POST, request),
                 [this, id](const StoreReceiptResponse& sold) {
                     _isPurchasing = false;
                     const std::string receipt = engine::Json(engine::Json::Object{{"Store", sold.Store},

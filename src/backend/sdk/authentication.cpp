@@ -2,6 +2,7 @@
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/storage/credentials.h"
 #include "engine/storage/device.h"
 #include "engine/storage/settings.h"
@@ -76,7 +77,7 @@ void LoginWithCustomID(std::string uniqueId, VorqResponseCallback<LoginResponse>
     auto request = std::make_shared<LoginWithCustomIDRequest>();
     request->CustomId = std::move(uniqueId);
     request->CreateAccount = true;
-    SignIn("Client/LoginWithCustomID", request, std::move(response), std::move(error));
+    SignIn(api::kLoginWithCustomId, request, std::move(response), std::move(error));
 }
 
 void LoginWithAndroid(VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
@@ -86,15 +87,14 @@ void LoginWithAndroid(VorqResponseCallback<LoginResponse> response, VorqErrorCal
     request->AndroidDevice = engine::device::model();
     request->OS = engine::device::operatingSystem();
     request->CreateAccount = true;
-    SignIn("Client/LoginWithAndroidDeviceID", request, std::move(response), std::move(error));
+    SignIn(api::kLoginWithAndroidDeviceId, request, std::move(response), std::move(error));
 }
 
 /// Tells the backend, without waiting: the call carries the ticket of the session that is about to close.
 void ServerLogout() {
     VorqDebug::Log("Server Logout");
-    VorqManager::MakeAPICall<VorqResponse>("Client/Logout",
-                                           VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()), {},
-                                           VorqError::StandardErrorCallback());
+    VorqManager::MakeAPICall<VorqResponse>(api::kLogout, VorqHeader(HttpMethod::POST, std::make_shared<VorqRequest>()),
+                                           {}, VorqError::StandardErrorCallback());
 }
 
 }  // namespace
@@ -116,7 +116,7 @@ void Authentication::LoginWithToken(std::string token, VorqResponseCallback<Logi
         VorqDebug::Log("Save Login Token", true);
         engine::credentials::Set(SavedLoginTokenKey, reply.Token);
     };
-    SignIn("Client/LoginWithToken", request, store + response, std::move(error));
+    SignIn(api::kLoginWithToken, request, store + response, std::move(error));
 }
 
 void Authentication::LoginAsGuest(VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
@@ -134,14 +134,14 @@ void Authentication::LoginWithIOS(VorqResponseCallback<LoginResponse> response, 
     request->DeviceModel = engine::device::model();
     request->OS = engine::device::operatingSystem();
     request->CreateAccount = true;
-    SignIn("Client/LoginWithIOSDeviceID", request, std::move(response), std::move(error));
+    SignIn(api::kLoginWithIosDeviceId, request, std::move(response), std::move(error));
 }
 
 void Authentication::RequestEmailOTP(std::string email, VorqResponseCallback<VorqResponse> response,
                                      VorqErrorCallback error) {
     auto request = std::make_shared<EmailRequest>();
     request->Email = std::move(email);
-    VorqManager::MakeAPICall<VorqResponse>("Client/RequestEmailOTP", Unauthorised(request), std::move(response),
+    VorqManager::MakeAPICall<VorqResponse>(api::kRequestEmailOtp, Unauthorised(request), std::move(response),
                                            VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -150,7 +150,7 @@ void Authentication::RequestToken(std::string email, std::string otp, VorqRespon
     auto request = std::make_shared<EmailOtpRequest>();
     request->Email = std::move(email);
     request->OTP = std::move(otp);
-    VorqManager::MakeAPICall<TokenRespone>("Client/RequestToken", Unauthorised(request), std::move(response),
+    VorqManager::MakeAPICall<TokenRespone>(api::kRequestToken, Unauthorised(request), std::move(response),
                                            VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -160,7 +160,7 @@ void Authentication::LoginWithEmailAddress(std::string email, std::string passwo
     auto request = std::make_shared<LoginWithEmailAddressRequest>();
     request->Email = std::move(email);
     request->Password = std::move(password);
-    SignIn("Client/LoginWithEmailAddress", request, VorqResponseCallback<LoginResponse>(SaveEmail) + response,
+    SignIn(api::kLoginWithEmailAddress, request, VorqResponseCallback<LoginResponse>(SaveEmail) + response,
            std::move(error));
 }
 
@@ -176,8 +176,8 @@ void Authentication::RegisterAccount(std::string displayName, std::string userNa
     const VorqResponseCallback<LoginResponse> registered = [](const LoginResponse&) {
         VorqDebug::Log("Account Register Sucessful");
     };
-    SignIn("Client/RegisterAccount", request, VorqResponseCallback<LoginResponse>(SaveEmail) + response,
-           std::move(error), registered);
+    SignIn(api::kRegisterAccount, request, VorqResponseCallback<LoginResponse>(SaveEmail) + response, std::move(error),
+           registered);
 }
 
 void Authentication::Logout() {

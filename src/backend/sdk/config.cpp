@@ -1,6 +1,7 @@
 #include "backend/sdk/config.h"
 
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 
 namespace kestrelfall {
@@ -20,9 +21,9 @@ const std::optional<ConfigResponse>& Config::configData() { return *lastConfig; 
 
 void Config::GetConfig(VorqResponseCallback<ConfigResponse> response, VorqErrorCallback error) {
     const auto keep = [](const ConfigResponse& reply) { *lastConfig = reply; };
-    VorqManager::MakeAPICall<ConfigResponse>(
-        "Client/Config", VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
-        VorqResponseCallback<ConfigResponse>(keep) + response, VorqError::StandardErrorCallback(std::move(error)));
+    VorqManager::MakeAPICall<ConfigResponse>(api::kConfig, VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
+                                             VorqResponseCallback<ConfigResponse>(keep) + response,
+                                             VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void Admin::AddResource(std::string resourceId, PlayerResourceType type, int adjustment,
@@ -32,7 +33,7 @@ void Admin::AddResource(std::string resourceId, PlayerResourceType type, int adj
     request->ResourceId = std::move(resourceId);
     request->Type = type;
     request->Adjustment = adjustment;
-    VorqManager::MakeAPICall<VorqResponse>("Client/Admin/AddResources", VorqHeader(HttpMethod::POST, request),
+    VorqManager::MakeAPICall<VorqResponse>(api::kAddResources, VorqHeader(HttpMethod::POST, request),
                                            std::move(response), VorqError::StandardErrorCallback(std::move(error)));
 }
 

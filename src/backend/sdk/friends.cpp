@@ -6,6 +6,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 
 namespace kestrelfall {
@@ -43,42 +44,41 @@ void Friend::FindPlayer(int playerId, VorqResponseCallback<PlayerAccountResponse
     auto request = std::make_shared<FriendAccountRequest>();
     request->AccountId = playerId;
     VorqHeader header(HttpMethod::POST, request, std::nullopt, {}, -1, HttpMethod::GET);
-    VorqManager::MakeAPICall<PlayerAccountResponse>("Client/Friend/Find", std::move(header), std::move(response),
+    VorqManager::MakeAPICall<PlayerAccountResponse>(api::kFindFriend, std::move(header), std::move(response),
                                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void Friend::SendFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
-    PostAboutPlayer("Client/Friend/SendFriendRequest", "Send Friend Request: ", playerId, std::move(error),
-                    std::move(response));
+    PostAboutPlayer(api::kSendFriendRequest, "Send Friend Request: ", playerId, std::move(error), std::move(response));
     RemoveRecentPlayerId(playerId);  // Suggested no more, whatever the answer.
 }
 
 void Friend::AcceptFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
-    PostAboutPlayer("Client/Friend/AcceptFriendRequest", "Accept Friend Request: ", playerId, std::move(error),
+    PostAboutPlayer(api::kAcceptFriendRequest, "Accept Friend Request: ", playerId, std::move(error),
                     std::move(response));
 }
 
 void Friend::RejectFriendRequest(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
-    PostAboutPlayer("Client/Friend/RejectFriendRequest", "Reject Friend Request: ", playerId, std::move(error),
+    PostAboutPlayer(api::kRejectFriendRequest, "Reject Friend Request: ", playerId, std::move(error),
                     std::move(response));
 }
 
 void Friend::DeleteFriend(int playerId, VorqErrorCallback error, VorqResponseCallback<VorqResponse> response) {
-    PostAboutPlayer("Client/Friend/DeleteFriend", "Delete Friend: ", playerId, std::move(error), std::move(response));
+    PostAboutPlayer(api::kDeleteFriend, "Delete Friend: ", playerId, std::move(error), std::move(response));
 }
 
 void Friend::GetFriendList(VorqResponseCallback<FriendListResponse> response, VorqErrorCallback error) {
     VorqDebug::Log("Get Friend List");
     VorqManager::MakeAPICall<FriendListResponse>(
-        "Client/Friend/GetFriendList", VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
-        std::move(response), VorqError::StandardErrorCallback(std::move(error)));
+        api::kFriendList, VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()), std::move(response),
+        VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void Friend::GetFriendRequestList(VorqResponseCallback<FriendRequestResponse> response, VorqErrorCallback error) {
     VorqDebug::Log("Get Friend Request List");
     VorqManager::MakeAPICall<FriendRequestResponse>(
-        "Client/Friend/GetFriendRequestList", VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
-        std::move(response), VorqError::StandardErrorCallback(std::move(error)));
+        api::kFriendRequestList, VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()), std::move(response),
+        VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void Friend::Initialize() {

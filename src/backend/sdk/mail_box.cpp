@@ -3,6 +3,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "content/resources/player_resources_game_data_map.h"
 #include "engine/core/global.h"
 
@@ -65,21 +66,21 @@ MailBox::NewMailEvent& MailBox::OnNewMailNotfication() { return notice->newMail;
 
 void MailBox::GetMails(VorqResponseCallback<MailBoxResponse> response, VorqErrorCallback error) {
     VorqDebug::Log("Get Mails List");
-    VorqManager::MakeAPICall<MailBoxResponse>("Client/Mailbox",
+    VorqManager::MakeAPICall<MailBoxResponse>(api::kMailbox,
                                               VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
                                               std::move(response), VorqError::StandardErrorCallback(std::move(error)));
 }
 
 void MailBox::Read(int mailBoxId, VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
-    PostAboutMail("Client/Mailbox/Read", "Read Mail", mailBoxId, std::move(response), std::move(error));
+    PostAboutMail(api::kReadMail, "Read Mail", mailBoxId, std::move(response), std::move(error));
 }
 
 void MailBox::Claim(int mailBoxId, VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
-    PostAboutMail("Client/Mailbox/Claim", "Claim Mail Reward", mailBoxId, std::move(response), std::move(error));
+    PostAboutMail(api::kClaimMail, "Claim Mail Reward", mailBoxId, std::move(response), std::move(error));
 }
 
 void MailBox::Delete(int mailBoxId, VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
-    PostAboutMail("Client/Mailbox/Delete", "Delete Mail", mailBoxId, std::move(response), std::move(error));
+    PostAboutMail(api::kDeleteMail, "Delete Mail", mailBoxId, std::move(response), std::move(error));
 }
 
 void MailBox::Initialize() {

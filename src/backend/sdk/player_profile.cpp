@@ -4,6 +4,7 @@
 
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 #include "engine/core/text.h"
 
@@ -57,7 +58,7 @@ void PostAccountData(VorqResponseCallback<LoginResponse> response, VorqErrorCall
     auto request = std::make_shared<UpdateAccountDataRequest>();
     PlayerAccountData* data = PlayerProfile::accountData();
     request->AccountData = data ? std::optional(*data) : std::nullopt;
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/UpdateAccountData", VorqHeader(HttpMethod::POST, request),
+    VorqManager::MakeAPICall<LoginResponse>(api::kUpdateAccountData, VorqHeader(HttpMethod::POST, request),
                                             std::move(response), std::move(error));
 }
 
@@ -155,7 +156,7 @@ PlayerAccountData* PlayerProfile::accountData() {
 
 void PlayerProfile::GetInfo(VorqResponseCallback<LoginResponse> response, VorqErrorCallback error) {
     const VorqResponseCallback<LoginResponse> keep = [](const LoginResponse& reply) { UpdateSession(reply); };
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/Info",
+    VorqManager::MakeAPICall<LoginResponse>(api::kProfileInfo,
                                             VorqHeader(HttpMethod::GET, std::make_shared<VorqRequest>()),
                                             keep + response, VorqError::StandardErrorCallback(std::move(error)));
 }
@@ -165,8 +166,7 @@ void PlayerProfile::GetPlayerProfile(int accountId, VorqResponseCallback<PlayerP
     auto request = std::make_shared<GetPlayerProfileRequest>();
     request->AccountId = accountId;
     VorqHeader header(HttpMethod::POST, request, std::nullopt, {}, -1, HttpMethod::GET);
-    VorqManager::MakeAPICall<PlayerProfileResponse>("Client/Profile/GetPlayerProfile", std::move(header),
-                                                    std::move(response),
+    VorqManager::MakeAPICall<PlayerProfileResponse>(api::kGetPlayerProfile, std::move(header), std::move(response),
                                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -175,7 +175,7 @@ void PlayerProfile::UpdateDisplayName(std::string displayName, VorqResponseCallb
     auto request = std::make_shared<UpdateDisplayNameRequest>();
     request->DisplayName = std::move(displayName);
     const VorqResponseCallback<VorqResponse> refresh = [](const VorqResponse&) { RefreshInfo(); };
-    VorqManager::MakeAPICall<VorqResponse>("Client/Profile/UpdateDisplayName", VorqHeader(HttpMethod::POST, request),
+    VorqManager::MakeAPICall<VorqResponse>(api::kUpdateDisplayName, VorqHeader(HttpMethod::POST, request),
                                            refresh + response, VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -225,8 +225,8 @@ void PlayerProfile::LinkEmail(std::string email, VorqResponseCallback<VorqRespon
     if (HoldsControlCharacter(email)) return errors(LocalRefusal("The e-mail address is not valid"));
     auto request = std::make_shared<EmailRequest>();
     request->Email = std::move(email);
-    VorqManager::MakeAPICall<VorqResponse>("Client/Profile/Link/Email", VorqHeader(HttpMethod::POST, request),
-                                           std::move(response), std::move(errors));
+    VorqManager::MakeAPICall<VorqResponse>(api::kLinkEmail, VorqHeader(HttpMethod::POST, request), std::move(response),
+                                           std::move(errors));
 }
 
 void PlayerProfile::VerifyEmail(std::string email, std::string otp, VorqResponseCallback<LoginResponse> response,
@@ -237,7 +237,7 @@ void PlayerProfile::VerifyEmail(std::string email, std::string otp, VorqResponse
     request->OTP = std::move(otp);
     VorqHeader header(HttpMethod::POST, request);
     header.CustomHeader["Email"] = std::move(email);
-    VorqManager::MakeAPICall<LoginResponse>("Client/Profile/Link/Email/Verify", std::move(header), std::move(response),
+    VorqManager::MakeAPICall<LoginResponse>(api::kVerifyLinkedEmail, std::move(header), std::move(response),
                                             std::move(errors));
 }
 

@@ -3,6 +3,7 @@
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/sdk/vorq_server_notification.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/global.h"
 
 namespace kestrelfall {
@@ -39,7 +40,7 @@ void Post(std::string_view path, std::shared_ptr<Request> request, VorqCustomDat
 void Shop::Purchase(std::string packageName, VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
     auto request = std::make_shared<ShopPurchaseRequest>();
     request->PackageName = std::move(packageName);
-    Post("Client/Shop/Buy", request, {}, std::move(response), std::move(error));
+    Post(api::kShopBuy, request, {}, std::move(response), std::move(error));
 }
 
 void Shop::ValidateGoogleReceipt(std::string productId, std::string purchaseToken, VorqCustomData customData,
@@ -48,7 +49,7 @@ void Shop::ValidateGoogleReceipt(std::string productId, std::string purchaseToke
     auto request = std::make_shared<GoogleBillingRequest>();
     request->productId = std::move(productId);
     request->purchaseToken = std::move(purchaseToken);
-    Post("Client/Billing/Google", request, std::move(customData), std::move(response), std::move(error));
+    Post(api::kGoogleBilling, request, std::move(customData), std::move(response), std::move(error));
 }
 
 void Shop::ValidateAppleReceipt(std::string receiptData, VorqCustomData customData,
@@ -56,7 +57,7 @@ void Shop::ValidateAppleReceipt(std::string receiptData, VorqCustomData customDa
     VorqDebug::Log("Validate apple receipt");
     auto request = std::make_shared<AppleBillingRequest>();
     request->receiptData = std::move(receiptData);
-    Post("Client/Billing/Apple", request, std::move(customData), std::move(response), std::move(error));
+    Post(api::kAppleBilling, request, std::move(customData), std::move(response), std::move(error));
 }
 
 void PlayerResources::GetResourceByType(PlayerResourceType type, VorqResponseCallback<GetResourceResponse> response,
@@ -64,7 +65,7 @@ void PlayerResources::GetResourceByType(PlayerResourceType type, VorqResponseCal
     auto request = std::make_shared<GetResourceByTypeRequest>();
     request->Type = type;
     VorqHeader header(HttpMethod::POST, request, std::nullopt, {}, -1, HttpMethod::GET);
-    VorqManager::MakeAPICall<GetResourceResponse>("Client/Resource/ByType", std::move(header), std::move(response),
+    VorqManager::MakeAPICall<GetResourceResponse>(api::kResourcesByType, std::move(header), std::move(response),
                                                   VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -72,7 +73,7 @@ void PlayerResources::UpgradeGear(std::string gearResourceId, VorqResponseCallba
                                   VorqErrorCallback error) {
     auto request = std::make_shared<UpgradeGearRequest>();
     request->ResourceId = std::move(gearResourceId);
-    Post("Client/Gear/Upgrade", request, {}, std::move(response), std::move(error));
+    Post(api::kGearUpgrade, request, {}, std::move(response), std::move(error));
 }
 
 PlayerResources::ResourceUpdatedDelegate& PlayerResources::ResourceUpdatedEvent() { return *resourceUpdated; }
@@ -91,7 +92,7 @@ void PlayerResources::OnResourceUpdated(const ResourceUpdateNotification& notifi
 }
 
 void PlayerProgression::ClaimProgressionRewards(VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
-    Post("Client/Progression/Claim", std::make_shared<VorqRequest>(), {}, std::move(response), std::move(error));
+    Post(api::kProgressionClaim, std::make_shared<VorqRequest>(), {}, std::move(response), std::move(error));
 }
 
 }  // namespace kestrelfall

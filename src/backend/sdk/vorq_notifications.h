@@ -2,47 +2,17 @@
 
 #include <optional>
 #include <string>
+#include <tuple>
 
 #include "backend/sdk/login_response.h"
 #include "backend/sdk/player_account_data.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk/vorq_web_request.h"
+#include "backendschema/notifications.h"
 #include "engine/core/event.h"
 
 // The payloads of the polled notifications, by type. The lobbies and the esport lobby act on theirs.
 namespace kestrelfall {
-
-enum class VorqNotificationType {
-    FriendRequest,
-    ResourceUpdate,
-    NewMail,
-    LobbyPlayerData,
-    LobbyLeave,
-    LobbyEnter,
-    LobbyHost,
-    LobbyKick,
-    LobbyReady,
-    LobbyNotReady,
-    LobbyStart,
-    LobbyInvite,
-    RejectInvite,
-    MatchmakingSuccess,
-    ELobbyUpdate,
-    ELobbyLeave,
-    ELobbyEnter,
-    ELobbyClose,
-    ELobbyKick,
-    ELobbyReady,
-    ELobbyNotReady,
-    ELobbyStart,
-    ELobbyAccountData,
-    EMatchmakingSuccess,  ///< Not supported: skipped with a warning.
-    ELobbyNotice,         ///< A line for the marshal's screen.
-};
-ENGINE_ENUM(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave, LobbyEnter,
-            LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite, RejectInvite, MatchmakingSuccess,
-            ELobbyUpdate, ELobbyLeave, ELobbyEnter, ELobbyClose, ELobbyKick, ELobbyReady, ELobbyNotReady, ELobbyStart,
-            ELobbyAccountData, EMatchmakingSuccess, ELobbyNotice)
 
 struct FriendRequestNotification : VorqNotification {
     int AccountId = 0;
@@ -171,5 +141,88 @@ struct ELobbyAccountDataNotification : VorqNotification {
     int AccountId = -1;
     std::optional<ELobbyPlayer> AccountData;  ///< Absent when the backend sent none.
 };
+
+/// A notification type and the record that its payload reads into.
+template <VorqNotificationType kType, class Payload>
+struct VorqNotificationOf {
+    static constexpr VorqNotificationType type = kType;
+    using PayloadType = Payload;
+};
+
+/// The payload of a type that this client does not act on.
+struct UnsupportedNotification {};
+
+/// The payload of every notification type. The poll's dispatch and its notifiers are built from this list, and the
+/// build fails while a type has no entry or two.
+using VorqNotificationPayloads =
+    std::tuple<VorqNotificationOf<VorqNotificationType::FriendRequest, FriendRequestNotification>,
+               VorqNotificationOf<VorqNotificationType::ResourceUpdate, ResourceUpdateNotification>,
+               VorqNotificationOf<VorqNotificationType::NewMail, NewMailNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyPlayerData, LobbyPlayerDataNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyLeave, LobbyLeaveNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyEnter, LobbyEnterNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyHost, LobbyHostNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyKick, LobbyKickNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyReady, LobbyReadyNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyNotReady, LobbyNotReadyNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyStart, LobbyStartNotification>,
+               VorqNotificationOf<VorqNotificationType::LobbyInvite, LobbyInviteNotification>,
+               VorqNotificationOf<VorqNotificationType::RejectInvite, LobbyRejectInviteNotification>,
+               VorqNotificationOf<VorqNotificationType::MatchmakingSuccess, MatchmakingSuccessNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyUpdate, ELobbyUpdateNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyLeave, ELobbyLeaveNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyEnter, ELobbyEnterNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyClose, ELobbyCloseNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyKick, ELobbyKickNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyReady, ELobbyReadyNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyNotReady, ELobbyNotReadyNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyStart, ELobbyStartNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyAccountData, ELobbyAccountDataNotification>,
+               VorqNotificationOf<VorqNotificationType::EMatchmakingSuccess, UnsupportedNotification>,
+               VorqNotificationOf<VorqNotificationType::ELobbyNotice, ELobbyNoticeNotification>>;
+
+namespace detail {
+
+template <VorqNotificationType kType, class List>
+struct FindNotification;
+
+template <VorqNotificationType kType, class... Entries>
+struct FindNotification<kType, std::tuple<Entries...>> {
+    static constexpr std::size_t index = [] {
+        std::size_t i = 0;
+        (void)((Entries::type != kType && ++i) && ...);
+        return i;
+    }();
+};
+
+template <class List>
+struct NotificationList;
+
+template <class... Entries>
+struct NotificationList<std::tuple<Entries...>> {
+    static constexpr std::size_t kSize = sizeof...(Entries);
+
+    /// Each member of the enumeration has exactly one entry.
+    static constexpr bool isComplete() {
+        for (const auto& member : engine::kEnumMembers<VorqNotificationType>) {
+            if ((std::size_t(Entries::type == member.value) + ...) != 1) return false;
+        }
+        return kSize == engine::kEnumMembers<VorqNotificationType>.size();
+    }
+};
+
+}  // namespace detail
+
+static_assert(detail::NotificationList<VorqNotificationPayloads>::isComplete(),
+              "Every notification type needs one entry in VorqNotificationPayloads");
+
+/// Where a type sits in `VorqNotificationPayloads`.
+template <VorqNotificationType kType>
+inline constexpr std::size_t kNotificationIndex = detail::FindNotification<kType, VorqNotificationPayloads>::index;
+
+/// The record that a type's payload reads into.
+template <VorqNotificationType kType>
+using VorqNotificationPayload =
+    typename std::tuple_element_t<kNotificationIndex<kType>, VorqNotificationPayloads>::PayloadType;
 
 }  // namespace kestrelfall

@@ -7,6 +7,7 @@
 
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/clock.h"
 #include "engine/core/data_error.h"
 #include "engine/core/global.h"
@@ -132,45 +133,7 @@ struct Polling {
 };
 engine::Global<Polling> polling;
 
-template <class T>
-using Notifier = VorqServerNotification::VorqNotifier<T>;
-
-struct Notifiers {
-    Notifier<FriendRequestNotification> friendRequest;
-    Notifier<ResourceUpdateNotification> resourceUpdate;
-    Notifier<NewMailNotification> newMail;
-    Notifier<LobbyPlayerDataNotification> lobbyPlayerData;
-    Notifier<LobbyLeaveNotification> lobbyLeave;
-    Notifier<LobbyEnterNotification> lobbyEnter;
-    Notifier<LobbyHostNotification> lobbyHost;
-    Notifier<LobbyKickNotification> lobbyKick;
-    Notifier<LobbyReadyNotification> lobbyReady;
-    Notifier<LobbyNotReadyNotification> lobbyNotReady;
-    Notifier<LobbyStartNotification> lobbyStart;
-    Notifier<LobbyInviteNotification> lobbyInvite;
-    Notifier<LobbyRejectInviteNotification> lobbyRejectInvite;
-    Notifier<MatchmakingSuccessNotification> matchmakingSuccess;
-    Notifier<ELobbyUpdateNotification> eLobbyUpdate;
-    Notifier<ELobbyLeaveNotification> eLobbyLeave;
-    Notifier<ELobbyEnterNotification> eLobbyEnter;
-    Notifier<ELobbyCloseNotification> eLobbyClose;
-    Notifier<ELobbyKickNotification> eLobbyKick;
-    Notifier<ELobbyReadyNotification> eLobbyReady;
-    Notifier<ELobbyNotReadyNotification> eLobbyNotReady;
-    Notifier<ELobbyStartNotification> eLobbyStart;
-    Notifier<ELobbyAccountDataNotification> eLobbyAccountData;
-    Notifier<ELobbyNoticeNotification> eLobbyNotice;
-};
-engine::Global<Notifiers> notifiers;
-
-using Dispatch = void (*)(const engine::Json& data);
-
-template <class>
-struct PayloadOf;
-template <class T>
-struct PayloadOf<engine::Event<const T&>> {
-    using Type = T;
-};
+engine::Global<VorqServerNotification::NotifierTuple> notifiers;
 
 /// "At once", also in the first seconds of game time.
 constexpr float kLongAgo = std::numeric_limits<float>::lowest();
@@ -183,33 +146,28 @@ float NextWait(const Polling& state) {
     return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
 }
 
+using Dispatch = void (*)(const engine::Json& data);
+
 /// Reads the payload only when someone listens.
-template <auto kNotifier>
+template <class Entry>
 void DispatchTo(const engine::Json& data) {
-    auto& notifier = (*notifiers).*kNotifier;
+    auto& notifier = std::get<kNotificationIndex<Entry::type>>(*notifiers);
     if (!notifier.hasHandlers()) return;
-    typename PayloadOf<std::remove_cvref_t<decltype(notifier)>>::Type payload;
+    typename Entry::PayloadType payload;
     engine::ReadJson(data, engine::Reflect(payload), engine::JsonReader::Strictness::Lenient);
     notifier.Raise(payload);
 }
 
-/// In the order of `VorqNotificationType`, which has one more member that nobody handles.
-/// Indexed by `VorqNotificationType`; null for a type that nobody handles.
-constexpr std::array<Dispatch, 25> kDispatches = {
-    DispatchTo<&Notifiers::friendRequest>,     DispatchTo<&Notifiers::resourceUpdate>,
-    DispatchTo<&Notifiers::newMail>,           DispatchTo<&Notifiers::lobbyPlayerData>,
-    DispatchTo<&Notifiers::lobbyLeave>,        DispatchTo<&Notifiers::lobbyEnter>,
-    DispatchTo<&Notifiers::lobbyHost>,         DispatchTo<&Notifiers::lobbyKick>,
-    DispatchTo<&Notifiers::lobbyReady>,        DispatchTo<&Notifiers::lobbyNotReady>,
-    DispatchTo<&Notifiers::lobbyStart>,        DispatchTo<&Notifiers::lobbyInvite>,
-    DispatchTo<&Notifiers::lobbyRejectInvite>, DispatchTo<&Notifiers::matchmakingSuccess>,
-    DispatchTo<&Notifiers::eLobbyUpdate>,      DispatchTo<&Notifiers::eLobbyLeave>,
-    DispatchTo<&Notifiers::eLobbyEnter>,       DispatchTo<&Notifiers::eLobbyClose>,
-    DispatchTo<&Notifiers::eLobbyKick>,        DispatchTo<&Notifiers::eLobbyReady>,
-    DispatchTo<&Notifiers::eLobbyNotReady>,    DispatchTo<&Notifiers::eLobbyStart>,
-    DispatchTo<&Notifiers::eLobbyAccountData>, nullptr,
-    DispatchTo<&Notifiers::eLobbyNotice>,
-};
+/// By the value of each type; none for a type that this client does not act on.
+template <class... Entries>
+constexpr auto DispatchesOf(std::tuple<Entries...>) {
+    std::array<Dispatch, sizeof...(Entries)> dispatches{};
+    ((dispatches[std::size_t(Entries::type)] =
+          std::is_same_v<typename Entries::PayloadType, UnsupportedNotification> ? nullptr : &DispatchTo<Entries>),
+     ...);
+    return dispatches;
+}
+constexpr auto kDispatches = DispatchesOf(VorqNotificationPayloads());
 
 /// None for a body that is no poll reply.
 std::optional<PingResponse> ReadPingResponse(const std::string& body) {
@@ -254,33 +212,7 @@ std::function<std::optional<VorqServerNotification::Role>()>& VorqServerNotifica
     return polling->roleOfPoll;
 }
 
-#define KESTRELFALL_NOTIFIER(Name, Payload, member) \
-    Notifier<Payload>& VorqServerNotification::Name() { return notifiers->member; }
-KESTRELFALL_NOTIFIER(OnFriendRequestNotifier, FriendRequestNotification, friendRequest)
-KESTRELFALL_NOTIFIER(OnResourceUpdateNotifier, ResourceUpdateNotification, resourceUpdate)
-KESTRELFALL_NOTIFIER(OnNewMailNotifier, NewMailNotification, newMail)
-KESTRELFALL_NOTIFIER(OnLobbyPlayerDataNotifier, LobbyPlayerDataNotification, lobbyPlayerData)
-KESTRELFALL_NOTIFIER(OnLobbyLeaveNotifier, LobbyLeaveNotification, lobbyLeave)
-KESTRELFALL_NOTIFIER(OnLobbyEnterNotifier, LobbyEnterNotification, lobbyEnter)
-KESTRELFALL_NOTIFIER(OnLobbyHostNotifier, LobbyHostNotification, lobbyHost)
-KESTRELFALL_NOTIFIER(OnLobbyKickNotifier, LobbyKickNotification, lobbyKick)
-KESTRELFALL_NOTIFIER(OnLobbyReadyNotifier, LobbyReadyNotification, lobbyReady)
-KESTRELFALL_NOTIFIER(OnLobbyNotReadyNotifier, LobbyNotReadyNotification, lobbyNotReady)
-KESTRELFALL_NOTIFIER(OnLobbyStartNotifier, LobbyStartNotification, lobbyStart)
-KESTRELFALL_NOTIFIER(OnLobbyInviteNotifier, LobbyInviteNotification, lobbyInvite)
-KESTRELFALL_NOTIFIER(OnLobbyRejectInviteNotifier, LobbyRejectInviteNotification, lobbyRejectInvite)
-KESTRELFALL_NOTIFIER(OnMatchmakingSuccessNotifier, MatchmakingSuccessNotification, matchmakingSuccess)
-KESTRELFALL_NOTIFIER(OnELobbyUpdateNotifier, ELobbyUpdateNotification, eLobbyUpdate)
-KESTRELFALL_NOTIFIER(OnELobbyLeaveNotifier, ELobbyLeaveNotification, eLobbyLeave)
-KESTRELFALL_NOTIFIER(OnELobbyEnterNotifier, ELobbyEnterNotification, eLobbyEnter)
-KESTRELFALL_NOTIFIER(OnELobbyCloseNotifier, ELobbyCloseNotification, eLobbyClose)
-KESTRELFALL_NOTIFIER(OnELobbyKickNotifier, ELobbyKickNotification, eLobbyKick)
-KESTRELFALL_NOTIFIER(OnELobbyReadyNotifier, ELobbyReadyNotification, eLobbyReady)
-KESTRELFALL_NOTIFIER(OnELobbyNotReadyNotifier, ELobbyNotReadyNotification, eLobbyNotReady)
-KESTRELFALL_NOTIFIER(OnELobbyStartNotifier, ELobbyStartNotification, eLobbyStart)
-KESTRELFALL_NOTIFIER(OnELobbyPlayerDataNotifier, ELobbyAccountDataNotification, eLobbyAccountData)
-KESTRELFALL_NOTIFIER(OnELobbyNoticeNotifier, ELobbyNoticeNotification, eLobbyNotice)
-#undef KESTRELFALL_NOTIFIER
+VorqServerNotification::NotifierTuple& VorqServerNotification::Notifiers() { return *notifiers; }
 
 void VorqServerNotification::StartNotification() {
     if (VorqManager* manager = VorqManager::registered()) {
@@ -344,7 +276,8 @@ void VorqServerNotification::Ping() {
         if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
         QueueNextPing();
     };
-    VorqWebRequest::MakeRawAPICall(role ? role->path : "Client/Ping", std::move(header), onReply, onError);
+    VorqWebRequest::MakeRawAPICall(role ? role->path : std::string(api::kPing.path), std::move(header), onReply,
+                                   onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
@@ -356,10 +289,10 @@ void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
         polling->lastDispatchedId = notification.NotificationId;
         engine::log::Info("Notification received : {}", notification.Type);
         const auto type = engine::ParseEnum<VorqNotificationType>(notification.Type);
-        const auto index = type ? static_cast<std::size_t>(*type) : kDispatches.size();
-        if (index < kDispatches.size() && kDispatches[index]) {
+        const Dispatch dispatch = type ? kDispatches[static_cast<std::size_t>(*type)] : nullptr;
+        if (dispatch) {
             try {
-                kDispatches[index](notification.Data);
+                dispatch(notification.Data);
             } catch (const std::exception& failure) {
                 // One bad payload or handler costs its own notification, and polling goes on.
                 VorqDebug::LogError(fmt::format("Notification {} failed: {}", notification.Type, failure.what()), false,

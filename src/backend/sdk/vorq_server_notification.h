@@ -32,6 +32,14 @@ struct PingResponse : VorqResponse {
 struct VorqServerNotification {
     template <class T>
     using VorqNotifier = engine::Event<const T&>;
+    /// A notifier for each entry of `VorqNotificationPayloads`, in its order.
+    template <class List>
+    struct NotifierSet;
+    template <class... Entries>
+    struct NotifierSet<std::tuple<Entries...>> {
+        using Type = std::tuple<VorqNotifier<typename Entries::PayloadType>...>;
+    };
+    using NotifierTuple = NotifierSet<VorqNotificationPayloads>::Type;
 
     /// Where an esport role polls, and with what authorisation; none for the player's own.
     struct Role {
@@ -57,35 +65,41 @@ struct VorqServerNotification {
     /// Set by the esport lobby, whose marshal and observers poll on their own paths.
     static std::function<std::optional<Role>()>& RoleOfPoll();
 
-    static VorqNotifier<FriendRequestNotification>& OnFriendRequestNotifier();
-    static VorqNotifier<ResourceUpdateNotification>& OnResourceUpdateNotifier();
-    static VorqNotifier<NewMailNotification>& OnNewMailNotifier();
-    static VorqNotifier<LobbyPlayerDataNotification>& OnLobbyPlayerDataNotifier();
-    static VorqNotifier<LobbyLeaveNotification>& OnLobbyLeaveNotifier();
-    static VorqNotifier<LobbyEnterNotification>& OnLobbyEnterNotifier();
-    static VorqNotifier<LobbyHostNotification>& OnLobbyHostNotifier();
-    static VorqNotifier<LobbyKickNotification>& OnLobbyKickNotifier();
-    static VorqNotifier<LobbyReadyNotification>& OnLobbyReadyNotifier();
-    static VorqNotifier<LobbyNotReadyNotification>& OnLobbyNotReadyNotifier();
-    static VorqNotifier<LobbyStartNotification>& OnLobbyStartNotifier();
-    static VorqNotifier<LobbyInviteNotification>& OnLobbyInviteNotifier();
-    static VorqNotifier<LobbyRejectInviteNotification>& OnLobbyRejectInviteNotifier();
-    static VorqNotifier<MatchmakingSuccessNotification>& OnMatchmakingSuccessNotifier();
-    static VorqNotifier<ELobbyAccountDataNotification>& OnELobbyPlayerDataNotifier();
-    static VorqNotifier<ELobbyLeaveNotification>& OnELobbyLeaveNotifier();
-    static VorqNotifier<ELobbyEnterNotification>& OnELobbyEnterNotifier();
-    static VorqNotifier<ELobbyKickNotification>& OnELobbyKickNotifier();
-    static VorqNotifier<ELobbyReadyNotification>& OnELobbyReadyNotifier();
-    static VorqNotifier<ELobbyNotReadyNotification>& OnELobbyNotReadyNotifier();
-    static VorqNotifier<ELobbyStartNotification>& OnELobbyStartNotifier();
-    static VorqNotifier<ELobbyCloseNotification>& OnELobbyCloseNotifier();
-    static VorqNotifier<ELobbyUpdateNotification>& OnELobbyUpdateNotifier();
-    static VorqNotifier<ELobbyNoticeNotification>& OnELobbyNoticeNotifier();
+    /// The notifier of one type, which services add their handlers to.
+    template <VorqNotificationType kType>
+    static VorqNotifier<VorqNotificationPayload<kType>>& On() {
+        return std::get<kNotificationIndex<kType>>(Notifiers());
+    }
+    static auto& OnFriendRequestNotifier() { return On<VorqNotificationType::FriendRequest>(); }
+    static auto& OnResourceUpdateNotifier() { return On<VorqNotificationType::ResourceUpdate>(); }
+    static auto& OnNewMailNotifier() { return On<VorqNotificationType::NewMail>(); }
+    static auto& OnLobbyPlayerDataNotifier() { return On<VorqNotificationType::LobbyPlayerData>(); }
+    static auto& OnLobbyLeaveNotifier() { return On<VorqNotificationType::LobbyLeave>(); }
+    static auto& OnLobbyEnterNotifier() { return On<VorqNotificationType::LobbyEnter>(); }
+    static auto& OnLobbyHostNotifier() { return On<VorqNotificationType::LobbyHost>(); }
+    static auto& OnLobbyKickNotifier() { return On<VorqNotificationType::LobbyKick>(); }
+    static auto& OnLobbyReadyNotifier() { return On<VorqNotificationType::LobbyReady>(); }
+    static auto& OnLobbyNotReadyNotifier() { return On<VorqNotificationType::LobbyNotReady>(); }
+    static auto& OnLobbyStartNotifier() { return On<VorqNotificationType::LobbyStart>(); }
+    static auto& OnLobbyInviteNotifier() { return On<VorqNotificationType::LobbyInvite>(); }
+    static auto& OnLobbyRejectInviteNotifier() { return On<VorqNotificationType::RejectInvite>(); }
+    static auto& OnMatchmakingSuccessNotifier() { return On<VorqNotificationType::MatchmakingSuccess>(); }
+    static auto& OnELobbyPlayerDataNotifier() { return On<VorqNotificationType::ELobbyAccountData>(); }
+    static auto& OnELobbyLeaveNotifier() { return On<VorqNotificationType::ELobbyLeave>(); }
+    static auto& OnELobbyEnterNotifier() { return On<VorqNotificationType::ELobbyEnter>(); }
+    static auto& OnELobbyKickNotifier() { return On<VorqNotificationType::ELobbyKick>(); }
+    static auto& OnELobbyReadyNotifier() { return On<VorqNotificationType::ELobbyReady>(); }
+    static auto& OnELobbyNotReadyNotifier() { return On<VorqNotificationType::ELobbyNotReady>(); }
+    static auto& OnELobbyStartNotifier() { return On<VorqNotificationType::ELobbyStart>(); }
+    static auto& OnELobbyCloseNotifier() { return On<VorqNotificationType::ELobbyClose>(); }
+    static auto& OnELobbyUpdateNotifier() { return On<VorqNotificationType::ELobbyUpdate>(); }
+    static auto& OnELobbyNoticeNotifier() { return On<VorqNotificationType::ELobbyNotice>(); }
 
     /// For the poll's own reply.
     static void ReceivedNotification(const PingResponse& reply);
 
 private:
+    static NotifierTuple& Notifiers();
     static void UpdateNotification();
     static void Ping();
     static void QueueNextPing();

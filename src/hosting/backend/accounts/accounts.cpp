@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/resources.h"
@@ -18,8 +19,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -332,42 +331,38 @@ void Accounts::AddRoutes() {
     auto androidFields = deviceFields;
     androidFields.push_back({.name = "AndroidDeviceId", .maxLength = kMaxIdBytes});
     androidFields.push_back({.name = "AndroidDevice", .maxLength = 256});
-    _api.Add("Client/LoginWithAndroidDeviceID", Access::Anyone, Verb::Write, androidFields,
-             byDevice("android", "AndroidDeviceId"));
+    _api.Add(api::kLoginWithAndroidDeviceId, androidFields, byDevice("android", "AndroidDeviceId"));
     auto iosFields = deviceFields;
     iosFields.push_back({.name = "DeviceId", .maxLength = kMaxIdBytes});
     iosFields.push_back({.name = "DeviceModel", .maxLength = 256});
-    _api.Add("Client/LoginWithIOSDeviceID", Access::Anyone, Verb::Write, iosFields, byDevice("ios", "DeviceId"));
-    _api.Add("Client/LoginWithCustomID", Access::Anyone, Verb::Write,
+    _api.Add(api::kLoginWithIosDeviceId, iosFields, byDevice("ios", "DeviceId"));
+    _api.Add(api::kLoginWithCustomId,
              {{.name = "CustomId", .maxLength = kMaxIdBytes}, {.name = "CreateAccount", .kind = Kind::Bool}},
              byDevice("custom", "CustomId"));
 
-    _api.Add("Client/LoginWithToken", Access::Anyone, Verb::Write, {{.name = "Token", .maxLength = 64}},
-             [this](Call& call) -> Reply {
-                 const std::string& token = call.Text("Token");
-                 const auto account = token.empty()
-                                          ? std::nullopt
-                                          : _database.QueryInt("SELECT account_id FROM login_tokens WHERE digest = ?",
-                                                               {std::string_view(secrets::Digest(token))});
-                 if (!account || !Exists(*account))
-                     return Refuse(Code::InvalidLoginToken, "This sign-in has expired; sign in with your e-mail");
-                 Database::Transaction transaction(_database);
-                 // The client keeps the token that the reply names: after a sign-out it holds none of its own.
-                 Json reply = SignIn(*account, call.now, secrets::Digest(token), token);
-                 transaction.Commit();
-                 return reply;
-             });
+    _api.Add(api::kLoginWithToken, {{.name = "Token", .maxLength = 64}}, [this](Call& call) -> Reply {
+        const std::string& token = call.Text("Token");
+        const auto account = token.empty() ? std::nullopt
+                                           : _database.QueryInt("SELECT account_id FROM login_tokens WHERE digest = ?",
+                                                                {std::string_view(secrets::Digest(token))});
+        if (!account || !Exists(*account))
+            return Refuse(Code::InvalidLoginToken, "This sign-in has expired; sign in with your e-mail");
+        Database::Transaction transaction(_database);
+        // The client keeps the token that the reply names: after a sign-out it holds none of its own.
+        Json reply = SignIn(*account, call.now, secrets::Digest(token), token);
+        transaction.Commit();
+        return reply;
+    });
 
     // A code for signing in: whoever can read the mail may have the account of that address, or a new one.
-    _api.Add("Client/RequestEmailOTP", Access::Anyone, Verb::Write, {{.name = "Email", .maxLength = 254}},
-             [this](Call& call) -> Reply {
-                 const auto email = EmailAddressOf(call.Text("Email"));
-                 if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
-                 return SendCode("signin", *email, 0, call.now);
-             });
+    _api.Add(api::kRequestEmailOtp, {{.name = "Email", .maxLength = 254}}, [this](Call& call) -> Reply {
+        const auto email = EmailAddressOf(call.Text("Email"));
+        if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
+        return SendCode("signin", *email, 0, call.now);
+    });
     _api.Add(
-        "Client/RequestToken", Access::Anyone, Verb::Write,
-        {{.name = "Email", .maxLength = 254}, {.name = "OTP", .maxLength = 16}}, [this](Call& call) -> Reply {
+        api::kRequestToken, {{.name = "Email", .maxLength = 254}, {.name = "OTP", .maxLength = 16}},
+        [this](Call& call) -> Reply {
             const auto email = EmailAddressOf(call.Text("Email"));
             if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
             Database::Transaction transaction(_database);
@@ -385,8 +380,7 @@ void Accounts::AddRoutes() {
             return reply;
         });
 
-    _api.Add("Client/LoginWithEmailAddress", Access::Anyone, Verb::Write,
-             {{.name = "Email", .maxLength = 254}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kLoginWithEmailAddress, {{.name = "Email", .maxLength = 254}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) -> Reply {
                  const auto email = EmailAddressOf(call.Text("Email"));
                  std::optional<std::int64_t> account;
@@ -405,7 +399,7 @@ void Accounts::AddRoutes() {
                  transaction.Commit();
                  return reply;
              });
-    _api.Add("Client/RegisterAccount", Access::Anyone, Verb::Write,
+    _api.Add(api::kRegisterAccount,
              {{.name = "DisplayName", .maxLength = 72},
               {.name = "Username", .maxLength = 32},
               {.name = "Email", .maxLength = 254},
@@ -413,86 +407,77 @@ void Accounts::AddRoutes() {
               {.name = "RequireBothUsernameAndEmail", .kind = Kind::Bool}},
              [this](Call& call) -> Reply { return Register(call); });
 
-    _api.Add("Client/Logout", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kLogout, {}, [this](Call& call) -> Reply {
         _api.tickets().Revoke(call.request.BearerToken());
         return EmptyReply();
     });
 
-    _api.Add("Client/Profile/Info", Access::Player, Verb::Read, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kProfileInfo, {}, [this](Call& call) -> Reply {
         return LoginResponseOf(*Load(call.accountId), call.request.BearerToken(), {});
     });
-    _api.Add("Client/Profile/GetPlayerProfile", Access::Player, Verb::Read,
-             {{.name = "AccountId", .kind = Kind::Int, .min = -1}}, [this](Call& call) -> Reply {
-                 const std::int64_t accountId = call.Int("AccountId");
-                 auto record = PublicRecordOf(accountId, call.now);
-                 if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
-                 return Json(Json::Object{
-                     {"player", std::move(*record)},
-                     {"Exp", _resources.Quantity(accountId, "PlayerExp")},
-                     {"Level", _resources.Quantity(accountId, "PlayerLevel")},
-                     {"Heros", Resources::ToJson(_resources.OfType(accountId, ResourceType::Hero))},
-                     {"Statistic", Resources::ToJson(_resources.OfType(accountId, ResourceType::Statistic))}});
-             });
-    _api.Add("Client/Profile/UpdateDisplayName", Access::Player, Verb::Write,
-             {{.name = "DisplayName", .maxLength = 72}}, [this](Call& call) -> Reply {
-                 const std::string& name = call.Text("DisplayName");
-                 if (!IsDisplayName(name))
-                     return Refuse(Code::InvalidName, "A name has 1 to 24 letters and no blank at either end");
-                 _database.Execute("UPDATE accounts SET display_name = ? WHERE id = ?",
-                                   {std::string_view(name), call.accountId});
-                 return EmptyReply();
-             });
-    _api.Add("Client/Profile/UpdateAccountData", Access::Player, Verb::Write,
-             {{.name = "AccountData", .kind = Kind::Object}}, [this](Call& call) -> Reply {
-                 const engine::Json* given = call.body.Find("AccountData");
-                 const auto data = AccountDataOf(given ? *given : Json());
-                 if (!data)
-                     return Refuse(Code::InvalidRequest,
-                                   "Account data holds \"Public\" and \"Private\", each a map of short texts");
-                 if (auto refused = LoadoutRefusal(call.accountId, (*data)["Public"]))
-                     return Refuse(Code::NotOwned, *refused);
-                 const std::string text = data->Dump();
-                 _database.Execute("UPDATE accounts SET data = ? WHERE id = ?",
-                                   {std::string_view(text), call.accountId});
-                 return LoginResponseOf(*Load(call.accountId), call.request.BearerToken(), {});
-             });
+    _api.Add(
+        api::kGetPlayerProfile, {{.name = "AccountId", .kind = Kind::Int, .min = -1}}, [this](Call& call) -> Reply {
+            const std::int64_t accountId = call.Int("AccountId");
+            auto record = PublicRecordOf(accountId, call.now);
+            if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
+            return Json(
+                Json::Object{{"player", std::move(*record)},
+                             {"Exp", _resources.Quantity(accountId, "PlayerExp")},
+                             {"Level", _resources.Quantity(accountId, "PlayerLevel")},
+                             {"Heros", Resources::ToJson(_resources.OfType(accountId, ResourceType::Hero))},
+                             {"Statistic", Resources::ToJson(_resources.OfType(accountId, ResourceType::Statistic))}});
+        });
+    _api.Add(api::kUpdateDisplayName, {{.name = "DisplayName", .maxLength = 72}}, [this](Call& call) -> Reply {
+        const std::string& name = call.Text("DisplayName");
+        if (!IsDisplayName(name))
+            return Refuse(Code::InvalidName, "A name has 1 to 24 letters and no blank at either end");
+        _database.Execute("UPDATE accounts SET display_name = ? WHERE id = ?",
+                          {std::string_view(name), call.accountId});
+        return EmptyReply();
+    });
+    _api.Add(api::kUpdateAccountData, {{.name = "AccountData", .kind = Kind::Object}}, [this](Call& call) -> Reply {
+        const engine::Json* given = call.body.Find("AccountData");
+        const auto data = AccountDataOf(given ? *given : Json());
+        if (!data)
+            return Refuse(Code::InvalidRequest,
+                          "Account data holds \"Public\" and \"Private\", each a map of short texts");
+        if (auto refused = LoadoutRefusal(call.accountId, (*data)["Public"])) return Refuse(Code::NotOwned, *refused);
+        const std::string text = data->Dump();
+        _database.Execute("UPDATE accounts SET data = ? WHERE id = ?", {std::string_view(text), call.accountId});
+        return LoginResponseOf(*Load(call.accountId), call.request.BearerToken(), {});
+    });
 
     // Binding a guest to an address: the code goes to the address, and only this account may use it.
-    _api.Add("Client/Profile/Link/Email", Access::Player, Verb::Write, {{.name = "Email", .maxLength = 254}},
-             [this](Call& call) -> Reply {
-                 const auto email = EmailAddressOf(call.Text("Email"));
-                 if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
-                 const auto owner =
-                     _database.QueryInt("SELECT id FROM accounts WHERE email = ?", {std::string_view(*email)});
-                 if (owner && *owner != call.accountId)
-                     return Refuse(Code::EmailTaken, "Another account has this e-mail address");
-                 return SendCode("link", *email, call.accountId, call.now);
-             });
-    _api.Add("Client/Profile/Link/Email/Verify", Access::Player, Verb::Write, {{.name = "OTP", .maxLength = 16}},
-             [this](Call& call) -> Reply {
-                 const auto email = EmailAddressOf(call.request.Header("Email"));
-                 if (!email) return Refuse(Code::InvalidEmail, "The header \"Email\" holds no e-mail address");
-                 Database::Transaction transaction(_database);
-                 if (auto refused = UseCode("link", *email, call.accountId, call.Text("OTP"), call.now)) {
-                     transaction.Commit();
-                     return *refused;
-                 }
-                 const auto owner =
-                     _database.QueryInt("SELECT id FROM accounts WHERE email = ?", {std::string_view(*email)});
-                 if (owner && *owner != call.accountId)
-                     return Refuse(Code::EmailTaken, "Another account has this e-mail address");
-                 _database.Execute("UPDATE accounts SET email = ? WHERE id = ?",
-                                   {std::string_view(*email), call.accountId});
-                 // The device no longer signs in to the bound account: its token does.
-                 _database.Execute("DELETE FROM devices WHERE account_id = ?", {call.accountId});
-                 const std::string token = IssueLoginToken(call.accountId, call.now);
-                 Json reply = LoginResponseOf(*Load(call.accountId), call.request.BearerToken(), token);
-                 transaction.Commit();
-                 return reply;
-             });
+    _api.Add(api::kLinkEmail, {{.name = "Email", .maxLength = 254}}, [this](Call& call) -> Reply {
+        const auto email = EmailAddressOf(call.Text("Email"));
+        if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
+        const auto owner = _database.QueryInt("SELECT id FROM accounts WHERE email = ?", {std::string_view(*email)});
+        if (owner && *owner != call.accountId)
+            return Refuse(Code::EmailTaken, "Another account has this e-mail address");
+        return SendCode("link", *email, call.accountId, call.now);
+    });
+    _api.Add(api::kVerifyLinkedEmail, {{.name = "OTP", .maxLength = 16}}, [this](Call& call) -> Reply {
+        const auto email = EmailAddressOf(call.request.Header("Email"));
+        if (!email) return Refuse(Code::InvalidEmail, "The header \"Email\" holds no e-mail address");
+        Database::Transaction transaction(_database);
+        if (auto refused = UseCode("link", *email, call.accountId, call.Text("OTP"), call.now)) {
+            transaction.Commit();
+            return *refused;
+        }
+        const auto owner = _database.QueryInt("SELECT id FROM accounts WHERE email = ?", {std::string_view(*email)});
+        if (owner && *owner != call.accountId)
+            return Refuse(Code::EmailTaken, "Another account has this e-mail address");
+        _database.Execute("UPDATE accounts SET email = ? WHERE id = ?", {std::string_view(*email), call.accountId});
+        // The device no longer signs in to the bound account: its token does.
+        _database.Execute("DELETE FROM devices WHERE account_id = ?", {call.accountId});
+        const std::string token = IssueLoginToken(call.accountId, call.now);
+        Json reply = LoginResponseOf(*Load(call.accountId), call.request.BearerToken(), token);
+        transaction.Commit();
+        return reply;
+    });
 
     _api.AddRaw(
-        "Client/Ping", Access::Player, Verb::Write,
+        api::kPing,
         {{.name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()}},
         [this](Call& call) {
             NotePoll(call.accountId, call.now);

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
@@ -14,8 +15,6 @@
 
 namespace kestrelfall::backend {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -102,39 +101,36 @@ bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now)
 }
 
 void Economy::AddRoutes() {
-    _api.Add("Client/Resource/ByType", Access::Player, Verb::Read, {{.name = "Type", .maxLength = 16}},
+    _api.Add(api::kResourcesByType, {{.name = "Type", .maxLength = 16}}, [this](Call& call) -> Reply {
+        const auto type = ResourceTypeNamed(call.Text("Type"));
+        if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
+        return engine::Json(
+            engine::Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
+    });
+
+    _api.AddRaw(api::kConfig, {}, [this](Call&) { return http::Response::Json(200, _configuration); });
+
+    _api.Add(api::kShopBuy, {{.name = "PackageName", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const auto package = _tables->packages.find(call.Text("PackageName"));
+        if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
+        const Json& items = ArrayOr(package->second, "Item");
+        const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
+        for (const Json& rule : items.items()) {
+            const auto item = rules::Evaluate(rule, quantityOf, call.now);
+            if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
+                return Refuse(Code::AlreadyOwned, "You own that already");
+        }
+        Database::Transaction transaction(_api.database());
+        if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
+            return Refuse(Code::InsufficientResources, "You cannot afford that");
+        if (!Grant(call.accountId, items, call.now))
+            return Refuse(Code::LimitReached, "You cannot hold any more of that");
+        transaction.Commit();
+        return EmptyReply();
+    });
+
+    _api.Add(api::kGearUpgrade, {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}},
              [this](Call& call) -> Reply {
-                 const auto type = ResourceTypeNamed(call.Text("Type"));
-                 if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
-                 return engine::Json(
-                     engine::Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
-             });
-
-    _api.AddRaw("Client/Config", Access::Player, Verb::Read, {},
-                [this](Call&) { return http::Response::Json(200, _configuration); });
-
-    _api.Add("Client/Shop/Buy", Access::Player, Verb::Write, {{.name = "PackageName", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const auto package = _tables->packages.find(call.Text("PackageName"));
-                 if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
-                 const Json& items = ArrayOr(package->second, "Item");
-                 const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
-                 for (const Json& rule : items.items()) {
-                     const auto item = rules::Evaluate(rule, quantityOf, call.now);
-                     if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
-                         return Refuse(Code::AlreadyOwned, "You own that already");
-                 }
-                 Database::Transaction transaction(_api.database());
-                 if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
-                     return Refuse(Code::InsufficientResources, "You cannot afford that");
-                 if (!Grant(call.accountId, items, call.now))
-                     return Refuse(Code::LimitReached, "You cannot hold any more of that");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
-
-    _api.Add("Client/Gear/Upgrade", Access::Player, Verb::Write,
-             {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}}, [this](Call& call) -> Reply {
                  const std::string& gearId = call.Text("ResourceId");
                  const auto gears = _resources.OfType(call.accountId, ResourceType::Gear);
                  const auto held = std::ranges::find(gears, gearId, &Resources::Entry::id);
@@ -151,7 +147,7 @@ void Economy::AddRoutes() {
                  return EmptyReply();
              });
 
-    _api.Add("Client/Progression/Claim", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kProgressionClaim, {}, [this](Call& call) -> Reply {
         const std::int64_t claimed = _resources.Quantity(call.accountId, kClaimCount);
         if (claimed >= std::ssize(_tables->levelRewards))
             return Refuse(Code::AlreadyClaimed, "Every level reward is claimed");
@@ -167,15 +163,14 @@ void Economy::AddRoutes() {
     });
 
     // The store's side: it sells a product of the catalogue and answers its signed receipt.
-    _api.Add("Store/Google/Purchase", Access::Player, Verb::Write, {{.name = "productId", .maxLength = 128}},
-             [this](Call& call) -> Reply {
-                 const std::string& productId = call.Text("productId");
-                 if (!_tables->storeProducts.contains(productId))
-                     return Refuse(Code::NotFound, "The store sells no such product");
-                 return _receipts.Sell(productId, call.accountId, call.now * 1000);
-             });
+    _api.Add(api::kStorePurchase, {{.name = "productId", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const std::string& productId = call.Text("productId");
+        if (!_tables->storeProducts.contains(productId))
+            return Refuse(Code::NotFound, "The store sells no such product");
+        return _receipts.Sell(productId, call.accountId, call.now * 1000);
+    });
 
-    _api.Add("Client/Billing/Google", Access::Player, Verb::Write,
+    _api.Add(api::kGoogleBilling,
              {{.name = "productId", .maxLength = 128}, {.name = "purchaseToken", .maxLength = 1024}},
              [this](Call& call) -> Reply {
                  const auto order = _receipts.Verify(call.Text("purchaseToken"));
@@ -200,11 +195,11 @@ void Economy::AddRoutes() {
                  return EmptyReply();
              });
 
-    _api.Add(
-        "Client/Billing/Apple", Access::Player, Verb::Write, {{.name = "receiptData", .maxLength = 4096}},
-        [](Call&) -> Reply { return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store"); });
+    _api.Add(api::kAppleBilling, {{.name = "receiptData", .maxLength = 4096}}, [](Call&) -> Reply {
+        return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store");
+    });
 
-    _api.Add("Client/Admin/AddResources", Access::Player, Verb::Write,
+    _api.Add(api::kAddResources,
              {{.name = "AdminAPIToken", .maxLength = 64},
               {.name = "ResourceId", .maxLength = Resources::kMaxIdBytes},
               {.name = "Type", .maxLength = 16},

@@ -55,7 +55,7 @@ std::optional<Resources::Change> Resources::Adjust(std::int64_t accountId, std::
         "INSERT INTO resources (account_id, resource_id, type, quantity) VALUES (?, ?, ?, ?) "
         "ON CONFLICT (account_id, resource_id) DO UPDATE SET quantity = excluded.quantity, type = excluded.type",
         {accountId, resourceId, std::int64_t(type), final});
-    _notifications.Queue(accountId, "ResourceUpdate",
+    _notifications.Queue(accountId, Notice::ResourceUpdate,
                          engine::Json(engine::Json::Object{{"ResourceId", std::string(resourceId)},
                                                            {"Original", original},
                                                            {"Adjustment", adjustment},

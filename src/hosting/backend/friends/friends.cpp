@@ -1,5 +1,6 @@
 #include "hosting/backend/friends/friends.h"
 
+#include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/service/client_api.h"
 #include "hosting/backend/service/notifications.h"
@@ -8,8 +9,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -54,85 +53,78 @@ void Friends::AddRoutes() {
     };
     const char* kFriendCount = "SELECT COUNT(*) FROM friendships WHERE account_id = ?";
 
-    _api.Add("Client/Friend/Find", Access::Player, Verb::Read, {{.name = "AccountId", .kind = Kind::Int, .min = -1}},
-             [this](Call& call) -> Reply {
-                 auto record = _accounts.PublicRecordOf(call.Int("AccountId"), call.now);
-                 if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
-                 return std::move(*record);
-             });
+    _api.Add(api::kFindFriend, {{.name = "AccountId", .kind = Kind::Int, .min = -1}}, [this](Call& call) -> Reply {
+        auto record = _accounts.PublicRecordOf(call.Int("AccountId"), call.now);
+        if (!record) return Refuse(Code::UnknownAccount, "There is no player with this id");
+        return std::move(*record);
+    });
 
-    _api.Add("Client/Friend/SendFriendRequest", Access::Player, Verb::Write, {kPlayerId},
-             [=, this, &database = _api.database()](Call& call) -> Reply {
-                 const std::int64_t other = call.Int("PlayerId");
-                 if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot befriend yourself");
-                 if (!_accounts.Exists(other)) return Refuse(Code::UnknownAccount, "There is no player with this id");
-                 if (areFriends(call.accountId, other)) return Refuse(Code::AlreadyFriends, "You are friends already");
-                 if (count(kFriendCount, call.accountId) >= kMaxFriends || count(kFriendCount, other) >= kMaxFriends)
-                     return Refuse(Code::FriendLimit, "A player may have at most 100 friends");
-                 Database::Transaction transaction(database);
-                 const bool isAsked = database
-                                          .QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?",
-                                                    {other, call.accountId})
-                                          .has_value();
-                 if (isAsked) {
-                     befriend(call.accountId, other, call.now);
-                 } else if (!database.QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?",
-                                               {call.accountId, other})) {
-                     if (count("SELECT COUNT(*) FROM friend_requests WHERE to_id = ?", other) >= kMaxPendingRequests ||
-                         count("SELECT COUNT(*) FROM friend_requests WHERE from_id = ?", call.accountId) >=
-                             kMaxPendingRequests)
-                         return Refuse(Code::LimitReached, "Too many friend requests are waiting");
-                     database.Execute("INSERT INTO friend_requests (from_id, to_id, created) VALUES (?, ?, ?)",
-                                      {call.accountId, other, call.now});
-                     _notifications.Queue(other, "FriendRequest",
-                                          Json(Json::Object{{"AccountId", call.accountId},
-                                                            {"DisplayName", _accounts.DisplayNameOf(call.accountId)}}));
-                 }
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+    _api.Add(api::kSendFriendRequest, {kPlayerId}, [=, this, &database = _api.database()](Call& call) -> Reply {
+        const std::int64_t other = call.Int("PlayerId");
+        if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot befriend yourself");
+        if (!_accounts.Exists(other)) return Refuse(Code::UnknownAccount, "There is no player with this id");
+        if (areFriends(call.accountId, other)) return Refuse(Code::AlreadyFriends, "You are friends already");
+        if (count(kFriendCount, call.accountId) >= kMaxFriends || count(kFriendCount, other) >= kMaxFriends)
+            return Refuse(Code::FriendLimit, "A player may have at most 100 friends");
+        Database::Transaction transaction(database);
+        const bool isAsked =
+            database.QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?", {other, call.accountId})
+                .has_value();
+        if (isAsked) {
+            befriend(call.accountId, other, call.now);
+        } else if (!database.QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?",
+                                      {call.accountId, other})) {
+            if (count("SELECT COUNT(*) FROM friend_requests WHERE to_id = ?", other) >= kMaxPendingRequests ||
+                count("SELECT COUNT(*) FROM friend_requests WHERE from_id = ?", call.accountId) >= kMaxPendingRequests)
+                return Refuse(Code::LimitReached, "Too many friend requests are waiting");
+            database.Execute("INSERT INTO friend_requests (from_id, to_id, created) VALUES (?, ?, ?)",
+                             {call.accountId, other, call.now});
+            _notifications.Queue(other, Notice::FriendRequest,
+                                 Json(Json::Object{{"AccountId", call.accountId},
+                                                   {"DisplayName", _accounts.DisplayNameOf(call.accountId)}}));
+        }
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Friend/AcceptFriendRequest", Access::Player, Verb::Write, {kPlayerId},
-             [=, &database = _api.database()](Call& call) -> Reply {
-                 const std::int64_t other = call.Int("PlayerId");
-                 if (!database.QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?",
-                                        {other, call.accountId}))
-                     return Refuse(Code::NoSuchRequest, "This player has not asked to be your friend");
-                 if (count(kFriendCount, call.accountId) >= kMaxFriends || count(kFriendCount, other) >= kMaxFriends)
-                     return Refuse(Code::FriendLimit, "A player may have at most 100 friends");
-                 Database::Transaction transaction(database);
-                 befriend(call.accountId, other, call.now);
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+    _api.Add(api::kAcceptFriendRequest, {kPlayerId}, [=, &database = _api.database()](Call& call) -> Reply {
+        const std::int64_t other = call.Int("PlayerId");
+        if (!database.QueryInt("SELECT 1 FROM friend_requests WHERE from_id = ? AND to_id = ?",
+                               {other, call.accountId}))
+            return Refuse(Code::NoSuchRequest, "This player has not asked to be your friend");
+        if (count(kFriendCount, call.accountId) >= kMaxFriends || count(kFriendCount, other) >= kMaxFriends)
+            return Refuse(Code::FriendLimit, "A player may have at most 100 friends");
+        Database::Transaction transaction(database);
+        befriend(call.accountId, other, call.now);
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Friend/RejectFriendRequest", Access::Player, Verb::Write, {kPlayerId},
-             [&database = _api.database()](Call& call) -> Reply {
-                 if (database.Execute("DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?",
-                                      {call.Int("PlayerId"), call.accountId}) == 0)
-                     return Refuse(Code::NoSuchRequest, "This player has not asked to be your friend");
-                 return EmptyReply();
-             });
+    _api.Add(api::kRejectFriendRequest, {kPlayerId}, [&database = _api.database()](Call& call) -> Reply {
+        if (database.Execute("DELETE FROM friend_requests WHERE from_id = ? AND to_id = ?",
+                             {call.Int("PlayerId"), call.accountId}) == 0)
+            return Refuse(Code::NoSuchRequest, "This player has not asked to be your friend");
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Friend/DeleteFriend", Access::Player, Verb::Write, {kPlayerId},
-             [&database = _api.database()](Call& call) -> Reply {
-                 const std::int64_t other = call.Int("PlayerId");
-                 Database::Transaction transaction(database);
-                 const int removed = database.Execute(
-                     "DELETE FROM friendships WHERE (account_id = ? AND friend_id = ?) OR "
-                     "(account_id = ? AND friend_id = ?)",
-                     {call.accountId, other, other, call.accountId});
-                 if (removed == 0) return Refuse(Code::NotFound, "This player is not your friend");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+    _api.Add(api::kDeleteFriend, {kPlayerId}, [&database = _api.database()](Call& call) -> Reply {
+        const std::int64_t other = call.Int("PlayerId");
+        Database::Transaction transaction(database);
+        const int removed = database.Execute(
+            "DELETE FROM friendships WHERE (account_id = ? AND friend_id = ?) OR "
+            "(account_id = ? AND friend_id = ?)",
+            {call.accountId, other, other, call.accountId});
+        if (removed == 0) return Refuse(Code::NotFound, "This player is not your friend");
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Friend/GetFriendList", Access::Player, Verb::Read, {}, [=](Call& call) -> Reply {
+    _api.Add(api::kFriendList, {}, [=](Call& call) -> Reply {
         return Json(Json::Object{
             {"FriendList",
              listOf("SELECT friend_id FROM friendships WHERE account_id = ? ORDER BY created, friend_id", call)}});
     });
-    _api.Add("Client/Friend/GetFriendRequestList", Access::Player, Verb::Read, {}, [=](Call& call) -> Reply {
+    _api.Add(api::kFriendRequestList, {}, [=](Call& call) -> Reply {
         return Json(Json::Object{
             {"RequestList",
              listOf("SELECT from_id FROM friend_requests WHERE to_id = ? ORDER BY created, from_id", call)}});

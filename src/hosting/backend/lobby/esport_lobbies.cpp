@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/http/message.h"
@@ -19,8 +20,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -51,11 +50,6 @@ std::string TeamName(const std::string& names, int team) {
     const std::size_t bar = names.find('|');
     if (bar == std::string::npos) return kTeamTypes[team];
     return team == 0 ? names.substr(0, bar) : names.substr(bar + 1);
-}
-
-std::string_view PrefixOf(int role) {
-    constexpr std::string_view kPrefixes[] = {"Esports/GameMarshall/", "Esports/Observer/", "Esports/Player/"};
-    return kPrefixes[role];
 }
 
 }  // namespace
@@ -132,14 +126,14 @@ Json EsportLobbies::SimpleInfo(const Lobby& lobby) const {
                         {"Score", lobby.score}};
 }
 
-void EsportLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& data) {
+void EsportLobbies::Tell(const Lobby& lobby, Notice type, const Json& data) {
     Database::Transaction transaction(_api.database());
     _notifications.Queue(lobby.marshal.id, type, data);
     for (const Member& member : lobby.members) _notifications.Queue(member.id, type, data);
     transaction.Commit();
 }
 
-void EsportLobbies::Leave(std::int64_t id, std::string_view type) {
+void EsportLobbies::Leave(std::int64_t id, Notice type) {
     Lobby* lobby = LobbyOf(id);
     if (!lobby) return;
     if (lobby->marshal.id == id) return Close(*lobby);
@@ -149,7 +143,7 @@ void EsportLobbies::Leave(std::int64_t id, std::string_view type) {
 }
 
 void EsportLobbies::Close(Lobby& lobby) {
-    Tell(lobby, "ELobbyClose", Json::Object{{"LobbyId", lobby.id}});
+    Tell(lobby, Notice::ELobbyClose, Json::Object{{"LobbyId", lobby.id}});
     _lobbyOf.erase(lobby.marshal.id);
     for (const Member& member : lobby.members) _lobbyOf.erase(member.id);
     _lobbies.erase(lobby.id);
@@ -160,7 +154,7 @@ void EsportLobbies::Seen(std::int64_t id, std::int64_t now) {
     Member* member = lobby ? (lobby->marshal.id == id ? &lobby->marshal : lobby->Find(id)) : nullptr;
     if (!member) return;
     const bool wasOffline = now - std::exchange(member->lastPing, now) > kOnlineSeconds;
-    if (wasOffline) Tell(*lobby, "ELobbyEnter", Json::Object{{"AccountId", id}});
+    if (wasOffline) Tell(*lobby, Notice::ELobbyEnter, Json::Object{{"AccountId", id}});
 }
 
 void EsportLobbies::OnPlayerPing(std::int64_t accountId, std::int64_t now) { Seen(accountId, now); }
@@ -174,7 +168,8 @@ void EsportLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) c
 }
 
 void EsportLobbies::TellMarshal(const Lobby& lobby, const std::string& message) {
-    _notifications.Queue(lobby.marshal.id, "ELobbyNotice", Json::Object{{"LobbyId", lobby.id}, {"Message", message}});
+    _notifications.Queue(lobby.marshal.id, Notice::ELobbyNotice,
+                         Json::Object{{"LobbyId", lobby.id}, {"Message", message}});
 }
 
 std::optional<http::Refusal> EsportLobbies::PassPause(const Lobby& lobby, std::int64_t now) const {
@@ -201,7 +196,7 @@ void EsportLobbies::EndMatch(int lobbyId, const std::string& room, const std::op
     lobby.roomPassword.clear();
     for (Member& member : lobby.members) {
         if (!std::exchange(member.isReady, false)) continue;
-        Tell(lobby, "ELobbyNotReady", Json::Object{{"AccountId", member.id}});
+        Tell(lobby, Notice::ELobbyNotReady, Json::Object{{"AccountId", member.id}});
     }
     if (!present) return;
     const HostedRoom* hosted = _rooms.Hosted(room);
@@ -244,7 +239,7 @@ void EsportLobbies::Start(Lobby& lobby) {
             Database::Transaction transaction(_api.database());
             const auto tell = [&](const Member& member) {
                 const auto token = tokens.find(member.id);
-                _notifications.Queue(member.id, "ELobbyStart",
+                _notifications.Queue(member.id, Notice::ELobbyStart,
                                      Json::Object{{"LobbyId", started.id},
                                                   {"RoomId", std::stoi(name)},
                                                   {"Password", password},
@@ -311,55 +306,53 @@ void EsportLobbies::AddRoutes() {
             };
         };
     };
-    const auto access = [](Role role) { return role == Role::Player ? Access::Player : Access::Anyone; };
     // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
     _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
         const auto found = _sessions.find(secrets::Digest(ticket));
         return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
     });
 
-    _api.Add("Esports/GameMarshall/Login", Access::Anyone, Verb::Write,
-             {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kMarshalLogin, {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) { return SignInMarshal(call); });
 
-    _api.Add(
-        "Esports/GameMarshall/Lobby/Create", Access::Anyone, Verb::Write, {{.name = "Name", .maxLength = 64}},
-        [this](Call& call) -> Reply {
-            auto session = Identify(call, Role::Marshal);
-            if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-            const Session& marshal = std::get<Session>(session);
-            if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
-            Lobby& lobby = _lobbies[_nextLobbyId];
-            lobby.id = _nextLobbyId++;
+    _api.Add(api::kMarshalCreateLobby, {{.name = "Name", .maxLength = 64}}, [this](Call& call) -> Reply {
+        auto session = Identify(call, Role::Marshal);
+        if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+        const Session& marshal = std::get<Session>(session);
+        if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
+        Lobby& lobby = _lobbies[_nextLobbyId];
+        lobby.id = _nextLobbyId++;
+        do {
+            lobby.code = FourDigits();
+        } while (ByCode(lobby.code) != &lobby);
+        for (std::string& pass : lobby.passes) {
             do {
-                lobby.code = FourDigits();
-            } while (ByCode(lobby.code) != &lobby);
-            for (std::string& pass : lobby.passes) {
-                do {
-                    pass = FourDigits();
-                } while (std::ranges::count(lobby.passes, pass) > 1);
-            }
-            if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
-            lobby.marshal = {
-                .id = marshal.id, .type = "GameMarshall", .displayName = marshal.displayName, .lastPing = call.now};
-            _lobbyOf[marshal.id] = lobby.id;
-            return SimpleInfo(lobby);
-        });
+                pass = FourDigits();
+            } while (std::ranges::count(lobby.passes, pass) > 1);
+        }
+        if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
+        lobby.marshal = {
+            .id = marshal.id, .type = "GameMarshall", .displayName = marshal.displayName, .lastPing = call.now};
+        _lobbyOf[marshal.id] = lobby.id;
+        return SimpleInfo(lobby);
+    });
 
     for (const Role role : {Role::Marshal, Role::Observer, Role::Player}) {
-        const std::string prefix(PrefixOf(int(role)));
-        _api.Add(prefix + "Lobby", access(role), Verb::Read, {},
+        const auto byRole = [role](const api::ByEsportRole& paths) -> const api::Endpoint& {
+            return role == Role::Marshal ? paths.marshal : role == Role::Observer ? paths.observer : paths.player;
+        };
+        _api.Add(byRole(api::kEsportLobby), {},
                  inLobby(role)([this, role](Call& call, const Session&, Lobby& lobby) -> Reply {
                      return FullInfo(lobby, role == Role::Marshal, call.now);
                  }));
-        _api.Add(prefix + "Lobby/Quit", access(role), Verb::Write, {}, [this, role](Call& call) -> Reply {
+        _api.Add(byRole(api::kQuitEsportLobby), {}, [this, role](Call& call) -> Reply {
             auto session = Identify(call, role);
             if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-            Leave(std::get<Session>(session).id, "ELobbyLeave");  // Quitting twice is as good as once.
+            Leave(std::get<Session>(session).id, Notice::ELobbyLeave);  // Quitting twice is as good as once.
             return EmptyReply();
         });
-        if (role == Role::Player) continue;
-        _api.AddRaw(prefix + "Ping", Access::Anyone, Verb::Write, {kNotificationId}, [this, role](Call& call) {
+        if (role == Role::Player) continue;  // A player polls as every player does.
+        _api.AddRaw(byRole(api::kEsportPing), {kNotificationId}, [this, role](Call& call) {
             auto session = Identify(call, role);
             if (auto* refused = std::get_if<http::Refusal>(&session)) return refused->ToResponse();
             Seen(std::get<Session>(session).id, call.now);
@@ -369,20 +362,18 @@ void EsportLobbies::AddRoutes() {
         });
     }
 
-    _api.Add("Esports/GameMarshall/Lobby/Kick", Access::Anyone, Verb::Write,
-             {{.name = "Id", .kind = Kind::Int, .min = -1}},
+    _api.Add(api::kMarshalKick, {{.name = "Id", .kind = Kind::Int, .min = -1}},
              inLobby(Role::Marshal)([this](Call& call, const Session&, Lobby& lobby) -> Reply {
                  if (!lobby.Find(call.Int("Id"))) return Refuse(Code::NotFound, "Nobody of that id is in the lobby");
-                 Leave(call.Int("Id"), "ELobbyKick");
+                 Leave(call.Int("Id"), Notice::ELobbyKick);
                  return EmptyReply();
              }));
 
-    _api.Add("Esports/GameMarshall/Lobby/Update", Access::Anyone, Verb::Write,
-             {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
+    _api.Add(api::kMarshalUpdateLobby, {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
              inLobby(Role::Marshal)([this](Call& call, const Session& marshal, Lobby& lobby) -> Reply {
                  if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
                  if (!call.Text("Score").empty()) lobby.score = call.Text("Score");
-                 Tell(lobby, "ELobbyUpdate",
+                 Tell(lobby, Notice::ELobbyUpdate,
                       Json::Object{{"AccountId", marshal.id},
                                    {"Name", call.Text("Name")},
                                    {"Score", call.Text("Score")},
@@ -390,8 +381,7 @@ void EsportLobbies::AddRoutes() {
                  return SimpleInfo(lobby);
              }));
 
-    _api.Add("Esports/GameMarshall/Lobby/Start", Access::Anyone, Verb::Write, {},
-             inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+    _api.Add(api::kMarshalStartLobby, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
                  if (!lobby.room.empty()) return Refuse(Code::LobbyStarted, "The lobby's match is running");
                  const auto isPlayer = [](const Member& member) { return member.type != "Observer"; };
                  if (std::ranges::none_of(lobby.members, isPlayer))
@@ -405,8 +395,7 @@ void EsportLobbies::AddRoutes() {
              }));
 
     // The marshal's way out of a match that waits for players who will not come, or that must stop.
-    _api.Add("Esports/GameMarshall/Lobby/EndMatch", Access::Anyone, Verb::Write, {},
-             inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
+    _api.Add(api::kMarshalEndMatch, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
                  if (lobby.room.empty()) return Refuse(Code::NotFound, "The lobby has no match to end");
                  const std::string room = lobby.room;
                  EndMatch(lobby.id, room, std::nullopt);
@@ -414,7 +403,7 @@ void EsportLobbies::AddRoutes() {
                  return EmptyReply();
              }));
 
-    _api.Add("Esports/Observer/Lobby/Join", Access::Anyone, Verb::Write,
+    _api.Add(api::kObserverJoinLobby,
              {{.name = "Code", .maxLength = 16}, {.name = "Pass", .maxLength = 16}, kDisplayName},
              [this](Call& call) -> Reply {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
@@ -434,13 +423,13 @@ void EsportLobbies::AddRoutes() {
                  _sessions[secrets::Digest(ticket)] = session;
                  Member member{
                      .id = session.id, .type = "Observer", .displayName = session.displayName, .lastPing = call.now};
-                 Tell(*lobby, "ELobbyAccountData",
+                 Tell(*lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
                  _lobbyOf[member.id] = lobby->id;
                  // An observer who comes while the match runs watches it at once.
                  if (!lobby->roomPassword.empty()) {
-                     _notifications.Queue(member.id, "ELobbyStart",
+                     _notifications.Queue(member.id, Notice::ELobbyStart,
                                           Json::Object{{"LobbyId", lobby->id},
                                                        {"RoomId", std::stoi(lobby->room)},
                                                        {"Password", lobby->roomPassword},
@@ -453,18 +442,18 @@ void EsportLobbies::AddRoutes() {
                                      {"LobbyId", lobby->id}};
              });
 
-    _api.Add("Esports/Observer/Update", Access::Anyone, Verb::Write, {kDisplayName},
+    _api.Add(api::kObserverUpdate, {kDisplayName},
              inLobby(Role::Observer)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
                  Member& member = *lobby.Find(session.id);
                  member.displayName = call.Text("DisplayName");
                  for (auto& [digest, held] : _sessions)
                      if (held.id == session.id) held.displayName = member.displayName;
-                 Tell(lobby, "ELobbyAccountData",
+                 Tell(lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
                  return Json::Object{{"Id", member.id}, {"Type", member.type}, {"DisplayName", member.displayName}};
              }));
 
-    _api.Add("Esports/Player/Lobby/Join", Access::Player, Verb::Write,
+    _api.Add(api::kPlayerJoinEsportLobby,
              {{.name = "Code", .maxLength = 16},
               {.name = "Pass", .maxLength = 16},
               {.name = "PlayerData", .kind = Kind::Object}},
@@ -487,13 +476,13 @@ void EsportLobbies::AddRoutes() {
                  // A tournament's players may play every character, owned or not.
                  auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Leave(call.accountId, "ELobbyLeave");
+                 Leave(call.accountId, Notice::ELobbyLeave);
                  Member member{.id = call.accountId,
                                .type = kTeamTypes[team],
                                .displayName = _accounts.DisplayNameOf(call.accountId),
                                .playerData = std::get<Json>(std::move(data)),
                                .lastPing = call.now};
-                 Tell(*lobby, "ELobbyAccountData",
+                 Tell(*lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
                  _lobbyOf[member.id] = lobby->id;
@@ -501,21 +490,22 @@ void EsportLobbies::AddRoutes() {
              });
 
     for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? "Esports/Player/Lobby/Ready" : "Esports/Player/Lobby/NotReady", Access::Player, Verb::Write,
-                 {}, inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
+        _api.Add(isReady ? api::kPlayerEsportReady : api::kPlayerEsportNotReady, {},
+                 inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
                      lobby.Find(session.id)->isReady = isReady;
-                     Tell(lobby, isReady ? "ELobbyReady" : "ELobbyNotReady", Json::Object{{"AccountId", session.id}});
+                     Tell(lobby, isReady ? Notice::ELobbyReady : Notice::ELobbyNotReady,
+                          Json::Object{{"AccountId", session.id}});
                      return EmptyReply();
                  }));
     }
 
-    _api.Add("Esports/Player/Lobby/Update", Access::Player, Verb::Write, {{.name = "PlayerData", .kind = Kind::Object}},
+    _api.Add(api::kPlayerUpdateEsportLobby, {{.name = "PlayerData", .kind = Kind::Object}},
              inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
                  auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
                  if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
                  Member& member = *lobby.Find(session.id);
                  member.playerData = std::get<Json>(std::move(data));
-                 Tell(lobby, "ELobbyAccountData",
+                 Tell(lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
                  return EmptyReply();
              }));

@@ -9,6 +9,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/service/client_api.h"
@@ -99,8 +100,8 @@ private:
     engine::Json MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const;
     engine::Json FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const;
     engine::Json SimpleInfo(const Lobby& lobby) const;
-    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
-    void Leave(std::int64_t id, std::string_view type);
+    void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
+    void Leave(std::int64_t id, VorqNotificationType type);
     void Close(Lobby& lobby);
     void Start(Lobby& lobby);
     /// The match of that room is over, or never came to be: the lobby takes the next one. `present` are those who

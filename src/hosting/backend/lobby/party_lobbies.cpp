@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/economy/progression.h"
@@ -18,8 +19,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -74,7 +73,7 @@ PartyLobbies::Lobby* PartyLobbies::LobbyOf(std::int64_t accountId) {
     return found == _lobbyOf.end() ? nullptr : &_lobbies.at(found->second);
 }
 
-void PartyLobbies::Tell(const Lobby& lobby, std::string_view type, const Json& data) {
+void PartyLobbies::Tell(const Lobby& lobby, Notice type, const Json& data) {
     Database::Transaction transaction(_api.database());
     for (const Member& member : lobby.members) _notifications.Queue(member.id, type, data);
     transaction.Commit();
@@ -140,7 +139,7 @@ void PartyLobbies::Regather(Lobby& lobby) {
     lobby.stage = Stage::Gathering;
     for (Member& member : lobby.members) {
         if (!std::exchange(member.isReady, false)) continue;
-        Tell(lobby, "LobbyNotReady", Json::Object{{"PlayerId", member.id}});
+        Tell(lobby, Notice::LobbyNotReady, Json::Object{{"PlayerId", member.id}});
     }
 }
 
@@ -148,7 +147,7 @@ void PartyLobbies::Leave(std::int64_t accountId) {
     Lobby* lobby = LobbyOf(accountId);
     if (!lobby) return;
     // Everybody hears of it, the leaver too, whose client closes its lobby on its own leave.
-    Tell(*lobby, "LobbyLeave", Json::Object{{"PlayerId", accountId}});
+    Tell(*lobby, Notice::LobbyLeave, Json::Object{{"PlayerId", accountId}});
     if (lobby->host == accountId) {
         for (const Member& member : lobby->members) _lobbyOf.erase(member.id);
         Dequeue(lobby->id);
@@ -180,12 +179,12 @@ void PartyLobbies::AddRoutes() {
         return lobby && lobby->stage != Stage::Gathering;
     };
 
-    _api.Add("Client/Lobby/CurrentLobbyState", Access::Player, Verb::Read, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kCurrentLobbyState, {}, [this](Call& call) -> Reply {
         const Lobby* lobby = LobbyOf(call.accountId);
         return lobby ? PlayerListOf(*lobby) : Json(Json::Object{{"LobbyPlayers", Json(Json::Array())}});
     });
 
-    _api.Add("Client/Lobby/Create", Access::Player, Verb::Write,
+    _api.Add(api::kCreateLobby,
              {{.name = "GameMode", .maxLength = 32}, {.name = "Region", .maxLength = 32}, kPlayerData},
              [=, this](Call& call) -> Reply {
                  if (call.Text("GameMode") != "Captured") return Refuse(Code::InvalidRequest, "There is no such mode");
@@ -203,12 +202,12 @@ void PartyLobbies::AddRoutes() {
                  lobby.members.push_back({.id = call.accountId, .data = std::get<Json>(std::move(data))});
                  _lobbyOf[call.accountId] = id;
                  // The host notice opens the lobby on the client and empties its table; its own entry follows.
-                 Tell(lobby, "LobbyHost", Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
-                 Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, lobby.members.front()));
+                 Tell(lobby, Notice::LobbyHost, Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
+                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, lobby.members.front()));
                  return EmptyReply();
              });
 
-    _api.Add("Client/Lobby/Join", Access::Player, Verb::Write,
+    _api.Add(api::kJoinLobby,
              {{.name = "LobbyId", .kind = Kind::Int, .min = -1}, {.name = "LobbyTicket", .maxLength = 64}, kPlayerData},
              [=, this](Call& call) -> Reply {
                  const auto found = _lobbies.find(int(call.Int("LobbyId", -1)));
@@ -229,18 +228,18 @@ void PartyLobbies::AddRoutes() {
                  Leave(call.accountId);
                  lobby.invitations.erase(call.accountId);
                  Member joined{.id = call.accountId, .data = std::get<Json>(std::move(data))};
-                 Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, joined));
+                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, joined));
                  lobby.members.push_back(std::move(joined));
                  _lobbyOf[call.accountId] = lobby.id;
                  return PlayerListOf(lobby);
              });
 
-    _api.Add("Client/Lobby/Quit", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kQuitLobby, {}, [this](Call& call) -> Reply {
         Leave(call.accountId);  // The match, if one runs, goes on: its rejoin lies with the profile.
         return EmptyReply();
     });
 
-    _api.Add("Client/Lobby/Invite", Access::Player, Verb::Write, {kPlayerId}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kInviteToLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
         return inLobby(call, [&](Lobby& lobby) -> Reply {
             const std::int64_t other = call.Int("PlayerId");
             if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot invite yourself");
@@ -251,7 +250,7 @@ void PartyLobbies::AddRoutes() {
                 return Refuse(Code::LimitReached, "Too many invitations are waiting");
             lobby.invitations[other] = call.accountId;
             Database::Transaction transaction(_api.database());
-            _notifications.Queue(other, "LobbyInvite",
+            _notifications.Queue(other, Notice::LobbyInvite,
                                  Json::Object{{"LobbyId", lobby.id},
                                               {"LobbyTicket", lobby.ticket},
                                               {"Invitor", call.accountId},
@@ -261,28 +260,26 @@ void PartyLobbies::AddRoutes() {
         });
     });
 
-    _api.Add("Client/Friend/RejectLobbyInvite", Access::Player, Verb::Write,
-             {kPlayerId, {.name = "Reason", .maxLength = 128}}, [this](Call& call) -> Reply {
-                 const std::int64_t invitor = call.Int("PlayerId");
-                 Lobby* lobby = LobbyOf(invitor);
-                 const auto invitation =
-                     lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
-                 if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
-                     return Refuse(Code::NoSuchRequest, "This player has not invited you");
-                 lobby->invitations.erase(invitation);
-                 Database::Transaction transaction(_api.database());
-                 _notifications.Queue(invitor, "RejectInvite",
-                                      Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+    _api.Add(api::kRejectLobbyInvite, {kPlayerId, {.name = "Reason", .maxLength = 128}}, [this](Call& call) -> Reply {
+        const std::int64_t invitor = call.Int("PlayerId");
+        Lobby* lobby = LobbyOf(invitor);
+        const auto invitation = lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
+        if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
+            return Refuse(Code::NoSuchRequest, "This player has not invited you");
+        lobby->invitations.erase(invitation);
+        Database::Transaction transaction(_api.database());
+        _notifications.Queue(invitor, Notice::RejectInvite,
+                             Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Lobby/Kick", Access::Player, Verb::Write, {kPlayerId}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kKickFromLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
         return asHost(call, [&](Lobby& lobby) -> Reply {
             const std::int64_t other = call.Int("PlayerId");
             if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot kick yourself");
             if (!lobby.Find(other)) return Refuse(Code::NotFound, "This player is not in your lobby");
-            Tell(lobby, "LobbyKick", Json::Object{{"PlayerId", other}});
+            Tell(lobby, Notice::LobbyKick, Json::Object{{"PlayerId", other}});
             std::erase_if(lobby.members, [&](const Member& member) { return member.id == other; });
             _lobbyOf.erase(other);
             if (lobby.stage == Stage::Queued) {
@@ -294,20 +291,19 @@ void PartyLobbies::AddRoutes() {
     });
 
     for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? "Client/Lobby/Ready" : "Client/Lobby/NotReady", Access::Player, Verb::Write, {},
-                 [=, this](Call& call) -> Reply {
-                     return inLobby(call, [&](Lobby& lobby) -> Reply {
-                         if (lobby.stage != Stage::Gathering)
-                             return Refuse(Code::LobbyStarted, "Your lobby has started its match");
-                         lobby.Find(call.accountId)->isReady = isReady;
-                         Tell(lobby, isReady ? "LobbyReady" : "LobbyNotReady",
-                              Json::Object{{"PlayerId", call.accountId}});
-                         return EmptyReply();
-                     });
-                 });
+        _api.Add(isReady ? api::kLobbyReady : api::kLobbyNotReady, {}, [=, this](Call& call) -> Reply {
+            return inLobby(call, [&](Lobby& lobby) -> Reply {
+                if (lobby.stage != Stage::Gathering)
+                    return Refuse(Code::LobbyStarted, "Your lobby has started its match");
+                lobby.Find(call.accountId)->isReady = isReady;
+                Tell(lobby, isReady ? Notice::LobbyReady : Notice::LobbyNotReady,
+                     Json::Object{{"PlayerId", call.accountId}});
+                return EmptyReply();
+            });
+        });
     }
 
-    _api.Add("Client/Lobby/Start", Access::Player, Verb::Write, {}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kStartLobby, {}, [=, this](Call& call) -> Reply {
         return asHost(call, [&](Lobby& lobby) -> Reply {
             if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "Your lobby has started already");
             if (!std::ranges::all_of(lobby.members, &Member::isReady))
@@ -315,23 +311,23 @@ void PartyLobbies::AddRoutes() {
             lobby.stage = Stage::Queued;
             lobby.queued = Clock::now();
             _queue.push_back(lobby.id);
-            Tell(lobby, "LobbyStart", Json::Object{{"LobbyId", lobby.id}});
+            Tell(lobby, Notice::LobbyStart, Json::Object{{"LobbyId", lobby.id}});
             return EmptyReply();
         });
     });
 
-    _api.Add("Client/Lobby/UpdateConfig", Access::Player, Verb::Write, {kPlayerData}, [=, this](Call& call) -> Reply {
+    _api.Add(api::kUpdateLobbyConfig, {kPlayerData}, [=, this](Call& call) -> Reply {
         return inLobby(call, [&](Lobby& lobby) -> Reply {
             auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
             if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
             Member& member = *lobby.Find(call.accountId);
             member.data = std::get<Json>(std::move(data));
-            Tell(lobby, "LobbyPlayerData", PlayerDataNotice(lobby, member));
+            Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, member));
             return EmptyReply();
         });
     });
 
-    _api.Add("Client/Lobby/Abandon", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kAbandonLobby, {}, [this](Call& call) -> Reply {
         // The seat stays in the room, so a match already played still pays.
         _active.erase(call.accountId);
         if (Lobby* lobby = LobbyOf(call.accountId); lobby && lobby->stage == Stage::Queued) {
@@ -488,7 +484,7 @@ void PartyLobbies::OnReady(const std::string& name, Room& room) {
             if (lobby == _lobbyOf.end() || lobby->second != seat.lobbyId) continue;
             _lobbies.at(seat.lobbyId).stage = Stage::Playing;
             _active[seat.accountId] = {.room = name, .password = room.password, .token = seat.token};
-            _notifications.Queue(seat.accountId, "MatchmakingSuccess",
+            _notifications.Queue(seat.accountId, Notice::MatchmakingSuccess,
                                  Json::Object{{"RoomId", roomId}, {"Password", room.password}, {"Token", seat.token}});
             isAnybodyPlaying = true;
         }

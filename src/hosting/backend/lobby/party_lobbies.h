@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/lobby/match_rules.h"
@@ -123,7 +124,7 @@ private:
 
     Lobby* LobbyOf(std::int64_t accountId);
     /// The lobby's members, and anyone else named.
-    void Tell(const Lobby& lobby, std::string_view type, const engine::Json& data);
+    void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
     engine::Json PlayerDataNotice(const Lobby& lobby, const Member& member);
     engine::Json PlayerListOf(const Lobby& lobby) const;
     /// Takes the player out of the lobby; the host takes everybody with it.

@@ -3,6 +3,7 @@
 #include <fmt/chrono.h>
 #include <fmt/core.h>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
@@ -14,8 +15,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 using engine::Json;
 
@@ -56,13 +55,13 @@ std::int64_t Mailbox::Send(Database& database, std::int64_t accountId, std::stri
         "DELETE FROM mails WHERE account_id = ? AND id NOT IN "
         "(SELECT id FROM mails WHERE account_id = ? ORDER BY id DESC LIMIT ?)",
         {accountId, accountId, kMaxMails});
-    Notifications::QueueInto(database, accountId, "NewMail", Json(Json::Object()));
+    Notifications::QueueInto(database, accountId, Notice::NewMail, Json(Json::Object()));
     transaction.Commit();
     return id;
 }
 
 void Mailbox::AddRoutes() {
-    _api.Add("Client/Mailbox", Access::Player, Verb::Read, {}, [&database = _api.database()](Call& call) -> Reply {
+    _api.Add(api::kMailbox, {}, [&database = _api.database()](Call& call) -> Reply {
         Json::Array mails;
         database.Query(
             "SELECT id, title, message, status, created, rewards FROM mails WHERE account_id = ? "
@@ -87,47 +86,40 @@ void Mailbox::AddRoutes() {
     };
     const auto missing = [] { return Refuse(Code::NotFound, "There is no such mail"); };
 
-    _api.Add("Client/Mailbox/Read", Access::Player, Verb::Write, {kMailboxId},
-             [=, &database = _api.database()](Call& call) -> Reply {
-                 if (!statusOf(call)) return missing();
-                 database.Execute("UPDATE mails SET status = ? WHERE id = ? AND status = ?",
-                                  {std::int64_t(Read), call.Int("MailboxId"), std::int64_t(Unread)});
-                 return EmptyReply();
-             });
+    _api.Add(api::kReadMail, {kMailboxId}, [=, &database = _api.database()](Call& call) -> Reply {
+        if (!statusOf(call)) return missing();
+        database.Execute("UPDATE mails SET status = ? WHERE id = ? AND status = ?",
+                         {std::int64_t(Read), call.Int("MailboxId"), std::int64_t(Unread)});
+        return EmptyReply();
+    });
 
-    _api.Add(
-        "Client/Mailbox/Claim", Access::Player, Verb::Write, {kMailboxId},
-        [=, this, &database = _api.database()](Call& call) -> Reply {
-            Database::Transaction transaction(database);
-            const auto status = statusOf(call);
-            if (!status) return missing();
-            if (*status == Claimed)
-                return Refuse(Code::AlreadyClaimed, "The rewards of this mail were claimed already");
-            const auto rewards = database.QueryText("SELECT rewards FROM mails WHERE id = ?", {call.Int("MailboxId")});
-            if (rewards) {
-                const Json rules = Json::Parse(*rewards);
-                for (const Json& rule : rules.items()) {
-                    const auto adjustment = rules::Evaluate(
-                        rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
-                    if (!adjustment || adjustment->amount == 0) continue;
-                    if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type,
-                                             adjustment->amount))
-                        return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
-                }
+    _api.Add(api::kClaimMail, {kMailboxId}, [=, this, &database = _api.database()](Call& call) -> Reply {
+        Database::Transaction transaction(database);
+        const auto status = statusOf(call);
+        if (!status) return missing();
+        if (*status == Claimed) return Refuse(Code::AlreadyClaimed, "The rewards of this mail were claimed already");
+        const auto rewards = database.QueryText("SELECT rewards FROM mails WHERE id = ?", {call.Int("MailboxId")});
+        if (rewards) {
+            const Json rules = Json::Parse(*rewards);
+            for (const Json& rule : rules.items()) {
+                const auto adjustment = rules::Evaluate(
+                    rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
+                if (!adjustment || adjustment->amount == 0) continue;
+                if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type, adjustment->amount))
+                    return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
             }
-            database.Execute("UPDATE mails SET status = ? WHERE id = ?",
-                             {std::int64_t(Claimed), call.Int("MailboxId")});
-            transaction.Commit();
-            return EmptyReply();
-        });
+        }
+        database.Execute("UPDATE mails SET status = ? WHERE id = ?", {std::int64_t(Claimed), call.Int("MailboxId")});
+        transaction.Commit();
+        return EmptyReply();
+    });
 
-    _api.Add("Client/Mailbox/Delete", Access::Player, Verb::Write, {kMailboxId},
-             [&database = _api.database()](Call& call) -> Reply {
-                 if (database.Execute("DELETE FROM mails WHERE id = ? AND account_id = ?",
-                                      {call.Int("MailboxId"), call.accountId}) == 0)
-                     return Refuse(Code::NotFound, "There is no such mail");
-                 return EmptyReply();
-             });
+    _api.Add(api::kDeleteMail, {kMailboxId}, [&database = _api.database()](Call& call) -> Reply {
+        if (database.Execute("DELETE FROM mails WHERE id = ? AND account_id = ?",
+                             {call.Int("MailboxId"), call.accountId}) == 0)
+            return Refuse(Code::NotFound, "There is no such mail");
+        return EmptyReply();
+    });
 }
 
 }  // namespace kestrelfall::backend

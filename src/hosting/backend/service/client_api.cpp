@@ -120,20 +120,20 @@ ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets,
       _byAccount(limits.accountRate, limits.accountBurst),
       _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst) {}
 
-void ClientApi::Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
-                    std::function<Reply(Call&)> handler) {
-    AddRaw(std::move(path), access, verb, std::move(fields), [handler = std::move(handler)](Call& call) {
+void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
+    AddRaw(endpoint, std::move(fields), [handler = std::move(handler)](Call& call) {
         Reply reply = handler(call);
         if (auto* refused = std::get_if<http::Refusal>(&reply)) return refused->ToResponse();
         return http::Response::Json(200, std::get<engine::Json>(reply).Dump());
     });
 }
 
-void ClientApi::AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
+void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
                        std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
-        verb == Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
-    _router.Add("/" + path, std::move(methods),
+        endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
+    const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
+    _router.Add("/" + std::string(endpoint.path), std::move(methods),
                 [this, access, fields = std::move(fields), handler = std::move(handler)](const http::Request& request) {
                     return Serve(request, access, fields, handler);
                 });

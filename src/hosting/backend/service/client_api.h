@@ -8,6 +8,7 @@
 #include <variant>
 #include <vector>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
@@ -73,8 +74,6 @@ using Reply = std::variant<engine::Json, http::Refusal>;
 class ClientApi {
 public:
     enum class Access { Anyone, Player };
-    /// A read takes GET, or POST (with or without "_method": "GET"); a write takes only POST.
-    enum class Verb { Read, Write };
 
     /// The account (or marshal's or observer's id) of a ticket that the player tickets do not know, if any.
     using OtherTickets = std::function<std::optional<std::int64_t>(std::string_view ticket)>;
@@ -82,11 +81,10 @@ public:
     ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now,
               RequestLimits limits = {});
 
-    void Add(std::string path, Access access, Verb verb, std::vector<Field> fields,
-             std::function<Reply(Call&)> handler);
+    /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one.
+    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
-    void AddRaw(std::string path, Access access, Verb verb, std::vector<Field> fields,
-                std::function<http::Response(Call&)> handler);
+    void AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
 
     /// Sessions of another kind that the limits count as sessions, on the paths that check their own tickets.
     void AcceptOtherTickets(OtherTickets otherTickets) { _otherTickets = std::move(otherTickets); }

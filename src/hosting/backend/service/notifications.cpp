@@ -15,7 +15,7 @@ constexpr Migration kSteps[] = {
 };
 
 /// Answers the id given to the new notification.
-std::int64_t Insert(Database& database, std::int64_t accountId, std::string_view type, const engine::Json& data) {
+std::int64_t Insert(Database& database, std::int64_t accountId, VorqNotificationType type, const engine::Json& data) {
     database.Execute(
         "INSERT INTO notification_counters (account_id, last_id) VALUES (?, 1) "
         "ON CONFLICT (account_id) DO UPDATE SET last_id = last_id + 1",
@@ -24,7 +24,7 @@ std::int64_t Insert(Database& database, std::int64_t accountId, std::string_view
         database.QueryInt("SELECT last_id FROM notification_counters WHERE account_id = ?", {accountId}).value_or(1);
     const std::string payload = data.Dump();
     database.Execute("INSERT INTO notifications (account_id, id, type, data) VALUES (?, ?, ?, ?)",
-                     {accountId, id, type, std::string_view(payload)});
+                     {accountId, id, NotificationName(type), std::string_view(payload)});
     database.Execute("DELETE FROM notifications WHERE account_id = ? AND id <= ?",
                      {accountId, id - Notifications::kMaxQueued});
     return id;
@@ -34,7 +34,7 @@ std::int64_t Insert(Database& database, std::int64_t accountId, std::string_view
 
 void Notifications::Migrate(Database& database) { database.Migrate("notifications", kSteps); }
 
-void Notifications::QueueInto(Database& database, std::int64_t accountId, std::string_view type,
+void Notifications::QueueInto(Database& database, std::int64_t accountId, VorqNotificationType type,
                               const engine::Json& data) {
     Insert(database, accountId, type, data);
 }
@@ -51,7 +51,7 @@ Notifications::Counter& Notifications::CounterOf(std::int64_t accountId) {
     return _counters.emplace(accountId, counter).first->second;
 }
 
-void Notifications::Queue(std::int64_t accountId, std::string_view type, const engine::Json& data) {
+void Notifications::Queue(std::int64_t accountId, VorqNotificationType type, const engine::Json& data) {
     Counter& counter = CounterOf(accountId);
     counter.lastQueued = Insert(_database, accountId, type, data);
     if (onQueued) onQueued(accountId);

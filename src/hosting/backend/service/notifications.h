@@ -6,11 +6,14 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "backendschema/notifications.h"
 #include "engine/core/json.h"
 
 namespace kestrelfall::backend {
 
 class Database;
+
+using Notice = VorqNotificationType;
 
 /// Each account's queue of notifications, with ids that only grow for that account. A poll that carries id N
 /// acknowledges everything up to N and is answered with what follows; 0 acknowledges nothing. Queueing happens inside
@@ -26,8 +29,8 @@ public:
 
     static void Migrate(Database& database);
 
-    /// `type` is a member name of the client's notification types; `data` its payload, an object.
-    void Queue(std::int64_t accountId, std::string_view type, const engine::Json& data);
+    /// `data` is the type's payload, an object.
+    void Queue(std::int64_t accountId, VorqNotificationType type, const engine::Json& data);
     /// Acknowledges up to `acknowledged` and answers the rest, as the "Notifications" of a poll's reply. Answers an
     /// empty text without touching the database when nothing is queued beyond it.
     std::string Poll(std::int64_t accountId, std::int64_t acknowledged);
@@ -43,7 +46,8 @@ public:
     std::function<void(std::int64_t accountId)> onQueued;
 
     /// Queues on a database that is not the host's own, as the operator's commands do.
-    static void QueueInto(Database& database, std::int64_t accountId, std::string_view type, const engine::Json& data);
+    static void QueueInto(Database& database, std::int64_t accountId, VorqNotificationType type,
+                          const engine::Json& data);
 
 private:
     struct Counter {

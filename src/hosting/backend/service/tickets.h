@@ -18,10 +18,11 @@ class Tickets {
 public:
     static constexpr std::int64_t kLifetimeSeconds = 30 * 24 * 3600;
     static constexpr std::size_t kMaxTicketBytes = 64;
-    /// Live tickets that one account may hold, on all its devices together, and that one device may hold for it. A
-    /// new one beyond either bound ends the oldest.
+    /// Live tickets that one account may hold, on all its devices together, and that one device may hold for it (a
+    /// few, for a game that signs in again after a crash while a tool of the player's holds one too). A new one beyond
+    /// either bound ends the oldest.
     static constexpr std::int64_t kMaxPerAccount = 16;
-    static constexpr std::int64_t kMaxPerDevice = 2;
+    static constexpr std::int64_t kMaxPerDevice = 4;
 
     Tickets(Database& database, std::function<std::int64_t()> now);
 

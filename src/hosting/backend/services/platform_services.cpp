@@ -6,6 +6,7 @@
 
 #include <algorithm>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "hosting/backend/service/client_api.h"
@@ -15,8 +16,6 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Access = ClientApi::Access;
-using Verb = ClientApi::Verb;
 using Kind = Field::Kind;
 namespace fs = std::filesystem;
 
@@ -38,8 +37,12 @@ bool AppendLine(const fs::path& file, std::string line) {
     const int descriptor = ::open(file.c_str(), O_RDWR | O_CREAT | O_APPEND | O_CLOEXEC, 0640);
     if (descriptor < 0) return false;
     struct stat status{};
-    bool isKept = ::fstat(descriptor, &status) == 0;
-    off_t end = isKept ? status.st_size : 0;
+    if (::fstat(descriptor, &status) != 0) {
+        ::close(descriptor);
+        return false;
+    }
+    bool isKept = true;
+    off_t end = status.st_size;  // Where the file ends in whole lines.
     char last = '\n';
     if (isKept && end > 0) isKept = ::pread(descriptor, &last, 1, end - 1) == 1;
     if (isKept && last != '\n') {
@@ -64,7 +67,7 @@ PlatformServices::PlatformServices(ClientApi& api, fs::path dataFolder)
 }
 
 void PlatformServices::AddRoutes() {
-    _api.Add("Services/Analytics/Event", Access::Player, Verb::Write,
+    _api.Add(api::kAnalyticsEvent,
              {{.name = "EventName", .maxLength = 64}, {.name = "Parameters", .kind = Kind::Object}},
              [this](Call& call) -> Reply {
                  const std::string& name = call.Text("EventName");
@@ -89,20 +92,19 @@ void PlatformServices::AddRoutes() {
              });
 
     // Only a digest is kept: this host sends no pushes, and a token is not for anyone to read.
-    _api.Add("Services/Push/Register", Access::Player, Verb::Write, {{.name = "Token", .maxLength = 4096}},
-             [this](Call& call) -> Reply {
-                 const std::string& token = call.Text("Token");
-                 if (token.empty()) return Refuse(Code::InvalidRequest, "A registration carries its token");
-                 _api.database().Execute(
-                     "INSERT INTO push_registrations (account_id, token_digest, registered_at) VALUES (?, ?, ?) "
-                     "ON CONFLICT (account_id) DO UPDATE SET token_digest = excluded.token_digest, "
-                     "registered_at = excluded.registered_at",
-                     {call.accountId, secrets::Digest(token), call.now});
-                 engine::log::Info("Account {} registered for push messages", call.accountId);
-                 return EmptyReply();
-             });
+    _api.Add(api::kPushRegister, {{.name = "Token", .maxLength = 4096}}, [this](Call& call) -> Reply {
+        const std::string& token = call.Text("Token");
+        if (token.empty()) return Refuse(Code::InvalidRequest, "A registration carries its token");
+        _api.database().Execute(
+            "INSERT INTO push_registrations (account_id, token_digest, registered_at) VALUES (?, ?, ?) "
+            "ON CONFLICT (account_id) DO UPDATE SET token_digest = excluded.token_digest, "
+            "registered_at = excluded.registered_at",
+            {call.accountId, secrets::Digest(token), call.now});
+        engine::log::Info("Account {} registered for push messages", call.accountId);
+        return EmptyReply();
+    });
 
-    _api.Add("Services/Social/Activate", Access::Player, Verb::Write, {}, [this](Call& call) -> Reply {
+    _api.Add(api::kSocialActivate, {}, [this](Call& call) -> Reply {
         _api.database().Execute(
             "INSERT INTO social_activations (account_id, count, last_at) VALUES (?, 1, ?) "
             "ON CONFLICT (account_id) DO UPDATE SET count = count + 1, last_at = excluded.last_at",

@@ -1,0 +1,17 @@
+#include "backendschema/endpoints.h"
+
+namespace kestrelfall::api {
+namespace {
+
+constexpr bool IsEachPathOnce() {
+    for (std::size_t i = 0; i < std::size(kEndpoints); ++i) {
+        for (std::size_t j = i + 1; j < std::size(kEndpoints); ++j) {
+            if (kEndpoints[i] == kEndpoints[j] || kEndpoints[i]->path == kEndpoints[j]->path) return false;
+        }
+    }
+    return true;
+}
+static_assert(IsEachPathOnce(), "Two endpoints share a path, or one is listed twice");
+
+}  // namespace
+}  // namespace kestrelfall::api
