@@ -52,7 +52,7 @@ it starts again).
   --ping-timeout SECONDS  end a server that has been silent for this long (15)
   --help                  this text
 
-Mail: a RULE is a resource rule in JSON, as {"ResourceId": "Gold", "Type": "Currency", "Adjustment": 100}.
+Mail: a RULE is a resource rule in JSON, as {"ResourceId": "Zelts", "Type": "Currency", "Adjustment": 100}.
 )";
 
 struct HostOptions {

@@ -40,6 +40,22 @@ TEST(Help, TheBenchListsEachCommandAndItsOptionsApartFromWhatTheyDo) {
     }
 }
 
+TEST(Help, TheHostsExampleOfAMailRewardIsOneThatItSends) {
+    Process help({support::ProgramPath("kestrelfall-host"), "--help"});
+    ASSERT_EQ(help.Wait(), 0) << help.output();
+    std::smatch found;
+    ASSERT_TRUE(std::regex_search(help.output(), found, std::regex("RULE is [^{]*(\\{[^}]*\\})"))) << help.output();
+    const support::TemporaryFolder data;
+    {
+        Process host({support::ProgramPath("kestrelfall-host"), "--data-dir", data.path().string(), "--directory",
+                      "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"});
+        ASSERT_TRUE(host.WaitForLine("Backend at")) << host.output();
+    }
+    Process mail({support::ProgramPath("kestrelfall-host"), "mail", "--data-dir", data.path().string(), "--to", "all",
+                  "--title", "Welcome", "--reward", found[1].str()});
+    EXPECT_EQ(mail.Wait(), 0) << found[1].str() << ": " << mail.output();
+}
+
 TEST(Help, ThePlayScriptListsItsWaysAndTheClientsOptionsWithoutBuildingOrStartingAnything) {
     // A copy of the script without the tools that install and build, so that any attempt at it fails.
     const support::TemporaryFolder folder;
