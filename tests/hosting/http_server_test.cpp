@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <sys/resource.h>
 
@@ -15,6 +16,7 @@
 #include <mutex>
 #include <thread>
 
+#include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend_host.h"
@@ -393,8 +395,9 @@ TEST(HostCertificate, NamesWhereTheHostListensAndIsForHandingOutButNotItsKey) {
     ifaddrs* interfaces = nullptr;
     ASSERT_EQ(getifaddrs(&interfaces), 0);
     for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !(entry->ifa_flags & IFF_UP)) continue;
         const auto* address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr);
+        if ((ntohl(address->sin_addr.s_addr) >> 16) == 0xa9fe) continue;
         everywhere.push_back("IP:" + boost::asio::ip::address_v4(ntohl(address->sin_addr.s_addr)).to_string());
     }
     freeifaddrs(interfaces);
@@ -412,12 +415,49 @@ TEST(HostCertificate, NamesWhereTheHostListensAndIsForHandingOutButNotItsKey) {
     EXPECT_EQ(fs::last_write_time(files.certificate), made);
     EXPECT_EQ(fs::status(files.certificate).permissions() & fs::perms::others_read, fs::perms::others_read);
 
-    // One that lacks an address is made anew, for where the host listens now.
+    // One that lacks an address is made anew, for where the host listens now and every name it had.
     const std::string before = engine::storage::ReadFile(files.privateKey);
-    EnsureCertificate(keys, {"192.0.2.7", "arena.example"});
-    EXPECT_THAT(CertifiedNames(files.certificate),
-                testing::UnorderedElementsAre("IP:127.0.0.1", "DNS:localhost", "IP:192.0.2.7", "DNS:arena.example"));
+    EnsureCertificate(keys, {"192.0.2.7", "localhost"});
+    everywhere.push_back("IP:192.0.2.7");
+    EXPECT_THAT(CertifiedNames(files.certificate), testing::UnorderedElementsAreArray(everywhere));
     EXPECT_NE(engine::storage::ReadFile(files.privateKey), before);
+}
+
+TEST(HostCertificate, AKeyThatIsNotTheCertificatesOrALinkIsMadeAnew) {
+    namespace fs = std::filesystem;
+    const support::TemporaryFolder folder;
+    const TlsFiles files = EnsureCertificate(folder.path() / "keys", {"127.0.0.1"});
+    const TlsFiles other = EnsureCertificate(folder.path() / "other", {"127.0.0.1"});
+    const auto servesWith = [](const TlsFiles& made) {
+        const Server server(ServerOptions{.tls = made}, [](const Request&) { return Response{}; });
+        return server.isTls();
+    };
+
+    // As a host stopped between writing the key and the certificate leaves them.
+    fs::copy_file(other.privateKey, files.privateKey, fs::copy_options::overwrite_existing);
+    ASSERT_THROW(servesWith(files), engine::DataError);
+    EXPECT_TRUE(servesWith(EnsureCertificate(folder.path() / "keys", {"127.0.0.1"})));
+
+    const std::string elsewhere = engine::storage::ReadFile(other.certificate);
+    fs::remove(files.certificate);
+    fs::create_symlink(other.certificate, files.certificate);
+    EnsureCertificate(folder.path() / "keys", {"127.0.0.1"});
+    EXPECT_FALSE(fs::is_symlink(files.certificate));
+    EXPECT_EQ(engine::storage::ReadFile(other.certificate), elsewhere);
+    EXPECT_TRUE(servesWith(files));
+}
+
+TEST(HostCertificate, AnAddressTheHostCannotListenAtLeavesTheKeyAsItWas) {
+    const support::TemporaryFolder folder;
+    const TlsFiles files = EnsureCertificate(folder.path() / "keys", {"127.0.0.1"});
+    const std::string key = engine::storage::ReadFile(files.privateKey);
+    for (const std::string& address : {"192.0.2.7:0", "arena.lan:0", "192.0.2.7"}) {
+        SCOPED_TRACE(address);
+        EXPECT_THROW(
+            backend::BackendHost(backend::BackendHostOptions{.backendAddress = address, .dataFolder = folder.path()}),
+            engine::DataError);
+        EXPECT_EQ(engine::storage::ReadFile(files.privateKey), key);
+    }
 }
 
 TEST(HostLimits, TheOpenFileLimitIsRaisedAndTheBoundsFollowIt) {

@@ -144,6 +144,9 @@ BackendHost::BackendHost(BackendHostOptions options) : _settingsFile(options.dat
     fs::create_directories(options.dataFolder);
     const bool isOpen = !IsLoopback(options.backendAddress) || !IsLoopback(options.storageAddress);
     if (isOpen && !options.tls) {
+        // A mistyped address must fail before it costs the clients the certificate that they were given.
+        http::CheckCanListen(options.backendAddress);
+        http::CheckCanListen(options.storageAddress);
         options.tls = http::EnsureCertificate(options.dataFolder / "keys",
                                               {HostOf(options.backendAddress), HostOf(options.storageAddress)});
     }

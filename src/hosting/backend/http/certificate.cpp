@@ -4,6 +4,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 #include <ifaddrs.h>
+#include <net/if.h>
 #include <netinet/in.h>
 #include <openssl/evp.h>
 #include <openssl/pem.h>
@@ -42,23 +43,32 @@ void AddExtension(X509* certificate, int id, const std::string& value) {
         throw engine::DataError(fmt::format("Cannot make a certificate for \"{}\"", value));
 }
 
-bool IsAddress(const std::string& host) {
-    in_addr ignored{};
-    return inet_pton(AF_INET, host.c_str(), &ignored) == 1;
-}
-
 std::vector<std::string> AddressesOfThisMachine() {
     std::vector<std::string> addresses;
     ifaddrs* interfaces = nullptr;
     if (getifaddrs(&interfaces) != 0) return addresses;
     for (const ifaddrs* entry = interfaces; entry; entry = entry->ifa_next) {
-        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET) continue;
+        if (!entry->ifa_addr || entry->ifa_addr->sa_family != AF_INET || !(entry->ifa_flags & IFF_UP)) continue;
         char text[INET_ADDRSTRLEN] = {};
         const in_addr& address = reinterpret_cast<const sockaddr_in*>(entry->ifa_addr)->sin_addr;
+        // A link-local address comes and goes with the network's own server, and no client is sent to one.
+        if ((ntohl(address.s_addr) >> 16) == 0xa9fe) continue;
         if (inet_ntop(AF_INET, &address, text, sizeof text)) addresses.emplace_back(text);
     }
     freeifaddrs(interfaces);
     return addresses;
+}
+
+/// Whether the key is that of the certificate: a host stopped between writing the one and the other leaves a pair
+/// that the server refuses.
+bool AreAPair(const TlsFiles& files) {
+    const std::unique_ptr<FILE, int (*)(FILE*)> certificateFile(std::fopen(files.certificate.c_str(), "r"),
+                                                                std::fclose);
+    const std::unique_ptr<FILE, int (*)(FILE*)> keyFile(std::fopen(files.privateKey.c_str(), "r"), std::fclose);
+    if (!certificateFile || !keyFile) return false;
+    const Owned<X509, X509_free> certificate(PEM_read_X509(certificateFile.get(), nullptr, nullptr, nullptr));
+    const Owned<EVP_PKEY, EVP_PKEY_free> key(PEM_read_PrivateKey(keyFile.get(), nullptr, nullptr, nullptr));
+    return certificate && key && X509_check_private_key(certificate.get(), key.get()) == 1;
 }
 
 }  // namespace
@@ -71,8 +81,8 @@ std::vector<std::string> NamesToCertify(const std::vector<std::string>& hosts) {
     for (const std::string& host : hosts) {
         if (host == "0.0.0.0") {
             for (const std::string& address : AddressesOfThisMachine()) add("IP:" + address);
-        } else if (!host.empty()) {
-            add((IsAddress(host) ? "IP:" : "DNS:") + host);
+        } else if (host != "localhost" && !host.empty()) {
+            add("IP:" + host);
         }
     }
     return names;
@@ -101,17 +111,24 @@ std::vector<std::string> CertifiedNames(const std::filesystem::path& certificate
 }
 
 TlsFiles EnsureCertificate(const std::filesystem::path& folder, const std::vector<std::string>& hosts) {
+    namespace fs = std::filesystem;
     const TlsFiles files{folder / "certificate.pem", folder / "key.pem"};
-    const std::vector<std::string> names = NamesToCertify(hosts);
-    if (std::filesystem::exists(files.privateKey)) {
-        const std::vector<std::string> held = CertifiedNames(files.certificate);
+    std::vector<std::string> names = NamesToCertify(hosts);
+    // Links are made anew in place, never followed: they may lead anywhere.
+    const bool areFiles = fs::is_regular_file(fs::symlink_status(files.certificate)) &&
+                          fs::is_regular_file(fs::symlink_status(files.privateKey));
+    const std::vector<std::string> held = areFiles ? CertifiedNames(files.certificate) : std::vector<std::string>{};
+    if (areFiles && AreAPair(files)) {
         if (std::ranges::all_of(names, [&](const std::string& name) { return std::ranges::count(held, name) > 0; })) {
             // Hosts before this one kept it from other users, though it is for handing out.
             std::error_code ignored;
-            std::filesystem::permissions(files.certificate,
-                                         std::filesystem::perms::group_read | std::filesystem::perms::others_read,
-                                         std::filesystem::perm_options::add, ignored);
+            fs::permissions(files.certificate, fs::perms::group_read | fs::perms::others_read,
+                            fs::perm_options::add | fs::perm_options::nofollow, ignored);
             return files;
+        }
+        // Clients may still reach the host by the names it had, as when an address comes back.
+        for (const std::string& name : held) {
+            if (std::ranges::find(names, name) == names.end()) names.push_back(name);
         }
     }
 

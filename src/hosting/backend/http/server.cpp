@@ -184,7 +184,27 @@ tcp::endpoint EndpointOf(const std::string& address) {
     return {ip, static_cast<unsigned short>(port)};
 }
 
+/// Opens `acceptor` at `address` and returns where it listens.
+tcp::endpoint Bind(tcp::acceptor& acceptor, const std::string& address) {
+    const tcp::endpoint endpoint = EndpointOf(address);
+    try {
+        acceptor.open(endpoint.protocol());
+        // Lets a restarted host take its port back from connections still closing; never a second listener.
+        acceptor.set_option(tcp::acceptor::reuse_address(true));
+        acceptor.bind(endpoint);
+    } catch (const boost::system::system_error&) {
+        throw engine::DataError(fmt::format("Cannot listen at {}: it is in use, or not this machine's", address));
+    }
+    return endpoint;
+}
+
 }  // namespace
+
+void CheckCanListen(const std::string& address) {
+    asio::io_context io;
+    tcp::acceptor acceptor(io);
+    Bind(acceptor, address);
+}
 
 struct Server::State {
     State(ServerOptions givenOptions, std::function<Response(const Request&)> givenHandler)
@@ -444,12 +464,8 @@ Server::Server(ServerOptions options, std::function<Response(const Request&)> ha
         }
     }
 
-    const tcp::endpoint endpoint = EndpointOf(state.options.address);
+    const tcp::endpoint endpoint = Bind(state.acceptor, state.options.address);
     try {
-        state.acceptor.open(endpoint.protocol());
-        // Lets a restarted host take its port back from connections still closing; never a second listener.
-        state.acceptor.set_option(tcp::acceptor::reuse_address(true));
-        state.acceptor.bind(endpoint);
         state.acceptor.listen(asio::socket_base::max_listen_connections);
     } catch (const boost::system::system_error&) {
         throw engine::DataError(

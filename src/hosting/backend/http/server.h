@@ -47,6 +47,10 @@ struct ServerOptions {
 /// of its own. A connection holds no thread while it waits: a silent one costs a socket until its deadline. Requests
 /// that break the limits get the envelope (413, 431, 400) and a closed connection; a connection beyond the bounds gets
 /// the envelope's 503 at once and is closed. Make it the last member of whatever its handler uses.
+/// Throws `DataError`, as `Server` would, when nothing could listen at `address` now: not HOST:PORT with an IPv4
+/// address or localhost, not an address of this machine, or a port in use.
+void CheckCanListen(const std::string& address);
+
 class Server {
 public:
     /// The handler may run on any of the server's threads, and on several at once when there are several.
