@@ -48,8 +48,10 @@ bool SetAside(const fs::path& damaged) {
     }
     const fs::path copy = folder / (prefix + std::to_string(copies.empty() ? 1 : copies.rbegin()->first + 1));
     // Whatever damaged it may have left it open to others, and it holds the player's data as the save does.
+    std::error_code closing;
     fs::permissions(damaged, fs::perms::owner_read | fs::perms::owner_write,
-                    fs::perm_options::replace | fs::perm_options::nofollow, error);
+                    fs::perm_options::replace | fs::perm_options::nofollow, closing);
+    if (closing) engine::log::Warning("Could not keep {} from other users: {}", damaged.string(), closing.message());
     fs::rename(damaged, copy, error);
     if (error) {
         engine::log::Error("Failed to set {} aside: {}", damaged.string(), error.message());
