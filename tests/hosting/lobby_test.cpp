@@ -153,6 +153,8 @@ protected:
             .now = std::move(now),
             .addressRate = 1e6,
             .addressBurst = 1e6,
+            // Lobbies are under test here, not the flood limits: a test may send as fast as it likes.
+            .requestLimits = {.ticketRate = 1e6, .ticketBurst = 1e6, .accountRate = 1e6, .accountBurst = 1e6},
             .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
             .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
             .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}},
@@ -803,6 +805,22 @@ TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
     EXPECT_EQ(guess(player, rightA), "OK");
     EXPECT_EQ(guess(guessers[6], wrongPass(6)), "InvalidCredentials");
     EXPECT_EQ(guess(guessers[5], wrongPass(5)), "TooManyRequests");
+    // A player who has entered comes back with its pass at once, but waits like anyone for any other pass.
+    EXPECT_EQ(guess(player, rightA), "OK");
+    EXPECT_EQ(guess(player, wrongPass(7)), "TooManyRequests");
+
+    // A guesser who tries as fast as it may is answered a few times a minute, hour after hour...
+    int answered = 0;
+    for (int second = 0; second < 2 * EsportLobbies::kPassWindowSeconds; second += 5, now += 5)
+        answered += guess(guessers[second / 5 % guessers.size()], wrongPass(100 + second / 5)) == "InvalidCredentials";
+    EXPECT_LE(answered, 2 * (EsportLobbies::kPassWindowSeconds / EsportLobbies::kPassPauseSeconds + 1));
+    now += EsportLobbies::kPassPauseSeconds;
+    EXPECT_EQ(guess(guessers[0], wrongPass(9999)), "InvalidCredentials");
+    EXPECT_EQ(guess(SignIn("eager"), rightA), "TooManyRequests");
+    EXPECT_THAT(lobby.Notices().back(), testing::HasSubstr("players may have to wait"));
+    // ...and once the guessing stops, the window empties and the lobby takes every try again.
+    now += EsportLobbies::kPassWindowSeconds;
+    EXPECT_EQ(guess(SignIn("late"), rightA), "OK");
 }
 
 }  // namespace
