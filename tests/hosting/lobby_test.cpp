@@ -765,6 +765,33 @@ TEST_F(LobbyTest, AnEsportMatchThatNeverFillsGivesTheLobbyBackAndTellsTheMarshal
     EXPECT_EQ(rooms->opened.size(), 3u);
 }
 
+TEST_F(LobbyTest, AnEsportServerThatNeverStartsGivesTheLobbyBackAndTellsTheMarshal) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    EsportLobby lobby = OpenEsportLobby(backend.get());
+    Player red = SignIn("red");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", lobby.Join("TeamAPass")), "OK");
+    const auto readyAndStart = [&] {
+        EXPECT_EQ(red.Try("Esports/Player/Lobby/Ready"), "OK");
+        EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+        lobby.Notices();
+    };
+    // One server is never ready in time, the next fails before it is: the marshal hears of each.
+    readyAndStart();
+    backend->Tick();
+    EXPECT_THAT(rooms->closed, ElementsAre(rooms->opened.back().name));
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("server did not start")));
+    readyAndStart();
+    rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ended, .why = "died"});
+    backend->Tick();
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("server did not start")));
+    // A match that the marshal ends says nothing of the kind.
+    readyAndStart();
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "OK");
+    backend->Tick();
+    EXPECT_THAT(lobby.Notices(), ElementsAre());
+}
+
 TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
     std::int64_t now = 1'800'000'000;
     backend.reset();

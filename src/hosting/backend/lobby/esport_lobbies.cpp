@@ -263,7 +263,14 @@ void EsportLobbies::Start(Lobby& lobby) {
             transaction.Commit();
         },
         [this, lobbyId, name](const Rooms::News* news) {
+            const auto found = _lobbies.find(lobbyId);
+            const bool neverStarted =
+                found != _lobbies.end() && found->second.room == *name && found->second.roomPassword.empty();
             EndMatch(lobbyId, *name, news ? news->present : std::nullopt);
+            if (neverStarted)
+                TellMarshal(found->second,
+                            "The match's server did not start: the players may ready again for "
+                            "another START.");
         });
     if (opened) *name = lobby.room = *opened;
 }
