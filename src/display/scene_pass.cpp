@@ -91,7 +91,8 @@ void ScenePass::SetLighting(const gl::Program& program) const {
     program.Set("bounceColor", Rgb(preset.bounceColor));
     program.Set("rimColor", Rgb(preset.rimColor));
     program.Set("skyColor", Rgb(preset.skyColor));
-    program.Set("fog", Vec2(preset.fogRange.x, 1.0f / std::max(preset.fogRange.y - preset.fogRange.x, 0.01f)));
+    const Vec2 fog = SceneLighting::activeFogRange();
+    program.Set("fog", Vec2(fog.x, 1.0f / std::max(fog.y - fog.x, 0.01f)));
 }
 
 void ScenePass::ChooseLights(bool addsTestLamp) {

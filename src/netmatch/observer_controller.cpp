@@ -142,18 +142,16 @@ void ObserverController::CancelLookingWholeMap() {
 
 void ObserverController::PushFogBack(float by) {
     RestoreFog();
-    const engine::SceneLighting* lighting = engine::SceneLighting::active();
-    if (!lighting || lighting->currentScenario < 0 || lighting->currentScenario >= std::ssize(lighting->scenarios))
-        return;
-    _foggedPreset = lighting->scenarios[lighting->currentScenario];
-    if (!_foggedPreset) return;
-    _previousFog = _foggedPreset->fogRange;
-    _foggedPreset->fogRange += Vec2(std::max(by, 0.0f));
+    _pushedBack = engine::SceneLighting::active();
+    if (!_pushedBack) return;
+    _fogPush = Vec2(std::max(by, 0.0f));
+    _pushedBack->fogOffset += _fogPush;
 }
 
 void ObserverController::RestoreFog() {
-    if (_foggedPreset) _foggedPreset->fogRange = _previousFog;
-    _foggedPreset = nullptr;
+    if (_pushedBack) _pushedBack->fogOffset -= _fogPush;
+    _pushedBack = nullptr;
+    _fogPush = {};
 }
 
 void ObserverController::FreeMoving(Vec2 axisInput) const {

@@ -40,8 +40,9 @@ private:
     static MainCameraController& camControl();
 
     engine::Routine FocusAnybody();
-    /// The fog of the scene's light draws back by as much as the camera rises for the whole map, so that the ground
-    /// reads from up there as it does from the follow camera; `RestoreFog` puts it back.
+    /// The fog of the scene's light, whichever time of day is in force, draws back by as much as the camera rises for
+    /// the whole map, so that the ground reads from up there as it does from the follow camera; `RestoreFog` puts it
+    /// back.
     void PushFogBack(float by);
     void RestoreFog();
     void ReadKeys();
@@ -52,8 +53,8 @@ private:
     engine::Ref<engine::Node> _previousTarget;
     engine::Vec2 _lastMousePosition;
     bool _isDragging = false;
-    engine::Ref<engine::LightingPreset> _foggedPreset;
-    engine::Vec2 _previousFog;
+    engine::Ref<engine::SceneLighting> _pushedBack;
+    engine::Vec2 _fogPush;
 };
 
 }  // namespace kestrelfall

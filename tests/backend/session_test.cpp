@@ -126,6 +126,63 @@ TEST_F(PollingTest, AFailedPollShowsItsBoxAndPollingGoesOn) {
     world.log.TakeErrors();
 }
 
+TEST_F(PollingTest, AnOutageShowsOneBoxWhileThePlayersOwnCallsStillTellAndTheBackendIsPolledLessOften) {
+    constexpr std::string_view kUnreachable =
+        "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
+        "back.";
+    const auto failedPolls = [&] {
+        return std::ranges::count_if(world.log.lines(), [](const std::string& line) {
+            return line.find("[VorqWebRequest.Ping] HTTP Error 0") != std::string::npos;
+        });
+    };
+    const auto stepWatchingTheBox = [&](const std::function<bool()>& until) {
+        bool isShown = false;
+        StepUntil([&] {
+            isShown = isShown || !ShownBox().empty();
+            return until();
+        });
+        return isShown;
+    };
+    backend.Serve("Client/Resource/ByType", 200, R"({"Resources":[]})");
+    SignIn();
+    StepUntil([&] { return polls() >= 1 && manager->playerResources().has_value(); });
+    backend.GoAway();
+    StepUntil([&] { return !ShownBox().empty(); });
+    EXPECT_EQ(ShownBox(), kUnreachable) << "in words, and without a code that means nothing to a player";
+    MessageBox_Standard::instance()->CloseImmediately();
+
+    // The player opens the friends: that call tells them too.
+    std::string boxOfTheCall = "none";
+    Friend::GetFriendList({}, [&](const VorqError&) { boxOfTheCall = ShownBox(); });
+    StepUntil([&] { return boxOfTheCall != "none"; });
+    EXPECT_EQ(boxOfTheCall, kUnreachable);
+    MessageBox_Standard::instance()->CloseImmediately();
+
+    // The polls go on failing, further and further apart, and none brings the box back.
+    const float closedAt = engine::Clock::time();
+    EXPECT_FALSE(stepWatchingTheBox([&] { return failedPolls() >= 5; }));
+    EXPECT_GE(engine::Clock::time() - closedAt, 40.0f) << "after waits of 4, 8, 16 and 16 s; 2 s each would be 8 s";
+
+    // It answers again, but refuses the session: that is told once too, and polled for every two seconds.
+    backend.Serve("Client/Ping", 401, R"({"errorCode":401,"errorName":"Unauthorized","errorMessage":"Signed out"})");
+    backend.ComeBack();
+    const std::size_t pollsBefore = polls();
+    StepUntil([&] { return !ShownBox().empty(); });
+    EXPECT_EQ(ShownBox(), "Network Error|Signed out.\nError Code: 401");
+    MessageBox_Standard::instance()->CloseImmediately();
+    const float refusedAt = engine::Clock::time();
+    EXPECT_FALSE(stepWatchingTheBox([&] { return polls() == pollsBefore + 3; }));
+    EXPECT_LT(engine::Clock::time() - refusedAt, 6.0f);
+
+    backend.Serve("Client/Ping", 200, "{}");
+    StepUntil([&] {
+        return std::ranges::any_of(world.log.lines(), [](const std::string& line) {
+            return line.find("The backend answers again") != std::string::npos;
+        });
+    });
+    world.log.TakeErrors();
+}
+
 TEST_F(PollingTest, AnEsportRolePollsOnItsOwnPathAndAFailingHandlerCostsOnlyItsNotification) {
     VorqServerNotification::RoleOfPoll() = [] {
         return VorqServerNotification::Role{"Esports/Observer/Ping", {{"Authorization", "Bearer observer"}}};

@@ -90,7 +90,7 @@ TEST_F(TransportTest, NoConnectionIsANetworkErrorOfStatusZero) {
     EXPECT_FALSE(failure->errorMessage.empty()) << "the transport's own text, for the log";
     EXPECT_EQ(boxSeen,
               "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it "
-              "is back.\nError Code: 0");
+              "is back.");
     world.log.TakeErrors();
 }
 

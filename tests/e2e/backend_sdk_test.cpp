@@ -334,7 +334,8 @@ TEST_F(BackendSdkTest, PollingStopsAndStartsFromIdZeroAndALostHostShowsItsBoxFir
     Friend::GetFriendList({}, [&](const VorqError&) { boxSeen = ShownBox(); });
     StepUntil([&] { return !boxSeen.empty(); });
     EXPECT_THAT(boxSeen, testing::StartsWith("Network Error|"));
-    EXPECT_THAT(boxSeen, HasSubstr("Error Code: 0"));
+    EXPECT_THAT(boxSeen, HasSubstr("The game server cannot be reached."));
+    EXPECT_THAT(boxSeen, Not(HasSubstr("Error Code"))) << "no code came back";
     world->log.TakeErrors();
 }
 
@@ -351,20 +352,23 @@ TEST_F(BackendSdkTest, AHostThatIsGoneShowsOneBoxIsPolledLessOftenAndIsUsedAgain
     host.Signal(SIGKILL);
     ASSERT_TRUE(host.Wait());
     StepUntil([&] { return !ShownBox().empty(); });
-    EXPECT_EQ(ShownBox(),
-              "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
-              "back.\nError Code: 0")
-        << "in words, not in the transport's";
+    constexpr std::string_view kUnreachable =
+        "Network Error|The game server cannot be reached. The game goes on without it, and reconnects when it is "
+        "back.";
+    EXPECT_EQ(ShownBox(), kUnreachable) << "in words, not in the transport's";
     MessageBox_Standard::instance()->CloseImmediately();
-    // A while without the host: the menus' own calls fail as the polls do, the box stays closed, and the polls come
-    // further and further apart.
-    bool isFriendListRefused = false;
-    Friend::GetFriendList({}, [&](const VorqError&) { isFriendListRefused = true; });
+    // The player opens the friends: that call tells them too.
+    std::string boxOfTheCall = "none";
+    Friend::GetFriendList({}, [&](const VorqError&) { boxOfTheCall = ShownBox(); });
+    StepUntil([&] { return boxOfTheCall != "none"; });
+    EXPECT_EQ(boxOfTheCall, kUnreachable);
+    MessageBox_Standard::instance()->CloseImmediately();
+    // A while without the host: the box stays closed, and the polls come further and further apart.
     const float lostAt = engine::Clock::time();
     bool isBoxBack = false;
     StepUntil([&] {
         isBoxBack = isBoxBack || !ShownBox().empty();
-        return isFriendListRefused && failedPolls() >= 5;
+        return failedPolls() >= 5;
     });
     EXPECT_FALSE(isBoxBack) << "one outage, one box";
     EXPECT_GE(engine::Clock::time() - lostAt, 40.0f) << "after waits of 4, 8, 16 and 16 s; 2 s each would be 8 s";

@@ -355,7 +355,8 @@ TEST_F(EconomyTest, AClientKilledAnywhereLeavesNothingChargedWithoutItsGoodsOrGr
     }
 
     // The next start: what the save file holds the backend has confirmed, and the preload brings it all.
-    std::this_thread::sleep_for(std::chrono::seconds(2));  // The host's allowance for the address refills.
+    // The killed clients spent the account's allowance of requests, which the preload needs again at once.
+    std::this_thread::sleep_for(std::chrono::seconds(2));
     world.emplace(On(device));
     world->Add<GameDataManager>();
     world->Step();
@@ -530,7 +531,9 @@ TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStartAndIsGrantedOnc
         ASSERT_TRUE(WIFSIGNALED(status));
         EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr("premium3"));
 
-        std::this_thread::sleep_for(std::chrono::seconds(2));  // The host's allowance for the address refills.
+        // The killed client spent part of the account's allowance of requests, which the preload needs again
+        // at once.
+        std::this_thread::sleep_for(std::chrono::seconds(2));
         IAPManager& store = StartStore();
         StepUntil([&] { return !store.TransactionReviews().empty(); });
         ASSERT_EQ(store.TransactionReviews().size(), 1u);
@@ -541,7 +544,7 @@ TEST_F(StoreTest, APurchaseOfAKilledClientCompletesAtTheNextStartAndIsGrantedOnc
         EXPECT_EQ(GoldZelts(), bought) << "granted once";
         EXPECT_THAT(engine::storage::ReadFile(PendingFile(device)), testing::HasSubstr(R"("pending":[])"));
         world->log.TakeErrors();
-        std::this_thread::sleep_for(std::chrono::seconds(2));
+        std::this_thread::sleep_for(std::chrono::seconds(2));  // And so did this start, before the next.
     }
 }
 

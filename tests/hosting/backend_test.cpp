@@ -11,6 +11,7 @@
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
+#include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
 #include "hosting/backend/mail/mailbox.h"
@@ -378,6 +379,34 @@ TEST_F(BackendTest, APlayerIsOnlineWhilePollingAndLastSeenAtTheLastPoll) {
     EXPECT_EQ(lastSeen(), "30 seconds ago");
 }
 
+TEST(LastSeenTimes, StaysWithinItsCapacityAndHandsBackTheForgottenTimeThatIsNotWritten) {
+    LastSeenTimes seen(3);
+    std::optional<LastSeenTimes::Unwritten> forgotten;
+    std::vector<std::pair<std::int64_t, std::int64_t>> handedBack;
+    const auto poll = [&](std::int64_t accountId, std::int64_t now) {
+        LastSeenTimes::Seen& entry = seen.Entry(accountId, forgotten);
+        entry.heard = now;
+        if (forgotten) handedBack.emplace_back(forgotten->accountId, forgotten->heard);
+    };
+    // None of them written yet: the bound holds all the same.
+    for (std::int64_t account = 1; account <= 3; ++account) poll(account, 100 + account);
+    poll(2, 200);  // Held already: nothing goes.
+    EXPECT_TRUE(handedBack.empty());
+    poll(4, 204);
+    poll(5, 205);
+    EXPECT_EQ(seen.size(), 3u);
+    EXPECT_THAT(handedBack, testing::ElementsAre(std::pair<std::int64_t, std::int64_t>{1, 101},
+                                                 std::pair<std::int64_t, std::int64_t>{2, 200}));
+    EXPECT_EQ(seen.Find(1), nullptr);
+    ASSERT_NE(seen.Find(5), nullptr);
+
+    // A time that is written already goes without a word.
+    seen.Entry(3, forgotten).written = 103;
+    poll(6, 206);
+    EXPECT_EQ(handedBack.size(), 2u);
+    EXPECT_EQ(seen.Find(3), nullptr);
+}
+
 TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
     const Json ana = Guest("ana");
     const std::string ticket = ana["SessionTicket"].AsString();
@@ -628,6 +657,32 @@ TEST_F(BackendTest, ARoomOfFortyPlayersBehindOneAddressIsNeverHeldBackButEachOfT
         limited += Send("Client/Ping", "{}", index % 2 ? tickets[0] : second, "POST", std::string(kRoom)).status == 429;
     EXPECT_GE(limited, 60) << "two tickets of one account share its limit";
     EXPECT_EQ(Send("Client/Ping", "{}", tickets[1], "POST", std::string(kRoom)).status, 200);
+}
+
+TEST_F(BackendTest, OneClientSigningInOverAndOverBehindAnAddressLeavesTheRoomItsSignIns) {
+    constexpr std::string_view kRoom = "10.9.0.2";
+    const auto signIn = [&](std::string_view path, std::string_view field, const std::string& credential) {
+        return Send(path, fmt::format(R"({{"{}":"{}","CreateAccount":true}})", field, credential), "", "POST",
+                    std::string(kRoom))
+            .status;
+    };
+    int flooderRefused = 0;
+    int othersRefused = 0;
+    for (int attempt = 0; attempt < 200; ++attempt) {
+        flooderRefused += signIn("Client/LoginWithCustomID", "CustomId", "stuck-in-a-loop") == 429;
+        if (attempt % 5 == 0) {
+            const int other = attempt / 5;
+            othersRefused += other % 2
+                                 ? signIn("Client/LoginWithCustomID", "CustomId", fmt::format("seat-{}", other)) != 200
+                                 : signIn("Client/LoginWithAndroidDeviceID", "AndroidDeviceId",
+                                          fmt::format("phone-{}", other)) != 200;
+        }
+    }
+    EXPECT_EQ(othersRefused, 0);
+    EXPECT_GE(flooderRefused, 150) << "the repeated sign-in is held back by its own bucket";
+    // Its bucket is its own from this address: the same credential from elsewhere signs in.
+    EXPECT_EQ(Send("Client/LoginWithCustomID", R"({"CustomId":"stuck-in-a-loop"})", "", "POST", "10.9.0.3").status,
+              200);
 }
 
 TEST_F(BackendTest, TheAddressLimitsThatEarlierHostsWroteGiveWayToTodaysAndChosenOnesStay) {

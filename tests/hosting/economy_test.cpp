@@ -15,12 +15,15 @@
 #include "content/resources/equipment_definition.h"
 #include "content/resources/inventory_resources.h"
 #include "content/resources/player_resources_game_data_map.h"
+#include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/text.h"
 #include "engine/scene/assets.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/economy/configuration.h"
+#include "hosting/backend/economy/resources.h"
+#include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/store/database.h"
 #include "support/test_world.h"
 
@@ -205,8 +208,9 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
     fs::remove_all(folder);
     fs::create_directories(folder);
     {
+        // What an older host left: the resources alone, from before the other areas' tables were made.
         Database database(Backend::DatabaseFile(folder));
-        MigrateAll(database);
+        Resources::Migrate(database);
         for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
             database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
             if (cases[account].level > 0)
@@ -233,6 +237,64 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
             EXPECT_EQ(quantity("PlayerExp"), cases[account].expectedExp) << account;
         }
     }
+}
+
+TEST_F(EconomyTest, ALevelRewardComesWithTheLevelThatTheExperienceWithinItReaches) {
+    // 220 reach level 2 with 120 into it; a level lowered by one leaves those 120 past level 1's step of 100, which
+    // counts as level 2, as the client counts it.
+    Give(a, "PlayerExp", "Progression", 220);
+    Give(a, "PlayerLevel", "Progression", -1);
+    EXPECT_EQ(Holdings(a).at("PlayerLevel"), 1);
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).status, 200);
+    EXPECT_EQ(Send("Client/Progression/Claim", Json(Json::Object{}), a).code(), 40016);
+}
+
+TEST_F(EconomyTest, AMailGivesNoSecondCopyOfWhatIsHeldOnce) {
+    Give(a, "Gear_FalconTalon", "Gear", 2);
+    Give(a, "CharacterUnlockItem_Serel", "Hero", 1);
+    std::int64_t mailId = 0;
+    {
+        Database database(Backend::DatabaseFile(folder));
+        mailId = Mailbox::Send(database, accounts.at(a), "Gifts", "",
+                               Json::Parse(R"([{"ResourceId":"Gear_FalconTalon","Type":"Gear","Adjustment":1},
+                                               {"ResourceId":"CharacterUnlockItem_Serel","Type":"Hero","Adjustment":1},
+                                               {"ResourceId":"Gear_StormCoil","Type":"Gear","Adjustment":1},
+                                               {"ResourceId":"Zelts","Type":"Currency","Adjustment":100}])"),
+                               1'800'000'000);
+    }
+    EXPECT_EQ(Send("Client/Mailbox/Claim", Json(Json::Object{{"MailboxId", mailId}}), a).status, 200);
+    const auto held = Holdings(a);
+    EXPECT_EQ(held.at("Gear_FalconTalon"), 2) << "a gear's level stays as it was";
+    EXPECT_EQ(held.at("CharacterUnlockItem_Serel"), 1);
+    EXPECT_EQ(held.at("Gear_StormCoil"), 1);
+    EXPECT_EQ(held.at("Zelts"), 100);
+}
+
+TEST(StartingResourcesTest, AListThatANewAccountCouldNotHoldIsRefusedWhenLoaded) {
+    const support::TemporaryFolder folder;
+    const fs::path file = folder.path() / "new_account.json";
+    const auto load = [&](std::string_view resources) {
+        engine::storage::WriteFile(file, fmt::format(R"({{"Resources": {}}})", resources));
+        return StartingResources(file);
+    };
+    const struct {
+        std::string_view resources;
+        std::string_view refusal;
+    } refused[] = {
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":4294967296}])", "is no rule"},
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000},
+             {"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000}])",
+         "a new account would start with 4000000000 Zelts, and a resource holds 0 to 2147483647"},
+        {R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":-5}])", "would start with -5 Zelts"},
+    };
+    for (const auto& [resources, refusal] : refused)
+        EXPECT_THAT([&] { load(resources); }, testing::ThrowsMessage<engine::DataError>(testing::HasSubstr(refusal)))
+            << resources;
+    EXPECT_EQ(load(R"([{"ResourceId":"Zelts","Type":"Currency","Adjustment":2000000000},
+                       {"ResourceId":"Zelts","Type":"Currency","Adjustment":147483647}])")
+                  .items()
+                  .size(),
+              2u);
 }
 
 TEST_F(EconomyTest, WhatMakesNoSenseIsRefusedAndChangesNothing) {

@@ -2,6 +2,7 @@
 
 #include <fmt/core.h>
 #include <filesystem>
+#include <functional>
 #include <regex>
 #include <thread>
 
@@ -87,6 +88,10 @@ struct Player {
             if (entry["ResourceId"].AsString() == resource) return entry["Quantity"].AsInt();
         return 0;
     }
+    /// The level, and the experience within it.
+    std::pair<std::int64_t, std::int64_t> Standing() const {
+        return {Quantity("PlayerLevel", "Progression"), Quantity("PlayerExp", "Progression")};
+    }
 };
 
 std::string Character(std::string_view character, std::string_view skin = "") {
@@ -133,6 +138,34 @@ protected:
         EXPECT_EQ(party[0].Try("Client/Lobby/Start"), "OK");
         for (Player& player : party) player.Unread();
     }
+    /// The party plays a match that its team wins.
+    void Win(std::vector<Player>& party) {
+        ReadyAndStart(party);
+        backend->Tick();
+        const std::string room = rooms->opened.back().name;
+        std::string seats;
+        for (const Player& player : party)
+            seats += fmt::format(R"({}{{"AccountId":"{}"}})", seats.empty() ? "" : ",", player.id);
+        rooms->told.push_back({.room = room, .kind = Rooms::News::Kind::Ready});
+        rooms->told.push_back(
+            {.room = room,
+             .kind = Rooms::News::Kind::Results,
+             .results = Json::Parse(fmt::format(
+                 R"({{"TeamA":{{"Status":1,"TeamInfo":[{}]}},"TeamB":{{"Status":2,"TeamInfo":[]}}}})", seats))});
+        backend->Tick();
+    }
+    static std::string AdminGrant(std::string_view resource, std::string_view type, std::int64_t adjustment) {
+        return fmt::format(R"({{"AdminAPIToken":"{}","ResourceId":"{}","Type":"{}","Adjustment":{}}})", kAdmin,
+                           resource, type, adjustment);
+    }
+    /// A mail from the operator that gives experience.
+    std::int64_t MailExperience(const Player& player, std::int64_t amount) {
+        Database database(Backend::DatabaseFile(folder));
+        return Mailbox::Send(
+            database, player.id, "Welcome back", "A little push",
+            Json::Parse(fmt::format(R"([{{"ResourceId":"PlayerExp","Type":"Progression","Adjustment":{}}}])", amount)),
+            1'800'000'000);
+    }
     std::vector<std::int64_t> Seats(const std::vector<HostedRoom::Player>& team) {
         std::vector<std::int64_t> ids;
         for (const auto& seat : team) ids.push_back(seat.accountId);
@@ -146,6 +179,9 @@ protected:
                                   std::function<std::int64_t()> now = {}) {
         fs::remove_all(folder);
         const fs::path shipped = engine::assets::ShippedFolder();
+        MatchRules matchRules =
+            MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json");
+        if (winExperience > 0) matchRules.rewards[MatchOutcome::Win].experience = winExperience;
         return std::make_unique<Backend>(BackendOptions{
             .dataFolder = folder,
             .adminToken = std::string(kAdmin),
@@ -155,7 +191,7 @@ protected:
             .addressBurst = 1e6,
             // Lobbies are under test here, not the flood limits: a test may send as fast as it likes.
             .requestLimits = {.ticketRate = 1e6, .ticketBurst = 1e6, .accountRate = 1e6, .accountBurst = 1e6},
-            .matchRules = MatchRules::Load(shipped / "resources", shipped.parent_path() / "hosting/match_rewards.json"),
+            .matchRules = std::move(matchRules),
             .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
             .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}},
             .pollHold = pollHold});
@@ -163,6 +199,8 @@ protected:
 
     const fs::path folder = fs::temp_directory_path() / fmt::format("lobby_test_{}", getpid());
     std::shared_ptr<ScriptedRooms> rooms = std::make_shared<ScriptedRooms>();
+    /// What a win pays in experience, when not the shipped table's.
+    int winExperience = 0;
     std::unique_ptr<Backend> backend = Make(std::chrono::milliseconds(0));
 };
 
@@ -279,47 +317,58 @@ TEST_F(LobbyTest, ExperienceFromTheAdministratorAMailAndAMatchCarriesOverTwoLeve
     Player& player = party[0];
     const auto claim = [&] { return player.Try("Client/Progression/Claim"); };
     using Standing = std::pair<std::int64_t, std::int64_t>;
-    const auto standing = [&] {
-        return Standing(player.Quantity("PlayerLevel", "Progression"), player.Quantity("PlayerExp", "Progression"));
-    };
     // Levels take 100, then 150: 120 reach level 2 with 20 into it.
-    EXPECT_EQ(player.Try("Client/Admin/AddResources",
-                         fmt::format(R"({{"AdminAPIToken":"{}","ResourceId":"PlayerExp","Type":"Progression",)"
-                                     R"("Adjustment":120}})",
-                                     kAdmin)),
-              "OK");
-    EXPECT_EQ(standing(), Standing(2, 20));
+    EXPECT_EQ(player.Try("Client/Admin/AddResources", AdminGrant("PlayerExp", "Progression", 120)), "OK");
+    EXPECT_EQ(player.Standing(), Standing(2, 20));
     EXPECT_EQ(claim(), "OK");
     EXPECT_EQ(claim(), "TooSoon");
 
-    std::int64_t mailId = 0;
-    {
-        Database database(Backend::DatabaseFile(folder));
-        mailId = Mailbox::Send(database, player.id, "Welcome back", "A little push",
-                               Json::Parse(R"([{"ResourceId":"PlayerExp","Type":"Progression","Adjustment":100}])"),
-                               1'800'000'000);
-    }
+    const std::int64_t mailId = MailExperience(player, 100);
     EXPECT_EQ(player.Try("Client/Mailbox/Claim", fmt::format(R"({{"MailboxId":{}}})", mailId)), "OK");
-    EXPECT_EQ(standing(), Standing(2, 120));
+    EXPECT_EQ(player.Standing(), Standing(2, 120));
 
-    ReadyAndStart(party);
-    backend->Tick();
-    const std::string room = rooms->opened.back().name;
-    rooms->told.push_back({.room = room, .kind = Rooms::News::Kind::Ready});
-    rooms->told.push_back(
-        {.room = room,
-         .kind = Rooms::News::Kind::Results,
-         .results = Json::Parse(fmt::format(
-             R"({{"TeamA":{{"Status":1,"TeamInfo":[{{"AccountId":"{}"}}]}},"TeamB":{{"Status":2,"TeamInfo":[]}}}})",
-             player.id))});
-    backend->Tick();
-    EXPECT_EQ(standing(), Standing(3, 10));
+    Win(party);
+    EXPECT_EQ(player.Standing(), Standing(3, 10));
     EXPECT_EQ(claim(), "OK");
     EXPECT_EQ(claim(), "TooSoon");
     EXPECT_EQ(player.Quantity("ExpRewardClaimCount", "Progression"), 2);
     // The rewards of levels 2 and 3.
     EXPECT_EQ(player.Quantity("Gear_FalconTalon", "Gear"), 1);
     EXPECT_EQ(player.Quantity("CharacterUnlockItem_Serel", "Hero"), 1);
+}
+
+TEST_F(LobbyTest, OneGrantThatCompletesTwoLevelsRaisesBothAndEarnsBothRewards) {
+    backend.reset();
+    winExperience = 300;
+    backend = Make(std::chrono::milliseconds(0));
+    const struct {
+        const char* source;
+        std::function<void(std::vector<Player>&)> grant;
+    } cases[] = {
+        {"administrator",
+         [&](std::vector<Player>& party) {
+             EXPECT_EQ(party[0].Try("Client/Admin/AddResources", AdminGrant("PlayerExp", "Progression", 300)), "OK");
+         }},
+        {"mail",
+         [&](std::vector<Player>& party) {
+             const std::int64_t mailId = MailExperience(party[0], 300);
+             EXPECT_EQ(party[0].Try("Client/Mailbox/Claim", fmt::format(R"({{"MailboxId":{}}})", mailId)), "OK");
+         }},
+        {"match", [&](std::vector<Player>& party) { Win(party); }},
+    };
+    for (const auto& [source, grant] : cases) {
+        SCOPED_TRACE(source);
+        std::vector<Player> party = Party(source, 1);
+        const Player& player = party[0];
+        grant(party);
+        // Levels take 100, then 150: 300 from the start reach level 3 with 50 into it.
+        EXPECT_EQ(player.Standing(), std::make_pair(std::int64_t{3}, std::int64_t{50}));
+        EXPECT_EQ(player.Try("Client/Progression/Claim"), "OK");
+        EXPECT_EQ(player.Try("Client/Progression/Claim"), "OK");
+        EXPECT_EQ(player.Try("Client/Progression/Claim"), "TooSoon");
+        EXPECT_EQ(player.Quantity("Gear_FalconTalon", "Gear"), 1);
+        EXPECT_EQ(player.Quantity("CharacterUnlockItem_Serel", "Hero"), 1);
+    }
 }
 
 TEST_F(LobbyTest, ABadRequestIsRefusedAndChangesNothingForOthers) {
@@ -561,7 +610,9 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     // Every character may be played in a tournament, owned or not; a skin still must be the player's.
     const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");
-    EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Nobody"))), "InvalidRequest");
+    const Json unknown = red.Post("Esports/Player/Lobby/Update", update(Character("Nobody"))).second;
+    EXPECT_EQ(unknown["errorName"].AsString(), "InvalidRequest");
+    EXPECT_EQ(unknown["errorMessage"].AsString(), "There is no such character");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Tovo", "Skin_Tovo_Autumn"))), "InvalidRequest");
 
     const auto [observed, viewer] = anonymous.Post(

@@ -78,13 +78,20 @@ TEST_F(ObserverControllerTest, TheWholeMapViewGivesBackTheTargetAndTheZoom) {
 }
 
 TEST_F(ObserverControllerTest, TheWholeMapStandsClearOfTheFogWhichComesBackAfter) {
-    world.Spawn(R"({"SceneLighting": {"scenarios": ["@art/lighting/Night"]}})");
-    const engine::Vec2 fog = engine::SceneLighting::activePreset().fogRange;
-    ASSERT_LE(fog.y, 90.0f) << "a fog that hides the ground from the whole map's height";
+    auto& lighting = *world.Spawn(R"({"SceneLighting": {"scenarios": ["@art/lighting/Night", "@art/lighting/Day"]}})")
+                          .Get<engine::SceneLighting>();
+    const engine::Vec2 night = lighting.scenarios[0]->fogRange;
+    const engine::Vec2 day = lighting.scenarios[1]->fogRange;
+    ASSERT_LE(night.y, 90.0f) << "a fog that hides the ground from the whole map's height";
     Tap(Key::F);
-    EXPECT_GT(engine::SceneLighting::activePreset().fogRange.x, rig.node().position().y) << "the ground is clear";
+    EXPECT_GT(engine::SceneLighting::activeFogRange().x, rig.node().position().y) << "the ground is clear";
+    // The hour turns while the whole map is up: the new light stands as clear of it.
+    lighting.LoadScenario(1);
+    EXPECT_GT(engine::SceneLighting::activeFogRange().x, rig.node().position().y) << "the day's ground is clear";
     Tap(Key::F);
-    EXPECT_EQ(engine::SceneLighting::activePreset().fogRange, fog);
+    EXPECT_EQ(engine::SceneLighting::activeFogRange(), day);
+    EXPECT_EQ(lighting.scenarios[0]->fogRange, night) << "the presets are never changed";
+    EXPECT_EQ(lighting.scenarios[1]->fogRange, day);
 }
 
 TEST_F(ObserverControllerTest, ADragSlidesTheViewAgainstTheMouseFromWhereItWas) {

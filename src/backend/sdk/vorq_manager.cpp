@@ -1,7 +1,5 @@
 #include "backend/sdk/vorq_manager.h"
 
-#include <utility>
-
 #include "backend/lobby/esport_lobby.h"
 #include "backend/lobby/lobby_manager.h"
 #include "backend/platform/error_report_manager.h"
@@ -44,15 +42,9 @@ struct Events {
 };
 engine::Global<Events> events;
 
-/// Whether the last call that went out found nobody to answer it.
-struct Reachability {
-    bool isLost = false;
-};
-engine::Global<Reachability> reachability;
-
 /// In place of the transport's own text, which names sockets and libraries rather than what the player lost.
 constexpr std::string_view kUnreachable =
-    "The game server cannot be reached. The game goes on without it, and reconnects when it is back";
+    "The game server cannot be reached. The game goes on without it, and reconnects when it is back.";
 
 /// Wiring, set once at start-up, which every engine of the process shares.
 MessageBox* (*findStandardMessageBox)() = nullptr;
@@ -110,10 +102,8 @@ std::string VorqManager::sessionTicket() {
 
 void VorqManager::ReportErrorCallback(const VorqError& error) {
     if (error.httpCode == 0 && !error.networkErrorMessage.empty()) {
-        // One box for one outage: every call made while the backend is away fails the same way.
-        if (std::exchange(reachability->isLost, true)) return;
-        ShowStandardBox("Network Error", engine::text::Format("{0}.\nError Code: {1}", kUnreachable, error.errorCode),
-                        MessageBoxButtons::Ok);
+        // Nothing answered, so there is no code that would tell the player more.
+        ShowStandardBox("Network Error", std::string(kUnreachable), MessageBoxButtons::Ok);
         return;
     }
     if (error.httpCode == 400 && error.errorCode != VorqError::ServerFailureCode) return;
@@ -125,8 +115,6 @@ void VorqManager::ReportErrorCallback(const VorqError& error) {
     ShowStandardBox("Network Error", engine::text::Format("{0}.\nError Code: {1}", error.errorMessage, error.errorCode),
                     MessageBoxButtons::Ok);
 }
-
-void VorqManager::ReportBackendAnswered() { reachability->isLost = false; }
 
 void VorqManager::OnCreate() {
     if (!KeepUnlessDuplicate()) return;

@@ -41,11 +41,9 @@ public:
         VorqWebRequest::MakeAPICall<T>(std::move(apiUrl), std::move(header), std::move(response), std::move(error));
     }
 
-    /// The standard error handler: a box, unless the backend refused with a code that the caller handles. While the
-    /// backend cannot be reached, only the first failure shows one.
+    /// The standard error handler: a box, unless the backend refused with a code that the caller handles. A call that
+    /// found nobody to answer says so in words rather than in the transport's.
     static void ReportErrorCallback(const VorqError& error);
-    /// Any answer, even a refusal, ends an outage: the next call that finds nobody tells the player again.
-    static void ReportBackendAnswered();
     /// Shows the game's standard box. The menus' kit, which comes after the SDK, installs it.
     static void InstallStandardMessageBox(MessageBox* (*find)());
     /// Shows the game's standard box; `onClosed` hears how it was closed. Logs an error when the game has none.

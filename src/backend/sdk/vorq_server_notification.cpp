@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 
 #include "backend/sdk/vorq_debug.h"
@@ -122,9 +123,12 @@ struct Polling {
     /// Counts the identities that the poll has spoken for; a reply for an earlier one is dropped.
     int identity = 0;
     float waitTime = 2.0f;
-    /// Polls that failed in a row. While the backend cannot be reached, each failure doubles the wait, so that a lost
-    /// host is not called every two seconds, and only the first failure of the run tells the player.
-    int failedPolls = 0;
+    /// Polls in a row that found nobody to answer. Each doubles the wait, so that a lost host is not called every two
+    /// seconds; any answer, a refusal too, ends the run.
+    int unreachablePolls = 0;
+    /// The status of the failures since the last reply (0: no answer). Only the first failure of a run of one status
+    /// tells the player: the polls after it would otherwise bring its box back as soon as it is closed.
+    std::optional<std::int64_t> failingStatus;
     float lastIntervalTime = 0.0f;
     bool isQueueNextPing = false;
     bool startNextPingInstantly = false;
@@ -141,8 +145,8 @@ constexpr float kLongAgo = std::numeric_limits<float>::lowest();
 constexpr float kLongestWaitAfterFailures = 16.0f;
 
 float NextWait(const Polling& state) {
-    if (state.failedPolls == 0) return state.waitTime;
-    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.failedPolls, 8)));
+    if (state.unreachablePolls == 0) return state.waitTime;
+    const float doubled = state.waitTime * std::exp2(static_cast<float>(std::min(state.unreachablePolls, 8)));
     return std::min(doubled, std::max(state.waitTime, kLongestWaitAfterFailures));
 }
 
@@ -221,7 +225,8 @@ void VorqServerNotification::StartNotification() {
     }
     polling->isLiveNotification = true;
     polling->lastNotificationId = 0;
-    polling->failedPolls = 0;
+    polling->unreachablePolls = 0;
+    polling->failingStatus.reset();
     Ping();
 }
 
@@ -272,8 +277,11 @@ void VorqServerNotification::Ping() {
     const VorqErrorCallback onError = [identity = polling->identity](const VorqError& error) {
         // A reply for an identity that the poll no longer speaks for is dropped.
         if (identity != polling->identity) return;
-        // One failure, one box: the polls that fail after it, two seconds apart or more, would bring it back at once.
-        if (polling->failedPolls++ == 0) VorqManager::ReportErrorCallback(error);
+        Polling& state = *polling;
+        if (std::exchange(state.failingStatus, error.httpCode) != error.httpCode) {
+            VorqManager::ReportErrorCallback(error);
+        }
+        state.unreachablePolls = error.httpCode == 0 ? state.unreachablePolls + 1 : 0;
         QueueNextPing();
     };
     VorqWebRequest::MakeRawAPICall(role ? role->path : std::string(api::kPing.path), std::move(header), onReply,
@@ -281,7 +289,8 @@ void VorqServerNotification::Ping() {
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
-    if (std::exchange(polling->failedPolls, 0) > 0) VorqDebug::Log("The backend answers again", false, kTag);
+    polling->unreachablePolls = 0;
+    if (std::exchange(polling->failingStatus, std::nullopt)) VorqDebug::Log("The backend answers again", false, kTag);
     polling->notificationReceived.Raise(reply);
     for (const PingNotification& notification : reply.Notifications) {
         polling->lastNotificationId = notification.NotificationId;

@@ -27,8 +27,9 @@ struct PingResponse : VorqResponse {
 };
 
 /// The notification poll: one poll is out at a time, carrying the id of the last notification seen, and the next
-/// leaves 2 s of game time after its reply, or longer after errors in a row (up to 16 s), so that a backend that is
-/// away is not called every two seconds. Each notification goes to the notifier of its type.
+/// leaves 2 s of game time after its reply or error, or longer while the backend cannot be reached (doubling up to
+/// 16 s), so that a backend that is away is not called every two seconds. A run of failures shows one box. Each
+/// notification goes to the notifier of its type.
 struct VorqServerNotification {
     template <class T>
     using VorqNotifier = engine::Event<const T&>;

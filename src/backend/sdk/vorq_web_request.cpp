@@ -160,7 +160,6 @@ engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader hea
     const engine::http::Call call = engine::http::Send(std::move(request));
     co_await engine::While([call] { return call.isPending(); });
     const engine::http::Response& reply = call.response();
-    if (reply.status != 0) VorqManager::ReportBackendAnswered();
 
     if (header.IsLog) VorqDebug::Log(fmt::format("Status Code: {}", reply.status), true, tag);
     if (!reply.isSuccess()) {

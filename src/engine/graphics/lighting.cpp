@@ -46,13 +46,18 @@ void SceneLighting::LoadScenario(int index) {
     }
 }
 
-const SceneLighting* SceneLighting::active() { return lightings->empty() ? nullptr : lightings->back(); }
+SceneLighting* SceneLighting::active() { return lightings->empty() ? nullptr : lightings->back(); }
 
 const LightingPreset& SceneLighting::activePreset() {
     const SceneLighting* lighting = active();
     const int index = lighting ? lighting->currentScenario : -1;
     const bool isChosen = index >= 0 && index < std::ssize(lighting->scenarios) && lighting->scenarios[index];
     return isChosen ? *lighting->scenarios[index] : *defaultPreset;
+}
+
+Vec2 SceneLighting::activeFogRange() {
+    const SceneLighting* lighting = active();
+    return activePreset().fogRange + (lighting ? lighting->fogOffset : Vec2());
 }
 
 void SceneLighting::OnEnable() { lightings->push_back(this); }

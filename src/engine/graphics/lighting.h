@@ -34,13 +34,18 @@ public:
     std::vector<Ref<Node>> scenarioNodes;  ///< By scenario: a branch that is active only then, such as fireflies.
     int currentScenario = 0;
     Vec2 shadowArea = kUsualShadowArea;  ///< The ground round the node on which shadows fall; smaller is sharper.
+    /// Added to the fog range of whichever scenario is in force, for a view from farther off than the scenarios were
+    /// made for. It belongs to the running scene and is never saved; the presets stay as they were loaded.
+    Vec2 fogOffset;
 
     /// Does nothing for an index outside the list.
     void LoadScenario(int index);
 
     /// Null if none is enabled.
-    static const SceneLighting* active();
+    static SceneLighting* active();
     static const LightingPreset& activePreset();
+    /// The distances at which the fog begins and is complete, as drawn: the active preset's, and the offset.
+    static Vec2 activeFogRange();
 
     void OnEnable() override;
     void OnDisable() override;

@@ -4,6 +4,7 @@
 #include <mutex>
 #include <optional>
 
+#include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
 #include "hosting/backend/economy/economy.h"
@@ -42,6 +43,7 @@ void MigrateAll(Database& database) {
     Notifications::Migrate(database);
     Accounts::Migrate(database);
     Resources::Migrate(database);
+    Progression::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
     PartyLobbies::Migrate(database);
@@ -62,6 +64,7 @@ struct Backend::Parts {
           outbox(options.dataFolder / "outbox") {
         if (options.maxPages > 0) database.LimitPages(options.maxPages);
         MigrateAll(database);
+        progression.BringOverTotals(database);
         database.LeaveCheckpointsToOthers();
         checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
@@ -71,7 +74,9 @@ struct Backend::Parts {
         lobbies.AddRoutes();
         esports.AddRoutes();
         accounts.onCreated = [this](std::int64_t accountId, std::int64_t now) {
-            economy.Grant(accountId, options.startingResources, now);
+            // The list was weighed against an empty account when it was loaded; only a timed rule can fail here.
+            if (!economy.Grant(accountId, options.startingResources, now))
+                engine::log::Error("Account {} was not given all that a new account starts with", accountId);
         };
         accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
@@ -109,7 +114,7 @@ struct Backend::Parts {
                   options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
-    Progression progression{database, resources, engine::Json::Parse(options.configuration)};
+    Progression progression{resources, engine::Json::Parse(options.configuration)};
     Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
     Mailbox mailbox{api, notifications, resources, progression};

@@ -94,9 +94,10 @@ BackendHost::Settings BackendHost::SettingsOf(const fs::path& settingsFile) {
     // Hosts before this one wrote 20 and 40 into a new file, which a room of players behind one address soon meets.
     const Settings defaults;
     if (settings.addressRate == 20.0 && settings.addressBurst == 40.0) {
-        engine::log::Info(
+        engine::log::Warning(
             "{} holds the former limits of 20 requests a second and 40 at once for each address; using "
-            "{} and {}, which a room of players behind one address never meets",
+            "{} and {}, which a room of players behind one address never meets. Any other values are kept as they "
+            "stand: for a lower limit, write one (21 and 40, say)",
             settingsFile.string(), defaults.addressRate, defaults.addressBurst);
         settings.addressRate = defaults.addressRate;
         settings.addressBurst = defaults.addressBurst;

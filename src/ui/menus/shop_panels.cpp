@@ -461,10 +461,23 @@ void ShopPanelController_Currencies::ProcessStandardPurchase() {
 void ShopPanelController_Currencies::OnPurchaseSuccessful() {
     if (!_selectedProductListItem || !_selectedProductEntry) return;
     Reload();
-    _selectedProductListItem->OnProductAcquired();
+    ShowAcquired(*_selectedProductListItem, *_selectedProductEntry);
+}
+
+void ShopPanelController_Currencies::OnStorePurchaseSuccessful(const std::string& productId) {
+    // The player may have gone on to another product while the store was at work: the outcome is that of its own.
+    Reload();
+    for (int index = 0; productListView && index < productListView->itemCount(); ++index) {
+        ShopProductListItem* item = productListView->GetProductItemAt(index);
+        const auto entry = item ? std::dynamic_pointer_cast<ShopProductEntry_Currency>(item->productEntry()) : nullptr;
+        if (entry && entry->id == productId) return ShowAcquired(*item, *entry);
+    }
+}
+
+void ShopPanelController_Currencies::ShowAcquired(ShopProductListItem& item, const ShopProductEntry_Currency& entry) {
+    item.OnProductAcquired();
     if (auto* view = RewardsObtainViewController::instance()) {
-        view->Show(RewardList{std::make_shared<RewardEntry_Currency>(_selectedProductEntry->currencyType,
-                                                                     _selectedProductEntry->quantity)});
+        view->Show(RewardList{std::make_shared<RewardEntry_Currency>(entry.currencyType, entry.quantity)});
     }
 }
 
@@ -493,7 +506,7 @@ void ShopPanelController_Currencies::CheckIAPTransactionStatus() {
             return std::nullopt;
         },
         [this](const ProductTransaction& review) {
-            if (review.PurchaseStatus == TransactionStatus::SUCCESS) OnPurchaseSuccessful();
+            if (review.PurchaseStatus == TransactionStatus::SUCCESS) OnStorePurchaseSuccessful(review.ProductId);
         });
     if (processingViewController) processingViewController->CloseImmediately();
 }
@@ -505,6 +518,8 @@ void StoreReviewTeller::TakeFrom(IAPManager& store) {
     const std::vector<ProductTransaction> reviews = store.TransactionReviews();
     for (const ProductTransaction& review : reviews) {
         store.ClearTransactionReview(review);
+        // Outcomes that waited while no panel was open: the latest of a product is the one that stands.
+        std::erase_if(_pending, [&](const ProductTransaction& older) { return older.ProductId == review.ProductId; });
         _pending.push_back(review);
     }
 }

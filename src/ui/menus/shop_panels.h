@@ -45,8 +45,9 @@ public:
 
     bool isOnScreen = false;  ///< Set by its panel from the start of its showing to its close.
 
-    /// Takes every outcome from the store's list, so that each is told once; none while its panel is off screen, so
-    /// that an outcome is told on the panel where the purchase was made rather than on another one later.
+    /// Takes every outcome from the store's list, so that each is told once, and of those of one product only the
+    /// latest; none while its panel is off screen, so that an outcome is told on the panel where the purchase was made
+    /// rather than on another one later.
     void TakeFrom(IAPManager& store);
     /// Unless it is telling already, starts telling on the owner what it has taken.
     void Tell(engine::Component& owner, Describe describe, AfterClosed afterClosed = {});
@@ -259,6 +260,10 @@ protected:
     void OnViewClosed() override;
 
 private:
+    /// The success step of a store purchase, for the product on this panel that the store's outcome names.
+    void OnStorePurchaseSuccessful(const std::string& productId);
+    void ShowAcquired(ShopProductListItem& item, const ShopProductEntry_Currency& entry);
+
     std::shared_ptr<ShopProductEntry_Currency> _selectedProductEntry;
     StoreReviewTeller _reviews;
 };

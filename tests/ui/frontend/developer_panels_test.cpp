@@ -4,6 +4,7 @@
 #include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/playerdata/player_resources_data.h"
+#include "engine/core/json.h"
 #include "engine/core/log.h"
 #include "engine/scene/scenes.h"
 #include "engine/storage/settings.h"
@@ -124,6 +125,25 @@ TEST_F(DeveloperPanelTest, WithTheBackendEachGrantIsOneAdministratorCall) {
     EXPECT_THAT(bodies, testing::UnorderedElementsAre(
                             AllOf(HasSubstr(R"("ResourceId":"GoldZelts")"), HasSubstr(R"("Adjustment":100)")),
                             AllOf(HasSubstr(R"("ResourceId":"Zelts")"), HasSubstr(R"("Adjustment":-20)"))));
+}
+
+TEST_F(DeveloperPanelTest, WithTheBackendExperienceIsOneGrantThatTheBackendCarriesOverTheLevels) {
+    backend.Serve("Client/Resource/ByType", [](const support::FakeBackend::Received& request) {
+        const bool isProgression = engine::Json::Parse(request.body)["Type"].AsString() == "Progression";
+        return support::FakeBackend::Reply{200, isProgression ? R"({"Resources":[
+            {"ResourceId":"PlayerLevel","Type":"Progression","Quantity":1},
+            {"ResourceId":"PlayerExp","Type":"Progression","Quantity":10}]})"
+                                                              : R"({"Resources":[]})"};
+    });
+    SignIn();
+    // Enough for two levels: 100 and 150 more.
+    panel->AddExp(340);
+    StepUntil([&] { return !backend.ReceivedOn("Client/Admin/AddResources").empty(); });
+    world.Run(0.5f);
+    const auto grants = backend.ReceivedOn("Client/Admin/AddResources");
+    ASSERT_EQ(grants.size(), 1u);
+    EXPECT_THAT(grants[0].body, testing::AllOf(testing::HasSubstr(R"("ResourceId":"PlayerExp")"),
+                                               testing::HasSubstr(R"("Adjustment":340)")));
 }
 
 TEST_F(DeveloperPanelTest, ThePreloadingPanelSwitchesTheBackendForTheRun) {

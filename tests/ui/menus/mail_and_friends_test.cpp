@@ -1,5 +1,6 @@
 #include "backend/sdk/friends.h"
 #include "engine/input/keys.h"
+#include "engine/widgets/button.h"
 #include "engine/widgets/input_field.h"
 #include "engine/widgets/scroll_view.h"
 #include "engine/widgets/text.h"
@@ -41,6 +42,13 @@ protected:
     }
 
     static MailListView& Inbox() { return *FindInScenes<MailListView>(); }
+    /// The first request or search row of the list that is not on its way out.
+    static FriendRequestRowController* FirstRowIn(const ScrollView& list) {
+        for (Node& child : list.content->node().children()) {
+            if (auto* row = child.Get<FriendRequestRowController>(); row && !child.isDoomed()) return row;
+        }
+        return nullptr;
+    }
     static std::string TitleAt(int index) {
         return dynamic_cast<MailListItem*>(Inbox().GetItemAt(index))->textTitle->text();
     }
@@ -130,12 +138,7 @@ TEST_F(MailAndFriendsTest, ARequestRowGoesOnlyWhenTheBackendTookTheAnswer) {
     backend.Serve("Client/Friend/AcceptFriendRequest", 500, R"({"errorCode": 1, "errorMessage": "no"})");
     Open("Friends");
     auto& social = *FindInScenes<MainPanelController_Social>();
-    const auto requestRow = [&]() -> FriendRequestRowController* {
-        for (Node& child : social.requestScrollRect->content->node().children()) {
-            if (auto* row = child.Get<FriendRequestRowController>(); row && !child.isDoomed()) return row;
-        }
-        return nullptr;
-    };
+    const auto requestRow = [&] { return FirstRowIn(*social.requestScrollRect); };
     social.OnRequestTabPress();
     StepUntil([&] { return requestRow() != nullptr; });
     auto* row = requestRow();
@@ -157,6 +160,44 @@ TEST_F(MailAndFriendsTest, ARequestRowGoesOnlyWhenTheBackendTookTheAnswer) {
     row->OnAcceptRequest();
     StepUntil([&] { return cleared == 1; });
     EXPECT_EQ(social.requestsStatus->text(), "You have no friend requests yet");
+}
+
+TEST_F(MailAndFriendsTest, AFriendRequestIsToldSentOnlyOnceTheBackendTookIt) {
+    backend.Serve("Client/Friend/GetFriendList", 200, R"({"FriendList": []})");
+    backend.Serve("Client/Friend/Find", 200,
+                  R"({"AccountId": 1000000002, "DisplayName": "Moss", "LastLogin": "3 hours ago"})");
+    backend.Serve("Client/Friend/SendFriendRequest", 400,
+                  R"({"errorCode": 40021, "errorMessage": "Too many friend requests are waiting"})");
+    Open("Friends");
+    auto& social = *FindInScenes<MainPanelController_Social>();
+    const auto foundRow = [&] { return FirstRowIn(*social.searchScrollRect); };
+    const auto told = [] {
+        const auto* box = MessageBox_Notification::instance();
+        return box && box->viewState() != ViewState::Closed ? box->title() : std::string();
+    };
+    social.searchInputField->setText("000-000-002");
+    social.OnSearchButtonPress();
+    StepUntil([&] { return foundRow() != nullptr; });
+
+    // Refused, then unanswered: the row stays for another try, and nothing says that it went.
+    foundRow()->OnSendRequest();
+    StepUntil([&] { return !foundRow()->isWaiting(); });
+    world.Run(0.3f);
+    EXPECT_EQ(told(), "");
+    backend.GoAway();
+    foundRow()->OnSendRequest();
+    StepUntil([&] { return !foundRow()->isWaiting(); });
+    world.Run(0.3f);
+    EXPECT_EQ(told(), "");
+    EXPECT_TRUE(foundRow()->sendRequestButton->interactable);
+
+    backend.Serve("Client/Friend/SendFriendRequest", 200, "{}");
+    backend.ComeBack();
+    MessageBoxComponent::messageBox().CloseImmediately();
+    foundRow()->OnSendRequest();
+    StepUntil([&] { return told() == "FRIEND REQUEST SENT"; });
+    EXPECT_EQ(MessageBox_Notification::instance()->content(), "It waits among Moss's friend requests.");
+    world.log.TakeErrors();
 }
 
 TEST(LastOnlineText, SecondsMeanOnline) {

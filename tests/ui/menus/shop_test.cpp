@@ -1,3 +1,6 @@
+#include <atomic>
+#include <thread>
+
 #include "backend/platform/iap_manager.h"
 #include "content/playerdata/game_data_extensions.h"
 #include "content/resources/reward_resources.h"
@@ -17,6 +20,7 @@
 #include "ui/menus/gear_shop_panels.h"
 #include "ui/menus/kit/currency_field.h"
 #include "ui/menus/kit/message_boxes.h"
+#include "ui/menus/kit/reward_list_view.h"
 #include "ui/menus/material_shop_panels.h"
 #include "ui/menus/older_shop_panels.h"
 #include "ui/menus/shop_panels.h"
@@ -61,6 +65,22 @@ protected:
             if (item && item->productEntry()->id == productId) return *item;
         }
         throw std::invalid_argument(productId);
+    }
+
+    /// The host's store: it sells whatever it is asked for, with a receipt in the Android store's form.
+    void ServeStoreReceipts() {
+        backend.Serve("Store/Google/Purchase", [](const support::FakeBackend::Received& request) {
+            const std::string product = engine::Json::Parse(request.body)["productId"].AsString();
+            const std::string json =
+                engine::Json(engine::Json::Object{{"productId", product}, {"purchaseToken", "e30.AAAA"}}).Dump();
+            return support::FakeBackend::Reply{
+                200, engine::Json(engine::Json::Object{
+                                      {"Store", "GooglePlay"},
+                                      {"TransactionID", "GPA." + product},
+                                      {"Payload",
+                                       engine::Json(engine::Json::Object{{"json", json}, {"signature", "x"}}).Dump()}})
+                         .Dump()};
+        });
     }
 
     void WaitForClosed(const ViewController& view) {
@@ -409,6 +429,87 @@ TEST_F(ShopTest, TwoStoreOutcomesAreToldOneAfterTheOtherAndEachOnce) {
     EXPECT_THAT(told, testing::UnorderedElementsAre("PURCHASE COMPLETE", "PURCHASE FAILED"));
     world.Run(0.5f);
     EXPECT_EQ(box.viewState(), ViewState::Closed) << "nothing is told twice";
+    world.log.TakeErrors();
+}
+
+TEST_F(ShopTest, AStoreOutcomeIsToldForItsOwnProductAfterThePlayerWentOnToAnother) {
+    // The backend holds the receipt until the player has moved on.
+    std::atomic<bool> isReceiptChecked = false;
+    backend.Serve("Client/Billing/Google", [&](const support::FakeBackend::Received&) {
+        while (!isReceiptChecked) std::this_thread::yield();
+        return support::FakeBackend::Reply{200, "{}"};
+    });
+    ServeStoreReceipts();
+    SavedData().playerResources().currencies().AddCurrency(CurrencyType::PremiumCurrency, 100);
+    Enter();
+    SignIn();
+    IAPManager& store = *IAPManager::instance();
+    store.Initialize();
+    support::Click(world, "Shop");
+    world.Run(0.5f);
+    ShowTab("Currency");
+    StepUntil([&] { return store.isStoreReady(); });
+    auto& panel = *FindInScenes<ShopPanelController_Currencies>();
+    panel.LoadContent();
+    std::vector<std::string> acquired;
+    for (const char* id : {"com.northwick.kestrelfall.premium1", "Premium_Zelts1"}) {
+        Card<ShopPanelController_Currencies>(id).productAcquiredEvent.Add([&acquired, id] { acquired.push_back(id); });
+    }
+    auto& box = *MessageBox_Standard::instance();
+
+    Card<ShopPanelController_Currencies>("com.northwick.kestrelfall.premium1").TriggerPurchase();
+    StepUntil([&] { return box.viewState() == ViewState::Ready && box.title() == "Confirm Purchase"; });
+    box.RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Yes);
+    box.CloseImmediately();
+    panel.processingViewController->CloseImmediately();  // "Waiting for the store…", closed by the player.
+    Card<ShopPanelController_Currencies>("Premium_Zelts1").TriggerPurchase();
+    world.Run(0.4f);
+    ASSERT_EQ(panel.selectedProductEntry()->id, "Premium_Zelts1");
+    Confirmation().CloseImmediately();
+
+    isReceiptChecked = true;
+    StepUntil([&] { return box.viewState() == ViewState::Ready && box.title() == "PURCHASE COMPLETE"; });
+    box.Close();
+    auto& obtained = *RewardsObtainViewController::instance();
+    StepUntil([&] { return obtained.viewState() == ViewState::Ready; });
+    ASSERT_EQ(obtained.rewards().size(), 1u);
+    EXPECT_EQ(obtained.rewards()[0]->quantity, 50) << "the pack's, not the Zelts'";
+    EXPECT_THAT(acquired, testing::ElementsAre("com.northwick.kestrelfall.premium1"));
+    world.log.TakeErrors();
+}
+
+TEST_F(ShopTest, OfTheOutcomesThatWaitedForThePanelOnlyTheLatestOfAProductIsTold) {
+    // Bought twice with no shop panel open: the first receipt is refused, the second granted.
+    std::atomic<int> receipts = 0;
+    backend.Serve("Client/Billing/Google", [&](const support::FakeBackend::Received&) {
+        if (receipts++ == 0) return support::FakeBackend::Reply{400, R"({"errorCode": 40010})"};
+        return support::FakeBackend::Reply{200, "{}"};
+    });
+    ServeStoreReceipts();
+    SavedData();
+    Enter();
+    SignIn();
+    IAPManager& store = *IAPManager::instance();
+    store.Initialize();
+    StepUntil([&] { return store.isStoreReady(); });
+    auto& box = *MessageBox_Standard::instance();
+    for (std::size_t bought = 1; bought <= 2; ++bought) {
+        store.Purchase("com.northwick.kestrelfall.premium1");
+        StepUntil([&] { return box.viewState() == ViewState::Ready && box.title() == "Confirm Purchase"; });
+        box.RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Yes);
+        box.CloseImmediately();
+        StepUntil([&] { return store.TransactionReviews().size() == bought; });
+    }
+
+    support::Click(world, "Shop");
+    world.Run(0.5f);
+    ShowTab("Currency");
+    StepUntil([&] { return box.viewState() == ViewState::Ready; });
+    EXPECT_EQ(box.title(), "PURCHASE COMPLETE");
+    box.CloseImmediately();
+    world.Run(1.0f);
+    EXPECT_NE(box.title(), "PURCHASE FAILED") << "an outcome that a later one of its product replaced";
+    EXPECT_TRUE(store.TransactionReviews().empty());
     world.log.TakeErrors();
 }
 

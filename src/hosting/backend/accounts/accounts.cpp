@@ -46,7 +46,7 @@ constexpr std::size_t kMaxDataKeyBytes = 128;
 constexpr std::size_t kMaxDataValueBytes = 512;
 /// How stale an account's stored last poll may grow before a poll writes it.
 constexpr std::int64_t kSeenWriteSeconds = 60;
-/// Accounts whose last poll is kept in memory; beyond it, those whose time is already written are forgotten.
+/// Accounts whose last poll is kept in memory; beyond it, the oldest are forgotten, their time written first.
 constexpr std::size_t kMaxSeenInMemory = 1 << 16;
 
 std::string DateText(std::int64_t seconds) {
@@ -123,7 +123,8 @@ Accounts::Accounts(ClientApi& api, Notifications& notifications, Resources& reso
       _notifications(notifications),
       _resources(resources),
       _outbox(outbox),
-      _loadout(loadout) {}
+      _loadout(loadout),
+      _seen(kMaxSeenInMemory) {}
 
 std::optional<Accounts::Row> Accounts::Load(std::int64_t accountId) {
     std::optional<Row> found;
@@ -189,15 +190,39 @@ Json Accounts::SignIn(std::int64_t accountId, std::int64_t now, std::string_view
     const std::string ticket = _api.tickets().Issue(accountId, device);
     _notifications.Clear(accountId);
     _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {now, accountId});
-    _seen[accountId] = {now, now};
+    SeenEntry(accountId) = {now, now};
     return LoginResponseOf(*Load(accountId), ticket, loginToken);
 }
 
-void Accounts::NotePoll(std::int64_t accountId, std::int64_t now) {
-    if (_seen.size() >= kMaxSeenInMemory && !_seen.contains(accountId)) {
-        std::erase_if(_seen, [](const auto& entry) { return entry.second.heard == entry.second.written; });
+LastSeenTimes::Seen& LastSeenTimes::Entry(std::int64_t accountId, std::optional<Unwritten>& forgotten) {
+    forgotten.reset();
+    if (const auto found = _seen.find(accountId); found != _seen.end()) return found->second;
+    if (_seen.size() >= std::max<std::size_t>(_capacity, 1)) {
+        const auto oldest = _seen.find(_oldestFirst.front());
+        if (oldest->second.heard != oldest->second.written) forgotten = Unwritten{oldest->first, oldest->second.heard};
+        _seen.erase(oldest);
+        _oldestFirst.pop_front();
     }
-    Seen& seen = _seen[accountId];
+    _oldestFirst.push_back(accountId);
+    return _seen[accountId];
+}
+
+const LastSeenTimes::Seen* LastSeenTimes::Find(std::int64_t accountId) const {
+    const auto found = _seen.find(accountId);
+    return found == _seen.end() ? nullptr : &found->second;
+}
+
+LastSeenTimes::Seen& Accounts::SeenEntry(std::int64_t accountId) {
+    std::optional<LastSeenTimes::Unwritten> forgotten;
+    LastSeenTimes::Seen& seen = _seen.Entry(accountId, forgotten);
+    if (forgotten) {
+        _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {forgotten->heard, forgotten->accountId});
+    }
+    return seen;
+}
+
+void Accounts::NotePoll(std::int64_t accountId, std::int64_t now) {
+    LastSeenTimes::Seen& seen = SeenEntry(accountId);
     seen.heard = std::max(seen.heard, now);
     if (seen.heard - seen.written < kSeenWriteSeconds) return;
     _database.Execute("UPDATE accounts SET last_ping = ? WHERE id = ?", {seen.heard, accountId});
@@ -205,8 +230,8 @@ void Accounts::NotePoll(std::int64_t accountId, std::int64_t now) {
 }
 
 std::int64_t Accounts::LastSeen(std::int64_t accountId, std::int64_t stored) const {
-    const auto found = _seen.find(accountId);
-    return found == _seen.end() ? stored : std::max(stored, found->second.heard);
+    const LastSeenTimes::Seen* seen = _seen.Find(accountId);
+    return seen ? std::max(stored, seen->heard) : stored;
 }
 
 Json Accounts::LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken) {
@@ -329,15 +354,16 @@ void Accounts::AddRoutes() {
     const std::vector<Field> deviceFields = {{.name = "CreateAccount", .kind = Kind::Bool},
                                              {.name = "OS", .maxLength = 256}};
     auto androidFields = deviceFields;
-    androidFields.push_back({.name = "AndroidDeviceId", .maxLength = kMaxIdBytes});
+    androidFields.push_back({.name = "AndroidDeviceId", .maxLength = kMaxIdBytes, .credential = true});
     androidFields.push_back({.name = "AndroidDevice", .maxLength = 256});
     _api.Add(api::kLoginWithAndroidDeviceId, androidFields, byDevice("android", "AndroidDeviceId"));
     auto iosFields = deviceFields;
-    iosFields.push_back({.name = "DeviceId", .maxLength = kMaxIdBytes});
+    iosFields.push_back({.name = "DeviceId", .maxLength = kMaxIdBytes, .credential = true});
     iosFields.push_back({.name = "DeviceModel", .maxLength = 256});
     _api.Add(api::kLoginWithIosDeviceId, iosFields, byDevice("ios", "DeviceId"));
     _api.Add(api::kLoginWithCustomId,
-             {{.name = "CustomId", .maxLength = kMaxIdBytes}, {.name = "CreateAccount", .kind = Kind::Bool}},
+             {{.name = "CustomId", .maxLength = kMaxIdBytes, .credential = true},
+              {.name = "CreateAccount", .kind = Kind::Bool}},
              byDevice("custom", "CustomId"));
 
     _api.Add(api::kLoginWithToken, {{.name = "Token", .maxLength = 64}}, [this](Call& call) -> Reply {
@@ -355,13 +381,14 @@ void Accounts::AddRoutes() {
     });
 
     // A code for signing in: whoever can read the mail may have the account of that address, or a new one.
-    _api.Add(api::kRequestEmailOtp, {{.name = "Email", .maxLength = 254}}, [this](Call& call) -> Reply {
-        const auto email = EmailAddressOf(call.Text("Email"));
-        if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
-        return SendCode("signin", *email, 0, call.now);
-    });
+    _api.Add(api::kRequestEmailOtp, {{.name = "Email", .maxLength = 254, .credential = true}},
+             [this](Call& call) -> Reply {
+                 const auto email = EmailAddressOf(call.Text("Email"));
+                 if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
+                 return SendCode("signin", *email, 0, call.now);
+             });
     _api.Add(
-        api::kRequestToken, {{.name = "Email", .maxLength = 254}, {.name = "OTP", .maxLength = 16}},
+        api::kRequestToken, {{.name = "Email", .maxLength = 254, .credential = true}, {.name = "OTP", .maxLength = 16}},
         [this](Call& call) -> Reply {
             const auto email = EmailAddressOf(call.Text("Email"));
             if (!email) return Refuse(Code::InvalidEmail, "This is not an e-mail address");
@@ -380,7 +407,8 @@ void Accounts::AddRoutes() {
             return reply;
         });
 
-    _api.Add(api::kLoginWithEmailAddress, {{.name = "Email", .maxLength = 254}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kLoginWithEmailAddress,
+             {{.name = "Email", .maxLength = 254, .credential = true}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) -> Reply {
                  const auto email = EmailAddressOf(call.Text("Email"));
                  std::optional<std::int64_t> account;
@@ -401,8 +429,8 @@ void Accounts::AddRoutes() {
              });
     _api.Add(api::kRegisterAccount,
              {{.name = "DisplayName", .maxLength = 72},
-              {.name = "Username", .maxLength = 32},
-              {.name = "Email", .maxLength = 254},
+              {.name = "Username", .maxLength = 32, .credential = true},
+              {.name = "Email", .maxLength = 254, .credential = true},
               {.name = "Password", .maxLength = 128},
               {.name = "RequireBothUsernameAndEmail", .kind = Kind::Bool}},
              [this](Call& call) -> Reply { return Register(call); });

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -19,6 +21,35 @@ class Notifications;
 class Outbox;
 class Resources;
 struct LoadoutRules;
+
+/// When each polling account was last heard, and when that was last written to its row. A poll comes every two
+/// seconds from every player, so its time is written at most once a minute and kept here between writes. It holds at
+/// most `capacity` accounts: a new one makes the oldest room, whose time is handed back for writing if it is not
+/// written yet. Each poll costs the same, however many are held.
+class LastSeenTimes {
+public:
+    struct Seen {
+        std::int64_t heard = 0;
+        std::int64_t written = 0;
+    };
+    struct Unwritten {
+        std::int64_t accountId = 0;
+        std::int64_t heard = 0;
+    };
+
+    explicit LastSeenTimes(std::size_t capacity) : _capacity(capacity) {}
+
+    /// The account's entry, made if it has none; `forgotten` gets the time of the account forgotten to make room for
+    /// it, if that time was not written yet.
+    Seen& Entry(std::int64_t accountId, std::optional<Unwritten>& forgotten);
+    const Seen* Find(std::int64_t accountId) const;
+    std::size_t size() const { return _seen.size(); }
+
+private:
+    std::size_t _capacity;
+    std::unordered_map<std::int64_t, Seen> _seen;
+    std::deque<std::int64_t> _oldestFirst;  ///< Each held account once, in the order it came.
+};
 
 /// Players' accounts: made by device id, bound to an e-mail address by a mailed code, signed in by device, login
 /// token, code or password. Account ids have ten digits and begin with 1.
@@ -79,13 +110,9 @@ private:
     Resources& _resources;
     const Outbox& _outbox;
     const LoadoutRules& _loadout;
-    /// When each polling account was last heard, and when that was last written to its row. A poll comes every two
-    /// seconds from every player, so its time is written at most once a minute; between writes it is kept here.
-    struct Seen {
-        std::int64_t heard = 0;
-        std::int64_t written = 0;
-    };
-    std::unordered_map<std::int64_t, Seen> _seen;
+    LastSeenTimes::Seen& SeenEntry(std::int64_t accountId);
+
+    LastSeenTimes _seen;
 };
 
 }  // namespace kestrelfall::backend

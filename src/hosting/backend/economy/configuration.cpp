@@ -3,6 +3,9 @@
 #include <fmt/core.h>
 #include <pugixml.hpp>
 
+#include <chrono>
+#include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 
@@ -189,6 +192,19 @@ Json StartingResources(const fs::path& file) {
     for (const Json& rule : given->items())
         if (!rules::IsWellFormed(rule))
             throw engine::DataError(fmt::format("{}: {} is no rule", file.string(), rule.Dump()));
+    // Each rule is weighed against an account that holds nothing yet, as a new one does; what they give one resource
+    // must be a quantity that it can hold, or every new account would be given only part of the list.
+    const auto now =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+    std::map<std::string, std::int64_t, std::less<>> totals;
+    for (const Json& rule : given->items())
+        if (const auto change = rules::Evaluate(rule, [](std::string_view) { return 0; }, now))
+            totals[change->resourceId] += change->amount;
+    for (const auto& [resourceId, total] : totals)
+        if (total < 0 || total > std::numeric_limits<std::int32_t>::max())
+            throw engine::DataError(
+                fmt::format("{}: a new account would start with {} {}, and a resource holds 0 to {}", file.string(),
+                            total, resourceId, std::numeric_limits<std::int32_t>::max()));
     return *given;
 }
 

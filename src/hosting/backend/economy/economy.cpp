@@ -28,12 +28,6 @@ constexpr Migration kSteps[] = {
      "granted_at INTEGER NOT NULL) WITHOUT ROWID;"},
 };
 
-/// A character, a skin, a pose or a gear is held once: a second grant would be a level, not a copy.
-bool IsHeldOnce(ResourceType type) {
-    return type == ResourceType::Hero || type == ResourceType::HeroCostume || type == ResourceType::HeroPose ||
-           type == ResourceType::Gear;
-}
-
 const Json& ArrayOr(const Json& json, std::string_view name) {
     static const Json empty(Json::Array{});
     const Json* found = json.Find(name);
@@ -90,9 +84,9 @@ bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now)
     std::vector<rules::Adjustment> changes;
     for (const Json& rule : rules.isArray() ? rules.items() : Json::Array{}) {
         auto change = rules::Evaluate(rule, quantityOf, now);
-        if (!change || change->amount == 0) continue;
-        // A second copy of what is held once is no gift: it would raise a level, which only an upgrade does.
-        if (change->amount > 0 && IsHeldOnce(change->type) && quantityOf(change->resourceId) > 0) continue;
+        if (!change || change->amount == 0 ||
+            _resources.IsSecondCopy(accountId, change->resourceId, change->type, change->amount))
+            continue;
         changes.push_back(std::move(*change));
     }
     for (const rules::Adjustment& change : changes)
@@ -117,7 +111,7 @@ void Economy::AddRoutes() {
         const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
         for (const Json& rule : items.items()) {
             const auto item = rules::Evaluate(rule, quantityOf, call.now);
-            if (item && item->amount > 0 && IsHeldOnce(item->type) && quantityOf(item->resourceId) > 0)
+            if (item && _resources.IsSecondCopy(call.accountId, item->resourceId, item->type, item->amount))
                 return Refuse(Code::AlreadyOwned, "You own that already");
         }
         Database::Transaction transaction(_api.database());

@@ -19,18 +19,17 @@ constexpr Migration kSteps[] = {
 
 }  // namespace
 
-Progression::Progression(Database& database, Resources& resources, const engine::Json& configuration)
-    : _resources(resources) {
-    if (const engine::Json* levels = configuration.Find("ProgressionRewards"); levels && levels->isArray()) {
+Progression::Progression(Resources& resources, const engine::Json& configuration) : _resources(resources) {
+    const engine::Json* levels = configuration.isObject() ? configuration.Find("ProgressionRewards") : nullptr;
+    if (levels && levels->isArray()) {
         for (const engine::Json& level : levels->items()) {
             const engine::Json* target = level.Find("Target");
             _steps.push_back(target && target->isNumber() ? std::max<std::int64_t>(0, target->AsInt()) : 0);
         }
     }
-    Resources::Migrate(database);
-    database.Migrate("progression", kSteps);
-    BringOverTotals(database);
 }
+
+void Progression::Migrate(Database& database) { database.Migrate("progression", kSteps); }
 
 std::int64_t Progression::lastLevel() const {
     if (_steps.empty()) return 1;
@@ -57,7 +56,7 @@ Progression::Standing Progression::Carry(std::int64_t level, std::int64_t experi
 }
 
 std::int64_t Progression::LevelOf(std::int64_t accountId) {
-    return std::max<std::int64_t>(1, _resources.Quantity(accountId, kLevel));
+    return Carry(_resources.Quantity(accountId, kLevel), _resources.Quantity(accountId, kExp)).level;
 }
 
 bool Progression::Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type,

@@ -21,14 +21,19 @@ public:
     static constexpr std::string_view kLevel = "PlayerLevel";
     static constexpr std::string_view kExp = "PlayerExp";
 
-    /// Brings stored experience that was counted as a running total over to the experience within the level.
-    Progression(Database& database, Resources& resources, const engine::Json& configuration);
+    Progression(Resources& resources, const engine::Json& configuration);
+    /// Keeps aside the experience that an older host stored as a running total, for `BringOverTotals`.
+    static void Migrate(Database& database);
+    /// Brings those totals over to the experience within the level, once every table is up to date.
+    void BringOverTotals(Database& database);
 
     /// Adds a signed amount of a resource, inside the caller's transaction. A gain of experience raises the level
     /// through every level that it completes; a loss stays within the level. Answers false, having changed nothing
     /// that the caller must keep, when the change would leave a resource below 0 or too large.
     bool Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type, std::int64_t adjustment);
 
+    /// The level that the recorded level and experience come to: experience that a lowered level or a shorter step
+    /// of the curve leaves at or beyond its step counts, as the client counts it.
     std::int64_t LevelOf(std::int64_t accountId);
 
     /// The level and the experience within it that `experience` more than the start of `level` comes to.
@@ -42,8 +47,6 @@ public:
     std::int64_t lastLevel() const;
 
 private:
-    void BringOverTotals(Database& database);
-
     Resources& _resources;
     std::vector<std::int64_t> _steps;
 };

@@ -63,6 +63,13 @@ std::optional<Resources::Change> Resources::Adjust(std::int64_t accountId, std::
     return Change{original, final};
 }
 
+bool Resources::IsSecondCopy(std::int64_t accountId, std::string_view resourceId, ResourceType type,
+                             std::int64_t adjustment) {
+    const bool isHeldOnce = type == ResourceType::Hero || type == ResourceType::HeroCostume ||
+                            type == ResourceType::HeroPose || type == ResourceType::Gear;
+    return adjustment > 0 && isHeldOnce && Quantity(accountId, resourceId) > 0;
+}
+
 engine::Json Resources::ToJson(const std::vector<Entry>& entries) {
     engine::Json::Array list;
     list.reserve(entries.size());

@@ -45,6 +45,10 @@ public:
     std::optional<Change> Adjust(std::int64_t accountId, std::string_view resourceId, ResourceType type,
                                  std::int64_t adjustment);
 
+    /// Whether a gain would be a second copy of what is held once: a character, a skin, a pose or a gear. That is no
+    /// gift, as it would raise a gear's level, which only an upgrade does.
+    bool IsSecondCopy(std::int64_t accountId, std::string_view resourceId, ResourceType type, std::int64_t adjustment);
+
     /// "Resources" of the client's reply: [{"ResourceId", "Type", "Quantity"}].
     static engine::Json ToJson(const std::vector<Entry>& entries);
 

@@ -325,7 +325,8 @@ void EsportLobbies::AddRoutes() {
         return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
     });
 
-    _api.Add(api::kMarshalLogin, {{.name = "Username", .maxLength = 64}, {.name = "Password", .maxLength = 128}},
+    _api.Add(api::kMarshalLogin,
+             {{.name = "Username", .maxLength = 64, .credential = true}, {.name = "Password", .maxLength = 128}},
              [this](Call& call) { return SignInMarshal(call); });
 
     _api.Add(api::kMarshalCreateLobby, {{.name = "Name", .maxLength = 64}}, [this](Call& call) -> Reply {

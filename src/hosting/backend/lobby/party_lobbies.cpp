@@ -97,6 +97,8 @@ std::variant<Json, http::Refusal> PartyLobbies::LobbyDataOf(std::int64_t account
     for (const auto& [key, value] : *assets) {
         if (key == "characterId") {
             const auto character = _rules.characters.find(value.AsString());
+            if (character == _rules.characters.end() && isEveryCharacterOpen)
+                return refuse("There is no such character");
             if (character == _rules.characters.end() || (!isEveryCharacterOpen && !owns(character->second)))
                 return refuse("You do not have this character");
             characterId = value.AsString();

@@ -104,7 +104,10 @@ void Mailbox::AddRoutes() {
             for (const Json& rule : rules.items()) {
                 const auto adjustment = rules::Evaluate(
                     rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
-                if (!adjustment || adjustment->amount == 0) continue;
+                if (!adjustment || adjustment->amount == 0 ||
+                    _resources.IsSecondCopy(call.accountId, adjustment->resourceId, adjustment->type,
+                                            adjustment->amount))
+                    continue;
                 if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type, adjustment->amount))
                     return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
             }

@@ -15,7 +15,8 @@ class Progression;
 class Resources;
 
 /// Each player's mailbox: mails from the operator with a title, a message and optional rewards, which a claim grants
-/// once, as "ResourceUpdate"s, in the same transaction that marks the mail claimed.
+/// once, as "ResourceUpdate"s, in the same transaction that marks the mail claimed. Each rule sees what the ones before
+/// it gave; a character, skin, pose or gear that the player holds already is not given again.
 class Mailbox {
 public:
     static constexpr std::int64_t kMaxMails = 200;

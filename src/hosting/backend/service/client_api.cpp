@@ -93,6 +93,18 @@ std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request
     return body;
 }
 
+/// The values of the body's credential fields, one after another; empty when the call names no one.
+std::string CredentialOf(const engine::Json& body, const std::vector<Field>& fields) {
+    std::string credential;
+    for (const Field& field : fields) {
+        if (!field.credential) continue;
+        const engine::Json* value = body.Find(field.name);
+        if (!value || !value->isString() || value->AsString().empty()) continue;
+        credential += fmt::format("{}={}\n", field.name, value->AsString());
+    }
+    return credential;
+}
+
 }  // namespace
 
 const std::string& Call::Text(std::string_view name) const {
@@ -118,7 +130,8 @@ ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets,
       _now(std::move(now)),
       _byTicket(limits.ticketRate, limits.ticketBurst),
       _byAccount(limits.accountRate, limits.accountBurst),
-      _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst) {}
+      _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst),
+      _byCredential(limits.credentialRate, limits.credentialBurst) {}
 
 void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
     AddRaw(endpoint, std::move(fields), [handler = std::move(handler)](Call& call) {
@@ -146,15 +159,22 @@ http::Response ClientApi::Serve(const http::Request& request, Access access, con
         const std::optional<std::int64_t> account = _tickets.AccountOf(ticket);
         const std::optional<std::int64_t> session =
             account || ticket.empty() || !_otherTickets ? account : _otherTickets(ticket);
+        // A call without a session is read first, for the credential that it signs in with.
+        std::optional<std::variant<engine::Json, http::Refusal>> body;
+        std::string credential;
+        if (!session) {
+            body = ParseBody(request, fields);
+            if (const auto* parsed = std::get_if<engine::Json>(&*body)) credential = CredentialOf(*parsed, fields);
+        }
         // A ticket that names nobody counts as none, so that guessing tickets costs the address's share.
-        if (!Admit(request, session))
+        if (!Admit(request, session, credential))
             return Refuse(Code::TooManyRequests, "Too many requests; try again in a moment").ToResponse();
         if (access == Access::Player && !account)
             return Refuse(Code::InvalidTicket, "Sign in again: the session has ended").ToResponse();
         const std::int64_t accountId = access == Access::Player ? *account : 0;
-        auto body = ParseBody(request, fields);
-        if (auto* refused = std::get_if<http::Refusal>(&body)) return refused->ToResponse();
-        Call call{.request = request, .body = std::get<engine::Json>(body), .accountId = accountId, .now = _now()};
+        if (!body) body = ParseBody(request, fields);
+        if (auto* refused = std::get_if<http::Refusal>(&*body)) return refused->ToResponse();
+        Call call{.request = request, .body = std::get<engine::Json>(*body), .accountId = accountId, .now = _now()};
         return handler(call);
     } catch (const StoreFull&) {
         engine::log::Error("{} refused: the storage is full", request.path.substr(0, 100));
@@ -165,9 +185,17 @@ http::Response ClientApi::Serve(const http::Request& request, Access access, con
     }
 }
 
-bool ClientApi::Admit(const http::Request& request, std::optional<std::int64_t> session) {
+bool ClientApi::Admit(const http::Request& request, std::optional<std::int64_t> session, std::string_view credential) {
     const RateLimiter::Clock::time_point now = RateLimiter::Clock::now();
-    if (!session) return _bySessionlessAddress.TryTake(request.peer, now);
+    if (!session) {
+        if (credential.empty()) return _bySessionlessAddress.TryTake(request.peer, now);
+        // The credential's bucket is looked at before the address's share is spent and drawn on after it, so that a
+        // sign-in that its own bucket holds back costs its neighbours nothing, and there are never more buckets than
+        // sign-ins that the address's share let through.
+        const std::string key = fmt::format("{}\n{}\n{}", request.peer, request.path, credential);
+        if (!_byCredential.CanTake(key, now) || !_bySessionlessAddress.TryTake(request.peer, now)) return false;
+        return _byCredential.TryTake(key, now);
+    }
     // A second ticket of the same account buys no more than the first.
     return _byTicket.TryTake(request.BearerToken().substr(0, Tickets::kMaxTicketBytes), now) &&
            _byAccount.TryTake(std::to_string(*session), now);

@@ -29,6 +29,9 @@ struct Field {
     std::size_t maxLength = 256;  ///< Bytes of a text.
     std::int64_t min = -2'147'483'648;
     std::int64_t max = 2'147'483'647;
+    /// Names who signs in (a device id, a custom id, an e-mail address, a user name): a sign-in repeated with the same
+    /// one is held back by a bucket of its own before it costs its address anything.
+    bool credential = false;
 };
 
 /// One request to a "Client/" path, checked against its fields and, where it takes one, its ticket.
@@ -46,8 +49,9 @@ struct Call {
 
 /// How much one sender may ask of the paths here. A session, by its ticket and by its account, may send a few requests
 /// a second, and a burst of a few more; a call that carries no session (a sign-in, which costs the most) is counted by
-/// its address. The limit on each address in front of all of it is far above these, so that a room of players behind
-/// one address never meets it while each of them is still held to their own share.
+/// its address, and a sign-in first by its credential from that address, so that one client signing in over and over
+/// spends its own share and not its neighbours'. The limit on each address in front of all of it is far above these,
+/// so that a room of players behind one address never meets it while each of them is still held to their own share.
 struct RequestLimits {
     double ticketRate = 10.0;
     double ticketBurst = 30.0;
@@ -55,6 +59,8 @@ struct RequestLimits {
     double accountBurst = 40.0;
     double sessionlessRate = 10.0;
     double sessionlessBurst = 80.0;
+    double credentialRate = 1.0;
+    double credentialBurst = 10.0;
 
     /// The sessionless share of an address whose own limit is `addressRate` and `addressBurst`: a fortieth of its rate
     /// and a twenty-fifth of its burst, so that forty players who sign in at once from one address fit in it, and an
@@ -95,8 +101,8 @@ public:
 private:
     http::Response Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
                          const std::function<http::Response(Call&)>& handler);
-    /// Takes the request's share of the limits of its session, or of its address when it has none.
-    bool Admit(const http::Request& request, std::optional<std::int64_t> session);
+    /// Takes the request's share of the limits of its session, or of its credential and its address when it has none.
+    bool Admit(const http::Request& request, std::optional<std::int64_t> session, std::string_view credential);
 
     http::Router& _router;
     Database& _database;
@@ -106,6 +112,7 @@ private:
     RateLimiter _byTicket;
     RateLimiter _byAccount;
     RateLimiter _bySessionlessAddress;
+    RateLimiter _byCredential;
 };
 
 /// The reply that carries nothing but success.

@@ -17,6 +17,13 @@ bool RateLimiter::TryTake(std::string_view key, Clock::time_point now) {
     return true;
 }
 
+bool RateLimiter::CanTake(std::string_view key, Clock::time_point now) const {
+    const auto found = _buckets.find(key);
+    if (found == _buckets.end()) return _burst >= 1.0;
+    const std::chrono::duration<double> passed = now - found->second.filled;
+    return std::min(_burst, found->second.tokens + passed.count() * _perSecond) >= 1.0;
+}
+
 void RateLimiter::Sweep(Clock::time_point now) {
     _lastSweep = now;
     std::erase_if(_buckets, [&](const auto& entry) {

@@ -17,6 +17,8 @@ public:
 
     /// Takes one token, or answers false when there is none left.
     bool TryTake(std::string_view key, Clock::time_point now);
+    /// Whether `TryTake` would take a token now; a key that has no bucket yet keeps none.
+    bool CanTake(std::string_view key, Clock::time_point now) const;
 
 private:
     struct Bucket {

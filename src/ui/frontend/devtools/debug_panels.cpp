@@ -10,9 +10,9 @@
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_manager.h"
 #include "backend/transactions/server_transactions.h"
+#include "content/playerdata/game_data.h"
 #include "content/playerdata/game_data_manager.h"
 #include "content/playerdata/item_entry.h"
-#include "content/playerdata/level_progression.h"
 #include "content/playerdata/player_resources_data.h"
 #include "content/resources/character_id.h"
 #include "content/resources/player_resources_game_data_map.h"
@@ -28,7 +28,6 @@ namespace kestrelfall {
 namespace {
 
 constexpr std::string_view kPlayerExp = "PlayerExp";
-constexpr std::string_view kPlayerLevel = "PlayerLevel";
 constexpr std::string_view kFirstScene = "GameClient_Preloading";
 
 PlayerResourcesData& LocalResources() { return GameDataManager::gameData()->playerResources(); }
@@ -85,16 +84,10 @@ void MainMenuDebugPanelController::AddCurrency(CurrencyType currencyType, int am
 }
 
 void MainMenuDebugPanelController::AddExp(int amount) {
-    PlayerProgressionData& progression = GameDataManager::gameData()->playerProgression();
-    if (!GameClientAPIController::isRemoteResourcesLinked()) return progression.AddExp(amount);
-
-    const LevelExpEntry target =
-        PlayerProgressionResources::levelCurve().ConvertTotalExpToLevelExp(progression.playerExp() + amount);
-    const VorqManager& backend = *VorqManager::registered();
-    const int exp = backend.GetPlayerResourceQuantity(kPlayerExp);
-    const int level = backend.GetPlayerResourceQuantity(kPlayerLevel);
-    Grant(std::string(kPlayerExp), PlayerResourceType::Progression, target.exp - exp);
-    Grant(std::string(kPlayerLevel), PlayerResourceType::Progression, target.level - level);
+    if (!GameClientAPIController::isRemoteResourcesLinked())
+        return GameDataManager::gameData()->playerProgression().AddExp(amount);
+    // The backend carries the experience over into every level that it completes.
+    Grant(std::string(kPlayerExp), PlayerResourceType::Progression, amount);
 }
 
 void MainMenuDebugPanelController::UnlockAllCharacters() {

@@ -66,13 +66,19 @@ void MatchStatisticsGridCell_Stat::LoadContent(const GameMatchPlayerStatisticsEn
     if (textValue) textValue->setText(DisplayValueOf(statEntry));
 }
 
-void MatchStatisticsGridRow_PlayerStat::LoadContent(const MatchStatisticsRowData& row,
-                                                    std::span<const GameMatchPlayerStatisticTerm> columns) {
+void MatchStatisticsGridRow_PlayerStat::LoadContent(const MatchStatisticsRowData& row) {
     if (playerCell) playerCell->LoadContent(row.playerName, row.characterId);
-    const std::size_t count = std::min(statCells.size(), columns.size());
-    for (std::size_t k = 0; k < count; ++k) {
-        const auto entry = std::ranges::find(row.statEntries, columns[k], &GameMatchPlayerStatisticsEntry::term);
-        if (statCells[k] && entry != row.statEntries.end()) statCells[k]->LoadContent(*entry);
+    const auto* grid = dynamic_cast<const MatchStatisticsGridView*>(listView());
+    const auto entryOf = [&](std::size_t cell) -> const GameMatchPlayerStatisticsEntry* {
+        if (!grid) return cell < row.statEntries.size() ? &row.statEntries[cell] : nullptr;
+        if (cell >= grid->displayStatTerms.size()) return nullptr;
+        const auto found =
+            std::ranges::find(row.statEntries, grid->displayStatTerms[cell], &GameMatchPlayerStatisticsEntry::term);
+        return found == row.statEntries.end() ? nullptr : &*found;
+    };
+    for (std::size_t cell = 0; cell < statCells.size(); ++cell) {
+        const GameMatchPlayerStatisticsEntry* entry = entryOf(cell);
+        if (statCells[cell] && entry) statCells[cell]->LoadContent(*entry);
     }
     if (currentPlayerIndicator) currentPlayerIndicator->SetActive(row.isCurrentSessionPlayer);
 }
@@ -95,7 +101,7 @@ void MatchStatisticsGridView::Initialize(std::vector<MatchStatisticsRowData> row
             continue;
         }
         if (auto* item = dynamic_cast<MatchStatisticsGridRow_PlayerStat*>(&CreateListItem(*prefab))) {
-            item->LoadContent(row, displayStatTerms);
+            item->LoadContent(row);
         }
     }
 }

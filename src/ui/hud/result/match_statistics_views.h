@@ -1,6 +1,5 @@
 #pragma once
 
-#include <span>
 #include <string>
 #include <vector>
 
@@ -64,8 +63,9 @@ public:
     std::vector<engine::Ref<MatchStatisticsGridCell_Stat>> statCells;
     engine::Ref<engine::Node> currentPlayerIndicator;  ///< May be absent.
 
-    /// Cell k shows the row's entry of `columns[k]`; a term that the row lacks keeps the template's text.
-    void LoadContent(const MatchStatisticsRowData& row, std::span<const GameMatchPlayerStatisticTerm> columns);
+    /// In a grid, cell k shows the row's entry of the grid's k-th term, and a term that the row lacks keeps the
+    /// template's text; outside one, cell k shows entry k.
+    void LoadContent(const MatchStatisticsRowData& row);
 };
 
 /// Every player's statistics, a row each, own side first, in the columns that the designer chose.
