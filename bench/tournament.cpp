@@ -31,7 +31,6 @@
 #include "netmatch/observer_controller.h"
 #include "support/online_match.h"
 #include "support/process.h"
-#include "ui/frontend/devtools/client_launcher_view.h"
 #include "ui/frontend/esport/esport_entry.h"
 #include "ui/frontend/esport/esport_lobby_view.h"
 #include "ui/frontend/esport/esport_preloading.h"
@@ -151,6 +150,12 @@ bool IsBackInLobby() {
     return !EsportLobbyManager::IsJoinedAsEsportPlayer() || (self && !self->IsReady());
 }
 
+/// The lobby has opened its match's launcher, ready or not: a started match has begun to open for this client.
+bool IsLauncherOpen() {
+    const EsportLobbyViewController* lobby = LobbyView();
+    return lobby && lobby->gameLauncherView && lobby->gameLauncherView->viewState() != ViewState::Closed;
+}
+
 bool IsInMatch() { return IsOn(GameScenes::NetworkGameScene) && GameCore::IsGameInProgress(); }
 
 /// The game has finished, or its result is already on the screen.
@@ -202,14 +207,7 @@ bool Watch(Client& client, int match, bool isMarshal) {
 }
 
 bool ComeBack(Client& client, int match) {
-    // The broadcast client's launcher holds a match that was given up, with its reason, until it is closed.
-    const auto isBack = [] {
-        auto* launcher = engine::FindInScenes<SimpleGameClientLauncherView>();
-        if (launcher && launcher->currentState() == SimpleGameClientLauncherView::State::Disconnected)
-            launcher->Cancel();
-        return IsBackInLobby();
-    };
-    if (!client.Until(isBack, std::chrono::seconds(120))) return false;
+    if (!client.Until(IsBackInLobby, std::chrono::seconds(120))) return false;
     Report("back", {{"match", match}, {"at", Now()}});
     return true;
 }
@@ -267,8 +265,7 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
     EsportLobbyManager::OnLobbyNoticeEvent().Add([&](const std::string& message) { notice = message; });
     engine::storage::WriteFile(meeting / "unfilled-start", std::to_string(Now()));
     LobbyView()->OnClickStartGame();
-    if (!client.Until([] { return !IsBackInLobby(); }, std::chrono::seconds(30)))
-        return Fail("the unfilled match never opened");
+    if (!client.Until(IsLauncherOpen, std::chrono::seconds(30))) return Fail("the unfilled match never opened");
     if (!ComeBack(client, kUnfilled)) return Fail("the marshal never came back from the unfilled match");
     if (!client.Until([&] { return !notice.empty(); }, std::chrono::seconds(10)))
         return Fail("the marshal was never told why the match ended");
@@ -308,7 +305,7 @@ Json ObserverClient(Client& client, const fs::path& meeting) {
     }
     if (!client.Until([&] { return fs::exists(meeting / "unfilled-start"); }, std::chrono::seconds(180)))
         return Fail("no unfilled match");
-    if (!client.Until([] { return !IsBackInLobby(); }, std::chrono::seconds(30)))
+    if (!client.Until(IsLauncherOpen, std::chrono::seconds(30)))
         return Fail("the unfilled match never opened for the observer");
     if (!ComeBack(client, kUnfilled)) return Fail("the observer never came back from the unfilled match");
     client.Until([&] { return fs::exists(meeting / "done"); }, std::chrono::seconds(60));
@@ -351,7 +348,7 @@ Json PlayerClient(Client& client, const fs::path& meeting, int index) {
         return Json::Object{{"ok", true}};
     }
     if (!ready()) return Fail("never ready for the unfilled match");
-    if (!client.Until([] { return !IsBackInLobby(); }, std::chrono::seconds(30)))
+    if (!client.Until(IsLauncherOpen, std::chrono::seconds(30)))
         return Fail("the unfilled match never opened for a player");
     if (!ComeBack(client, kUnfilled)) return Fail("never back from the unfilled match");
     client.Until([&] { return fs::exists(meeting / "done"); }, std::chrono::seconds(60));

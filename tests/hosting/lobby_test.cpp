@@ -189,6 +189,8 @@ protected:
             .now = std::move(now),
             .addressRate = 1e6,
             .addressBurst = 1e6,
+            // Lobbies are under test here, not the flood limits: a test may send as fast as it likes.
+            .requestLimits = {.ticketRate = 1e6, .ticketBurst = 1e6, .accountRate = 1e6, .accountBurst = 1e6},
             .matchRules = std::move(matchRules),
             .matchmaking = {.rooms = rooms, .maxRooms = 2, .fillWait = fillWait, .readyTimeout = readyTimeout},
             .marshals = {{"Referee", secrets::HashPassword("whistle-and-flag")}},
@@ -814,6 +816,33 @@ TEST_F(LobbyTest, AnEsportMatchThatNeverFillsGivesTheLobbyBackAndTellsTheMarshal
     EXPECT_EQ(rooms->opened.size(), 3u);
 }
 
+TEST_F(LobbyTest, AnEsportServerThatNeverStartsGivesTheLobbyBackAndTellsTheMarshal) {
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::milliseconds(0));
+    EsportLobby lobby = OpenEsportLobby(backend.get());
+    Player red = SignIn("red");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", lobby.Join("TeamAPass")), "OK");
+    const auto readyAndStart = [&] {
+        EXPECT_EQ(red.Try("Esports/Player/Lobby/Ready"), "OK");
+        EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+        lobby.Notices();
+    };
+    // One server is never ready in time, the next fails before it is: the marshal hears of each.
+    readyAndStart();
+    backend->Tick();
+    EXPECT_THAT(rooms->closed, ElementsAre(rooms->opened.back().name));
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("server did not start")));
+    readyAndStart();
+    rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ended, .why = "died"});
+    backend->Tick();
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("server did not start")));
+    // A match that the marshal ends says nothing of the kind.
+    readyAndStart();
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "OK");
+    backend->Tick();
+    EXPECT_THAT(lobby.Notices(), ElementsAre());
+}
+
 TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
     std::int64_t now = 1'800'000'000;
     backend.reset();
@@ -854,6 +883,22 @@ TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
     EXPECT_EQ(guess(player, rightA), "OK");
     EXPECT_EQ(guess(guessers[6], wrongPass(6)), "InvalidCredentials");
     EXPECT_EQ(guess(guessers[5], wrongPass(5)), "TooManyRequests");
+    // A player who has entered comes back with its pass at once, but waits like anyone for any other pass.
+    EXPECT_EQ(guess(player, rightA), "OK");
+    EXPECT_EQ(guess(player, wrongPass(7)), "TooManyRequests");
+
+    // A guesser who tries as fast as it may is answered a few times a minute, hour after hour...
+    int answered = 0;
+    for (int second = 0; second < 2 * EsportLobbies::kPassWindowSeconds; second += 5, now += 5)
+        answered += guess(guessers[second / 5 % guessers.size()], wrongPass(100 + second / 5)) == "InvalidCredentials";
+    EXPECT_LE(answered, 2 * (EsportLobbies::kPassWindowSeconds / EsportLobbies::kPassPauseSeconds + 1));
+    now += EsportLobbies::kPassPauseSeconds;
+    EXPECT_EQ(guess(guessers[0], wrongPass(9999)), "InvalidCredentials");
+    EXPECT_EQ(guess(SignIn("eager"), rightA), "TooManyRequests");
+    EXPECT_THAT(lobby.Notices().back(), testing::HasSubstr("players may have to wait"));
+    // ...and once the guessing stops, the window empties and the lobby takes every try again.
+    now += EsportLobbies::kPassWindowSeconds;
+    EXPECT_EQ(guess(SignIn("late"), rightA), "OK");
 }
 
 }  // namespace

@@ -177,6 +177,25 @@ TEST_F(DeveloperLauncherTest, TheClientViewSaysWhyAndKeepsADisconnectionThroughT
     EXPECT_TRUE(menu->mainPanelViewController->view->activeSelf()) << "the menu comes back as the view closes";
 }
 
+TEST_F(DeveloperLauncherTest, AnEsportMatchThatGaveUpWaitingTakesTheWatcherBackToTheLobby) {
+    SimpleGameClientLauncherView& view = StartClient();
+    GameClientLauncher& launcher = *view.gameLauncher;
+    const NetworkPlayerDisconnectToken gaveUp(DisconnectReason::MatchStartTimeout, "");
+
+    // Outside an esport lobby the failure stays on screen until BACK.
+    launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Disconnected, &gaveUp);
+    EXPECT_EQ(view.currentState(), State::Disconnected);
+    EXPECT_THAT(PanelMessage(view), testing::StartsWith("Reason: "));
+    EXPECT_THAT(PanelMessage(view), testing::Not(testing::EndsWith("Reason: ")));
+
+    launcher.ChangeMode(GameClientLauncher::Mode::Esport);
+    launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Disconnected, &gaveUp);
+    launcher.ShutdownBeginEvent.Raise();
+    launcher.ShutdownDoneEvent.Raise();
+    net.Step(2);
+    EXPECT_EQ(view.viewController->viewState(), ViewState::Closed);
+}
+
 TEST_F(DeveloperLauncherTest, TheServerIsMadeOnceAndOpensTheRoomOnThisProgram) {
     menu->UpdateRoomName("Room_Here");
     menu->StartServer();

@@ -7,6 +7,7 @@
 #include "engine/widgets/text.h"
 #include "match/session/game_session_manager.h"
 #include "netmatch/game_client_launcher.h"
+#include "netmatch/game_network_resources.h"
 #include "ui/frontend/matchmaking_progress.h"
 #include "ui/menus/kit/message_boxes.h"
 
@@ -66,10 +67,15 @@ void GameClientLauncherView::OnCreate() {
         });
         launcher->ConnectFailedEvent.Add(this, [this] { Fail(ErrorType::ConnectionError); });
         launcher->ReadyToStartMatchEvent.Add(this, [this] { setCurrentState(State::ReadyToStartMatch); });
-        launcher->DisconnectedEvent.Add(this,
-                                        [this](engine::TransportDisconnectReason, const NetworkPlayerDisconnectToken*) {
-                                            Fail(ErrorType::ConnectionError);
-                                        });
+        launcher->DisconnectedEvent.Add(
+            this, [this](engine::TransportDisconnectReason, const NetworkPlayerDisconnectToken* token) {
+                // A server that says why it ended the match was reached: its reason is the news, not the network.
+                if (!token) return Fail(ErrorType::ConnectionError);
+                disconnectMessage = !token->message.empty()
+                                        ? token->message
+                                        : GameNetworkResources::GetDisconnectionMessage(token->disconnectReason);
+                Fail(ErrorType::Disconnected);
+            });
         launcher->ShutdownBeginEvent.Add(this, [this] {
             if (!gameLauncher->isRestarting() && _currentState != State::Shutdown) setCurrentState(State::Shutdown);
         });
@@ -125,6 +131,12 @@ void GameClientLauncherView::Fail(ErrorType type) {
 }
 
 void GameClientLauncherView::ShowError() {
+    if (errorType == ErrorType::Disconnected) {
+        return MessageBoxComponent::messageBox().Show("The match has ended", disconnectMessage, MessageBoxButtons::Ok,
+                                                      [self = engine::Ref(this)](MessageBoxResult) {
+                                                          if (self) self->ForceShutdown();
+                                                      });
+    }
     const ErrorMessageInfo* info = errorMessageInfoLookup.Find(errorType);
     if (!info) {
         setCurrentState(State::Shutdown);

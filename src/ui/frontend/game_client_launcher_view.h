@@ -39,8 +39,9 @@ public:
     ENGINE_NESTED_ENUM(State, Default, Initializing, Matchmaking, Connecting, Standby, ReadyToStartMatch, Reconnecting,
                        Shutdown, Error)
 
-    enum class ErrorType { Undefined, ConnectionError, MatchmakingTimeout };
-    ENGINE_NESTED_ENUM(ErrorType, Undefined, ConnectionError, MatchmakingTimeout)
+    /// `Disconnected`: the server ended the connection and said why; its box gives that reason.
+    enum class ErrorType { Undefined, ConnectionError, MatchmakingTimeout, Disconnected };
+    ENGINE_NESTED_ENUM(ErrorType, Undefined, ConnectionError, MatchmakingTimeout, Disconnected)
 
     struct ErrorMessageInfo {
         std::string title;
@@ -60,6 +61,7 @@ public:
     ErrorMessageInfoLookup errorMessageInfoLookup;
     engine::Ref<engine::Text> connectErrorText;
     std::string connectErrorMessage;   ///< The last refusal's reason; it ends every later box too.
+    std::string disconnectMessage;     ///< Why the server ended the connection, as its token says.
     float startLauncherDelay = 15.0f;  ///< Scaled seconds to wait in an esport lobby before starting.
     ErrorType errorType = ErrorType::Undefined;
 

@@ -313,6 +313,10 @@ TEST_F(EsportScreensTest, AfterAMatchTheMarshalIsBackInTheLobby) {
     StepUntil([&] { return !backend.ReceivedOn("Esports/GameMarshall/Lobby/EndMatch").empty(); });
     Await([] { return IsShown("Lobby/View/Notice"); });
     EXPECT_THAT(TextAt("Lobby/View/Notice"), HasSubstr("back in the lobby"));
+    // The next match's start clears it.
+    EsportLobbyManager::OnLobbyStartEvent().Raise(8, "pass", "token");
+    world.Run(0.1f);
+    EXPECT_FALSE(IsShown("Lobby/View/Notice"));
 }
 
 TEST_F(EsportScreensTest, AfterAMatchAPlayerIsBackInTheLobbyNotReady) {

@@ -5,6 +5,7 @@
 #include "engine/core/clock.h"
 #include "engine/widgets/text.h"
 #include "match/session/game_session_manager.h"
+#include "match/session/session_tokens.h"
 #include "netmatch/game_client_launcher.h"
 #include "support/test_world.h"
 #include "ui/frontend/game_client_launcher_view.h"
@@ -146,6 +147,7 @@ TEST_F(MatchLauncherViewTest, EachKindOfFailureHasItsBox) {
     const struct {
         std::function<void(GameClientLauncher&)> fail;
         const char* title;
+        const char* content = "";
     } cases[] = {
         {[](GameClientLauncher& launcher) { launcher.MatchmakingTimeoutEvent.Raise(); }, "No match found"},
         {[](GameClientLauncher& launcher) { launcher.MatchmakingFailedEvent.Raise("CreateLobby_Failure"); },
@@ -154,14 +156,26 @@ TEST_F(MatchLauncherViewTest, EachKindOfFailureHasItsBox) {
              launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Timeout, nullptr);
          },
          "Cannot join the match"},
+        // A server that gives its reason was reached: the box says that reason.
+        {[](GameClientLauncher& launcher) {
+             const NetworkPlayerDisconnectToken gaveUp(DisconnectReason::MatchStartTimeout, "");
+             launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Disconnected, &gaveUp);
+         },
+         "The match has ended", "Not everybody joined in time."},
+        {[](GameClientLauncher& launcher) {
+             const NetworkPlayerDisconnectToken ended(DisconnectReason::Unknown, "The marshal ended the match.");
+             launcher.DisconnectedEvent.Raise(engine::TransportDisconnectReason::Disconnected, &ended);
+         },
+         "The match has ended", "The marshal ended the match."},
     };
-    for (const auto& [fail, title] : cases) {
+    for (const auto& [fail, title, content] : cases) {
         SCOPED_TRACE(title);
         Show();
         fail(*launcher);
         ASSERT_TRUE(IsBoxUp());
         EXPECT_EQ(MessageBoxComponent::messageBox().title(), title);
         EXPECT_THAT(MessageBoxComponent::messageBox().content(), testing::Not(testing::HasSubstr("CreateLobby")));
+        EXPECT_THAT(MessageBoxComponent::messageBox().content(), testing::HasSubstr(content));
         MessageBoxComponent::messageBox().RaiseMessageBoxButtonSelectedEvent(MessageBoxResult::Ok);
         MessageBoxComponent::messageBox().CloseImmediately();
         world.Run(0.5f);

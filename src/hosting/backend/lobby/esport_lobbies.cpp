@@ -173,18 +173,24 @@ void EsportLobbies::TellMarshal(const Lobby& lobby, const std::string& message) 
 }
 
 std::optional<http::Refusal> EsportLobbies::PassPause(const Lobby& lobby, std::int64_t now) const {
-    if (lobby.wrongPasses < kFreePassTries) return std::nullopt;
-    const std::int64_t wait = lobby.lastWrongPass + kPassPauseSeconds - now;
+    const auto recent =
+        std::ranges::count_if(lobby.wrongPassTimes, [&](std::int64_t when) { return when > now - kPassWindowSeconds; });
+    if (recent < kFreePassTries) return std::nullopt;
+    const std::int64_t wait = lobby.wrongPassTimes.back() + kPassPauseSeconds - now;
     if (wait <= 0) return std::nullopt;
     return Refuse(Code::TooManyRequests, fmt::format("Too many wrong passes for this lobby; try again in {} s", wait));
 }
 
 void EsportLobbies::OnWrongPass(Lobby& lobby, std::int64_t now) {
-    lobby.lastWrongPass = now;
+    while (!lobby.wrongPassTimes.empty() && lobby.wrongPassTimes.front() <= now - kPassWindowSeconds)
+        lobby.wrongPassTimes.pop_front();
+    lobby.wrongPassTimes.push_back(now);
     const int beyond = ++lobby.wrongPasses - kFreePassTries;
     if (beyond < 0 || beyond % kWrongPassesTold != 0) return;
-    TellMarshal(lobby, fmt::format("{} wrong passes were tried for this lobby: each try for it now waits {} s.",
-                                   lobby.wrongPasses, kPassPauseSeconds));
+    TellMarshal(lobby,
+                fmt::format("{} wrong passes were tried for this lobby: it is slowed, each try for it waits {} s "
+                            "while they go on, and players may have to wait to join.",
+                            lobby.wrongPasses, kPassPauseSeconds));
 }
 
 void EsportLobbies::EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present) {
@@ -257,7 +263,14 @@ void EsportLobbies::Start(Lobby& lobby) {
             transaction.Commit();
         },
         [this, lobbyId, name](const Rooms::News* news) {
+            const auto found = _lobbies.find(lobbyId);
+            const bool neverStarted =
+                found != _lobbies.end() && found->second.room == *name && found->second.roomPassword.empty();
             EndMatch(lobbyId, *name, news ? news->present : std::nullopt);
+            if (neverStarted)
+                TellMarshal(found->second,
+                            "The match's server did not start: the players may ready again for "
+                            "another START.");
         });
     if (opened) *name = lobby.room = *opened;
 }
@@ -462,7 +475,13 @@ void EsportLobbies::AddRoutes() {
                  if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
                      return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
                  Lobby* lobby = ByCode(call.Text("Code"));
-                 if (lobby)
+                 // A player who has entered before knows the pass: only a guess at the other team's waits.
+                 const bool isReturning = lobby && [&] {
+                     const auto entered = lobby->admitted.find(call.accountId);
+                     return entered != lobby->admitted.end() &&
+                            http::IsSameSecret(lobby->passes[1 + entered->second], call.Text("Pass"));
+                 }();
+                 if (lobby && !isReturning)
                      if (auto pause = PassPause(*lobby, call.now)) return *pause;
                  const int team = !lobby                                                    ? -1
                                   : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
@@ -486,6 +505,7 @@ void EsportLobbies::AddRoutes() {
                  Tell(*lobby, Notice::ELobbyAccountData,
                       Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
                  lobby->members.push_back(member);
+                 lobby->admitted[member.id] = team;
                  _lobbyOf[member.id] = lobby->id;
                  return MemberJson(*lobby, member, call.now);
              });

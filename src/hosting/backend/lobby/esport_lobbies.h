@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,11 +43,12 @@ public:
     static constexpr int kFreeSignInTries = 5;
     /// After those, each try waits this long after the last wrong one.
     static constexpr std::int64_t kSignInPauseSeconds = 30;
-    /// Wrong passes for one lobby, from anywhere, before every try for it is slowed; it stays slowed, since the
-    /// observers' own pass would otherwise let a guesser start the count again.
+    /// Wrong passes for one lobby, from anywhere, within the window before every try for it is slowed. A right pass
+    /// does not clear them, since the observers' own pass would otherwise let a guesser start the count again.
     static constexpr int kFreePassTries = 5;
+    static constexpr std::int64_t kPassWindowSeconds = 60 * 60;
     /// After those, a try for that lobby waits this long after the last wrong one: walking the ten thousand passes
-    /// would take some forty hours.
+    /// would take some forty hours. A player who has entered the lobby with the right pass comes back without it.
     static constexpr std::int64_t kPassPauseSeconds = 15;
     /// The marshal hears of the guessing when it starts, and again at each so many more.
     static constexpr int kWrongPassesTold = 25;
@@ -79,11 +81,12 @@ private:
         std::string score = "0,0";
         std::string passes[3];  ///< Observers, team A, team B.
         Member marshal;
-        std::vector<Member> members;  ///< Observers and players.
-        std::string room;             ///< The name of its match's room, while the match waits or runs.
-        std::string roomPassword;     ///< Once its server takes players.
-        int wrongPasses = 0;
-        std::int64_t lastWrongPass = 0;
+        std::vector<Member> members;              ///< Observers and players.
+        std::string room;                         ///< The name of its match's room, while the match waits or runs.
+        std::string roomPassword;                 ///< Once its server takes players.
+        int wrongPasses = 0;                      ///< Since the lobby opened, for the marshal's notices.
+        std::deque<std::int64_t> wrongPassTimes;  ///< Those within the last window.
+        std::map<std::int64_t, int> admitted;     ///< Player accounts that entered with the right pass: their team.
 
         Member* Find(std::int64_t id);
     };

@@ -197,15 +197,19 @@ void SimpleGameClientLauncherView::OnMatchmakingSuccess() {
 
 void SimpleGameClientLauncherView::OnDisconnected(engine::TransportDisconnectReason reason,
                                                   const NetworkPlayerDisconnectToken* token) {
-    setCurrentState(State::Disconnected);
+    // An esport match that gave up waiting for its players is the lobby's business: the marshal's notice there says
+    // who never came, and the view goes back to it as the launcher shuts down.
+    const bool isBackToLobby = token && token->disconnectReason == DisconnectReason::MatchStartTimeout &&
+                               gameLauncher->mode() == GameClientLauncher::Mode::Esport;
+    setCurrentState(isBackToLobby ? State::ShutdownBegin : State::Disconnected);
     if (!token) return SetMessage(fmt::format("Reason: {}", engine::EnumName(reason)));
+    engine::log::Info("Disconnect token: {}", token->ToString());
+    if (isBackToLobby) return;
     SetMessage(!token->message.empty()
                    ? token->message
                    : fmt::format("Reason: {}", GameNetworkResources::GetDisconnectionMessage(token->disconnectReason)));
-    if (MessageBoxManager* messages = MessageBoxManager::instance()) {
+    if (MessageBoxManager* messages = MessageBoxManager::instance(); messages && !token->message.empty())
         messages->ShowMessageBox(token->message, true, true);
-    }
-    engine::log::Info("Disconnect token: {}", token->ToString());
 }
 
 void SimpleGameClientLauncherView::OnShutdownBegin() {

@@ -229,6 +229,11 @@ void EsportLobbyViewController::OnClickCopyBothTeamPass() {
 // The lobby's start and end
 
 void EsportLobbyViewController::OnLobbyStart(int, const std::string&, const std::string&) {
+    // What the marshal read of the last match is no news of this one.
+    if (marshalNoticeText) {
+        marshalNoticeText->setText("");
+        marshalNoticeText->node().SetActive(false);
+    }
     GameClientLauncher* launcher = GameClientLauncher::instance();
     if (launcher && EsportLobbyManager::IsInEsportLobby()) {
         launcher->ChangeMode(GameClientLauncher::Mode::Esport);
