@@ -14,8 +14,8 @@
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
+#include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
 #include "support/allocations.h"
 

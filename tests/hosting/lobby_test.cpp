@@ -9,11 +9,11 @@
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/lobby/rooms.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

@@ -9,11 +9,11 @@
 #include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/loadout_rules.h"
 #include "hosting/backend/accounts/outbox.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/secrets.h"
+#include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/economy/resources.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/secrets.h"
-#include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

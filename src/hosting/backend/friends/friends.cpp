@@ -2,8 +2,8 @@
 
 #include "backendschema/endpoints.h"
 #include "hosting/backend/accounts/accounts.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/notifications.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

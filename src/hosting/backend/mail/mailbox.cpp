@@ -5,11 +5,11 @@
 
 #include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/notifications.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/rules.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

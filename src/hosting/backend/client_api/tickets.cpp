@@ -1,8 +1,8 @@
-#include "hosting/backend/service/tickets.h"
+#include "hosting/backend/client_api/tickets.h"
 
 #include <vector>
 
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

@@ -1,4 +1,4 @@
-#include "hosting/backend/service/notifications.h"
+#include "hosting/backend/client_api/notifications.h"
 
 #include <fmt/core.h>
 
