@@ -2,6 +2,9 @@
 
 #include <fmt/core.h>
 
+#include <cstdlib>
+
+#include "engine/core/log.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -16,6 +19,13 @@ constexpr Migration kSteps[] = {
 
 /// Answers the id given to the new notification.
 std::int64_t Insert(Database& database, std::int64_t accountId, VorqNotificationType type, const engine::Json& data) {
+#ifndef NDEBUG
+    // In a debug build, a payload that its type's record does not describe is a fault of the host's.
+    if (const std::string mismatch = api::PayloadMismatchOf(type, data); !mismatch.empty()) {
+        engine::log::Error("A {} notification does not match its record: {}", NotificationName(type), mismatch);
+        std::abort();
+    }
+#endif
     database.Execute(
         "INSERT INTO notification_counters (account_id, last_id) VALUES (?, 1) "
         "ON CONFLICT (account_id) DO UPDATE SET last_id = last_id + 1",
