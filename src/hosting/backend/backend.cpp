@@ -24,6 +24,7 @@
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/room_store.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -46,7 +47,7 @@ void MigrateAll(Database& database) {
     Progression::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
-    PartyLobbies::Migrate(database);
+    RoomStore::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
