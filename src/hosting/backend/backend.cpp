@@ -26,6 +26,7 @@
 #include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/account_store.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/room_store.h"
 #include "hosting/backend/store/ticket_store.h"
 
 namespace kestrelfall::backend {
@@ -49,7 +50,7 @@ void MigrateAll(Database& database) {
     Progression::Migrate(database);
     Friends::Migrate(database);
     Mailbox::Migrate(database);
-    PartyLobbies::Migrate(database);
+    RoomStore::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
