@@ -26,6 +26,9 @@
 #include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/account_store.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/friend_store.h"
+#include "hosting/backend/store/mail_store.h"
+#include "hosting/backend/store/notification_store.h"
 #include "hosting/backend/store/room_store.h"
 #include "hosting/backend/store/ticket_store.h"
 
@@ -44,12 +47,12 @@ std::function<std::int64_t()> ClockOr(std::function<std::int64_t()> given) {
 
 void MigrateAll(Database& database) {
     TicketStore::Migrate(database);
-    Notifications::Migrate(database);
+    NotificationStore::Migrate(database);
     AccountStore::Migrate(database);
     Resources::Migrate(database);
     Progression::Migrate(database);
-    Friends::Migrate(database);
-    Mailbox::Migrate(database);
+    FriendStore::Migrate(database);
+    MailStore::Migrate(database);
     RoomStore::Migrate(database);
 }
 
@@ -104,9 +107,7 @@ struct Backend::Parts {
         const auto checked = std::chrono::steady_clock::now();
         if (checked - lastCheck < std::chrono::seconds(1)) return;
         lastCheck = checked;
-        const std::int64_t version = database.QueryInt("PRAGMA data_version").value_or(0);
-        if (version != dataVersion) notifications.Forget();
-        dataVersion = version;
+        if (database.HaveOthersWritten()) notifications.Forget();
     }
 
     BackendOptions options;
@@ -126,14 +127,13 @@ struct Backend::Parts {
     Progression progression{resources, engine::Json::Parse(options.configuration)};
     Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
-    Mailbox mailbox{api, notifications, resources, progression};
+    Mailbox mailbox{api, resources, progression};
     PartyLobbies lobbies{api, accounts, notifications, resources, progression, options.matchRules, options.matchmaking};
     EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals, options.esportMatchWait};
     PlatformServices services{api, options.dataFolder};
     HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
-    std::int64_t dataVersion = 0;
     std::mutex turn;
 };
 
