@@ -234,6 +234,11 @@ ENGINE_TYPE(PingNotification) {
     type.Field("NotificationId", &PingNotification::NotificationId);
     type.Field("Type", &PingNotification::Type);
 }
+// Read by hand, for its payloads; its fields say what it reads, for the check against the poll's reply record.
+ENGINE_TYPE(PingResponse, VorqResponse) {
+    type.Field("Pong", &PingResponse::Pong);
+    type.Field("Notifications", &PingResponse::Notifications);
+}
 
 bool VorqServerNotification::isLiveNotification() { return polling->isLiveNotification; }
 int VorqServerNotification::lastNotificationId() { return polling->lastNotificationId; }
@@ -320,7 +325,9 @@ void VorqServerNotification::Ping() {
         state.unreachablePolls = error.httpCode == 0 ? state.unreachablePolls + 1 : 0;
         QueueNextPing();
     };
-    VorqWebRequest::MakeRawAPICall(role ? *role->endpoint : api::kPing, std::move(header), onReply, onError);
+    const api::Endpoint& endpoint = role ? *role->endpoint : api::kPing;
+    VorqWebRequest::CheckReplyRecord(endpoint, engine::TypeOf<PingResponse>());
+    VorqWebRequest::MakeRawAPICall(endpoint, std::move(header), onReply, onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {
