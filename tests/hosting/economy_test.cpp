@@ -170,6 +170,17 @@ TEST_F(EconomyTest, PurchasesUpgradesAndClaimsChangeResourcesAndSayHow) {
     EXPECT_THAT(Holdings(b), testing::IsEmpty());
 }
 
+TEST_F(EconomyTest, TheConfigurationServedLeavesOutTheGearOffersThatTheHostSells) {
+    const Answer served = Send("Client/Config", Json(Json::Object{}), a);
+    ASSERT_EQ(served.status, 200);
+    std::vector<std::string> members;
+    for (const auto& member : served.body.members()) members.push_back(member.key);
+    EXPECT_THAT(members,
+                testing::ElementsAre("GearUpgradeCost", "ProgressionRewards", "NormalShop", "InAppPurchaseShop"));
+    EXPECT_TRUE(served.body["NormalShop"].Find("Premium_Zelts1"));
+    EXPECT_FALSE(served.body["NormalShop"].Find("Zelts_FalconTalon"));
+}
+
 TEST_F(EconomyTest, AStoreOrderIsGrantedOnceToTheAccountThatBoughtIt) {
     const auto [receipt, token] = Buy(a, "com.northwick.kestrelfall.premium1");
     EXPECT_EQ(receipt["Store"].AsString(), "GooglePlay");

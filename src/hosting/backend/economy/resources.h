@@ -6,7 +6,9 @@
 #include <string_view>
 #include <vector>
 
+#include "backendschema/economy.h"
 #include "engine/core/json.h"
+#include "hosting/backend/store/resource_store.h"
 
 namespace kestrelfall::backend {
 
@@ -23,7 +25,7 @@ std::string_view NameOf(ResourceType type);
 /// "ResourceUpdate" in the same transaction as the change itself.
 class Resources {
 public:
-    static constexpr std::size_t kMaxIdBytes = 64;
+    static constexpr std::size_t kMaxIdBytes = api::kMaxResourceIdBytes;
 
     struct Entry {
         std::string id;
@@ -35,8 +37,8 @@ public:
         std::int64_t final;
     };
 
-    Resources(Database& database, Notifications& notifications) : _database(database), _notifications(notifications) {}
-    static void Migrate(Database& database);
+    Resources(Database& database, Notifications& notifications) : _store(database), _notifications(notifications) {}
+    static void Migrate(Database& database) { ResourceStore::Migrate(database); }
 
     std::int64_t Quantity(std::int64_t accountId, std::string_view resourceId);
     std::vector<Entry> OfType(std::int64_t accountId, ResourceType type);
@@ -53,7 +55,7 @@ public:
     static engine::Json ToJson(const std::vector<Entry>& entries);
 
 private:
-    Database& _database;
+    ResourceStore _store;
     Notifications& _notifications;
 };
 
