@@ -26,6 +26,7 @@
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/resource_store.h"
 #include "support/test_world.h"
 
 namespace kestrelfall::backend {
@@ -222,7 +223,7 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
     {
         // What an older host left: the resources alone, from before the other areas' tables were made.
         Database database(Backend::DatabaseFile(folder));
-        Resources::Migrate(database);
+        ResourceStore::Migrate(database);
         for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
             database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
             if (cases[account].level > 0)

@@ -18,8 +18,6 @@ Progression::Progression(Resources& resources, const engine::Json& configuration
     }
 }
 
-void Progression::Migrate(Database& database) { ProgressionStore::Migrate(database); }
-
 std::int64_t Progression::lastLevel() const {
     if (_steps.empty()) return 1;
     return _steps.back() > 0 ? std::numeric_limits<std::int64_t>::max() : std::ssize(_steps);

@@ -38,7 +38,6 @@ public:
     };
 
     Resources(Database& database, Notifications& notifications) : _store(database), _notifications(notifications) {}
-    static void Migrate(Database& database) { ResourceStore::Migrate(database); }
 
     std::int64_t Quantity(std::int64_t accountId, std::string_view resourceId);
     std::vector<Entry> OfType(std::int64_t accountId, ResourceType type);
