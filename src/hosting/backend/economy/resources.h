@@ -6,7 +6,6 @@
 #include <string_view>
 #include <vector>
 
-#include "backendschema/economy.h"
 #include "engine/core/json.h"
 #include "hosting/backend/store/resource_store.h"
 
@@ -25,8 +24,6 @@ std::string_view NameOf(ResourceType type);
 /// "ResourceUpdate" in the same transaction as the change itself.
 class Resources {
 public:
-    static constexpr std::size_t kMaxIdBytes = api::kMaxResourceIdBytes;
-
     struct Entry {
         std::string id;
         ResourceType type = ResourceType::Undefined;
