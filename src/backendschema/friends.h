@@ -5,12 +5,40 @@
 // Friends and their requests.
 namespace kestrelfall::api {
 
-inline constexpr Endpoint kFindFriend{"Client/Friend/Find", Role::Player, Verb::Read};
-inline constexpr Endpoint kSendFriendRequest{"Client/Friend/SendFriendRequest"};
-inline constexpr Endpoint kAcceptFriendRequest{"Client/Friend/AcceptFriendRequest"};
-inline constexpr Endpoint kRejectFriendRequest{"Client/Friend/RejectFriendRequest"};
-inline constexpr Endpoint kDeleteFriend{"Client/Friend/DeleteFriend"};
-inline constexpr Endpoint kFriendList{"Client/Friend/GetFriendList", Role::Player, Verb::Read};
-inline constexpr Endpoint kFriendRequestList{"Client/Friend/GetFriendRequestList", Role::Player, Verb::Read};
+/// The other player of a request or a friendship.
+inline constexpr Field kFriendPlayerId{.name = "PlayerId", .kind = Field::Kind::Int, .min = -1};
+
+inline constexpr Field kFindFriendRequest[] = {{.name = "AccountId", .kind = Field::Kind::Int, .min = -1}};
+/// What anyone may see of a player.
+inline constexpr Field kFindFriendReply[] = {{.name = "AccountId", .kind = Field::Kind::Int},
+                                             {.name = "DisplayName"},
+                                             {.name = "LastLogin"},
+                                             {.name = "Created"},
+                                             {.name = "Data", .kind = Field::Kind::Object}};
+inline constexpr Endpoint kFindFriend{
+    .path = "Client/Friend/Find", .verb = Verb::Read, .request = {kFindFriendRequest}, .reply = {kFindFriendReply}};
+
+inline constexpr Field kSendFriendRequestRequest[] = {kFriendPlayerId};
+inline constexpr Endpoint kSendFriendRequest{
+    .path = "Client/Friend/SendFriendRequest", .request = {kSendFriendRequestRequest}, .reply = kNothing};
+inline constexpr Field kAcceptFriendRequestRequest[] = {kFriendPlayerId};
+inline constexpr Endpoint kAcceptFriendRequest{
+    .path = "Client/Friend/AcceptFriendRequest", .request = {kAcceptFriendRequestRequest}, .reply = kNothing};
+inline constexpr Field kRejectFriendRequestRequest[] = {kFriendPlayerId};
+inline constexpr Endpoint kRejectFriendRequest{
+    .path = "Client/Friend/RejectFriendRequest", .request = {kRejectFriendRequestRequest}, .reply = kNothing};
+inline constexpr Field kDeleteFriendRequest[] = {kFriendPlayerId};
+inline constexpr Endpoint kDeleteFriend{
+    .path = "Client/Friend/DeleteFriend", .request = {kDeleteFriendRequest}, .reply = kNothing};
+
+inline constexpr Field kFriendListReply[] = {{.name = "FriendList", .kind = Field::Kind::List}};
+inline constexpr Endpoint kFriendList{
+    .path = "Client/Friend/GetFriendList", .verb = Verb::Read, .request = kNothing, .reply = {kFriendListReply}};
+
+inline constexpr Field kFriendRequestListReply[] = {{.name = "RequestList", .kind = Field::Kind::List}};
+inline constexpr Endpoint kFriendRequestList{.path = "Client/Friend/GetFriendRequestList",
+                                             .verb = Verb::Read,
+                                             .request = kNothing,
+                                             .reply = {kFriendRequestListReply}};
 
 }  // namespace kestrelfall::api
