@@ -32,7 +32,7 @@ enum class VorqNotificationType {
     ELobbyStart,
     ELobbyAccountData,
     EMatchmakingSuccess,  ///< Never sent; a client skips it with a warning.
-    ELobbyNotice,         ///< A line for the marshal's screen.
+    ELobbyNotice,         ///< A line of news for the lobby's screens.
 };
 ENGINE_ENUM(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave, LobbyEnter,
             LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite, RejectInvite, MatchmakingSuccess,

@@ -808,8 +808,23 @@ TEST_F(LobbyTest, AnEsportMatchThatNeverFillsGivesTheLobbyBackAndTellsTheMarshal
     EXPECT_EQ(told.items()[0]["Type"].AsString(), "ELobbyStart");
     EXPECT_EQ(std::to_string(told.items()[0]["Data"]["RoomId"].AsInt()), second);
     EXPECT_EQ(red.Try("Esports/GameMarshall/Lobby/EndMatch"), "InvalidTicket");
+    lobby.Notices();
+    red.Unread();
     EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "OK");
     EXPECT_THAT(rooms->closed, ElementsAre(second));
+    // Everybody in the lobby is told, whether ready or not, playing or watching.
+    const auto noticesIn = [](const Json& notifications) {
+        std::vector<std::string> lines;
+        for (const Json& notice : notifications.items())
+            if (notice["Type"].AsString() == "ELobbyNotice") lines.push_back(notice["Data"]["Message"].AsString());
+        return lines;
+    };
+    const auto ended = ElementsAre("The marshal ended the match: everybody is back in the lobby.");
+    EXPECT_THAT(lobby.Notices(), ended);
+    EXPECT_THAT(noticesIn(Json(red.Unread())), ended);
+    EXPECT_THAT(noticesIn(Json(blue.Unread())), ended);
+    EXPECT_THAT(noticesIn(late.Post("Esports/Observer/Ping", R"({"NotificationId":0})").second["Notifications"]),
+                ended);
     EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "NotFound");
     EXPECT_EQ(red.Post("Client/Profile/Info").second["EsportsRoomId"].AsString(), "");
     readyAndStart();
@@ -836,11 +851,11 @@ TEST_F(LobbyTest, AnEsportServerThatNeverStartsGivesTheLobbyBackAndTellsTheMarsh
     rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ended, .why = "died"});
     backend->Tick();
     EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("server did not start")));
-    // A match that the marshal ends says nothing of the kind.
+    // A match that the marshal ends says only that.
     readyAndStart();
     EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/EndMatch"), "OK");
     backend->Tick();
-    EXPECT_THAT(lobby.Notices(), ElementsAre());
+    EXPECT_THAT(lobby.Notices(), ElementsAre(testing::HasSubstr("marshal ended the match")));
 }
 
 TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {

@@ -414,6 +414,10 @@ void EsportLobbies::AddRoutes() {
                  const std::string room = lobby.room;
                  EndMatch(lobby.id, room, std::nullopt);
                  _rooms.CloseRoom(room);
+                 // The players' screens leave the match with no word of why; the lobby says it to everyone.
+                 Tell(lobby, Notice::ELobbyNotice,
+                      Json::Object{{"LobbyId", lobby.id},
+                                   {"Message", "The marshal ended the match: everybody is back in the lobby."}});
                  return EmptyReply();
              }));
 
