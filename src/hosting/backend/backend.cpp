@@ -11,6 +11,7 @@
 #include "hosting/backend/client_api/held_polls.h"
 #include "hosting/backend/client_api/notifications.h"
 #include "hosting/backend/client_api/rate_limiter.h"
+#include "hosting/backend/client_api/sessions.h"
 #include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/economy/economy.h"
 #include "hosting/backend/economy/progression.h"
@@ -23,10 +24,13 @@
 #include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/platform/platform_services.h"
+#include "hosting/backend/store/account_store.h"
 #include "hosting/backend/store/database.h"
 #include "hosting/backend/store/friend_store.h"
 #include "hosting/backend/store/mail_store.h"
 #include "hosting/backend/store/notification_store.h"
+#include "hosting/backend/store/room_store.h"
+#include "hosting/backend/store/ticket_store.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -42,14 +46,14 @@ std::function<std::int64_t()> ClockOr(std::function<std::int64_t()> given) {
 }  // namespace
 
 void MigrateAll(Database& database) {
-    Tickets::Migrate(database);
+    TicketStore::Migrate(database);
     NotificationStore::Migrate(database);
-    Accounts::Migrate(database);
+    AccountStore::Migrate(database);
     Resources::Migrate(database);
     Progression::Migrate(database);
     FriendStore::Migrate(database);
     MailStore::Migrate(database);
-    PartyLobbies::Migrate(database);
+    RoomStore::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
@@ -71,6 +75,7 @@ struct Backend::Parts {
         database.LeaveCheckpointsToOthers();
         checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
+        sessions.AddRoutes();
         economy.AddRoutes();
         friends.AddRoutes();
         mailbox.AddRoutes();
@@ -81,12 +86,15 @@ struct Backend::Parts {
             if (!economy.Grant(accountId, options.startingResources, now))
                 engine::log::Error("Account {} was not given all that a new account starts with", accountId);
         };
-        accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
+        sessions.onPing = [this](std::int64_t accountId, std::int64_t now) {
+            accounts.NotePoll(accountId, now);
+            esports.OnPlayerPing(accountId, now);
+        };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
             esports.DescribeActiveMatch(accountId, reply);
         };
-        accounts.holdEmptyPoll = [this](std::int64_t accountId,
+        sessions.holdEmptyPoll = [this](std::int64_t accountId,
                                         std::int64_t acknowledged) -> std::optional<http::Response> {
             if (options.pollHold.count() <= 0 || !lobbies.IsExpectingNews(accountId)) return std::nullopt;
             return heldPolls.Hold(accountId, acknowledged, std::chrono::steady_clock::now());
@@ -114,6 +122,7 @@ struct Backend::Parts {
     ClientApi api{router, database, tickets, now,
                   options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
+    Sessions sessions{api, notifications};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Progression progression{resources, engine::Json::Parse(options.configuration)};
     Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};

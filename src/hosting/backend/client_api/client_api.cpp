@@ -150,12 +150,18 @@ std::function<http::Response(Call&)> Written(std::function<Reply(Call&)> handler
     };
 }
 
-/// In a debug build, a reply that its record does not describe is a fault of the host's, and stops it at once.
-void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const http::Response& response) {
+/// In a debug build, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
+/// that comes later is not here to look at; one the same as the last that matched is not read again, so that the empty
+/// poll, most of the traffic, costs nothing more.
+void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const http::Response& response,
+                [[maybe_unused]] std::string& lastMatched) {
 #ifndef NDEBUG
-    if (!endpoint.reply.isDeclared || response.status != 200) return;
+    if (!endpoint.reply.isDeclared || response.status != 200 || response.later || response.body == lastMatched) return;
     const std::string mismatch = api::MismatchOf(endpoint.reply, engine::Json::Parse(response.body), false);
-    if (mismatch.empty()) return;
+    if (mismatch.empty()) {
+        lastMatched = response.body;
+        return;
+    }
     engine::log::Error("The reply of {} does not match its record: {}", endpoint.path, mismatch);
     std::abort();
 #endif
@@ -187,10 +193,10 @@ void ClientApi::Route(const api::Endpoint& endpoint, std::vector<Field> fields,
         endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
     _router.Add("/" + std::string(endpoint.path), std::move(methods),
-                [this, endpoint, access, fields = std::move(fields),
-                 handler = std::move(handler)](const http::Request& request) {
+                [this, endpoint, access, fields = std::move(fields), handler = std::move(handler),
+                 lastMatched = std::string()](const http::Request& request) mutable {
                     http::Response response = Serve(request, access, fields, handler);
-                    CheckReply(endpoint, response);
+                    CheckReply(endpoint, response, lastMatched);
                     return response;
                 });
 }
