@@ -300,6 +300,22 @@ TEST_F(OnlineMatchTest, ClientsLeaveTheMatchOfAKilledServer) {
     EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
+// The host ends a room's server so when the marshal ends an esport match, or when it stops itself.
+TEST_F(OnlineMatchTest, ClientsOfAServerEndedFromOutsideAreToldThatTheMatchIsOver) {
+    Host({.listedInTeam2 = 1, .seconds = 170});
+    for (const int team : {1, 2}) match->Join(Seat::Listed(team, 0, {"fight"}));
+    match->clients().front().WaitFor("kill");
+    kill(match->serverId(), SIGTERM);
+
+    for (ScriptedClient& client : match->clients()) {
+        const Json disconnected = client.WaitFor("disconnected");
+        EXPECT_EQ(disconnected["reason"].AsString(), "Unknown");
+        EXPECT_EQ(disconnected["message"].AsString(), "The match was stopped by its organisers.");
+        EXPECT_EQ(client.WaitFor("left")["scene"].AsString(), "GameClient_Online");
+        EXPECT_EQ(client.process.Wait(), 0);
+    }
+}
+
 TEST_F(OnlineMatchTest, AForgerGetsTheDrawThatItHasEarned) {
     Host({.mode = "TeamDeathmatch_1v1", .listedInTeam2 = 1});
     match->Join(Seat::Listed(1, 0, {"forge"}));
