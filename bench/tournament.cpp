@@ -24,7 +24,7 @@
 #include "engine/widgets/input_field.h"
 #include "framework/views/game_scene_manager.h"
 #include "framework/views/view_navigation.h"
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "match/core/game_core.h"
 #include "match/core/game_manager.h"
 #include "match/core/game_scenes.h"

@@ -13,7 +13,7 @@
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/json.h"
 #include "engine/storage/files.h"
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "match/session/game_session_manager.h"
 #include "support/online_match.h"
 #include "support/process.h"

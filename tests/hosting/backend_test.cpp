@@ -14,9 +14,10 @@
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/admin/mail_order.h"
 #include "hosting/backend/backend_host.h"
+#include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/service/tickets.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/ticket_store.h"
 #include "support/allocations.h"
 
 namespace kestrelfall::backend {
@@ -179,7 +180,7 @@ TEST(Tickets, AnAccountHoldsABoundedNumberOfLiveTicketsAndTheOldestGoFirst) {
     fs::remove(file);
     {
         Database database(file);
-        Tickets::Migrate(database);
+        TicketStore::Migrate(database);
         std::int64_t now = 1'800'000'000;
         Tickets tickets(database, [&] { return now; });
         std::vector<std::string> issued;
@@ -299,6 +300,44 @@ TEST_F(BackendTest, AnEmailCodeGivesALoginTokenAndBindsAGuest) {
     for (const char* address : {"a@b", "a\\r\\nBcc: x@y.z@q.org", "a b@c.org", "a@b.org\\u0000", "<a@b.org>"}) {
         EXPECT_EQ(Send("Client/RequestEmailOTP", fmt::format(R"({{"Email":"{}"}})", address)).code(), 40007) << address;
     }
+}
+
+TEST_F(BackendTest, ARegisteredPlayerSignsInWithAddressAndPasswordAndAnIPhoneIsAGuestOfItsOwn) {
+    const Answer made =
+        Send("Client/RegisterAccount",
+             R"({"DisplayName":"Kite","Username":"kite","Email":"Kite@Example.org","Password":"long enough secret"})");
+    ASSERT_EQ(made.status, 200) << made.body.Dump();
+    EXPECT_EQ(made.body["Email"].AsString(), "kite@example.org");
+    EXPECT_EQ(made.body["Username"].AsString(), "kite");
+    EXPECT_EQ(made.body["DisplayName"].AsString(), "Kite");
+    const struct {
+        const char* body;
+        int code;
+    } refused[] = {
+        {R"({"Email":"kite@example.org","Password":"another secret"})", 40006},
+        {R"({"Username":"kite","Email":"kite2@example.org","Password":"another secret"})", 40014},
+        {R"({"Email":"kite2@example.org","Password":"short"})", 40004},
+        {R"({"Email":"kite2@example.org","Password":"another secret","RequireBothUsernameAndEmail":true})", 40015},
+    };
+    for (const auto& [body, code] : refused) EXPECT_EQ(Send("Client/RegisterAccount", body).code(), code) << body;
+
+    const auto signIn = [&](std::string_view password) {
+        return Send("Client/LoginWithEmailAddress",
+                    fmt::format(R"({{"Email":"KITE@example.org","Password":"{}"}})", password));
+    };
+    const Answer again = signIn("long enough secret");
+    ASSERT_EQ(again.status, 200) << again.body.Dump();
+    EXPECT_EQ(again.body["AccountId"].AsInt(), made.body["AccountId"].AsInt());
+    EXPECT_NE(again.body["SessionTicket"].AsString(), made.body["SessionTicket"].AsString());
+    EXPECT_EQ(signIn("wrong secret").code(), 40004);
+
+    // The same id from an iPhone and from an Android phone names two guests.
+    const Answer iphone = Send("Client/LoginWithIOSDeviceID",
+                               R"({"DeviceId":"same","DeviceModel":"iPhone","OS":"iOS 18","CreateAccount":true})");
+    ASSERT_EQ(iphone.status, 200) << iphone.body.Dump();
+    EXPECT_NE(iphone.body["AccountId"].AsInt(), Guest("same")["AccountId"].AsInt());
+    EXPECT_EQ(Send("Client/LoginWithIOSDeviceID", R"({"DeviceId":"same"})").body["AccountId"].AsInt(),
+              iphone.body["AccountId"].AsInt());
 }
 
 TEST_F(BackendTest, TwoPlayersBefriendAndSeeEachOthersRequests) {

@@ -24,7 +24,7 @@
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/services/platform_services.h"
+#include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/database.h"
 #include "support/test_world.h"
 

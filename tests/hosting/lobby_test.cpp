@@ -9,11 +9,11 @@
 #include "engine/core/json.h"
 #include "engine/scene/assets.h"
 #include "hosting/backend/backend.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/economy/configuration.h"
 #include "hosting/backend/lobby/rooms.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -225,14 +225,24 @@ TEST_F(LobbyTest, APartyIsToldEachStepInOrderAndPlaysOnOneTeam) {
     EXPECT_EQ(joined["LobbyPlayers"].items()[0]["IsHost"].AsInt(), 1);
     EXPECT_THAT(host.UnreadTypes(), ElementsAre("LobbyPlayerData"));
     EXPECT_THAT(friendly.UnreadTypes(), ElementsAre());
+    EXPECT_EQ(friendly.Try("Client/Lobby/UpdateConfig",
+                           fmt::format(R"({{"PlayerData":{}}})", Character("Tovo", "Skin_Tovo_Default"))),
+              "OK");
+    const Json changed = host.Unread().at(0);
+    EXPECT_EQ(changed["Data"]["PlayerId"].AsInt(), friendly.id);
+    EXPECT_EQ(changed["Data"]["PlayerData"]["Asset"]["skinId"]["ResourceId"].AsString(), "Skin_Tovo_Default");
+    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyPlayerData"));
 
     EXPECT_EQ(friendly.Try("Client/Lobby/Ready"), "OK");
     EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyReady"));  // The sender hears it too.
-    EXPECT_EQ(host.Try("Client/Lobby/Start"), "NotReady");
+    EXPECT_EQ(friendly.Try("Client/Lobby/NotReady"), "OK");
     EXPECT_EQ(host.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "NotReady");
+    EXPECT_EQ(friendly.Try("Client/Lobby/Ready"), "OK");
     EXPECT_EQ(host.Try("Client/Lobby/Start"), "OK");
     EXPECT_EQ(host.Try("Client/Lobby/Start"), "LobbyStarted");
-    EXPECT_THAT(host.UnreadTypes(), ElementsAre("LobbyReady", "LobbyReady", "LobbyStart"));
+    EXPECT_THAT(host.UnreadTypes(),
+                ElementsAre("LobbyReady", "LobbyNotReady", "LobbyReady", "LobbyReady", "LobbyStart"));
 
     backend->Tick();
     ASSERT_EQ(rooms->opened.size(), 1u);
@@ -240,7 +250,8 @@ TEST_F(LobbyTest, APartyIsToldEachStepInOrderAndPlaysOnOneTeam) {
     EXPECT_THAT(Seats(room.teamA), ElementsAre(host.id, friendly.id));
     EXPECT_TRUE(room.teamB.empty());  // The server's backfill seats bots there.
     EXPECT_EQ(room.mode, "TeamCaptureZone_3v3");
-    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyReady", "LobbyStart"));  // Nothing until the server is ready.
+    // Nothing until the server is ready.
+    EXPECT_THAT(friendly.UnreadTypes(), ElementsAre("LobbyNotReady", "LobbyReady", "LobbyReady", "LobbyStart"));
 
     rooms->told.push_back({.room = room.name, .kind = Rooms::News::Kind::Ready});
     backend->Tick();
@@ -624,11 +635,18 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(seen["TeamA"].items().at(0)["Id"].AsInt(), red.id);
     EXPECT_EQ(seen["TeamB"].items().at(0)["Id"].AsInt(), blue.id);
     EXPECT_EQ(seen["TeamAPass"].AsString(), "");  // The passes go to the marshal only.
+    const Json renamed = observer.Post("Esports/Observer/Update", R"({"DisplayName":"Caster Two"})").second;
+    EXPECT_EQ(renamed["DisplayName"].AsString(), "Caster Two");
+    EXPECT_EQ(marshal.Post("Esports/GameMarshall/Lobby").second["Observers"].items().at(0)["DisplayName"].AsString(),
+              "Caster Two");
     EXPECT_EQ(marshal.Post("Esports/GameMarshall/Lobby").second["TeamAPass"].AsString(), lobby["TeamAPass"].AsString());
 
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Update", R"({"Name":"Falcons|Wolves","Score":"1,0"})"), "OK");
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "NotReady");
     for (Player* player : {&red, &blue}) EXPECT_EQ(player->Try("Esports/Player/Lobby/Ready"), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/NotReady"), "OK");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "NotReady");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/Ready"), "OK");
     EXPECT_EQ(red.Try("Esports/GameMarshall/Lobby/Start"), "InvalidTicket");
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Start"), "LobbyStarted");
@@ -643,7 +661,8 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     std::vector<std::string> names;
     const Json polled = observer.Post("Esports/Observer/Ping", R"({"NotificationId":0})").second;
     for (const Json& notice : polled["Notifications"].items()) names.push_back(notice["Type"].AsString());
-    EXPECT_THAT(names, ElementsAre("ELobbyUpdate", "ELobbyReady", "ELobbyReady", "ELobbyStart"));
+    EXPECT_THAT(names, ElementsAre("ELobbyAccountData", "ELobbyUpdate", "ELobbyReady", "ELobbyReady", "ELobbyNotReady",
+                                   "ELobbyReady", "ELobbyStart"));
     Json start;
     for (const Json& notice : red.Unread())
         if (notice["Type"].AsString() == "ELobbyStart") start = notice["Data"];
@@ -667,6 +686,10 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby"), "NotInLobby");
     for (int twice = 0; twice < 2; ++twice) EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
+    EXPECT_EQ(observer.Try("Esports/Observer/Lobby/Quit"), "OK");
+    EXPECT_EQ(observer.Try("Esports/Observer/Lobby"), "NotInLobby");
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby/Quit"), "OK");  // Which closes the lobby.
+    EXPECT_EQ(marshal.Try("Esports/GameMarshall/Lobby"), "NotInLobby");
 }
 
 TEST_F(LobbyTest, APlayerWhoJoinsWhileTheEsportServerOpensWaitsForTheNextMatch) {

@@ -7,6 +7,12 @@
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
 #include "hosting/backend/accounts/outbox.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/held_polls.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/rate_limiter.h"
+#include "hosting/backend/client_api/sessions.h"
+#include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/economy/economy.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
@@ -17,13 +23,14 @@
 #include "hosting/backend/lobby/esport_lobbies.h"
 #include "hosting/backend/lobby/party_lobbies.h"
 #include "hosting/backend/mail/mailbox.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/held_polls.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/rate_limiter.h"
-#include "hosting/backend/service/tickets.h"
-#include "hosting/backend/services/platform_services.h"
+#include "hosting/backend/platform/platform_services.h"
+#include "hosting/backend/store/account_store.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/friend_store.h"
+#include "hosting/backend/store/mail_store.h"
+#include "hosting/backend/store/notification_store.h"
+#include "hosting/backend/store/room_store.h"
+#include "hosting/backend/store/ticket_store.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -39,14 +46,14 @@ std::function<std::int64_t()> ClockOr(std::function<std::int64_t()> given) {
 }  // namespace
 
 void MigrateAll(Database& database) {
-    Tickets::Migrate(database);
-    Notifications::Migrate(database);
-    Accounts::Migrate(database);
+    TicketStore::Migrate(database);
+    NotificationStore::Migrate(database);
+    AccountStore::Migrate(database);
     Resources::Migrate(database);
     Progression::Migrate(database);
-    Friends::Migrate(database);
-    Mailbox::Migrate(database);
-    PartyLobbies::Migrate(database);
+    FriendStore::Migrate(database);
+    MailStore::Migrate(database);
+    RoomStore::Migrate(database);
 }
 
 std::filesystem::path Backend::DatabaseFile(const std::filesystem::path& dataFolder) {
@@ -68,6 +75,7 @@ struct Backend::Parts {
         database.LeaveCheckpointsToOthers();
         checkpointer.emplace(DatabaseFile(options.dataFolder));
         accounts.AddRoutes();
+        sessions.AddRoutes();
         economy.AddRoutes();
         friends.AddRoutes();
         mailbox.AddRoutes();
@@ -78,12 +86,15 @@ struct Backend::Parts {
             if (!economy.Grant(accountId, options.startingResources, now))
                 engine::log::Error("Account {} was not given all that a new account starts with", accountId);
         };
-        accounts.onPing = [this](std::int64_t accountId, std::int64_t now) { esports.OnPlayerPing(accountId, now); };
+        sessions.onPing = [this](std::int64_t accountId, std::int64_t now) {
+            accounts.NotePoll(accountId, now);
+            esports.OnPlayerPing(accountId, now);
+        };
         accounts.describeActiveMatch = [this](std::int64_t accountId, engine::Json& reply) {
             lobbies.DescribeActiveMatch(accountId, reply);
             esports.DescribeActiveMatch(accountId, reply);
         };
-        accounts.holdEmptyPoll = [this](std::int64_t accountId,
+        sessions.holdEmptyPoll = [this](std::int64_t accountId,
                                         std::int64_t acknowledged) -> std::optional<http::Response> {
             if (options.pollHold.count() <= 0 || !lobbies.IsExpectingNews(accountId)) return std::nullopt;
             return heldPolls.Hold(accountId, acknowledged, std::chrono::steady_clock::now());
@@ -96,9 +107,7 @@ struct Backend::Parts {
         const auto checked = std::chrono::steady_clock::now();
         if (checked - lastCheck < std::chrono::seconds(1)) return;
         lastCheck = checked;
-        const std::int64_t version = database.QueryInt("PRAGMA data_version").value_or(0);
-        if (version != dataVersion) notifications.Forget();
-        dataVersion = version;
+        if (database.HaveOthersWritten()) notifications.Forget();
     }
 
     BackendOptions options;
@@ -113,18 +122,18 @@ struct Backend::Parts {
     ClientApi api{router, database, tickets, now,
                   options.requestLimits.WithSessionlessShareOf(options.addressRate, options.addressBurst)};
     Accounts accounts{api, notifications, resources, outbox, options.loadout};
+    Sessions sessions{api, notifications};
     StoreReceipts receipts{options.dataFolder / "keys" / "store_signing.key"};
     Progression progression{resources, engine::Json::Parse(options.configuration)};
     Economy economy{api, resources, progression, receipts, options.adminToken, options.configuration};
     Friends friends{api, accounts, notifications};
-    Mailbox mailbox{api, notifications, resources, progression};
+    Mailbox mailbox{api, resources, progression};
     PartyLobbies lobbies{api, accounts, notifications, resources, progression, options.matchRules, options.matchmaking};
     EsportLobbies esports{api, accounts, notifications, lobbies, options.marshals, options.esportMatchWait};
     PlatformServices services{api, options.dataFolder};
     HeldPolls heldPolls{notifications, options.pollHold};
     RateLimiter addresses{options.addressRate, options.addressBurst};
     std::chrono::steady_clock::time_point lastCheck;
-    std::int64_t dataVersion = 0;
     std::mutex turn;
 };
 

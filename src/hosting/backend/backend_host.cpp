@@ -15,7 +15,7 @@
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/http/certificate.h"
-#include "hosting/backend/storage/public_storage.h"
+#include "hosting/backend/public_files/public_storage.h"
 
 namespace kestrelfall::backend {
 namespace {

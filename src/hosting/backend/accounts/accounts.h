@@ -10,12 +10,12 @@
 #include <variant>
 
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/client_api.h"
 #include "hosting/backend/http/envelope.h"
+#include "hosting/backend/store/account_store.h"
 
 namespace kestrelfall::backend {
 
-class ClientApi;
-struct Call;
 class Database;
 class Notifications;
 class Outbox;
@@ -60,7 +60,6 @@ public:
 
     Accounts(ClientApi& api, Notifications& notifications, Resources& resources, const Outbox& outbox,
              const LoadoutRules& loadout);
-    static void Migrate(Database& database);
 
     /// Paths of sign-in, sign-out, profile and account data.
     void AddRoutes();
@@ -70,48 +69,60 @@ public:
     /// time ago from `now`.
     std::optional<engine::Json> PublicRecordOf(std::int64_t accountId, std::int64_t now);
     std::string DisplayNameOf(std::int64_t accountId);
+    /// A player is online while polling: the poll's time is the last sign of life that friends read.
+    void NotePoll(std::int64_t accountId, std::int64_t now);
 
     /// Writes the account's running match into a profile or sign-in reply, which lists none without it.
     std::function<void(std::int64_t accountId, engine::Json& reply)> describeActiveMatch;
     /// Runs in the transaction that makes a new account, so that it never exists without what it starts with.
     std::function<void(std::int64_t accountId, std::int64_t now)> onCreated;
-    /// Hears each poll of a player, who is online while polling.
-    std::function<void(std::int64_t accountId, std::int64_t now)> onPing;
-    /// The later reply to a poll that found nothing, when the player has news on its way; none answers it now.
-    std::function<std::optional<http::Response>(std::int64_t accountId, std::int64_t acknowledged)> holdEmptyPoll;
 
 private:
-    struct Row;
-    std::optional<Row> Load(std::int64_t accountId);
+    Reply LoginWithAndroidDevice(Call& call);
+    Reply LoginWithIosDevice(Call& call);
+    Reply LoginWithCustomId(Call& call);
+    Reply LoginWithToken(Call& call);
+    Reply RequestEmailCode(Call& call);
+    Reply RequestToken(Call& call);
+    Reply LoginWithEmailAddress(Call& call);
+    Reply Register(Call& call);
+    Reply Logout(Call& call);
+    Reply ProfileInfo(Call& call);
+    Reply PlayerProfile(Call& call);
+    Reply UpdateDisplayName(Call& call);
+    Reply UpdateAccountData(Call& call);
+    Reply LinkEmail(Call& call);
+    Reply VerifyLinkedEmail(Call& call);
+
+    /// Signs in the guest of the device id in `idField`, made when the call asks for it. The id is hashed with its
+    /// kind, so that the same text from two kinds names two guests.
+    Reply SignInByDevice(Call& call, std::string_view kind, std::string_view idField);
     /// A new guest, with a display name of its own.
     std::int64_t Create(std::int64_t now);
     /// Starts a session: a ticket, an empty queue and the reply of a sign-in. `device` is the digest of what signed in,
     /// where that names one install of the game: its device id or its login token.
     engine::Json SignIn(std::int64_t accountId, std::int64_t now, std::string_view device = {},
                         std::string_view loginToken = {});
-    engine::Json LoginResponseOf(const Row& row, std::string_view ticket, std::string_view loginToken);
+    engine::Json LoginResponseOf(const AccountRow& row, std::string_view ticket, std::string_view loginToken);
+    /// The caller's own account, as a sign-in answers it, in the session that it calls with.
+    engine::Json OwnAccountOf(const Call& call);
     std::string IssueLoginToken(std::int64_t accountId, std::int64_t now);
     /// Mails a new code for that purpose, address and account (0 for none), unless one went out a moment ago.
-    std::variant<engine::Json, http::Refusal> SendCode(std::string_view purpose, const std::string& email,
-                                                       std::int64_t accountId, std::int64_t now);
+    Reply SendCode(const CodeKey& key, std::int64_t now);
     /// Uses the code up, or answers why not; a wrong code counts against the few attempts that a code allows.
-    std::optional<http::Refusal> UseCode(std::string_view purpose, const std::string& email, std::int64_t accountId,
-                                         std::string_view code, std::int64_t now);
-    std::variant<engine::Json, http::Refusal> Register(Call& call);
+    std::optional<http::Refusal> UseCode(const CodeKey& key, std::string_view code, std::int64_t now);
     /// Why the account may not name what it names in its public data; a value that it stored before stands.
     std::optional<std::string> LoadoutRefusal(std::int64_t accountId, const engine::Json& given);
-    /// A player is online while polling: the poll's time is the last sign of life that friends read.
-    void NotePoll(std::int64_t accountId, std::int64_t now);
     std::int64_t LastSeen(std::int64_t accountId, std::int64_t stored) const;
+    LastSeenTimes::Seen& SeenEntry(std::int64_t accountId);
 
     ClientApi& _api;
     Database& _database;
+    AccountStore _store;
     Notifications& _notifications;
     Resources& _resources;
     const Outbox& _outbox;
     const LoadoutRules& _loadout;
-    LastSeenTimes::Seen& SeenEntry(std::int64_t accountId);
-
     LastSeenTimes _seen;
 };
 

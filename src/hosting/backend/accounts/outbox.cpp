@@ -10,7 +10,7 @@
 #include <system_error>
 
 #include "engine/storage/files.h"
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

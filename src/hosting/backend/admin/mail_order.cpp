@@ -10,6 +10,7 @@
 #include "engine/storage/files.h"
 #include "hosting/backend/backend.h"
 #include "hosting/backend/mail/mailbox.h"
+#include "hosting/backend/store/account_store.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -75,15 +76,9 @@ std::int64_t SendMail(const std::filesystem::path& dataFolder, const MailOrder& 
         throw engine::DataError(dataFolder.string() + " holds no database of a host");
     Database database(Backend::DatabaseFile(dataFolder));
     MigrateAll(database);
-    std::vector<std::int64_t> accounts;
-    if (order.to) {
-        if (!database.QueryInt("SELECT 1 FROM accounts WHERE id = ?", {*order.to}))
-            throw engine::DataError(fmt::format("There is no account {}", *order.to));
-        accounts.push_back(*order.to);
-    } else {
-        database.Query("SELECT id FROM accounts ORDER BY id", {},
-                       [&](const Database::Row& row) { accounts.push_back(row.Int(0)); });
-    }
+    AccountStore store(database);
+    if (order.to && !store.Exists(*order.to)) throw engine::DataError(fmt::format("There is no account {}", *order.to));
+    const std::vector<std::int64_t> accounts = order.to ? std::vector<std::int64_t>{*order.to} : store.AllIds();
     const std::int64_t now =
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
     for (const std::int64_t account : accounts)

@@ -7,7 +7,7 @@
 #include "engine/core/text.h"
 #include "engine/storage/files.h"
 #include "hosting/backend/backend_host.h"
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 
 namespace kestrelfall::backend {
 

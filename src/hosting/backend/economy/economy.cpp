@@ -6,11 +6,11 @@
 
 #include "backendschema/endpoints.h"
 #include "engine/core/log.h"
+#include "hosting/backend/client_api/client_api.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/rules.h"
 #include "hosting/backend/economy/store_receipts.h"
-#include "hosting/backend/service/client_api.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

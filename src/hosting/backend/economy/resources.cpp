@@ -3,7 +3,7 @@
 #include <array>
 #include <limits>
 
-#include "hosting/backend/service/notifications.h"
+#include "hosting/backend/client_api/notifications.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

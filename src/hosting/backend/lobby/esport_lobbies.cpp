@@ -10,11 +10,11 @@
 #include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/party_lobbies.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

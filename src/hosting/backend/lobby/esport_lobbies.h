@@ -12,8 +12,8 @@
 
 #include "backendschema/notifications.h"
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/client_api.h"
 #include "hosting/backend/http/envelope.h"
-#include "hosting/backend/service/client_api.h"
 
 namespace kestrelfall::backend {
 

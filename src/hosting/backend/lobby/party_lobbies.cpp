@@ -7,30 +7,20 @@
 #include "backendschema/endpoints.h"
 #include "engine/core/log.h"
 #include "hosting/backend/accounts/accounts.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/secrets.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/http/message.h"
 #include "hosting/backend/lobby/rooms.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/secrets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
 namespace {
 
-using Kind = Field::Kind;
 using engine::Json;
 
-constexpr Migration kSteps[] = {
-    // Room ids are never used twice, so that a match's rewards are granted once however often its results come.
-    {1,
-     "CREATE TABLE match_rooms (id INTEGER PRIMARY KEY AUTOINCREMENT, created INTEGER NOT NULL, "
-     "granted INTEGER NOT NULL DEFAULT 0);"},
-};
-
-const Field kPlayerId{.name = "PlayerId", .kind = Kind::Int, .min = -1};
-const Field kPlayerData{.name = "PlayerData", .kind = Kind::Object};
 constexpr std::size_t kMaxAssetBytes = 64;
 constexpr std::size_t kMaxConfigEntries = 8;
 
@@ -54,6 +44,7 @@ PartyLobbies::Member* PartyLobbies::Lobby::Find(std::int64_t accountId) {
 PartyLobbies::PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
                            Progression& progression, MatchRules rules, MatchmakingOptions options)
     : _api(api),
+      _store(api.database()),
       _accounts(accounts),
       _notifications(notifications),
       _resources(resources),
@@ -65,8 +56,6 @@ PartyLobbies::~PartyLobbies() {
     if (!_options.rooms) return;
     for (const auto& [name, room] : _rooms) _options.rooms->Close(name);
 }
-
-void PartyLobbies::Migrate(Database& database) { database.Migrate("lobby", kSteps); }
 
 PartyLobbies::Lobby* PartyLobbies::LobbyOf(std::int64_t accountId) {
     const auto found = _lobbyOf.find(accountId);
@@ -156,188 +145,200 @@ void PartyLobbies::Leave(std::int64_t accountId) {
         _lobbies.erase(lobby->id);
         return;
     }
-    std::erase_if(lobby->members, [&](const Member& member) { return member.id == accountId; });
+    Remove(*lobby, accountId);
+}
+
+void PartyLobbies::Remove(Lobby& lobby, std::int64_t accountId) {
+    std::erase_if(lobby.members, [&](const Member& member) { return member.id == accountId; });
     _lobbyOf.erase(accountId);
-    if (lobby->stage == Stage::Queued) {
-        Dequeue(lobby->id);
-        Regather(*lobby);
-    }
+    Unqueue(lobby);
+}
+
+void PartyLobbies::Unqueue(Lobby& lobby) {
+    if (lobby.stage != Stage::Queued) return;
+    Dequeue(lobby.id);
+    Regather(lobby);
+}
+
+template <class Then>
+Reply PartyLobbies::InLobby(const Call& call, Then&& then) {
+    Lobby* lobby = LobbyOf(call.accountId);
+    if (!lobby) return Refuse(Code::NotInLobby, "You are in no lobby");
+    return then(*lobby);
+}
+
+template <class Then>
+Reply PartyLobbies::AsHost(const Call& call, Then&& then) {
+    return InLobby(call, [&](Lobby& lobby) -> Reply {
+        if (lobby.host != call.accountId) return Refuse(Code::NotLobbyHost, "Only the lobby's host may do that");
+        return then(lobby);
+    });
+}
+
+bool PartyLobbies::IsBusy(std::int64_t accountId) {
+    const Lobby* lobby = LobbyOf(accountId);
+    return lobby && lobby->stage != Stage::Gathering;
 }
 
 void PartyLobbies::AddRoutes() {
-    const auto inLobby = [this](Call& call, auto&& then) -> Reply {
-        Lobby* lobby = LobbyOf(call.accountId);
-        if (!lobby) return Refuse(Code::NotInLobby, "You are in no lobby");
-        return then(*lobby);
+    static constexpr Route<PartyLobbies> kRoutes[] = {
+        {api::kCurrentLobbyState, &PartyLobbies::CurrentState},
+        {api::kCreateLobby, &PartyLobbies::Create},
+        {api::kJoinLobby, &PartyLobbies::Join},
+        {api::kQuitLobby, &PartyLobbies::Quit},
+        {api::kInviteToLobby, &PartyLobbies::Invite},
+        {api::kRejectLobbyInvite, &PartyLobbies::RejectInvite},
+        {api::kKickFromLobby, &PartyLobbies::Kick},
+        {api::kLobbyReady, &PartyLobbies::Ready},
+        {api::kLobbyNotReady, &PartyLobbies::NotReady},
+        {api::kStartLobby, &PartyLobbies::Start},
+        {api::kUpdateLobbyConfig, &PartyLobbies::UpdateConfig},
+        {api::kAbandonLobby, &PartyLobbies::Abandon},
     };
-    const auto asHost = [inLobby](Call& call, auto&& then) -> Reply {
-        return inLobby(call, [&](Lobby& lobby) -> Reply {
-            if (lobby.host != call.accountId) return Refuse(Code::NotLobbyHost, "Only the lobby's host may do that");
-            return then(lobby);
-        });
-    };
-    const auto isBusy = [this](std::int64_t accountId) {
-        const Lobby* lobby = LobbyOf(accountId);
-        return lobby && lobby->stage != Stage::Gathering;
-    };
+    backend::AddRoutes(_api, *this, kRoutes);
+}
 
-    _api.Add(api::kCurrentLobbyState, {}, [this](Call& call) -> Reply {
-        const Lobby* lobby = LobbyOf(call.accountId);
-        return lobby ? PlayerListOf(*lobby) : Json(Json::Object{{"LobbyPlayers", Json(Json::Array())}});
-    });
+Reply PartyLobbies::CurrentState(Call& call) {
+    const Lobby* lobby = LobbyOf(call.accountId);
+    return lobby ? PlayerListOf(*lobby) : Json(Json::Object{{"LobbyPlayers", Json(Json::Array())}});
+}
 
-    _api.Add(api::kCreateLobby,
-             {{.name = "GameMode", .maxLength = 32}, {.name = "Region", .maxLength = 32}, kPlayerData},
-             [=, this](Call& call) -> Reply {
-                 if (call.Text("GameMode") != "Captured") return Refuse(Code::InvalidRequest, "There is no such mode");
-                 if (call.Text("Region") != "Singapore") return Refuse(Code::InvalidRequest, "There is no such region");
-                 if (isBusy(call.accountId))
-                     return Refuse(Code::LobbyStarted, "Your lobby has started; leave it before you open another");
-                 auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
-                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Leave(call.accountId);
-                 const int id = _nextLobbyId++;
-                 Lobby& lobby = _lobbies[id];
-                 lobby.id = id;
-                 lobby.ticket = secrets::NewToken();
-                 lobby.host = call.accountId;
-                 lobby.members.push_back({.id = call.accountId, .data = std::get<Json>(std::move(data))});
-                 _lobbyOf[call.accountId] = id;
-                 // The host notice opens the lobby on the client and empties its table; its own entry follows.
-                 Tell(lobby, Notice::LobbyHost, Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
-                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, lobby.members.front()));
-                 return EmptyReply();
-             });
+Reply PartyLobbies::Create(Call& call) {
+    if (call.Text("GameMode") != "Captured") return Refuse(Code::InvalidRequest, "There is no such mode");
+    if (call.Text("Region") != "Singapore") return Refuse(Code::InvalidRequest, "There is no such region");
+    if (IsBusy(call.accountId))
+        return Refuse(Code::LobbyStarted, "Your lobby has started; leave it before you open another");
+    auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
+    if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+    Leave(call.accountId);
+    const int id = _nextLobbyId++;
+    Lobby& lobby = _lobbies[id];
+    lobby.id = id;
+    lobby.ticket = secrets::NewToken();
+    lobby.host = call.accountId;
+    lobby.members.push_back({.id = call.accountId, .data = std::get<Json>(std::move(data))});
+    _lobbyOf[call.accountId] = id;
+    // The host notice opens the lobby on the client and empties its table; its own entry follows.
+    Tell(lobby, Notice::LobbyHost, Json::Object{{"LobbyId", id}, {"PlayerId", call.accountId}});
+    Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, lobby.members.front()));
+    return EmptyReply();
+}
 
-    _api.Add(api::kJoinLobby,
-             {{.name = "LobbyId", .kind = Kind::Int, .min = -1}, {.name = "LobbyTicket", .maxLength = 64}, kPlayerData},
-             [=, this](Call& call) -> Reply {
-                 const auto found = _lobbies.find(int(call.Int("LobbyId", -1)));
-                 if (found == _lobbies.end()) return Refuse(Code::LobbyClosed, "This lobby is closed");
-                 Lobby& lobby = found->second;
-                 // The ticket admits only whom it was sent to.
-                 if (!lobby.invitations.contains(call.accountId) ||
-                     !http::IsSameSecret(lobby.ticket, call.Text("LobbyTicket")))
-                     return Refuse(Code::NotInvited, "You are not invited to this lobby");
-                 if (lobby.Find(call.accountId)) return PlayerListOf(lobby);
-                 if (lobby.members.size() >= kMaxMembers) return Refuse(Code::LobbyFull, "This lobby is full");
-                 if (lobby.stage != Stage::Gathering)
-                     return Refuse(Code::LobbyStarted, "This lobby has started its match");
-                 if (isBusy(call.accountId))
-                     return Refuse(Code::LobbyStarted, "Your lobby has started; leave it before you join another");
-                 auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
-                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Leave(call.accountId);
-                 lobby.invitations.erase(call.accountId);
-                 Member joined{.id = call.accountId, .data = std::get<Json>(std::move(data))};
-                 Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, joined));
-                 lobby.members.push_back(std::move(joined));
-                 _lobbyOf[call.accountId] = lobby.id;
-                 return PlayerListOf(lobby);
-             });
+Reply PartyLobbies::Join(Call& call) {
+    const auto found = _lobbies.find(int(call.Int("LobbyId", -1)));
+    if (found == _lobbies.end()) return Refuse(Code::LobbyClosed, "This lobby is closed");
+    Lobby& lobby = found->second;
+    // The ticket admits only whom it was sent to.
+    if (!lobby.invitations.contains(call.accountId) || !http::IsSameSecret(lobby.ticket, call.Text("LobbyTicket")))
+        return Refuse(Code::NotInvited, "You are not invited to this lobby");
+    if (lobby.Find(call.accountId)) return PlayerListOf(lobby);
+    if (lobby.members.size() >= kMaxMembers) return Refuse(Code::LobbyFull, "This lobby is full");
+    if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "This lobby has started its match");
+    if (IsBusy(call.accountId))
+        return Refuse(Code::LobbyStarted, "Your lobby has started; leave it before you join another");
+    auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
+    if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+    Leave(call.accountId);
+    lobby.invitations.erase(call.accountId);
+    Member joined{.id = call.accountId, .data = std::get<Json>(std::move(data))};
+    Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, joined));
+    lobby.members.push_back(std::move(joined));
+    _lobbyOf[call.accountId] = lobby.id;
+    return PlayerListOf(lobby);
+}
 
-    _api.Add(api::kQuitLobby, {}, [this](Call& call) -> Reply {
-        Leave(call.accountId);  // The match, if one runs, goes on: its rejoin lies with the profile.
-        return EmptyReply();
-    });
+Reply PartyLobbies::Quit(Call& call) {
+    Leave(call.accountId);  // The match, if one runs, goes on: its rejoin lies with the profile.
+    return EmptyReply();
+}
 
-    _api.Add(api::kInviteToLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
-        return inLobby(call, [&](Lobby& lobby) -> Reply {
-            const std::int64_t other = call.Int("PlayerId");
-            if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot invite yourself");
-            if (!_accounts.Exists(other)) return Refuse(Code::UnknownAccount, "There is no player with this id");
-            if (lobby.Find(other)) return Refuse(Code::InvalidRequest, "This player is in your lobby already");
-            if (lobby.members.size() >= kMaxMembers) return Refuse(Code::LobbyFull, "Your lobby is full");
-            if (lobby.invitations.size() >= kMaxPendingInvitations && !lobby.invitations.contains(other))
-                return Refuse(Code::LimitReached, "Too many invitations are waiting");
-            lobby.invitations[other] = call.accountId;
-            Database::Transaction transaction(_api.database());
-            _notifications.Queue(other, Notice::LobbyInvite,
-                                 Json::Object{{"LobbyId", lobby.id},
-                                              {"LobbyTicket", lobby.ticket},
-                                              {"Invitor", call.accountId},
-                                              {"InvitorName", _accounts.DisplayNameOf(call.accountId)}});
-            transaction.Commit();
-            return EmptyReply();
-        });
-    });
-
-    _api.Add(api::kRejectLobbyInvite, {kPlayerId, {.name = "Reason", .maxLength = 128}}, [this](Call& call) -> Reply {
-        const std::int64_t invitor = call.Int("PlayerId");
-        Lobby* lobby = LobbyOf(invitor);
-        const auto invitation = lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
-        if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
-            return Refuse(Code::NoSuchRequest, "This player has not invited you");
-        lobby->invitations.erase(invitation);
+Reply PartyLobbies::Invite(Call& call) {
+    return InLobby(call, [&](Lobby& lobby) -> Reply {
+        const std::int64_t other = call.Int("PlayerId");
+        if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot invite yourself");
+        if (!_accounts.Exists(other)) return Refuse(Code::UnknownAccount, "There is no player with this id");
+        if (lobby.Find(other)) return Refuse(Code::InvalidRequest, "This player is in your lobby already");
+        if (lobby.members.size() >= kMaxMembers) return Refuse(Code::LobbyFull, "Your lobby is full");
+        if (lobby.invitations.size() >= kMaxPendingInvitations && !lobby.invitations.contains(other))
+            return Refuse(Code::LimitReached, "Too many invitations are waiting");
+        lobby.invitations[other] = call.accountId;
         Database::Transaction transaction(_api.database());
-        _notifications.Queue(invitor, Notice::RejectInvite,
-                             Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
+        _notifications.Queue(other, Notice::LobbyInvite,
+                             Json::Object{{"LobbyId", lobby.id},
+                                          {"LobbyTicket", lobby.ticket},
+                                          {"Invitor", call.accountId},
+                                          {"InvitorName", _accounts.DisplayNameOf(call.accountId)}});
         transaction.Commit();
         return EmptyReply();
     });
+}
 
-    _api.Add(api::kKickFromLobby, {kPlayerId}, [=, this](Call& call) -> Reply {
-        return asHost(call, [&](Lobby& lobby) -> Reply {
-            const std::int64_t other = call.Int("PlayerId");
-            if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot kick yourself");
-            if (!lobby.Find(other)) return Refuse(Code::NotFound, "This player is not in your lobby");
-            Tell(lobby, Notice::LobbyKick, Json::Object{{"PlayerId", other}});
-            std::erase_if(lobby.members, [&](const Member& member) { return member.id == other; });
-            _lobbyOf.erase(other);
-            if (lobby.stage == Stage::Queued) {
-                Dequeue(lobby.id);
-                Regather(lobby);
-            }
-            return EmptyReply();
-        });
-    });
+Reply PartyLobbies::RejectInvite(Call& call) {
+    const std::int64_t invitor = call.Int("PlayerId");
+    Lobby* lobby = LobbyOf(invitor);
+    const auto invitation = lobby ? lobby->invitations.find(call.accountId) : decltype(lobby->invitations.end()){};
+    if (!lobby || invitation == lobby->invitations.end() || invitation->second != invitor)
+        return Refuse(Code::NoSuchRequest, "This player has not invited you");
+    lobby->invitations.erase(invitation);
+    Database::Transaction transaction(_api.database());
+    _notifications.Queue(invitor, Notice::RejectInvite,
+                         Json::Object{{"PlayerId", call.accountId}, {"Reason", call.Text("Reason")}});
+    transaction.Commit();
+    return EmptyReply();
+}
 
-    for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? api::kLobbyReady : api::kLobbyNotReady, {}, [=, this](Call& call) -> Reply {
-            return inLobby(call, [&](Lobby& lobby) -> Reply {
-                if (lobby.stage != Stage::Gathering)
-                    return Refuse(Code::LobbyStarted, "Your lobby has started its match");
-                lobby.Find(call.accountId)->isReady = isReady;
-                Tell(lobby, isReady ? Notice::LobbyReady : Notice::LobbyNotReady,
-                     Json::Object{{"PlayerId", call.accountId}});
-                return EmptyReply();
-            });
-        });
-    }
-
-    _api.Add(api::kStartLobby, {}, [=, this](Call& call) -> Reply {
-        return asHost(call, [&](Lobby& lobby) -> Reply {
-            if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "Your lobby has started already");
-            if (!std::ranges::all_of(lobby.members, &Member::isReady))
-                return Refuse(Code::NotReady, "Everybody in the lobby must be ready");
-            lobby.stage = Stage::Queued;
-            lobby.queued = Clock::now();
-            _queue.push_back(lobby.id);
-            Tell(lobby, Notice::LobbyStart, Json::Object{{"LobbyId", lobby.id}});
-            return EmptyReply();
-        });
-    });
-
-    _api.Add(api::kUpdateLobbyConfig, {kPlayerData}, [=, this](Call& call) -> Reply {
-        return inLobby(call, [&](Lobby& lobby) -> Reply {
-            auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
-            if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-            Member& member = *lobby.Find(call.accountId);
-            member.data = std::get<Json>(std::move(data));
-            Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, member));
-            return EmptyReply();
-        });
-    });
-
-    _api.Add(api::kAbandonLobby, {}, [this](Call& call) -> Reply {
-        // The seat stays in the room, so a match already played still pays.
-        _active.erase(call.accountId);
-        if (Lobby* lobby = LobbyOf(call.accountId); lobby && lobby->stage == Stage::Queued) {
-            Dequeue(lobby->id);
-            Regather(*lobby);
-        }
+Reply PartyLobbies::Kick(Call& call) {
+    return AsHost(call, [&](Lobby& lobby) -> Reply {
+        const std::int64_t other = call.Int("PlayerId");
+        if (other == call.accountId) return Refuse(Code::InvalidRequest, "You cannot kick yourself");
+        if (!lobby.Find(other)) return Refuse(Code::NotFound, "This player is not in your lobby");
+        Tell(lobby, Notice::LobbyKick, Json::Object{{"PlayerId", other}});
+        Remove(lobby, other);
         return EmptyReply();
     });
+}
+
+Reply PartyLobbies::Ready(Call& call) { return SetReady(call, true); }
+Reply PartyLobbies::NotReady(Call& call) { return SetReady(call, false); }
+
+Reply PartyLobbies::SetReady(Call& call, bool isReady) {
+    return InLobby(call, [&](Lobby& lobby) -> Reply {
+        if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "Your lobby has started its match");
+        lobby.Find(call.accountId)->isReady = isReady;
+        Tell(lobby, isReady ? Notice::LobbyReady : Notice::LobbyNotReady, Json::Object{{"PlayerId", call.accountId}});
+        return EmptyReply();
+    });
+}
+
+Reply PartyLobbies::Start(Call& call) {
+    return AsHost(call, [&](Lobby& lobby) -> Reply {
+        if (lobby.stage != Stage::Gathering) return Refuse(Code::LobbyStarted, "Your lobby has started already");
+        if (!std::ranges::all_of(lobby.members, &Member::isReady))
+            return Refuse(Code::NotReady, "Everybody in the lobby must be ready");
+        lobby.stage = Stage::Queued;
+        lobby.queued = Clock::now();
+        _queue.push_back(lobby.id);
+        Tell(lobby, Notice::LobbyStart, Json::Object{{"LobbyId", lobby.id}});
+        return EmptyReply();
+    });
+}
+
+Reply PartyLobbies::UpdateConfig(Call& call) {
+    return InLobby(call, [&](Lobby& lobby) -> Reply {
+        auto data = LobbyDataOf(call.accountId, call.body["PlayerData"]);
+        if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+        Member& member = *lobby.Find(call.accountId);
+        member.data = std::get<Json>(std::move(data));
+        Tell(lobby, Notice::LobbyPlayerData, PlayerDataNotice(lobby, member));
+        return EmptyReply();
+    });
+}
+
+Reply PartyLobbies::Abandon(Call& call) {
+    // The seat stays in the room, so a match already played still pays.
+    _active.erase(call.accountId);
+    if (Lobby* lobby = LobbyOf(call.accountId)) Unqueue(*lobby);
+    return EmptyReply();
 }
 
 void PartyLobbies::DescribeActiveMatch(std::int64_t accountId, Json& profile) const {
@@ -419,12 +420,8 @@ void PartyLobbies::OpenMatches() {
 }
 
 PartyLobbies::Room& PartyLobbies::Open(HostedRoom hosted) {
-    Database& database = _api.database();
-    database.Execute(
-        "INSERT INTO match_rooms (created) VALUES (?)",
-        {std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
-             .count()});
-    hosted.name = std::to_string(database.lastInsertId());
+    hosted.name = std::to_string(_store.Add(
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count()));
     hosted.password = secrets::NewToken();
     hosted.mode = _options.mode;
     hosted.map = _options.map;
@@ -498,10 +495,8 @@ void PartyLobbies::OnReady(const std::string& name, Room& room) {
 }
 
 void PartyLobbies::GrantRewards(const std::string& name, const Room& room, const Json& results) {
-    Database& database = _api.database();
-    Database::Transaction transaction(database);
-    if (database.Execute("UPDATE match_rooms SET granted = 1 WHERE id = ? AND granted = 0", {std::stoll(name)}) == 0)
-        return;  // Sent again: granted already.
+    Database::Transaction transaction(_api.database());
+    if (!_store.MarkGranted(std::stoll(name))) return;  // Sent again: granted already.
     const char* kTeams[] = {"TeamA", "TeamB"};
     for (int team = 0; team < 2; ++team) {
         const Json& result = results[kTeams[team]];

@@ -14,16 +14,16 @@
 
 #include "backendschema/notifications.h"
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/client_api.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/lobby/match_rules.h"
 #include "hosting/backend/lobby/rooms.h"
+#include "hosting/backend/store/room_store.h"
 #include "hosting/hosted_room.h"
 
 namespace kestrelfall::backend {
 
 class Accounts;
-class ClientApi;
-class Database;
 class Notifications;
 class Progression;
 class Resources;
@@ -54,7 +54,6 @@ public:
     PartyLobbies(ClientApi& api, Accounts& accounts, Notifications& notifications, Resources& resources,
                  Progression& progression, MatchRules rules, MatchmakingOptions options);
     ~PartyLobbies();
-    static void Migrate(Database& database);
     void AddRoutes();
 
     /// A step of the matchmaker: what the rooms report, rooms that never opened, and new matches from the queue.
@@ -122,16 +121,42 @@ private:
         std::string token;
     };
 
+    Reply CurrentState(Call& call);
+    Reply Create(Call& call);
+    Reply Join(Call& call);
+    Reply Quit(Call& call);
+    Reply Invite(Call& call);
+    Reply RejectInvite(Call& call);
+    Reply Kick(Call& call);
+    Reply Ready(Call& call);
+    Reply NotReady(Call& call);
+    Reply SetReady(Call& call, bool isReady);
+    Reply Start(Call& call);
+    Reply UpdateConfig(Call& call);
+    Reply Abandon(Call& call);
+
     Lobby* LobbyOf(std::int64_t accountId);
+    /// `then` with the caller's lobby, or the refusal that they are in none.
+    template <class Then>
+    Reply InLobby(const Call& call, Then&& then);
+    /// As `InLobby`, for what only the lobby's host may do.
+    template <class Then>
+    Reply AsHost(const Call& call, Then&& then);
+    /// True while the player's lobby is on its way into a match.
+    bool IsBusy(std::int64_t accountId);
     /// The lobby's members, and anyone else named.
     void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
     engine::Json PlayerDataNotice(const Lobby& lobby, const Member& member);
     engine::Json PlayerListOf(const Lobby& lobby) const;
     /// Takes the player out of the lobby; the host takes everybody with it.
     void Leave(std::int64_t accountId);
+    /// Takes a member other than the host out of the lobby, which stops waiting for a match without them.
+    void Remove(Lobby& lobby, std::int64_t accountId);
     /// Back to gathering, with nobody ready, as after a match or a failed start.
     void Regather(Lobby& lobby);
     void Dequeue(int lobbyId);
+    /// A lobby that waits in the queue leaves it and gathers again.
+    void Unqueue(Lobby& lobby);
 
     void OpenMatches();
     void OpenRoom(const std::vector<int>& lobbyIds, const std::vector<int>& teamOf);
@@ -142,6 +167,7 @@ private:
     void EndRoom(const std::string& name, bool hasFailed);
 
     ClientApi& _api;
+    RoomStore _store;
     Accounts& _accounts;
     Notifications& _notifications;
     Resources& _resources;

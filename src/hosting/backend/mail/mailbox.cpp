@@ -3,36 +3,40 @@
 #include <fmt/chrono.h>
 #include <fmt/core.h>
 
+#include <algorithm>
+
 #include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
+#include "hosting/backend/client_api/notifications.h"
 #include "hosting/backend/economy/progression.h"
 #include "hosting/backend/economy/resources.h"
 #include "hosting/backend/economy/rules.h"
-#include "hosting/backend/service/client_api.h"
-#include "hosting/backend/service/notifications.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
 namespace {
 
-using Kind = Field::Kind;
 using engine::Json;
 
-constexpr Migration kSteps[] = {
-    {1,
-     "CREATE TABLE mails (id INTEGER PRIMARY KEY AUTOINCREMENT, account_id INTEGER NOT NULL, title TEXT NOT NULL, "
-     "message TEXT NOT NULL, status INTEGER NOT NULL DEFAULT 0, created INTEGER NOT NULL, rewards TEXT);"
-     "CREATE INDEX mails_by_account ON mails (account_id, id);"},
-};
-
-enum Status { Unread, Read, Claimed };
 constexpr std::string_view kStatusNames[] = {"Unread", "Read", "Claimed"};
 
-const Field kMailboxId{.name = "MailboxId", .kind = Kind::Int, .min = 0};
+http::Refusal Missing() { return Refuse(Code::NotFound, "There is no such mail"); }
+
+Json ToJson(const StoredMail& stored) {
+    Json mail(
+        Json::Object{{"MailboxId", stored.id},
+                     {"Title", stored.title},
+                     {"Message", stored.message},
+                     {"Status", std::string(kStatusNames[std::clamp<std::int64_t>(std::int64_t(stored.status), 0, 2)])},
+                     {"Created", fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(std::time_t(stored.created)))}});
+    if (stored.rewards) mail.Set("Rewards", Json::Parse(*stored.rewards));
+    return mail;
+}
 
 }  // namespace
 
-void Mailbox::Migrate(Database& database) { database.Migrate("mail", kSteps); }
+Mailbox::Mailbox(ClientApi& api, Resources& resources, Progression& progression)
+    : _api(api), _store(api.database()), _resources(resources), _progression(progression) {}
 
 std::int64_t Mailbox::Send(Database& database, std::int64_t accountId, std::string_view title, std::string_view message,
                            const Json& rewards, std::int64_t now) {
@@ -47,82 +51,69 @@ std::int64_t Mailbox::Send(Database& database, std::int64_t accountId, std::stri
     }
     const std::string rewardsText = rewards.isNull() ? "" : rewards.Dump();
     Database::Transaction transaction(database);
-    database.Execute("INSERT INTO mails (account_id, title, message, created, rewards) VALUES (?, ?, ?, ?, ?)",
-                     {accountId, title, message, now,
-                      rewards.isNull() ? Database::Value(nullptr) : Database::Value(std::string_view(rewardsText))});
-    const std::int64_t id = database.lastInsertId();
-    database.Execute(
-        "DELETE FROM mails WHERE account_id = ? AND id NOT IN "
-        "(SELECT id FROM mails WHERE account_id = ? ORDER BY id DESC LIMIT ?)",
-        {accountId, accountId, kMaxMails});
+    const std::int64_t id = MailStore(database).Add(
+        accountId, title, message, rewards.isNull() ? std::nullopt : std::optional<std::string_view>(rewardsText), now,
+        kMaxMails);
     Notifications::QueueInto(database, accountId, Notice::NewMail, Json(Json::Object()));
     transaction.Commit();
     return id;
 }
 
 void Mailbox::AddRoutes() {
-    _api.Add(api::kMailbox, {}, [&database = _api.database()](Call& call) -> Reply {
-        Json::Array mails;
-        database.Query(
-            "SELECT id, title, message, status, created, rewards FROM mails WHERE account_id = ? "
-            "ORDER BY id DESC LIMIT ?",
-            {call.accountId, kMaxMails}, [&](const Database::Row& row) {
-                Json mail(Json::Object{
-                    {"MailboxId", row.Int(0)},
-                    {"Title", row.Text(1)},
-                    {"Message", row.Text(2)},
-                    {"Status", std::string(kStatusNames[std::clamp<std::int64_t>(row.Int(3), 0, 2)])},
-                    {"Created", fmt::format("{:%Y-%m-%dT%H:%M:%S}Z", fmt::gmtime(std::time_t(row.Int(4))))}});
-                if (!row.IsNull(5)) mail.Set("Rewards", Json::Parse(row.Text(5)));
-                mails.push_back(std::move(mail));
-            });
-        return Json(Json::Object{{"Mails", std::move(mails)}});
-    });
-
-    // Only the owner's mails are found: another's id reads as none.
-    const auto statusOf = [&database = _api.database()](const Call& call) {
-        return database.QueryInt("SELECT status FROM mails WHERE id = ? AND account_id = ?",
-                                 {call.Int("MailboxId"), call.accountId});
+    static constexpr Route<Mailbox> kRoutes[] = {
+        {api::kMailbox, &Mailbox::List},
+        {api::kReadMail, &Mailbox::Read},
+        {api::kClaimMail, &Mailbox::Claim},
+        {api::kDeleteMail, &Mailbox::Delete},
     };
-    const auto missing = [] { return Refuse(Code::NotFound, "There is no such mail"); };
+    backend::AddRoutes(_api, *this, kRoutes);
+}
 
-    _api.Add(api::kReadMail, {kMailboxId}, [=, &database = _api.database()](Call& call) -> Reply {
-        if (!statusOf(call)) return missing();
-        database.Execute("UPDATE mails SET status = ? WHERE id = ? AND status = ?",
-                         {std::int64_t(Read), call.Int("MailboxId"), std::int64_t(Unread)});
-        return EmptyReply();
-    });
+Reply Mailbox::List(Call& call) {
+    Json::Array mails;
+    for (const StoredMail& mail : _store.Newest(call.accountId, kMaxMails)) mails.push_back(ToJson(mail));
+    return Json(Json::Object{{"Mails", std::move(mails)}});
+}
 
-    _api.Add(api::kClaimMail, {kMailboxId}, [=, this, &database = _api.database()](Call& call) -> Reply {
-        Database::Transaction transaction(database);
-        const auto status = statusOf(call);
-        if (!status) return missing();
-        if (*status == Claimed) return Refuse(Code::AlreadyClaimed, "The rewards of this mail were claimed already");
-        const auto rewards = database.QueryText("SELECT rewards FROM mails WHERE id = ?", {call.Int("MailboxId")});
-        if (rewards) {
-            const Json rules = Json::Parse(*rewards);
-            for (const Json& rule : rules.items()) {
-                const auto adjustment = rules::Evaluate(
-                    rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
-                if (!adjustment || adjustment->amount == 0 ||
-                    _resources.IsSecondCopy(call.accountId, adjustment->resourceId, adjustment->type,
-                                            adjustment->amount))
-                    continue;
-                if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type, adjustment->amount))
-                    return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
-            }
-        }
-        database.Execute("UPDATE mails SET status = ? WHERE id = ?", {std::int64_t(Claimed), call.Int("MailboxId")});
-        transaction.Commit();
-        return EmptyReply();
-    });
+// Only the owner's mails are found: another's id reads as none.
+Reply Mailbox::Read(Call& call) {
+    const std::int64_t mail = call.Int("MailboxId");
+    if (!_store.StatusOf(mail, call.accountId)) return Missing();
+    _store.SetStatus(mail, MailStatus::Unread, MailStatus::Read);
+    return EmptyReply();
+}
 
-    _api.Add(api::kDeleteMail, {kMailboxId}, [&database = _api.database()](Call& call) -> Reply {
-        if (database.Execute("DELETE FROM mails WHERE id = ? AND account_id = ?",
-                             {call.Int("MailboxId"), call.accountId}) == 0)
-            return Refuse(Code::NotFound, "There is no such mail");
-        return EmptyReply();
-    });
+Reply Mailbox::Claim(Call& call) {
+    const std::int64_t mail = call.Int("MailboxId");
+    Database::Transaction transaction(_api.database());
+    const std::optional<MailStatus> status = _store.StatusOf(mail, call.accountId);
+    if (!status) return Missing();
+    if (*status == MailStatus::Claimed)
+        return Refuse(Code::AlreadyClaimed, "The rewards of this mail were claimed already");
+    if (const auto rewards = _store.RewardsOf(mail); rewards && !GiveRewards(call, *rewards))
+        return Refuse(Code::InsufficientResources, "These rewards cannot be given to you now");
+    _store.SetStatus(mail, MailStatus::Claimed);
+    transaction.Commit();
+    return EmptyReply();
+}
+
+bool Mailbox::GiveRewards(const Call& call, const std::string& rewards) {
+    const Json rules = Json::Parse(rewards);
+    for (const Json& rule : rules.items()) {
+        const auto adjustment = rules::Evaluate(
+            rule, [&](std::string_view id) { return _resources.Quantity(call.accountId, id); }, call.now);
+        if (!adjustment || adjustment->amount == 0 ||
+            _resources.IsSecondCopy(call.accountId, adjustment->resourceId, adjustment->type, adjustment->amount))
+            continue;
+        if (!_progression.Adjust(call.accountId, adjustment->resourceId, adjustment->type, adjustment->amount))
+            return false;
+    }
+    return true;
+}
+
+Reply Mailbox::Delete(Call& call) {
+    if (!_store.Remove(call.Int("MailboxId"), call.accountId)) return Missing();
+    return EmptyReply();
 }
 
 }  // namespace kestrelfall::backend

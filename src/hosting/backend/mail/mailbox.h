@@ -5,12 +5,12 @@
 #include <string_view>
 
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/store/mail_store.h"
 
 namespace kestrelfall::backend {
 
-class ClientApi;
 class Database;
-class Notifications;
 class Progression;
 class Resources;
 
@@ -24,9 +24,7 @@ public:
     static constexpr std::size_t kMaxMessageBytes = 4000;
     static constexpr std::size_t kMaxRewards = 20;
 
-    Mailbox(ClientApi& api, Notifications& notifications, Resources& resources, Progression& progression)
-        : _api(api), _notifications(notifications), _resources(resources), _progression(progression) {}
-    static void Migrate(Database& database);
+    Mailbox(ClientApi& api, Resources& resources, Progression& progression);
     void AddRoutes();
 
     /// Puts a mail into the box of an account, with a "NewMail" notification, in one transaction; the oldest mails
@@ -36,8 +34,15 @@ public:
                              std::string_view message, const engine::Json& rewards, std::int64_t now);
 
 private:
+    Reply List(Call& call);
+    Reply Read(Call& call);
+    Reply Claim(Call& call);
+    Reply Delete(Call& call);
+    /// Gives the account what each rule of the mail comes to; false when one of them cannot be given.
+    bool GiveRewards(const Call& call, const std::string& rewards);
+
     ClientApi& _api;
-    Notifications& _notifications;
+    MailStore _store;
     Resources& _resources;
     Progression& _progression;
 };

@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+#include <utility>
 
 namespace kestrelfall::backend {
 
@@ -136,6 +137,11 @@ std::optional<std::string> Database::QueryText(std::string_view sql, std::initia
 }
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(_connection); }
+
+bool Database::HaveOthersWritten() {
+    const std::int64_t version = QueryInt("PRAGMA data_version").value_or(0);
+    return std::exchange(_othersVersion, version) != version;
+}
 
 void Database::LimitPages(std::int64_t pages) {
     Execute("PRAGMA page_size=4096");

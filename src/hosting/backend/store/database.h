@@ -85,6 +85,9 @@ public:
     /// The row id of the last insert.
     std::int64_t lastInsertId() const;
 
+    /// Whether another connection has committed to the file since this one last asked; true when first asked.
+    bool HaveOthersWritten();
+
     /// Stops this connection from copying the log into the database at its commits; `Checkpointer` does it instead.
     void LeaveCheckpointsToOthers();
 
@@ -112,6 +115,7 @@ private:
 
     sqlite3* _connection = nullptr;
     std::unordered_map<std::string, sqlite3_stmt*> _statements;
+    std::int64_t _othersVersion = 0;  ///< What the file's version of others' writes was when last asked.
 };
 
 /// Copies the write-ahead log into the database once a second, on a thread and a connection of its own, so that the

@@ -1,4 +1,4 @@
-#include "hosting/backend/service/rate_limiter.h"
+#include "hosting/backend/client_api/rate_limiter.h"
 
 #include <algorithm>
 

@@ -8,6 +8,7 @@
 
 #include "backendschema/notifications.h"
 #include "engine/core/json.h"
+#include "hosting/backend/store/notification_store.h"
 
 namespace kestrelfall::backend {
 
@@ -25,9 +26,7 @@ public:
     /// The oldest beyond this many unacknowledged are dropped: the state they told of is in the tables anyway.
     static constexpr int kMaxQueued = 500;
 
-    explicit Notifications(Database& database) : _database(database) {}
-
-    static void Migrate(Database& database);
+    explicit Notifications(Database& database) : _store(database) {}
 
     /// `data` is the type's payload, an object.
     void Queue(std::int64_t accountId, VorqNotificationType type, const engine::Json& data);
@@ -56,7 +55,7 @@ private:
     };
     Counter& CounterOf(std::int64_t accountId);
 
-    Database& _database;
+    NotificationStore _store;
     std::unordered_map<std::int64_t, Counter> _counters;
 };
 

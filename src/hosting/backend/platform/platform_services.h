@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <filesystem>
 
-#include "hosting/backend/service/rate_limiter.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/client_api/rate_limiter.h"
+#include "hosting/backend/store/platform_store.h"
 
 namespace kestrelfall::backend {
-
-class ClientApi;
 
 /// The services that a phone's platform gives a game, as the host stands in for them: the analytics sink, which
 /// appends each event to a JSON-lines file; push registrations; and the social network's activations.
@@ -26,7 +26,12 @@ public:
     std::filesystem::path eventFile() const { return _dataFolder / "analytics" / "events.jsonl"; }
 
 private:
+    Reply AppendEvent(Call& call);
+    Reply RegisterPush(Call& call);
+    Reply Activate(Call& call);
+
     ClientApi& _api;
+    PlatformStore _store;
     std::filesystem::path _dataFolder;
     RateLimiter _eventsByAccount{kEventsPerSecond, kEventBurst};
 };

@@ -3,17 +3,19 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <variant>
 #include <vector>
 
 #include "backendschema/endpoints.h"
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/rate_limiter.h"
+#include "hosting/backend/client_api/refusal_codes.h"
 #include "hosting/backend/http/envelope.h"
 #include "hosting/backend/http/router.h"
-#include "hosting/backend/service/rate_limiter.h"
-#include "hosting/backend/service/refusal_codes.h"
 
 namespace kestrelfall::backend {
 
@@ -21,18 +23,7 @@ class Database;
 class Tickets;
 
 /// What a body may hold: every field that it names, with its kind and bounds. Any other field is refused.
-struct Field {
-    enum class Kind { Text, Int, Bool, Object };
-
-    std::string_view name;
-    Kind kind = Kind::Text;
-    std::size_t maxLength = 256;  ///< Bytes of a text.
-    std::int64_t min = -2'147'483'648;
-    std::int64_t max = 2'147'483'647;
-    /// Names who signs in (a device id, a custom id, an e-mail address, a user name): a sign-in repeated with the same
-    /// one is held back by a bucket of its own before it costs its address anything.
-    bool credential = false;
-};
+using Field = api::Field;
 
 /// One request to a "Client/" path, checked against its fields and, where it takes one, its ticket.
 struct Call {
@@ -87,9 +78,13 @@ public:
     ClientApi(http::Router& router, Database& database, Tickets& tickets, std::function<std::int64_t()> now,
               RequestLimits limits = {});
 
-    /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one.
-    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
+    /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one. The body is checked against the
+    /// endpoint's request record, and in a debug build the reply against its reply record.
+    void Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
+    void AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler);
+    /// As `Add`, for an endpoint whose records are not written down yet: the body may hold `fields`.
+    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
     void AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
 
     /// Sessions of another kind that the limits count as sessions, on the paths that check their own tickets.
@@ -99,7 +94,8 @@ public:
     Tickets& tickets() { return _tickets; }
 
 private:
-    http::Response Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
+    void Route(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
+    http::Response Serve(const http::Request& request, Access access, std::span<const Field> fields,
                          const std::function<http::Response(Call&)>& handler);
     /// Takes the request's share of the limits of its session, or of its credential and its address when it has none.
     bool Admit(const http::Request& request, std::optional<std::int64_t> session, std::string_view credential);
@@ -114,6 +110,31 @@ private:
     RateLimiter _bySessionlessAddress;
     RateLimiter _byCredential;
 };
+
+/// One path of an area and the area's handler for it, for the table from which the area registers its paths.
+template <class Area>
+struct Route {
+    const api::Endpoint& endpoint;
+    Reply (Area::*handler)(Call&);
+};
+/// As `Route`, for a handler that answers its body already written.
+template <class Area>
+struct RawRoute {
+    const api::Endpoint& endpoint;
+    http::Response (Area::*handler)(Call&);
+};
+
+/// Registers each path of `routes` (of `Route<Area>` or of `RawRoute<Area>`) with its handler on `area`.
+template <class Area, class Routes>
+void AddRoutes(ClientApi& api, Area& area, const Routes& routes) {
+    for (const auto& route : routes) {
+        auto handler = std::bind_front(route.handler, &area);
+        if constexpr (std::is_same_v<decltype(route.handler), Reply (Area::*)(Call&)>)
+            api.Add(route.endpoint, handler);
+        else
+            api.AddRaw(route.endpoint, handler);
+    }
+}
 
 /// The reply that carries nothing but success.
 inline engine::Json EmptyReply() { return engine::Json(engine::Json::Object()); }

@@ -1,4 +1,4 @@
-#include "hosting/backend/service/secrets.h"
+#include "hosting/backend/client_api/secrets.h"
 
 #include <fmt/core.h>
 #include <sodium.h>

@@ -7,6 +7,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "hosting/backend/store/ticket_store.h"
 
 namespace kestrelfall::backend {
 
@@ -34,21 +37,17 @@ public:
     /// Tables that another process may have changed are read anew.
     void Forget() { _known.clear(); }
 
-    static void Migrate(Database& database);
-
 private:
-    struct Known {
-        std::int64_t accountId;
-        std::int64_t expires;
-    };
+    /// Ends each of these tickets.
+    void End(const std::vector<std::string>& digests);
 
-    Database& _database;
+    TicketStore _store;
     std::function<std::int64_t()> _now;
     struct Hash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>()(key); }
     };
-    std::unordered_map<std::string, Known, Hash, std::equal_to<>> _known;  ///< By digest.
+    std::unordered_map<std::string, TicketRow, Hash, std::equal_to<>> _known;  ///< By digest.
 };
 
 }  // namespace kestrelfall::backend

@@ -1,4 +1,4 @@
-#include "hosting/backend/service/refusal_codes.h"
+#include "hosting/backend/client_api/refusal_codes.h"
 
 namespace kestrelfall::backend {
 

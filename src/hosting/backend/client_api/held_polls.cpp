@@ -1,10 +1,10 @@
-#include "hosting/backend/service/held_polls.h"
+#include "hosting/backend/client_api/held_polls.h"
 
 #include <algorithm>
 
 #include "engine/core/log.h"
-#include "hosting/backend/service/notifications.h"
-#include "hosting/backend/service/refusal_codes.h"
+#include "hosting/backend/client_api/notifications.h"
+#include "hosting/backend/client_api/refusal_codes.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {

@@ -1,4 +1,4 @@
-#include "hosting/backend/storage/public_storage.h"
+#include "hosting/backend/public_files/public_storage.h"
 
 #include <algorithm>
 

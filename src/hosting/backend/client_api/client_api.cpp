@@ -1,13 +1,15 @@
-#include "hosting/backend/service/client_api.h"
+#include "hosting/backend/client_api/client_api.h"
 
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <cassert>
+#include <cstdlib>
 #include <optional>
 
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
-#include "hosting/backend/service/tickets.h"
+#include "hosting/backend/client_api/tickets.h"
 #include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
@@ -26,9 +28,6 @@ std::optional<std::int64_t> WholeNumberOf(const engine::Json& value) {
         return std::nullopt;
     }
 }
-
-/// The fields that every request record carries.
-constexpr Field kCommonFields[] = {{.name = "Debug", .kind = Field::Kind::Bool}, {.name = "_method", .maxLength = 8}};
 
 std::optional<http::Refusal> CheckField(const Field& field, const engine::Json& value) {
     using enum Field::Kind;
@@ -52,15 +51,21 @@ std::optional<http::Refusal> CheckField(const Field& field, const engine::Json& 
         case Bool:
             if (!value.isBool()) return wrong("true or false");
             return std::nullopt;
+        case Number:
+            if (!value.isNull() && !value.isNumber()) return wrong("a number");
+            return std::nullopt;
         case Object:
             if (!value.isNull() && !value.isObject()) return wrong("an object");
+            return std::nullopt;
+        case List:
+            if (!value.isNull() && !value.isArray()) return wrong("a list");
             return std::nullopt;
     }
     return std::nullopt;
 }
 
 /// The body as an object whose members are all known and of their kinds.
-std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request, const std::vector<Field>& fields) {
+std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request, std::span<const Field> fields) {
     if (request.body.empty()) return engine::Json(engine::Json::Object());
     engine::Json body;
     try {
@@ -79,7 +84,8 @@ std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request
         const auto matches = [&](const Field& field) { return field.name == key; };
         const Field* field = nullptr;
         if (const auto found = std::ranges::find_if(fields, matches); found != fields.end()) field = &*found;
-        if (const auto found = std::ranges::find_if(kCommonFields, matches); found != std::end(kCommonFields))
+        if (const auto found = std::ranges::find_if(api::kCommonRequestFields, matches);
+            found != std::end(api::kCommonRequestFields))
             field = &*found;
         if (!field)
             return Refuse(Code::InvalidRequest, fmt::format("\"{}\" is no field of this call", key.substr(0, 64)));
@@ -94,7 +100,7 @@ std::variant<engine::Json, http::Refusal> ParseBody(const http::Request& request
 }
 
 /// The values of the body's credential fields, one after another; empty when the call names no one.
-std::string CredentialOf(const engine::Json& body, const std::vector<Field>& fields) {
+std::string CredentialOf(const engine::Json& body, std::span<const Field> fields) {
     std::string credential;
     for (const Field& field : fields) {
         if (!field.credential) continue;
@@ -133,26 +139,69 @@ ClientApi::ClientApi(http::Router& router, Database& database, Tickets& tickets,
       _bySessionlessAddress(limits.sessionlessRate, limits.sessionlessBurst),
       _byCredential(limits.credentialRate, limits.credentialBurst) {}
 
-void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
-    AddRaw(endpoint, std::move(fields), [handler = std::move(handler)](Call& call) {
+namespace {
+
+/// The handler's reply written out, or its refusal.
+std::function<http::Response(Call&)> Written(std::function<Reply(Call&)> handler) {
+    return [handler = std::move(handler)](Call& call) {
         Reply reply = handler(call);
         if (auto* refused = std::get_if<http::Refusal>(&reply)) return refused->ToResponse();
         return http::Response::Json(200, std::get<engine::Json>(reply).Dump());
-    });
+    };
+}
+
+/// In a debug build, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
+/// that comes later is not here to look at; one the same as the last that matched is not read again, so that the empty
+/// poll, most of the traffic, costs nothing more.
+void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const http::Response& response,
+                [[maybe_unused]] std::string& lastMatched) {
+#ifndef NDEBUG
+    if (!endpoint.reply.isDeclared || response.status != 200 || response.later || response.body == lastMatched) return;
+    const std::string mismatch = api::MismatchOf(endpoint.reply, engine::Json::Parse(response.body), false);
+    if (mismatch.empty()) {
+        lastMatched = response.body;
+        return;
+    }
+    engine::log::Error("The reply of {} does not match its record: {}", endpoint.path, mismatch);
+    std::abort();
+#endif
+}
+
+}  // namespace
+
+void ClientApi::Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> handler) {
+    AddRaw(endpoint, Written(std::move(handler)));
+}
+
+void ClientApi::AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler) {
+    assert(endpoint.request.isDeclared && "An endpoint routed without fields has its request record");
+    Route(endpoint, {endpoint.request.fields.begin(), endpoint.request.fields.end()}, std::move(handler));
+}
+
+void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
+    AddRaw(endpoint, std::move(fields), Written(std::move(handler)));
 }
 
 void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
                        std::function<http::Response(Call&)> handler) {
+    Route(endpoint, std::move(fields), std::move(handler));
+}
+
+void ClientApi::Route(const api::Endpoint& endpoint, std::vector<Field> fields,
+                      std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
         endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
     _router.Add("/" + std::string(endpoint.path), std::move(methods),
-                [this, access, fields = std::move(fields), handler = std::move(handler)](const http::Request& request) {
-                    return Serve(request, access, fields, handler);
+                [this, endpoint, access, fields = std::move(fields), handler = std::move(handler),
+                 lastMatched = std::string()](const http::Request& request) mutable {
+                    http::Response response = Serve(request, access, fields, handler);
+                    CheckReply(endpoint, response, lastMatched);
+                    return response;
                 });
 }
 
-http::Response ClientApi::Serve(const http::Request& request, Access access, const std::vector<Field>& fields,
+http::Response ClientApi::Serve(const http::Request& request, Access access, std::span<const Field> fields,
                                 const std::function<http::Response(Call&)>& handler) {
     try {
         const std::string_view ticket = request.BearerToken();
