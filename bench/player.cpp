@@ -99,7 +99,8 @@ public:
         });
         launcher.DisconnectedEvent.Add(this, [](auto reason, const NetworkPlayerDisconnectToken* token) {
             Report("disconnected",
-                   {{"reason", token ? engine::EnumName(token->disconnectReason) : engine::EnumName(reason)}});
+                   {{"reason", token ? engine::EnumName(token->disconnectReason) : engine::EnumName(reason)},
+                    {"message", token ? token->message : ""}});
         });
         launcher.ShutdownDoneEvent.Add(this, [this] { Start(EndOutsideTheMatch()); });
         Start(FollowTheGame());

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "backend/lobby/esport_lobby.h"
@@ -38,15 +39,17 @@
 #include "ui/hud/result/game_result_scene.h"
 #include "ui/menus/profile_editors.h"
 
-// A tournament on a real host: `tournament` starts the host and eight clients, each a real client in an off-screen
+// A tournament on a real host: `tournament` starts the host and nine clients, each a real client in an off-screen
 // window of its own, started as a player or the broadcast client starts. The marshal signs in and opens a lobby, six
 // players enter it with their team's pass and get ready, an observer enters with the observers' pass; two matches are
-// played, and then team B leaves and the marshal starts a match that never fills. Each `tournament-client` reports
-// one JSON line for each step:
+// played, and a second observer enters while the second runs and watches it. Then team B leaves, the marshal names
+// the teams and starts a match that never fills. Each `tournament-client` reports one JSON line for each step:
 //
 //   watched    an observer or the marshal saw its match finish: match; camera_ok, with the marshal, each camera key
 //              moved its view
 //   back       back on the lobby screen after a match, not ready: match, at (steady clock, ns)
+//   kept       what the backend and the marshal's client hold after the unfilled match: score, held_score, names,
+//              held_names
 //   failed     what
 namespace bench {
 namespace {
@@ -61,6 +64,9 @@ constexpr const char* kMarshalPassword = "whistle-and-flag";
 constexpr int kMatches = 2;
 /// The unfilled match's number.
 constexpr int kUnfilled = kMatches + 1;
+/// The match that the late observer enters while it runs.
+constexpr int kLateMatch = kMatches;
+constexpr const char* kTeamNames = "Falcons|Wolves";
 
 void Report(std::string_view name, Json::Object details = {}) {
     Json line = Json::Object{{"report", name}};
@@ -195,9 +201,13 @@ bool TryCameraKeys(Client& client) {
     return isEveryKeyMoving;
 }
 
-/// Watches a match to its end, as the marshal or an observer, and then back to the lobby.
-bool Watch(Client& client, int match, bool isMarshal) {
+fs::path Running(const fs::path& meeting, int match) { return meeting / fmt::format("match-{}-running", match); }
+
+/// Watches a match to its end, as the marshal or an observer, and then back to the lobby. The marshal tells the
+/// meeting when the match runs.
+bool Watch(Client& client, int match, bool isMarshal, const fs::path& meeting = {}) {
     if (!client.Until(IsInMatch, std::chrono::seconds(90))) return false;
+    if (isMarshal) engine::storage::WriteFile(Running(meeting, match), std::to_string(Now()));
     const bool isCameraOk = isMarshal && TryCameraKeys(client);
     if (!client.Until(HasFinished, std::chrono::seconds(120))) return false;
     Json::Object watched{{"match", match}};
@@ -252,7 +262,8 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
         if (!client.Until([&] { return readyPlayers("") == 6 && hasObserver(); }, std::chrono::seconds(180)))
             return Fail(fmt::format("the players of match {} never were all ready", match));
         LobbyView()->OnClickStartGame();
-        if (!Watch(client, match, true)) return Fail(fmt::format("the marshal never saw match {} finish", match));
+        if (!Watch(client, match, true, meeting))
+            return Fail(fmt::format("the marshal never saw match {} finish", match));
         if (!ComeBack(client, match)) return Fail(fmt::format("the marshal never came back from match {}", match));
         EsportLobbyManager::AddScore(match == 1 ? 1 : 0, match == 2 ? 1 : 0);
     }
@@ -261,6 +272,23 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
     const auto isTeamBGone = [] { return Count("TeamB", false) == 0; };
     if (!client.Until([&] { return isTeamBGone() && readyPlayers("TeamA") == 3; }, std::chrono::seconds(120)))
         return Fail("team A never was ready alone");
+    // The teams are named on the marshal's dialog, as the marshal names them.
+    auto* names = engine::FindInScenes<EsportLobbyTeamNamesEditViewController>();
+    if (!names) return Fail("the team names' dialog");
+    names->Show("A");
+    if (!client.Until([&] { return names->viewState() == ViewState::Ready; }, std::chrono::seconds(10)))
+        return Fail("the team names' dialog never opened");
+    const ELobbyName named(kTeamNames);
+    names->teamNameInput_A->setText(named.Name_TeamA);
+    names->teamNameInput_B->setText(named.Name_TeamB);
+    names->OnClickConfirm();
+    if (!client.Until(
+            [&] {
+                return names->viewState() == ViewState::Closed &&
+                       EsportLobbyManager::lobbyName().ToString() == kTeamNames;
+            },
+            std::chrono::seconds(20)))
+        return Fail("the team names were never taken");
     std::string notice;
     EsportLobbyManager::OnLobbyNoticeEvent().Add([&](const std::string& message) { notice = message; });
     engine::storage::WriteFile(meeting / "unfilled-start", std::to_string(Now()));
@@ -271,33 +299,43 @@ Json MarshalClient(Client& client, const fs::path& meeting) {
         return Fail("the marshal was never told why the match ended");
     Report("notice", {{"text", notice}});
     // The score and the names are the lobby's still, as the backend keeps them.
-    std::optional<std::string> score;
-    EsportAPI::GetLobbyInfo([&](const EsportLobbyFullInfoResponse& info) { score = info.Score; });
-    if (!client.Until([&] { return score.has_value(); }, std::chrono::seconds(10))) return Fail("the lobby's score");
-    Report("score", {{"score", *score}, {"held", EsportLobbyManager::scores().ToString()}});
+    std::optional<EsportLobbyFullInfoResponse> kept;
+    EsportAPI::GetLobbyInfo([&](const EsportLobbyFullInfoResponse& info) { kept = info; });
+    if (!client.Until([&] { return kept.has_value(); }, std::chrono::seconds(10))) return Fail("the lobby's state");
+    Report("kept", {{"score", kept->Score},
+                    {"held_score", EsportLobbyManager::scores().ToString()},
+                    {"names", kept->Name},
+                    {"held_names", EsportLobbyManager::lobbyName().ToString()}});
     engine::storage::WriteFile(meeting / "done", "");
     return Json::Object{{"ok", true}};
 }
 
-Json ObserverClient(Client& client, const fs::path& meeting) {
+/// As the broadcast client's observer: the role, then the code and the observers' pass once `ready` is in the
+/// meeting. Empty when it went in, else what failed.
+std::string EnterAsObserver(Client& client, const fs::path& meeting, const fs::path& ready) {
     if (!client.Until([] { return engine::FindInScenes<EsportBroadcastPreloadingSceneController>(); },
                       std::chrono::seconds(60)))
-        return Fail("the broadcast client's start");
+        return "the broadcast client's start";
     engine::FindInScenes<EsportBroadcastPreloadingSceneController>()->StartLoginAsObserver();
     if (!client.Until([] { return IsOn(EsportBroadcastPreloadingSceneController::MainMenuSceneName); },
                       std::chrono::seconds(60)))
-        return Fail("the observer's start");
-    // It comes before the players, as casters do.
-    if (!client.Until([&] { return fs::exists(meeting / "lobby.json"); }, std::chrono::seconds(120)))
-        return Fail("no lobby");
+        return "the observer's start";
+    if (!client.Until([&] { return fs::exists(ready); }, std::chrono::seconds(480))) return "no lobby to enter";
     const Json lobby = Json::Parse(engine::storage::ReadFile(meeting / "lobby.json"));
     engine::FindInScenes<EsportLobbyPanelController>()->OnClickSelectEsportMode();
     auto* entry = engine::FindInScenes<EsportEntryViewController>();
     if (!client.Until([&] { return entry && entry->viewState() == ViewState::Ready; }, std::chrono::seconds(10)))
-        return Fail("the entry view");
+        return "the entry view";
     entry->inputLobbyCode->setText(lobby["Code"].AsString());
     entry->inputLobbyPass->setText(lobby["ObserverPass"].AsString());
     entry->OnClickProcessCode();
+    return {};
+}
+
+Json ObserverClient(Client& client, const fs::path& meeting) {
+    // It comes before the players, as casters do.
+    if (const std::string failed = EnterAsObserver(client, meeting, meeting / "lobby.json"); !failed.empty())
+        return Fail(failed);
     if (!client.Until(IsBackInLobby, std::chrono::seconds(30))) return Fail("the observer's entry");
     for (int match = 1; match <= kMatches; ++match) {
         if (!Watch(client, match, false)) return Fail(fmt::format("the observer never saw match {} finish", match));
@@ -309,6 +347,21 @@ Json ObserverClient(Client& client, const fs::path& meeting) {
         return Fail("the unfilled match never opened for the observer");
     if (!ComeBack(client, kUnfilled)) return Fail("the observer never came back from the unfilled match");
     client.Until([&] { return fs::exists(meeting / "done"); }, std::chrono::seconds(60));
+    return Json::Object{{"ok", true}};
+}
+
+/// An observer who enters while a match runs is taken into it and watches it.
+Json LateObserverClient(Client& client, const fs::path& meeting) {
+    if (const std::string failed = EnterAsObserver(client, meeting, Running(meeting, kLateMatch)); !failed.empty())
+        return Fail(failed);
+    if (!client.Until(IsLauncherOpen, std::chrono::seconds(30)))
+        return Fail(fmt::format("match {} never opened for the observer who came while it ran", kLateMatch));
+    if (!Watch(client, kLateMatch, false))
+        return Fail(fmt::format("the observer who came while match {} ran never saw it finish", kLateMatch));
+    if (!ComeBack(client, kLateMatch))
+        return Fail(fmt::format("the observer who came while match {} ran never came back from it", kLateMatch));
+    LobbyView()->OnClickForceQuitLobby();
+    client.Until([] { return !EsportLobbyManager::IsInEsportLobby(); }, std::chrono::seconds(10));
     return Json::Object{{"ok", true}};
 }
 
@@ -369,6 +422,7 @@ Json TournamentClient(const Arguments& arguments) {
     const fs::path meeting = arguments.Text("--meeting");
     if (role == "marshal") return MarshalClient(client, meeting);
     if (role == "observer") return ObserverClient(client, meeting);
+    if (role == "late-observer") return LateObserverClient(client, meeting);
     return PlayerClient(client, meeting, arguments.Integer("--index"));
 }
 
@@ -425,6 +479,7 @@ Json Tournament(const Arguments& arguments) {
     };
     start("marshal", 0);
     start("observer", 0);
+    start("late-observer", 0);
     for (int index = 0; index < 6; ++index) start("player", index);
     const auto deadline = Clock::now() + std::chrono::minutes(12);
     const auto isRunning = [&] {
@@ -433,11 +488,12 @@ Json Tournament(const Arguments& arguments) {
     while (isRunning() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(250));
 
     Json::Array errors;
-    int finished = 0, watched = 0;
+    int finished = 0;
+    std::map<std::string, std::set<int>> watched;  // The matches that each observer saw finish.
     bool isCameraOk = true;
     std::map<int, int> back;  // By match.
     std::int64_t lastBackFromUnfilled = 0;
-    std::string score, held;
+    Json kept = Json::Object{};
     for (auto& [name, client] : clients) {
         if (client->isRunning()) {
             errors.emplace_back(name + " never ended");
@@ -454,15 +510,14 @@ Json Tournament(const Arguments& arguments) {
                     ++finished;
                     isCameraOk = isCameraOk && report["camera_ok"].AsBool();
                 } else {
-                    ++watched;
+                    watched[name].insert(int(report["match"].AsInt()));
                 }
             } else if (kind == "back") {
                 const int match = int(report["match"].AsInt());
                 ++back[match];
                 if (match == kUnfilled) lastBackFromUnfilled = std::max(lastBackFromUnfilled, report["at"].AsInt());
-            } else if (kind == "score") {
-                score = report["score"].AsString();
-                held = report["held"].AsString();
+            } else if (kind == "kept") {
+                kept = report;
             } else if (kind == "failed") {
                 errors.emplace_back(fmt::format("{}: {}", name, report["what"].AsString()));
             }
@@ -476,34 +531,50 @@ Json Tournament(const Arguments& arguments) {
     host.process->Signal();
     host.process->Wait();
 
-    // Everybody after each played match: the marshal, the observer and six players; after the unfilled one, the
-    // marshal, the observer and team A.
-    const bool isEveryoneBack = back[1] == 8 && back[2] == 8 && back[kUnfilled] == 5;
+    // Everybody after each played match: the marshal, the observer and six players, and the late observer after
+    // the one it came to; after the unfilled one, the marshal, the observer and team A.
+    std::set<int> everyMatch;
+    bool isEveryoneBack = back[kUnfilled] == 5;
+    for (int match = 1; match <= kMatches; ++match) {
+        everyMatch.insert(match);
+        isEveryoneBack = isEveryoneBack && back[match] == (match == kLateMatch ? 9 : 8);
+    }
+    const bool haveObserversWatched =
+        watched["observer"] == everyMatch && watched["late-observer"] == std::set<int>{kLateMatch};
+    // The score of the two matches and the names that the marshal gave, on the backend and in the marshal's client.
+    const auto keptText = [&](std::string_view key) {
+        const Json* found = kept.Find(key);
+        return found && found->isString() ? found->AsString() : std::string();
+    };
+    const std::string score = keptText("score"), names = keptText("names");
+    const bool isKept =
+        score == "1,1" && keptText("held_score") == score && names == kTeamNames && keptText("held_names") == names;
     double unfilledSeconds = -1.0;
     if (fs::exists(meeting / "unfilled-start") && back[kUnfilled] == 5) {
         const auto started = engine::text::ParseInt64(engine::storage::ReadFile(meeting / "unfilled-start"));
         unfilledSeconds = std::round(double(lastBackFromUnfilled - started.value_or(0)) / 1e6) / 1000.0;
     }
     return Json::Object{{"matches_finished", finished},
-                        {"observers_watched", watched == kMatches},
+                        {"observers_watched", haveObserversWatched},
                         {"marshal_camera_ok", finished == kMatches && isCameraOk},
                         {"back_in_lobby", isEveryoneBack},
                         {"unfilled_match_ended_s", unfilledSeconds},
-                        {"score_kept", !score.empty() && score == "1,1" && held == score},
+                        {"score_kept", isKept},
                         {"errors", std::move(errors)}};
 }
 
 const Command kTournament(
     "tournament",
     "Runs a tournament on a real host: a marshal, six players (three a team) and an observer, each a real client "
-    "started as a player or the broadcast client is. Two matches in one lobby, then team B leaves and the marshal "
-    "starts a match that never fills, with the host's wait at 30 s.",
+    "started as a player or the broadcast client is. Two matches in one lobby, with a second observer who enters "
+    "while the second runs; then team B leaves, the marshal names the teams and starts a match that never fills, "
+    "with the host's wait at 30 s.",
     {{"--seconds", "S", "the length of each match", "30"},
      {"--keep", "FOLDER", "where to keep the host's data and each client's log", ""}},
     Tournament);
 
 const Command kTournamentClient("tournament-client", "One client of `tournament`, which starts it.",
-                                {{"--role", "ROLE", "marshal, observer or player", "player"},
+                                {{"--role", "ROLE", "marshal, observer, late-observer or player", "player"},
                                  {"--index", "I", "a player's place: 0 to 2 are team A, 3 to 5 team B", "0"},
                                  {"--meeting", "FOLDER", "where the clients find the lobby", ""},
                                  {"--backend", "URL", "the host's backend", ""},

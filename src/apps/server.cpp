@@ -1,10 +1,14 @@
 #include <fmt/core.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/data_error.h"
 #include "engine/net/network.h"
 #include "engine/scene/engine.h"
 #include "engine/scene/quit_signals.h"
 #include "netmatch/server/command_line_handler.h"
+#include "netmatch/server/game_server_launcher.h"
 
 namespace {
 
@@ -41,7 +45,18 @@ int RunServer(std::span<const char* const> arguments) {
     // The match's packets leave only in sending frames. So the server sleeps until the next of them is due and runs
     // the frames up to it back to back: its packets leave when they would anyway, and it wakes a fraction as often.
     // Only the transport's answers in a handshake, and the completions of HTTP requests, wait for the wake-up.
-    return server.Run({}, {}, [] { return engine::network().framesToNextSend(); });
+    const int status = server.Run({}, {}, [] { return engine::network().framesToNextSend(); });
+    // Ended from outside: the players hear that the match is over, not that its server went silent. The host waits
+    // a few seconds before it ends the process by force.
+    if (engine::quit_signals::hasArrived()) {
+        kestrelfall::GameServerLauncher::EndFromOutside();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(1500);
+        while (engine::network().isRunning() && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::duration<double>(engine::Engine::kFrameSeconds));
+            server.Step();
+        }
+    }
+    return status;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "backend/lobby/esport_lobby.h"
 #include "backend/platform/interstitial_ads.h"
 #include "engine/scene/node.h"
 #include "support/test_world.h"
@@ -64,6 +65,15 @@ TEST_F(InterstitialAdsTest, AnAdvertIsFollowedByTwoResultScenesWithout) {
     std::vector<bool> shown;
     for (int scene = 0; scene < 7; ++scene) shown.push_back(ResultScene());
     EXPECT_THAT(shown, testing::ElementsAre(true, false, false, true, false, false, true));
+}
+
+TEST_F(InterstitialAdsTest, TheBroadcastClientsMarshalAndObserversSeeNoAdvert) {
+    for (bool* role : {&EsportAPI::isLoggedInAsGM(), &EsportAPI::isSelectedRoleAsObserver()}) {
+        *role = true;
+        EXPECT_FALSE(ResultScene());
+        *role = false;
+    }
+    EXPECT_TRUE(ResultScene());  // A player's client still does.
 }
 
 TEST_F(InterstitialAdsTest, AnAdvertThatIsNotReadyLetsThePlayerOutAndTheNextSceneTriesAgain) {

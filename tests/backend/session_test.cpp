@@ -1,5 +1,8 @@
 #include <fmt/core.h>
 
+#include <atomic>
+#include <thread>
+
 #include "backend/lobby/esport_lobby.h"
 #include "backend/sdk/authentication.h"
 #include "backend/sdk/friends.h"
@@ -248,6 +251,38 @@ TEST_F(PollingTest, AnObserverWhoEntersAnotherLobbyReadsItsNewQueueFromTheStart)
         polls, [](const FakeBackend::Received& poll) { return poll.Header("Authorization") == "Bearer ticket-2"; });
     ASSERT_NE(second, polls.end());
     EXPECT_EQ(PolledId(*second), 0);
+}
+
+// An observer who enters while the match runs is told of it in the first poll, which may answer before the
+// lobby's state does: whoever follows the start must find the lobby it belongs to.
+TEST_F(PollingTest, AStartThatComesBeforeTheLobbysStateWaitsForIt) {
+    std::atomic<bool> isStartTaken = false;
+    backend.Serve("Esports/Observer/Lobby/Join", 200,
+                  R"({"Id":2100000009,"Type":"Observer","DisplayName":"Late","SessionTicket":"late","LobbyId":3})");
+    backend.Serve("Esports/Observer/Lobby", [&](const FakeBackend::Received&) {
+        while (!isStartTaken) std::this_thread::yield();
+        return FakeBackend::Reply{200, R"({"Id":3,"Name":"Red|Blue","Status":"Playing"})"};
+    });
+    backend.Serve("Esports/Observer/Ping", [](const FakeBackend::Received& poll) {
+        if (PolledId(poll) != 0) return FakeBackend::Reply{200, R"({"Notifications":[]})"};
+        return FakeBackend::Reply{200, R"({"Notifications":[
+            {"NotificationId":1,"Type":"ELobbyStart","Data":{"LobbyId":3,"RoomId":41,"Password":"p","Token":"t"}}]})"};
+    });
+    std::vector<std::string> heard;
+    EsportLobbyManager::LobbySetupCompletedEvent().Add([&] { heard.push_back("lobby"); });
+    EsportLobbyManager::OnLobbyStartEvent().Add([&](int room, const std::string&, const std::string&) {
+        heard.push_back(fmt::format("start {} in lobby {}", room, EsportLobbyManager::IsInEsportLobby()));
+    });
+    EsportAPI::ObserverEnterLobby("1234", "5678", "Late");
+    StepUntil([&] {
+        if (VorqServerNotification::lastNotificationId() == 1) isStartTaken = true;
+        return heard.size() == 2;
+    });
+    isStartTaken = true;  // Whatever happened, the backend's thread must not wait for good.
+    EXPECT_THAT(heard, testing::ElementsAre("lobby", "start 41 in lobby true"));
+    EXPECT_EQ(EsportLobbyManager::currentResult().room_id, "41");
+    EsportLobbyManager::LobbySetupCompletedEvent().Clear();
+    EsportLobbyManager::OnLobbyStartEvent().Clear();
 }
 
 TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsNoError) {

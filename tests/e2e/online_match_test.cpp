@@ -284,20 +284,37 @@ TEST_F(OnlineMatchTest, NoSecretIsOnACommandLineAndAStrangerWritesNoLineOfItsOwn
     EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
-TEST_F(OnlineMatchTest, ClientsLeaveTheMatchOfAKilledServer) {
-    Host({.listedInTeam2 = 1, .seconds = 170});
-    for (const int team : {1, 2}) match->Join(Seat::Listed(team, 0, {"fight"}));
-    match->clients().front().WaitFor("kill");
-    kill(match->serverId(), SIGKILL);
+// A server that dies leaves its players to find out; one that the host ends (as when the marshal ends an esport match,
+// or the host stops) tells them that the match is over.
+TEST_F(OnlineMatchTest, ClientsLeaveTheMatchOfAServerThatDiesOrIsEndedFromOutside) {
+    const struct {
+        int signal;
+        const char* reason;
+        const char* message;
+    } cases[] = {{SIGKILL, "Timeout", ""}, {SIGTERM, "Unknown", "The match was stopped by its organisers."}};
+    for (const auto& [signal, reason, message] : cases) {
+        SCOPED_TRACE(reason);
+        Host({.listedInTeam2 = 1, .seconds = 170});
+        for (const int team : {1, 2}) match->Join(Seat::Listed(team, 0, {"fight"}));
+        match->clients().front().WaitFor("kill");
+        kill(match->serverId(), signal);
 
-    for (ScriptedClient& client : match->clients()) {
-        EXPECT_EQ(client.WaitFor("disconnected")["reason"].AsString(), "Timeout");
-        EXPECT_EQ(client.WaitFor("left")["scene"].AsString(), "GameClient_Online");
-        EXPECT_EQ(client.process.Wait(), 0);
+        for (ScriptedClient& client : match->clients()) {
+            const Json disconnected = client.WaitFor("disconnected");
+            EXPECT_EQ(disconnected["reason"].AsString(), reason);
+            EXPECT_EQ(disconnected["message"].AsString(), message);
+            EXPECT_EQ(client.WaitFor("left")["scene"].AsString(), "GameClient_Online");
+            EXPECT_EQ(client.process.Wait(), 0);
+        }
+        if (signal == SIGKILL) {
+            EXPECT_EQ(match->WaitFor("closed"), ": its server has died");
+            EXPECT_EQ(match->host.Wait(), 1);
+            EXPECT_THAT(match->Complaints(), IsEmpty());
+        } else {
+            // A match that never finished is an error for its room, as any shutdown before the finish is.
+            EXPECT_THAT(match->Complaints(), testing::ElementsAre(HasSubstr("Game server shutdown begin.")));
+        }
     }
-    EXPECT_EQ(match->WaitFor("closed"), ": its server has died");
-    EXPECT_EQ(match->host.Wait(), 1);
-    EXPECT_THAT(match->Complaints(), IsEmpty());
 }
 
 TEST_F(OnlineMatchTest, AForgerGetsTheDrawThatItHasEarned) {

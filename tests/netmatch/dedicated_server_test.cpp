@@ -60,6 +60,7 @@ private:
 class Guest : public engine::NetworkGlobalListener {
 public:
     std::string fate;
+    std::string message;  ///< That of the server's disconnection.
 
     void NetworkStartBegin() override {
         engine::network().RegisterToken<NetworkPlayerConnectionToken>();
@@ -73,6 +74,7 @@ public:
     void Disconnected(engine::NetworkConnection& connection) override {
         const auto token = engine::TokenAs<NetworkPlayerDisconnectToken>(connection.disconnectToken);
         fate = token ? engine::EnumName(token->disconnectReason) : "closed";
+        message = token ? token->message : "";
     }
 };
 
@@ -299,6 +301,19 @@ TEST_F(DedicatedServerTest, AnEsportMatchThatNeverFillsIsGivenUpAndTellsWhoCame)
     EXPECT_THAT(world.log.TakeErrors(), ElementsAre("Match start timeout."));
     EXPECT_TRUE(WaitFor([] { return !engine::network().isRunning(); }));
     EXPECT_THAT(agent.requests(), Contains(HasSubstr("&unfilled=1&present=7")));
+}
+
+// As the host ends a room's server when the marshal ends the match: the players read why, not that the server is gone.
+TEST_F(DedicatedServerTest, AMatchEndedFromOutsideTellsWhoeverIsConnected) {
+    Open("TeamDeathmatch_2v2", {}, {"-esportMode"});
+    const Guest& player = Join("7");
+    ASSERT_EQ(player.fate, "connected");
+    GameServerLauncher::EndFromOutside();
+    EXPECT_TRUE(WaitFor([&] { return player.fate != "connected" && !engine::network().isRunning(); }));
+    EXPECT_EQ(player.fate, "Unknown");
+    EXPECT_EQ(player.message, GameServerLauncher::EndedFromOutsideMessage);
+    EXPECT_THAT(world.log.TakeErrors(), ElementsAre("Game server shutdown begin."));
+    GameServerLauncher::EndFromOutside();  // Over is over.
 }
 
 TEST_F(DedicatedServerTest, AFullEsportMatchWaitsForItsObserversBeyondItsTimeOut) {

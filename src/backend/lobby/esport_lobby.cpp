@@ -82,10 +82,15 @@ struct Model {
     MatchmakingResult currentResult;
     std::optional<EsportLobbyFullInfoResponse> lobbyFullInfo;
     std::string esportCharacterId;
+    std::string notice;
+    /// While the state of a lobby just entered is on its way: a start that comes first waits for it, since whoever
+    /// follows the start asks the lobby what it is.
+    bool isLoadingState = false;
+    std::optional<ELobbyStartNotification> heldStart;
 
     EsportLobbyManager::ELobbyEvent enter, close;
     EsportLobbyManager::ERoomEvent start;
-    EsportLobbyManager::ELobbyNoticeEvent notice;
+    EsportLobbyManager::ELobbyNoticeEvent noticed;
     EsportLobbyManager::ELobbyPlayerEvent playerData, playerDataUpdate, connection;
     EsportLobbyManager::ELobbyPlayerIdEvent leave, kick;
     EsportLobbyManager::ELobbyPlayerBoolEvent ready;
@@ -371,7 +376,7 @@ void EsportAPI::UpdatePlayerData(const PlayerData& playerData, VorqResponseCallb
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyEnterEvent() { return model->enter; }
 EsportLobbyManager::ELobbyEvent& EsportLobbyManager::OnLobbyCloseEvent() { return model->close; }
 EsportLobbyManager::ERoomEvent& EsportLobbyManager::OnLobbyStartEvent() { return model->start; }
-EsportLobbyManager::ELobbyNoticeEvent& EsportLobbyManager::OnLobbyNoticeEvent() { return model->notice; }
+EsportLobbyManager::ELobbyNoticeEvent& EsportLobbyManager::OnLobbyNoticeEvent() { return model->noticed; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataEvent() { return model->playerData; }
 EsportLobbyManager::ELobbyPlayerEvent& EsportLobbyManager::OnLobbyPlayerDataUpdateEvent() {
     return model->playerDataUpdate;
@@ -397,6 +402,7 @@ const EsportLobbyFullInfoResponse* EsportLobbyManager::lobbyFullInfo() {
     return model->lobbyFullInfo ? &*model->lobbyFullInfo : nullptr;
 }
 std::string& EsportLobbyManager::esportCharacterId() { return model->esportCharacterId; }
+const std::string& EsportLobbyManager::notice() { return model->notice; }
 
 void EsportLobbyManager::Initialize() {
     if (!model->isInitialize && !model->isSubscribed) {
@@ -408,23 +414,34 @@ void EsportLobbyManager::Initialize() {
     model->participants.emplace();
     model->scores = {};
     model->lobbyName = {};
+    model->notice.clear();
+    model->heldStart.reset();  // Another lobby's, or another identity's.
     LoadCurrentLobbyState();
 }
 
 void EsportLobbyManager::LoadCurrentLobbyState() {
     if (!model->isInitialize) return;
+    model->isLoadingState = true;
     EsportAPI::GetLobbyInfo(&OnLoadLobbyStateSuccess, &OnGetLobbyStateFailed);
 }
 
 void EsportLobbyManager::OnLoadLobbyStateSuccess(const EsportLobbyFullInfoResponse& info) {
     VorqDebug::Log("E-Lobby state loaded", false, logTag);
+    model->isLoadingState = false;
     model->lobbyFullInfo = info;
     SetupLobby(info);
     model->stateLoaded.Raise(info);
     model->setupCompleted.Raise();
+    // The lobby's screen is up now, and the start finds the lobby it belongs to.
+    if (std::optional<ELobbyStartNotification> held = std::exchange(model->heldStart, std::nullopt)) OnStart(*held);
 }
 
-void EsportLobbyManager::OnGetLobbyStateFailed(const VorqError&) { model->setupCompleted.Raise(); }
+void EsportLobbyManager::OnGetLobbyStateFailed(const VorqError&) {
+    model->isLoadingState = false;
+    // Outside its lobby nobody could follow it.
+    model->heldStart.reset();
+    model->setupCompleted.Raise();
+}
 
 void EsportLobbyManager::SetupLobby(const EsportLobbyFullInfoResponse& info) {
     model->lobbyName = ELobbyName(info.Name);
@@ -456,6 +473,8 @@ void EsportLobbyManager::QuitLobby() { EsportAPI::QuitLobby(); }
 
 void EsportLobbyManager::CloseLobby() {
     model->lobbyFullInfo.reset();
+    model->notice.clear();
+    model->heldStart.reset();
     if (model->participants) model->participants->clear();
     VorqDebug::Log("OnLobbyClose", false, logTag);
     model->close.Raise();
@@ -528,7 +547,8 @@ void EsportLobbyManager::OnClose(const ELobbyCloseNotification& notification) {
 
 void EsportLobbyManager::OnNotice(const ELobbyNoticeNotification& notification) {
     if (!model->lobbyFullInfo || notification.LobbyId != model->lobbyFullInfo->Id) return;
-    model->notice.Raise(notification.Message);
+    model->notice = notification.Message;
+    model->noticed.Raise(notification.Message);
 }
 
 void EsportLobbyManager::OnKick(const ELobbyKickNotification& notification) {
@@ -544,7 +564,13 @@ void EsportLobbyManager::OnNotReady(const ELobbyNotReadyNotification& notificati
 }
 
 void EsportLobbyManager::OnStart(const ELobbyStartNotification& notification) {
+    if (model->isLoadingState && !model->lobbyFullInfo) {
+        VorqDebug::Log("OnLobbyStart, held until the lobby's state is in", false, logTag);
+        model->heldStart = notification;
+        return;
+    }
     VorqDebug::Log("OnLobbyStart", false, logTag);
+    model->notice.clear();  // News of the last match.
     if (model->participants) {
         for (const std::shared_ptr<ELobbyPlayer>& participant : std::vector(*model->participants)) {
             participant->Ready = 0;

@@ -184,7 +184,8 @@ struct EsportLobbyManager {
     static ELobbyPlayerIdEvent& OnPlayerKickEvent();
     static ELobbyUpdateEvent& OnELobbyUpdatedEvent();
     static ELobbyInfoEvent& LobbyUpdatedEvent();
-    /// A line for the marshal: who never came to a match that gave up, or that the passes are being guessed.
+    /// A line of the lobby's news for this member: who never came to a match that gave up, that the passes are
+    /// being guessed (both for the marshal), or that the marshal ended the match (for everybody).
     static ELobbyNoticeEvent& OnLobbyNoticeEvent();
     static engine::Event<const EsportLobbyFullInfoResponse&>& GetLobbyStateSuccessEvent();
     static engine::Event<>& LobbySetupCompletedEvent();
@@ -195,6 +196,9 @@ struct EsportLobbyManager {
     static const MatchmakingResult& currentResult();
     static const EsportLobbyFullInfoResponse* lobbyFullInfo();
     static std::string& esportCharacterId();
+    /// The lobby's last notice, until its next match starts or the lobby is left: the screen that comes back from a
+    /// match shows what was said while it was away.
+    static const std::string& notice();
 
     static void Initialize();
     static void LoadCurrentLobbyState();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "backend/lobby/esport_lobby.h"
 #include "engine/core/clock.h"
 #include "engine/core/global.h"
 #include "engine/core/log.h"
@@ -121,6 +122,8 @@ PreExitView* InterstitialAdsController_GameResult::view() const {
 }
 
 void InterstitialAdsController_GameResult::OnFirstFrame() {
+    // The broadcast client shows a tournament to its staff and its stream: no advert comes between its matches.
+    if (EsportAPI::isLoggedInAsGM() || EsportAPI::isSelectedRoleAsObserver()) return;
     if (AdServeCountdown() > 0) {
         --AdServeCountdown();
         return;

@@ -75,7 +75,8 @@ public:
     virtual void Exit() = 0;
 };
 
-/// Shows an interstitial when the player leaves the result scene, then skips `adServeInterval` result scenes.
+/// Shows an interstitial when the player leaves the result scene, then skips `adServeInterval` result scenes; never
+/// on the broadcast client.
 class InterstitialAdsController_GameResult : public engine::Component {
 public:
     static int& AdServeCountdown();

@@ -208,6 +208,13 @@ void GameServerLauncher::DisconnectAllClients(DisconnectReason reason, const std
     }
 }
 
+void GameServerLauncher::EndFromOutside() {
+    if (!network().isRunning()) return;  // It was over already.
+    log::Info("The match is ended from outside");
+    DisconnectAllClients(DisconnectReason::Unknown, std::string(EndedFromOutsideMessage));
+    network().Shutdown();
+}
+
 void GameServerLauncher::DisconnectAndRemoveGameSessionPlayer(GameSessionPlayer player, DisconnectReason reason,
                                                               const std::string& message) {
     if (player.connection)

@@ -61,6 +61,11 @@ public:
 
     Refusal ProcessConnectRequest(const NetworkPlayerConnectionToken* connectionToken) const;
     static void DisconnectAllClients(DisconnectReason reason, const std::string& message);
+    /// What the players read when the match is ended from outside.
+    static constexpr std::string_view EndedFromOutsideMessage = "The match was stopped by its organisers.";
+    /// The match is ended from outside, as the host ends a room's server (a marshal's end of an esport match, or the
+    /// host's own end): whoever is connected is told so, and the network shuts down. Step frames until it is down.
+    static void EndFromOutside();
     /// By value, because the session's own record goes.
     static void DisconnectAndRemoveGameSessionPlayer(GameSessionPlayer player, DisconnectReason reason,
                                                      const std::string& message);

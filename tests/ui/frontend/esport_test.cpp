@@ -2,6 +2,7 @@
 
 #include "backend/lobby/esport_lobby.h"
 #include "backend/sdk_fixture.h"
+#include "engine/core/json.h"
 #include "engine/graphics/screen.h"
 #include "engine/input/input.h"
 #include "engine/scene/scenes.h"
@@ -319,18 +320,28 @@ TEST_F(EsportScreensTest, AfterAMatchTheMarshalIsBackInTheLobby) {
     EXPECT_FALSE(IsShown("Lobby/View/Notice"));
 }
 
-TEST_F(EsportScreensTest, AfterAMatchAPlayerIsBackInTheLobbyNotReady) {
+TEST_F(EsportScreensTest, AfterAMatchAPlayerIsBackInTheLobbyNotReadyAndReadsWhatTheLobbySaidMeanwhile) {
     backend.Serve("Esports/Player/Lobby", 200, std::string(kLobby));
     LoginResponse login;
     login.AccountId = 1000000011;  // Ana, of team A.
     login.SessionTicket = "ticket";
     manager->CreateSession(login);
     StepUntil([] { return EsportLobbyManager::IsInEsportLobby(); });
+    // The marshal ends the match while the player is away from the lobby's screen.
+    backend.Serve("Client/Ping", [](const support::FakeBackend::Received& poll) {
+        if (engine::Json::Parse(poll.body)["NotificationId"].AsInt() != 0)
+            return support::FakeBackend::Reply{200, R"({"Notifications":[]})"};
+        return support::FakeBackend::Reply{200, R"({"Notifications":[{"NotificationId":1,"Type":"ELobbyNotice",
+            "Data":{"LobbyId":7,"Message":"The marshal ended the match: everybody is back in the lobby."}}]})"};
+    });
+    StepUntil([] { return !EsportLobbyManager::notice().empty(); });
     world.LoadScene("GameClient_MainMenu");
     Await([] { return CurrentScreen() == &Lobby(); });
     world.Run(0.5f);
     EXPECT_TRUE(Lobby().setReadyButton->node().activeSelf());
     EXPECT_FALSE(Lobby().cancelReadyButton->node().activeSelf());
+    EXPECT_TRUE(IsShown("Lobby/View/Notice"));
+    EXPECT_EQ(TextAt("Lobby/View/Notice"), "The marshal ended the match: everybody is back in the lobby.");
 }
 
 TEST_F(EsportScreensTest, TeamNamesLoseTheirSeparatorAndTravelAsOneText) {

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
 #include <optional>
 
@@ -150,13 +149,13 @@ std::function<http::Response(Call&)> Written(std::function<Reply(Call&)> handler
     };
 }
 
-/// In a debug build, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
+/// Under test, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
 /// that comes later is not here to look at; one the same as the last that matched is not read again, so that the empty
 /// poll, most of the traffic, costs nothing more.
-void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const http::Response& response,
-                [[maybe_unused]] std::string& lastMatched) {
-#ifndef NDEBUG
-    if (!endpoint.reply.isDeclared || response.status != 200 || response.later || response.body == lastMatched) return;
+void CheckReply(const api::Endpoint& endpoint, const http::Response& response, std::string& lastMatched) {
+    if (!api::checksRecords || !endpoint.reply.isDeclared || response.status != 200 || response.later ||
+        response.body == lastMatched)
+        return;
     const std::string mismatch = api::MismatchOf(endpoint.reply, engine::Json::Parse(response.body), false);
     if (mismatch.empty()) {
         lastMatched = response.body;
@@ -164,7 +163,6 @@ void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]]
     }
     engine::log::Error("The reply of {} does not match its record: {}", endpoint.path, mismatch);
     std::abort();
-#endif
 }
 
 }  // namespace
@@ -174,28 +172,13 @@ void ClientApi::Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> h
 }
 
 void ClientApi::AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler) {
-    assert(endpoint.request.isDeclared && "An endpoint routed without fields has its request record");
-    Route(endpoint, {endpoint.request.fields.begin(), endpoint.request.fields.end()}, std::move(handler));
-}
-
-void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
-    AddRaw(endpoint, std::move(fields), Written(std::move(handler)));
-}
-
-void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
-                       std::function<http::Response(Call&)> handler) {
-    Route(endpoint, std::move(fields), std::move(handler));
-}
-
-void ClientApi::Route(const api::Endpoint& endpoint, std::vector<Field> fields,
-                      std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
         endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
     _router.Add("/" + std::string(endpoint.path), std::move(methods),
-                [this, endpoint, access, fields = std::move(fields), handler = std::move(handler),
+                [this, endpoint, access, handler = std::move(handler),
                  lastMatched = std::string()](const http::Request& request) mutable {
-                    http::Response response = Serve(request, access, fields, handler);
+                    http::Response response = Serve(request, access, endpoint.request.fields, handler);
                     CheckReply(endpoint, response, lastMatched);
                     return response;
                 });

@@ -101,6 +101,12 @@ void EsportLobbyViewController::ViewStartShowing() {
         SetPasscodes(lobby->Code, lobby->ObserverPass, lobby->TeamAPass, lobby->TeamBPass);
     SetReadyButtonsState(false);
     if (playersStandbyView) playersStandbyView->Initialize();
+    // What the lobby said while this screen was away, in a match or in another scene.
+    if (EsportLobbyManager::notice().empty()) {
+        HideNotice();
+    } else {
+        ShowNotice(EsportLobbyManager::notice());
+    }
 }
 
 void EsportLobbyViewController::SetPasscodes(const std::string& code, const std::string& observerPass,
@@ -177,21 +183,26 @@ void EsportLobbyViewController::OnClickEndMatch() {
     const engine::Ref self(this);
     EsportAPI::GMEndMatch(
         [self](const VorqResponse&) {
-            if (self) self->ShowNotice("The match was ended: everybody is back in the lobby.");
+            if (self) self->ShowNotice("The marshal ended the match: everybody is back in the lobby.");
         },
         [self](const VorqError& error) {
             if (self) self->ShowNotice(error.errorMessage);
         });
 }
 
-void EsportLobbyViewController::OnLobbyNotice(const std::string& message) {
-    if (EsportAPI::isLoggedInAsGM()) ShowNotice(message);
-}
+// The backend tells each member only what is theirs to know.
+void EsportLobbyViewController::OnLobbyNotice(const std::string& message) { ShowNotice(message); }
 
 void EsportLobbyViewController::ShowNotice(const std::string& message) {
     if (!marshalNoticeText) return;
     marshalNoticeText->setText(message);
     marshalNoticeText->node().SetActive(true);
+}
+
+void EsportLobbyViewController::HideNotice() {
+    if (!marshalNoticeText) return;
+    marshalNoticeText->setText("");
+    marshalNoticeText->node().SetActive(false);
 }
 
 void EsportLobbyViewController::OnClickAddScore(int team) {
@@ -229,11 +240,7 @@ void EsportLobbyViewController::OnClickCopyBothTeamPass() {
 // The lobby's start and end
 
 void EsportLobbyViewController::OnLobbyStart(int, const std::string&, const std::string&) {
-    // What the marshal read of the last match is no news of this one.
-    if (marshalNoticeText) {
-        marshalNoticeText->setText("");
-        marshalNoticeText->node().SetActive(false);
-    }
+    HideNotice();  // What the lobby said of the last match is no news of this one.
     GameClientLauncher* launcher = GameClientLauncher::instance();
     if (launcher && EsportLobbyManager::IsInEsportLobby()) {
         launcher->ChangeMode(GameClientLauncher::Mode::Esport);

@@ -44,7 +44,8 @@ public:
     engine::Ref<UIViewController> startGameSuccessView;
     engine::Ref<UIViewController> startGameFailedView;
     engine::Ref<engine::Text> startMatchErrorMessageText;
-    /// The marshal's line of what the lobby has to say: who never came to a match, or that passes are being guessed.
+    /// The line of what the lobby has to say: to the marshal, who never came to a match or that passes are being
+    /// guessed; to everybody, that the marshal ended the match.
     engine::Ref<engine::Text> marshalNoticeText;
     engine::Ref<MessageBoxComponent> messageExitWarning;
     engine::Ref<MessageBoxComponent> messageAddScore;
@@ -86,6 +87,7 @@ private:
     void OnLobbyClose();
     void OnLobbyNotice(const std::string& message);
     void ShowNotice(const std::string& message);
+    void HideNotice();
     bool ValidateCloseView();
     void Copy(const std::string& text);
 
