@@ -1,7 +1,5 @@
 #pragma once
 
-#include <cstdint>
-#include <limits>
 #include <span>
 
 #include "backendschema/accounts.h"
@@ -22,9 +20,6 @@ inline constexpr Field kMemberId{.name = "Id", .kind = Field::Kind::Int, .min = 
 inline constexpr Field kMemberType{.name = "Type"};
 inline constexpr Field kDisplayName{.name = "DisplayName", .maxLength = 32};
 inline constexpr Field kLobbyId{.name = "LobbyId", .kind = Field::Kind::Int};
-/// The last notification that a poller has read.
-inline constexpr Field kNotificationId{
-    .name = "NotificationId", .kind = Field::Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()};
 
 /// A marshal's or observer's session, as an `EsportBroadcastMemberInfoResponse`; a change of the observer's name is
 /// answered with the first three.
@@ -67,14 +62,9 @@ inline constexpr Endpoint kMarshalLobby{.path = "Esports/GameMarshall/Lobby",
 inline constexpr Endpoint kMarshalQuitLobby{
     .path = "Esports/GameMarshall/Lobby/Quit", .role = Role::Marshal, .request = kNothing, .reply = kNothing};
 
-/// A marshal's and an observer's poll, answered as a player's.
-inline constexpr Field kEsportPingRequest[] = {kNotificationId};
-inline constexpr Field kEsportPingReply[] = {{.name = "Pong", .kind = Field::Kind::Bool},
-                                             {.name = "Notifications", .kind = Field::Kind::List}};
-inline constexpr Endpoint kMarshalPing{.path = "Esports/GameMarshall/Ping",
-                                       .role = Role::Marshal,
-                                       .request = {kEsportPingRequest},
-                                       .reply = {kEsportPingReply}};
+/// A marshal's poll and an observer's are a player's.
+inline constexpr Endpoint kMarshalPing{
+    .path = "Esports/GameMarshall/Ping", .role = Role::Marshal, .request = {kPingRequest}, .reply = {kPingReply}};
 
 inline constexpr Field kMarshalKickRequest[] = {kMemberId};
 inline constexpr Endpoint kMarshalKick{.path = "Esports/GameMarshall/Lobby/Kick",
@@ -106,10 +96,8 @@ inline constexpr Endpoint kObserverLobby{.path = "Esports/Observer/Lobby",
                                          .reply = {kEsportLobbyReply}};
 inline constexpr Endpoint kObserverQuitLobby{
     .path = "Esports/Observer/Lobby/Quit", .role = Role::Observer, .request = kNothing, .reply = kNothing};
-inline constexpr Endpoint kObserverPing{.path = "Esports/Observer/Ping",
-                                        .role = Role::Observer,
-                                        .request = {kEsportPingRequest},
-                                        .reply = {kEsportPingReply}};
+inline constexpr Endpoint kObserverPing{
+    .path = "Esports/Observer/Ping", .role = Role::Observer, .request = {kPingRequest}, .reply = {kPingReply}};
 
 inline constexpr Field kObserverUpdateRequest[] = {kDisplayName};
 inline constexpr Endpoint kObserverUpdate{.path = "Esports/Observer/Update",

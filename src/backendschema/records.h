@@ -11,9 +11,14 @@ class Json;
 }
 
 // The bodies that travel to and from the backend: for each call, the members that its request may hold and that its
-// reply holds. The host checks each request against its record before the call's handler sees it, and in a debug
-// build both sides check what they send and read against the same records.
+// reply holds. The host checks each request against its record before the call's handler sees it; under test, both
+// sides also check what they send and read against the same records.
 namespace kestrelfall::api {
+
+/// Whether each side checks the bodies that it sends and reads against their records as they go, and stops at once
+/// on one that its record does not describe, a fault of ours. The tests turn it on; the programs that ship do not pay
+/// for it.
+inline bool checksRecords = false;
 
 /// One member of a body: its name, its kind and, for a request, its bounds.
 struct Field {

@@ -19,6 +19,7 @@
 #include "hosting/backend/store/database.h"
 #include "hosting/backend/store/ticket_store.h"
 #include "support/allocations.h"
+#include "support/wait.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -460,9 +461,15 @@ TEST_F(BackendTest, AMailsRewardsAreGrantedOnceAndOnlyToItsOwner) {
         EXPECT_THROW(Mailbox::Send(database, ana["AccountId"].AsInt(), "Bad", "", Json::Parse(R"([{"Nope":1}])"), now),
                      std::exception);
     }
-    now += 2;  // The host reads the operator's writes anew once a second.
-    std::this_thread::sleep_for(std::chrono::milliseconds(1100));
-    const Json notified = Poll(ticket, 0)["Notifications"];
+    now += 2;
+    // The host reads the operator's writes anew once a second: the mail's notification comes with a poll after that.
+    Json notified;
+    ASSERT_TRUE(support::WaitFor(
+        [&] {
+            notified = Poll(ticket, 0)["Notifications"];
+            return notified.isArray() && !notified.items().empty();
+        },
+        [] { std::this_thread::sleep_for(std::chrono::milliseconds(50)); }));
     ASSERT_EQ(notified.items().size(), 1u);
     EXPECT_EQ(notified.items()[0]["Type"].AsString(), "NewMail");
 

@@ -26,6 +26,7 @@
 #include "hosting/backend/mail/mailbox.h"
 #include "hosting/backend/platform/platform_services.h"
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/resource_store.h"
 #include "support/test_world.h"
 
 namespace kestrelfall::backend {
@@ -170,6 +171,17 @@ TEST_F(EconomyTest, PurchasesUpgradesAndClaimsChangeResourcesAndSayHow) {
     EXPECT_THAT(Holdings(b), testing::IsEmpty());
 }
 
+TEST_F(EconomyTest, TheConfigurationServedLeavesOutTheGearOffersThatTheHostSells) {
+    const Answer served = Send("Client/Config", Json(Json::Object{}), a);
+    ASSERT_EQ(served.status, 200);
+    std::vector<std::string> members;
+    for (const auto& member : served.body.members()) members.push_back(member.key);
+    EXPECT_THAT(members,
+                testing::ElementsAre("GearUpgradeCost", "ProgressionRewards", "NormalShop", "InAppPurchaseShop"));
+    EXPECT_TRUE(served.body["NormalShop"].Find("Premium_Zelts1"));
+    EXPECT_FALSE(served.body["NormalShop"].Find("Zelts_FalconTalon"));
+}
+
 TEST_F(EconomyTest, AStoreOrderIsGrantedOnceToTheAccountThatBoughtIt) {
     const auto [receipt, token] = Buy(a, "com.northwick.kestrelfall.premium1");
     EXPECT_EQ(receipt["Store"].AsString(), "GooglePlay");
@@ -211,7 +223,7 @@ TEST_F(EconomyTest, ExperienceStoredAsARunningTotalIsBroughtOverToTheLevels) {
     {
         // What an older host left: the resources alone, from before the other areas' tables were made.
         Database database(Backend::DatabaseFile(folder));
-        Resources::Migrate(database);
+        ResourceStore::Migrate(database);
         for (std::int64_t account = 0; account < std::ssize(cases); ++account) {
             database.Execute("INSERT INTO resources VALUES (?, 'PlayerExp', 6, ?)", {account, cases[account].total});
             if (cases[account].level > 0)

@@ -618,6 +618,9 @@ TEST_F(LobbyTest, AMarshalRunsAnEsportLobbyThatStartsOnOneEsportServer) {
     EXPECT_EQ(red.Try("Esports/Player/Lobby"), "NotInLobby");
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", join("TeamAPass")), "OK");
     EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", join("TeamBPass")), "OK");
+    const Json asPlayer = red.Post("Esports/Player/Lobby").second;
+    EXPECT_EQ(asPlayer["TeamB"].items().at(0)["Id"].AsInt(), blue.id);
+    EXPECT_EQ(asPlayer["TeamBPass"].AsString(), "");  // A player does not learn the other team's pass.
     // Every character may be played in a tournament, owned or not; a skin still must be the player's.
     const auto update = [](const std::string& playerData) { return fmt::format(R"({{"PlayerData":{}}})", playerData); };
     EXPECT_EQ(red.Try("Esports/Player/Lobby/Update", update(Character("Gorm", "Skin_Gorm_Default"))), "OK");

@@ -29,6 +29,8 @@
 #include "hosting/backend/store/friend_store.h"
 #include "hosting/backend/store/mail_store.h"
 #include "hosting/backend/store/notification_store.h"
+#include "hosting/backend/store/progression_store.h"
+#include "hosting/backend/store/resource_store.h"
 #include "hosting/backend/store/room_store.h"
 #include "hosting/backend/store/ticket_store.h"
 
@@ -49,8 +51,8 @@ void MigrateAll(Database& database) {
     TicketStore::Migrate(database);
     NotificationStore::Migrate(database);
     AccountStore::Migrate(database);
-    Resources::Migrate(database);
-    Progression::Migrate(database);
+    ResourceStore::Migrate(database);
+    ProgressionStore::Migrate(database);
     FriendStore::Migrate(database);
     MailStore::Migrate(database);
     RoomStore::Migrate(database);

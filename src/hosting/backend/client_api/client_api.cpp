@@ -150,13 +150,13 @@ std::function<http::Response(Call&)> Written(std::function<Reply(Call&)> handler
     };
 }
 
-/// In a debug build, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
+/// Under test, a reply that its record does not describe is a fault of the host's, and stops it at once. A reply
 /// that comes later is not here to look at; one the same as the last that matched is not read again, so that the empty
 /// poll, most of the traffic, costs nothing more.
-void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const http::Response& response,
-                [[maybe_unused]] std::string& lastMatched) {
-#ifndef NDEBUG
-    if (!endpoint.reply.isDeclared || response.status != 200 || response.later || response.body == lastMatched) return;
+void CheckReply(const api::Endpoint& endpoint, const http::Response& response, std::string& lastMatched) {
+    if (!api::checksRecords || !endpoint.reply.isDeclared || response.status != 200 || response.later ||
+        response.body == lastMatched)
+        return;
     const std::string mismatch = api::MismatchOf(endpoint.reply, engine::Json::Parse(response.body), false);
     if (mismatch.empty()) {
         lastMatched = response.body;
@@ -164,7 +164,6 @@ void CheckReply([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]]
     }
     engine::log::Error("The reply of {} does not match its record: {}", endpoint.path, mismatch);
     std::abort();
-#endif
 }
 
 }  // namespace

@@ -79,7 +79,7 @@ public:
               RequestLimits limits = {});
 
     /// Routes the endpoint by its verb; a player's endpoint takes the ticket of one. The body is checked against the
-    /// endpoint's request record, and in a debug build the reply against its reply record.
+    /// endpoint's request record, and under test (`api::checksRecords`) the reply against its reply record.
     void Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
     void AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler);

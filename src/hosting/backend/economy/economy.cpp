@@ -15,18 +15,11 @@
 
 namespace kestrelfall::backend {
 
-using Kind = Field::Kind;
 using engine::Json;
 
 namespace {
 
 constexpr std::string_view kClaimCount = "ExpRewardClaimCount";
-
-constexpr Migration kSteps[] = {
-    {1,
-     "CREATE TABLE store_orders (order_id TEXT PRIMARY KEY, account_id INTEGER NOT NULL, product_id TEXT NOT NULL, "
-     "granted_at INTEGER NOT NULL) WITHOUT ROWID;"},
-};
 
 const Json& ArrayOr(const Json& json, std::string_view name) {
     static const Json empty(Json::Array{});
@@ -50,12 +43,12 @@ struct Economy::Tables {
 Economy::Economy(ClientApi& api, Resources& resources, Progression& progression, StoreReceipts& receipts,
                  std::string adminToken, const std::string& configuration)
     : _api(api),
+      _store(api.database()),
       _resources(resources),
       _progression(progression),
       _receipts(receipts),
       _adminToken(std::move(adminToken)),
       _tables(std::make_unique<Tables>()) {
-    _api.database().Migrate("economy", kSteps);
     Json served = Json::Parse(configuration);
     if (!served.isObject()) served = Json(Json::Object{});
     for (const char* shop : {"NormalShop", "GearShop"}) {
@@ -95,125 +88,127 @@ bool Economy::Grant(std::int64_t accountId, const Json& rules, std::int64_t now)
 }
 
 void Economy::AddRoutes() {
-    _api.Add(api::kResourcesByType, {{.name = "Type", .maxLength = 16}}, [this](Call& call) -> Reply {
-        const auto type = ResourceTypeNamed(call.Text("Type"));
-        if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
-        return engine::Json(
-            engine::Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
-    });
+    static constexpr Route<Economy> kRoutes[] = {
+        // What the player holds, and what the shop, the gear and the level rewards change.
+        {api::kResourcesByType, &Economy::ResourcesOfType},
+        {api::kShopBuy, &Economy::BuyPackage},
+        {api::kGearUpgrade, &Economy::UpgradeGear},
+        {api::kProgressionClaim, &Economy::ClaimLevelReward},
+        // The store's side of a purchase, then the receipts that it signed.
+        {api::kStorePurchase, &Economy::SellStoreProduct},
+        {api::kGoogleBilling, &Economy::ValidateGoogleReceipt},
+        {api::kAppleBilling, &Economy::RefuseAppleReceipt},
+        // The administrator's grant, for tests and for the developer's panel.
+        {api::kAddResources, &Economy::GrantAsAdministrator},
+    };
+    // The configuration is written once, when the host starts.
+    static constexpr RawRoute<Economy> kWrittenRoutes[] = {{api::kConfig, &Economy::Configuration}};
+    backend::AddRoutes(_api, *this, kRoutes);
+    backend::AddRoutes(_api, *this, kWrittenRoutes);
+}
 
-    _api.AddRaw(api::kConfig, {}, [this](Call&) { return http::Response::Json(200, _configuration); });
+Reply Economy::ResourcesOfType(Call& call) {
+    const auto type = ResourceTypeNamed(call.Text("Type"));
+    if (!type) return Refuse(Code::InvalidRequest, "\"Type\" names no kind of resource");
+    return Json(Json::Object{{"Resources", Resources::ToJson(_resources.OfType(call.accountId, *type))}});
+}
 
-    _api.Add(api::kShopBuy, {{.name = "PackageName", .maxLength = 128}}, [this](Call& call) -> Reply {
-        const auto package = _tables->packages.find(call.Text("PackageName"));
-        if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
-        const Json& items = ArrayOr(package->second, "Item");
-        const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
-        for (const Json& rule : items.items()) {
-            const auto item = rules::Evaluate(rule, quantityOf, call.now);
-            if (item && _resources.IsSecondCopy(call.accountId, item->resourceId, item->type, item->amount))
-                return Refuse(Code::AlreadyOwned, "You own that already");
-        }
-        Database::Transaction transaction(_api.database());
-        if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
-            return Refuse(Code::InsufficientResources, "You cannot afford that");
-        if (!Grant(call.accountId, items, call.now))
-            return Refuse(Code::LimitReached, "You cannot hold any more of that");
-        transaction.Commit();
-        return EmptyReply();
-    });
+http::Response Economy::Configuration(Call&) { return http::Response::Json(200, _configuration); }
 
-    _api.Add(api::kGearUpgrade, {{.name = "ResourceId", .maxLength = Resources::kMaxIdBytes}},
-             [this](Call& call) -> Reply {
-                 const std::string& gearId = call.Text("ResourceId");
-                 const auto gears = _resources.OfType(call.accountId, ResourceType::Gear);
-                 const auto held = std::ranges::find(gears, gearId, &Resources::Entry::id);
-                 if (held == gears.end() || held->quantity <= 0) return Refuse(Code::NotFound, "You own no such gear");
-                 const std::size_t level = std::size_t(held->quantity);
-                 if (level >= _tables->gearSteps.size())
-                     return Refuse(Code::LimitReached, "That gear is at its last level");
-                 Database::Transaction transaction(_api.database());
-                 if (!Grant(call.accountId, _tables->gearSteps[level], call.now))
-                     return Refuse(Code::InsufficientResources, "You cannot afford that upgrade");
-                 if (!_resources.Adjust(call.accountId, gearId, ResourceType::Gear, 1))
-                     return Refuse(Code::LimitReached, "That gear is at its last level");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+Reply Economy::BuyPackage(Call& call) {
+    const auto package = _tables->packages.find(call.Text("PackageName"));
+    if (package == _tables->packages.end()) return Refuse(Code::NotFound, "Nothing is sold by that name");
+    const Json& items = ArrayOr(package->second, "Item");
+    const auto quantityOf = [&](std::string_view id) { return _resources.Quantity(call.accountId, id); };
+    for (const Json& rule : items.items()) {
+        const auto item = rules::Evaluate(rule, quantityOf, call.now);
+        if (item && _resources.IsSecondCopy(call.accountId, item->resourceId, item->type, item->amount))
+            return Refuse(Code::AlreadyOwned, "You own that already");
+    }
+    Database::Transaction transaction(_api.database());
+    if (!Grant(call.accountId, ArrayOr(package->second, "Cost"), call.now))
+        return Refuse(Code::InsufficientResources, "You cannot afford that");
+    if (!Grant(call.accountId, items, call.now)) return Refuse(Code::LimitReached, "You cannot hold any more of that");
+    transaction.Commit();
+    return EmptyReply();
+}
 
-    _api.Add(api::kProgressionClaim, {}, [this](Call& call) -> Reply {
-        const std::int64_t claimed = _resources.Quantity(call.accountId, kClaimCount);
-        if (claimed >= std::ssize(_tables->levelRewards))
-            return Refuse(Code::AlreadyClaimed, "Every level reward is claimed");
-        // The reward of entry i comes with level i + 2.
-        if (_progression.LevelOf(call.accountId) < claimed + 2)
-            return Refuse(Code::TooSoon, "The next level reward comes with the next level");
-        Database::Transaction transaction(_api.database());
-        if (!Grant(call.accountId, _tables->levelRewards[std::size_t(claimed)], call.now) ||
-            !_resources.Adjust(call.accountId, kClaimCount, ResourceType::Progression, 1))
-            return Refuse(Code::LimitReached, "You cannot hold any more of that reward");
-        transaction.Commit();
-        return EmptyReply();
-    });
+Reply Economy::UpgradeGear(Call& call) {
+    const std::string& gearId = call.Text("ResourceId");
+    const auto gears = _resources.OfType(call.accountId, ResourceType::Gear);
+    const auto held = std::ranges::find(gears, gearId, &Resources::Entry::id);
+    if (held == gears.end() || held->quantity <= 0) return Refuse(Code::NotFound, "You own no such gear");
+    const std::size_t level = std::size_t(held->quantity);
+    if (level >= _tables->gearSteps.size()) return Refuse(Code::LimitReached, "That gear is at its last level");
+    Database::Transaction transaction(_api.database());
+    if (!Grant(call.accountId, _tables->gearSteps[level], call.now))
+        return Refuse(Code::InsufficientResources, "You cannot afford that upgrade");
+    if (!_resources.Adjust(call.accountId, gearId, ResourceType::Gear, 1))
+        return Refuse(Code::LimitReached, "That gear is at its last level");
+    transaction.Commit();
+    return EmptyReply();
+}
 
-    // The store's side: it sells a product of the catalogue and answers its signed receipt.
-    _api.Add(api::kStorePurchase, {{.name = "productId", .maxLength = 128}}, [this](Call& call) -> Reply {
-        const std::string& productId = call.Text("productId");
-        if (!_tables->storeProducts.contains(productId))
-            return Refuse(Code::NotFound, "The store sells no such product");
-        return _receipts.Sell(productId, call.accountId, call.now * 1000);
-    });
+Reply Economy::ClaimLevelReward(Call& call) {
+    const std::int64_t claimed = _resources.Quantity(call.accountId, kClaimCount);
+    if (claimed >= std::ssize(_tables->levelRewards))
+        return Refuse(Code::AlreadyClaimed, "Every level reward is claimed");
+    // The reward of entry i comes with level i + 2.
+    if (_progression.LevelOf(call.accountId) < claimed + 2)
+        return Refuse(Code::TooSoon, "The next level reward comes with the next level");
+    Database::Transaction transaction(_api.database());
+    if (!Grant(call.accountId, _tables->levelRewards[std::size_t(claimed)], call.now) ||
+        !_resources.Adjust(call.accountId, kClaimCount, ResourceType::Progression, 1))
+        return Refuse(Code::LimitReached, "You cannot hold any more of that reward");
+    transaction.Commit();
+    return EmptyReply();
+}
 
-    _api.Add(api::kGoogleBilling,
-             {{.name = "productId", .maxLength = 128}, {.name = "purchaseToken", .maxLength = 1024}},
-             [this](Call& call) -> Reply {
-                 const auto order = _receipts.Verify(call.Text("purchaseToken"));
-                 const std::string& productId = call.Text("productId");
-                 if (!order || order->productId != productId || order->accountId != call.accountId) {
-                     engine::log::Warning("A store receipt for account {} was refused", call.accountId);
-                     return Refuse(Code::InvalidReceipt, "The receipt is not valid");
-                 }
-                 const auto product = _tables->storeProducts.find(productId);
-                 if (product == _tables->storeProducts.end())
-                     return Refuse(Code::InvalidReceipt, "The receipt is for a product that is not sold");
-                 Database::Transaction transaction(_api.database());
-                 // A receipt sent again, because its reply was lost, is answered as before and grants nothing more.
-                 if (_api.database().QueryInt("SELECT 1 FROM store_orders WHERE order_id = ?", {order->orderId}))
-                     return EmptyReply();
-                 _api.database().Execute(
-                     "INSERT INTO store_orders (order_id, account_id, product_id, granted_at) VALUES (?, ?, ?, ?)",
-                     {order->orderId, call.accountId, productId, call.now});
-                 if (!Grant(call.accountId, product->second, call.now))
-                     return Refuse(Code::LimitReached, "You cannot hold any more of that");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+Reply Economy::SellStoreProduct(Call& call) {
+    const std::string& productId = call.Text("productId");
+    if (!_tables->storeProducts.contains(productId)) return Refuse(Code::NotFound, "The store sells no such product");
+    return _receipts.Sell(productId, call.accountId, call.now * 1000);
+}
 
-    _api.Add(api::kAppleBilling, {{.name = "receiptData", .maxLength = 4096}}, [](Call&) -> Reply {
-        return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store");
-    });
+Reply Economy::ValidateGoogleReceipt(Call& call) {
+    const auto order = _receipts.Verify(call.Text("purchaseToken"));
+    const std::string& productId = call.Text("productId");
+    if (!order || order->productId != productId || order->accountId != call.accountId) {
+        engine::log::Warning("A store receipt for account {} was refused", call.accountId);
+        return Refuse(Code::InvalidReceipt, "The receipt is not valid");
+    }
+    const auto product = _tables->storeProducts.find(productId);
+    if (product == _tables->storeProducts.end())
+        return Refuse(Code::InvalidReceipt, "The receipt is for a product that is not sold");
+    Database::Transaction transaction(_api.database());
+    // A receipt sent again, because its reply was lost, is answered as before and grants nothing more.
+    if (_store.HoldsOrder(order->orderId)) return EmptyReply();
+    _store.KeepOrder(order->orderId, call.accountId, productId, call.now);
+    if (!Grant(call.accountId, product->second, call.now))
+        return Refuse(Code::LimitReached, "You cannot hold any more of that");
+    transaction.Commit();
+    return EmptyReply();
+}
 
-    _api.Add(api::kAddResources,
-             {{.name = "AdminAPIToken", .maxLength = 64},
-              {.name = "ResourceId", .maxLength = Resources::kMaxIdBytes},
-              {.name = "Type", .maxLength = 16},
-              {.name = "Adjustment", .kind = Kind::Int}},
-             [this](Call& call) -> Reply {
-                 // An empty setting turns the grant off; a wrong token learns nothing of the right one.
-                 if (_adminToken.empty() || !http::IsSameSecret(call.Text("AdminAPIToken"), _adminToken)) {
-                     engine::log::Warning("An administrator grant for account {} was refused", call.accountId);
-                     return Refuse(Code::AdminRefused, "Granting resources is not allowed on this server");
-                 }
-                 const std::string& resourceId = call.Text("ResourceId");
-                 const auto type = ResourceTypeNamed(call.Text("Type"));
-                 if (resourceId.empty() || !type || *type == ResourceType::Undefined)
-                     return Refuse(Code::InvalidRequest, "A grant names a resource and its kind");
-                 Database::Transaction transaction(_api.database());
-                 if (!_progression.Adjust(call.accountId, resourceId, *type, call.Int("Adjustment")))
-                     return Refuse(Code::InsufficientResources, "That would leave the resource below 0 or too large");
-                 transaction.Commit();
-                 return EmptyReply();
-             });
+Reply Economy::RefuseAppleReceipt(Call&) {
+    return Refuse(Code::InvalidReceipt, "This server takes no receipts of that store");
+}
+
+Reply Economy::GrantAsAdministrator(Call& call) {
+    // An empty setting turns the grant off; a wrong token learns nothing of the right one.
+    if (_adminToken.empty() || !http::IsSameSecret(call.Text("AdminAPIToken"), _adminToken)) {
+        engine::log::Warning("An administrator grant for account {} was refused", call.accountId);
+        return Refuse(Code::AdminRefused, "Granting resources is not allowed on this server");
+    }
+    const std::string& resourceId = call.Text("ResourceId");
+    const auto type = ResourceTypeNamed(call.Text("Type"));
+    if (resourceId.empty() || !type || *type == ResourceType::Undefined)
+        return Refuse(Code::InvalidRequest, "A grant names a resource and its kind");
+    Database::Transaction transaction(_api.database());
+    if (!_progression.Adjust(call.accountId, resourceId, *type, call.Int("Adjustment")))
+        return Refuse(Code::InsufficientResources, "That would leave the resource below 0 or too large");
+    transaction.Commit();
+    return EmptyReply();
 }
 
 }  // namespace kestrelfall::backend

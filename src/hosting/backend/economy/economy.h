@@ -8,10 +8,11 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "hosting/backend/client_api/client_api.h"
+#include "hosting/backend/store/economy_store.h"
 
 namespace kestrelfall::backend {
 
-class ClientApi;
 class Progression;
 class Resources;
 class StoreReceipts;
@@ -37,7 +38,18 @@ public:
 private:
     struct Tables;
 
+    Reply ResourcesOfType(Call& call);
+    http::Response Configuration(Call& call);
+    Reply BuyPackage(Call& call);
+    Reply UpgradeGear(Call& call);
+    Reply ClaimLevelReward(Call& call);
+    Reply SellStoreProduct(Call& call);
+    Reply ValidateGoogleReceipt(Call& call);
+    Reply RefuseAppleReceipt(Call& call);
+    Reply GrantAsAdministrator(Call& call);
+
     ClientApi& _api;
+    EconomyStore _store;
     Resources& _resources;
     Progression& _progression;
     StoreReceipts& _receipts;

@@ -4,20 +4,9 @@
 #include <limits>
 
 #include "hosting/backend/store/database.h"
+#include "hosting/backend/store/progression_store.h"
 
 namespace kestrelfall::backend {
-namespace {
-
-/// Until this step the host counted experience as a running total; the step keeps those totals aside, and the host
-/// brings them over to the curve of the configuration that it starts with, then drops them.
-constexpr Migration kSteps[] = {
-    {1,
-     "CREATE TABLE experience_totals (account_id INTEGER PRIMARY KEY, total INTEGER NOT NULL);"
-     "INSERT INTO experience_totals (account_id, total) "
-     "SELECT account_id, quantity FROM resources WHERE resource_id = 'PlayerExp';"},
-};
-
-}  // namespace
 
 Progression::Progression(Resources& resources, const engine::Json& configuration) : _resources(resources) {
     const engine::Json* levels = configuration.isObject() ? configuration.Find("ProgressionRewards") : nullptr;
@@ -28,8 +17,6 @@ Progression::Progression(Resources& resources, const engine::Json& configuration
         }
     }
 }
-
-void Progression::Migrate(Database& database) { database.Migrate("progression", kSteps); }
 
 std::int64_t Progression::lastLevel() const {
     if (_steps.empty()) return 1;
@@ -72,12 +59,10 @@ bool Progression::Adjust(std::int64_t accountId, std::string_view resourceId, Re
 }
 
 void Progression::BringOverTotals(Database& database) {
-    if (!database.QueryInt("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = 'experience_totals'")) return;
+    ProgressionStore store(database);
+    if (!store.HoldsTotals()) return;
     Database::Transaction transaction(database);
-    std::vector<std::pair<std::int64_t, std::int64_t>> totals;
-    database.Query("SELECT account_id, total FROM experience_totals", {},
-                   [&](const Database::Row& row) { totals.emplace_back(row.Int(0), row.Int(1)); });
-    for (const auto& [accountId, total] : totals) {
+    for (const auto& [accountId, total] : store.Totals()) {
         // The level that the total reaches, unless a grant of the level itself went further: then the total falls
         // short of that level's start, and nothing is left within it.
         const std::int64_t recordedLevel = _resources.Quantity(accountId, kLevel);
@@ -88,7 +73,7 @@ void Progression::BringOverTotals(Database& database) {
         if (kept.experience != total)
             _resources.Adjust(accountId, kExp, ResourceType::Progression, kept.experience - total);
     }
-    database.Execute("DROP TABLE experience_totals");
+    store.DropTotals();
     transaction.Commit();
 }
 

@@ -22,9 +22,8 @@ public:
     static constexpr std::string_view kExp = "PlayerExp";
 
     Progression(Resources& resources, const engine::Json& configuration);
-    /// Keeps aside the experience that an older host stored as a running total, for `BringOverTotals`.
-    static void Migrate(Database& database);
-    /// Brings those totals over to the experience within the level, once every table is up to date.
+    /// Brings the experience that an older host stored as a running total, which the store keeps aside, over to the
+    /// experience within the level, once every table is up to date.
     void BringOverTotals(Database& database);
 
     /// Adds a signed amount of a resource, inside the caller's transaction. A gain of experience raises the level

@@ -4,19 +4,12 @@
 #include <limits>
 
 #include "hosting/backend/client_api/notifications.h"
-#include "hosting/backend/store/database.h"
 
 namespace kestrelfall::backend {
 namespace {
 
 constexpr std::array<std::string_view, 8> kTypeNames = {"Undefined", "Hero",     "HeroCostume", "HeroPose",
                                                         "Gear",      "Currency", "Progression", "Statistic"};
-
-constexpr Migration kSteps[] = {
-    {1,
-     "CREATE TABLE resources (account_id INTEGER NOT NULL, resource_id TEXT NOT NULL, type INTEGER NOT NULL, "
-     "quantity INTEGER NOT NULL, PRIMARY KEY (account_id, resource_id)) WITHOUT ROWID;"},
-};
 
 }  // namespace
 
@@ -28,21 +21,14 @@ std::optional<ResourceType> ResourceTypeNamed(std::string_view name) {
 
 std::string_view NameOf(ResourceType type) { return kTypeNames.at(std::size_t(type)); }
 
-void Resources::Migrate(Database& database) { database.Migrate("resources", kSteps); }
-
 std::int64_t Resources::Quantity(std::int64_t accountId, std::string_view resourceId) {
-    return _database
-        .QueryInt("SELECT quantity FROM resources WHERE account_id = ? AND resource_id = ?", {accountId, resourceId})
-        .value_or(0);
+    return _store.Quantity(accountId, resourceId);
 }
 
 std::vector<Resources::Entry> Resources::OfType(std::int64_t accountId, ResourceType type) {
     std::vector<Entry> entries;
-    _database.Query(
-        "SELECT resource_id, quantity FROM resources WHERE account_id = ? AND type = ? "
-        "ORDER BY resource_id",
-        {accountId, std::int64_t(type)},
-        [&](const Database::Row& row) { entries.push_back({row.Text(0), type, row.Int(1)}); });
+    for (ResourceStore::Held& held : _store.OfType(accountId, std::int64_t(type)))
+        entries.push_back({std::move(held.resourceId), type, held.quantity});
     return entries;
 }
 
@@ -51,10 +37,7 @@ std::optional<Resources::Change> Resources::Adjust(std::int64_t accountId, std::
     const std::int64_t original = Quantity(accountId, resourceId);
     const std::int64_t final = original + adjustment;
     if (final < 0 || final > std::numeric_limits<std::int32_t>::max()) return std::nullopt;
-    _database.Execute(
-        "INSERT INTO resources (account_id, resource_id, type, quantity) VALUES (?, ?, ?, ?) "
-        "ON CONFLICT (account_id, resource_id) DO UPDATE SET quantity = excluded.quantity, type = excluded.type",
-        {accountId, resourceId, std::int64_t(type), final});
+    _store.Set(accountId, resourceId, std::int64_t(type), final);
     _notifications.Queue(accountId, Notice::ResourceUpdate,
                          engine::Json(engine::Json::Object{{"ResourceId", std::string(resourceId)},
                                                            {"Original", original},

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/core/json.h"
+#include "hosting/backend/store/resource_store.h"
 
 namespace kestrelfall::backend {
 
@@ -23,8 +24,6 @@ std::string_view NameOf(ResourceType type);
 /// "ResourceUpdate" in the same transaction as the change itself.
 class Resources {
 public:
-    static constexpr std::size_t kMaxIdBytes = 64;
-
     struct Entry {
         std::string id;
         ResourceType type = ResourceType::Undefined;
@@ -35,8 +34,7 @@ public:
         std::int64_t final;
     };
 
-    Resources(Database& database, Notifications& notifications) : _database(database), _notifications(notifications) {}
-    static void Migrate(Database& database);
+    Resources(Database& database, Notifications& notifications) : _store(database), _notifications(notifications) {}
 
     std::int64_t Quantity(std::int64_t accountId, std::string_view resourceId);
     std::vector<Entry> OfType(std::int64_t accountId, ResourceType type);
@@ -53,7 +51,7 @@ public:
     static engine::Json ToJson(const std::vector<Entry>& entries);
 
 private:
-    Database& _database;
+    ResourceStore _store;
     Notifications& _notifications;
 };
 

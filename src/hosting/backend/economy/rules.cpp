@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "backendschema/economy.h"
 #include "content/playerdata/saturate.h"
 #include "content/resources/resource_rules.h"
 #include "engine/core/data_error.h"
@@ -46,7 +47,7 @@ bool IsWellFormed(const engine::Json& rule, int depth) {
     };
     for (const auto& [key, value] : rule.members()) {
         if (key == "ResourceId") {
-            if (!value.isString() || value.AsString().size() > Resources::kMaxIdBytes) return false;
+            if (!value.isString() || value.AsString().size() > api::kMaxResourceIdBytes) return false;
         } else if (key == "Type") {
             if (!value.isString() || !ResourceTypeNamed(value.AsString())) return false;
         } else if (key == "Adjustment" || key == "SafeAdjustment" || key == "AdjustTo" || key == "Duration") {

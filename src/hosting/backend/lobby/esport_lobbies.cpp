@@ -20,18 +20,20 @@
 namespace kestrelfall::backend {
 namespace {
 
-using Kind = Field::Kind;
 using engine::Json;
 
 constexpr std::int64_t kFirstMarshalId = 2'000'000'001;
 const char* const kTeamTypes[] = {"TeamA", "TeamB"};
-const Field kNotificationId{
-    .name = "NotificationId", .kind = Kind::Int, .min = -1, .max = std::numeric_limits<std::int64_t>::max()};
-const Field kDisplayName{.name = "DisplayName", .maxLength = 32};
 
 /// Four decimal digits, as codes and passes are.
 bool IsFourDigits(const std::string& text) {
     return text.size() == 4 && std::ranges::all_of(text, [](char letter) { return letter >= '0' && letter <= '9'; });
+}
+
+/// The refusal of a code or a pass that cannot be one.
+std::optional<http::Refusal> MalformedEntry(const Call& call) {
+    if (IsFourDigits(call.Text("Code")) && IsFourDigits(call.Text("Pass"))) return std::nullopt;
+    return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
 }
 
 std::string FourDigits() { return fmt::format("{:04}", randombytes_uniform(10'000)); }
@@ -74,6 +76,22 @@ std::variant<EsportLobbies::Session, http::Refusal> EsportLobbies::Identify(Call
     if (found == _sessions.end() || found->second.role != role)
         return Refuse(Code::InvalidTicket, "Sign in again: the session has ended");
     return found->second;
+}
+
+template <class Then>
+Reply EsportLobbies::AsRole(Call& call, Role role, Then&& then) {
+    auto session = Identify(call, role);
+    if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
+    return then(std::get<Session>(session));
+}
+
+template <class Then>
+Reply EsportLobbies::InLobby(Call& call, Role role, Then&& then) {
+    return AsRole(call, role, [&](const Session& session) -> Reply {
+        Lobby* lobby = LobbyOf(session.id);
+        if (!lobby) return Refuse(Code::NotInLobby, "You are in no esport lobby");
+        return then(session, *lobby);
+    });
 }
 
 EsportLobbies::Lobby* EsportLobbies::LobbyOf(std::int64_t id) {
@@ -193,6 +211,27 @@ void EsportLobbies::OnWrongPass(Lobby& lobby, std::int64_t now) {
                             lobby.wrongPasses, kPassPauseSeconds));
 }
 
+http::Refusal EsportLobbies::WrongPass(Lobby* lobby, std::int64_t now, std::string message) {
+    if (lobby) OnWrongPass(*lobby, now);
+    return Refuse(Code::InvalidCredentials, std::move(message));
+}
+
+bool EsportLobbies::HasEnteredBefore(const Lobby& lobby, const Call& call) const {
+    const auto entered = lobby.admitted.find(call.accountId);
+    return entered != lobby.admitted.end() && http::IsSameSecret(lobby.passes[1 + entered->second], call.Text("Pass"));
+}
+
+const EsportLobbies::Member& EsportLobbies::Enter(Lobby& lobby, Member member, std::int64_t now) {
+    TellAccountData(lobby, member, now);
+    _lobbyOf[member.id] = lobby.id;
+    return lobby.members.emplace_back(std::move(member));
+}
+
+void EsportLobbies::TellAccountData(const Lobby& lobby, const Member& member, std::int64_t now) {
+    Tell(lobby, Notice::ELobbyAccountData,
+         Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, now)}});
+}
+
 void EsportLobbies::EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present) {
     std::erase_if(_playing, [&](const auto& entry) { return entry.second.room == room; });
     const auto found = _lobbies.find(lobbyId);
@@ -225,7 +264,7 @@ void EsportLobbies::Start(Lobby& lobby) {
     HostedRoom room{.isEsport = true, .waitSeconds = int(_matchWait.count())};
     // Everyone gets a token of their own: the players' are listed in the room, and the server seats nobody else as
     // a player; the marshal and observers watch with theirs.
-    std::unordered_map<std::int64_t, std::string> tokens;
+    Tokens tokens;
     tokens[lobby.marshal.id] = secrets::NewToken();
     for (const Member& member : lobby.members) {
         const std::string& token = tokens[member.id] = secrets::NewToken();
@@ -237,42 +276,47 @@ void EsportLobbies::Start(Lobby& lobby) {
     const std::optional<std::string> opened = _rooms.OpenRoom(
         std::move(room),
         [this, lobbyId, tokens](const std::string& name, const std::string& password) {
-            const auto found = _lobbies.find(lobbyId);
-            if (found == _lobbies.end()) return;
-            Lobby& started = found->second;
-            started.roomPassword = password;
-            // Everybody hears of it, each with its own token; the next match needs everyone ready again.
-            Database::Transaction transaction(_api.database());
-            const auto tell = [&](const Member& member) {
-                const auto token = tokens.find(member.id);
-                _notifications.Queue(member.id, Notice::ELobbyStart,
-                                     Json::Object{{"LobbyId", started.id},
-                                                  {"RoomId", std::stoi(name)},
-                                                  {"Password", password},
-                                                  {"Token", token == tokens.end() ? "" : token->second}});
-            };
-            tell(started.marshal);
-            for (Member& member : started.members) {
-                member.isReady = false;
-                tell(member);
-                // Whoever came after the start has no token and no seat on this server: the next match is theirs.
-                const auto token = tokens.find(member.id);
-                if (token != tokens.end() && (member.type == kTeamTypes[0] || member.type == kTeamTypes[1]))
-                    _playing[member.id] = {lobbyId, name, password, token->second};
-            }
-            transaction.Commit();
+            OnMatchReady(lobbyId, tokens, name, password);
         },
-        [this, lobbyId, name](const Rooms::News* news) {
-            const auto found = _lobbies.find(lobbyId);
-            const bool neverStarted =
-                found != _lobbies.end() && found->second.room == *name && found->second.roomPassword.empty();
-            EndMatch(lobbyId, *name, news ? news->present : std::nullopt);
-            if (neverStarted)
-                TellMarshal(found->second,
-                            "The match's server did not start: the players may ready again for "
-                            "another START.");
-        });
+        [this, lobbyId, name](const Rooms::News* news) { OnMatchOver(lobbyId, *name, news); });
     if (opened) *name = lobby.room = *opened;
+}
+
+void EsportLobbies::OnMatchReady(int lobbyId, const Tokens& tokens, const std::string& name,
+                                 const std::string& password) {
+    const auto found = _lobbies.find(lobbyId);
+    if (found == _lobbies.end()) return;
+    Lobby& started = found->second;
+    started.roomPassword = password;
+    // Everybody hears of it, each with its own token; the next match needs everyone ready again.
+    Database::Transaction transaction(_api.database());
+    const auto tell = [&](const Member& member) {
+        const auto token = tokens.find(member.id);
+        _notifications.Queue(member.id, Notice::ELobbyStart,
+                             Json::Object{{"LobbyId", started.id},
+                                          {"RoomId", std::stoi(name)},
+                                          {"Password", password},
+                                          {"Token", token == tokens.end() ? "" : token->second}});
+    };
+    tell(started.marshal);
+    for (Member& member : started.members) {
+        member.isReady = false;
+        tell(member);
+        // Whoever came after the start has no token and no seat on this server: the next match is theirs.
+        const auto token = tokens.find(member.id);
+        if (token != tokens.end() && (member.type == kTeamTypes[0] || member.type == kTeamTypes[1]))
+            _playing[member.id] = {lobbyId, name, password, token->second};
+    }
+    transaction.Commit();
+}
+
+void EsportLobbies::OnMatchOver(int lobbyId, const std::string& room, const Rooms::News* news) {
+    const auto found = _lobbies.find(lobbyId);
+    const bool neverStarted =
+        found != _lobbies.end() && found->second.room == room && found->second.roomPassword.empty();
+    EndMatch(lobbyId, room, news ? news->present : std::nullopt);
+    if (neverStarted)
+        TellMarshal(found->second, "The match's server did not start: the players may ready again for another START.");
 }
 
 Reply EsportLobbies::SignInMarshal(Call& call) {
@@ -307,32 +351,68 @@ Reply EsportLobbies::SignInMarshal(Call& call) {
                         {"LobbyId", lobby ? Json(lobby->id) : Json()}};
 }
 
+template <EsportLobbies::Role role>
+Reply EsportLobbies::ShowLobby(Call& call) {
+    return InLobby(call, role, [&](const Session&, Lobby& lobby) -> Reply {
+        return FullInfo(lobby, role == Role::Marshal, call.now);
+    });
+}
+
+template <EsportLobbies::Role role>
+Reply EsportLobbies::QuitLobby(Call& call) {
+    return AsRole(call, role, [&](const Session& session) -> Reply {
+        Leave(session.id, Notice::ELobbyLeave);  // Quitting twice is as good as once.
+        return EmptyReply();
+    });
+}
+
+template <EsportLobbies::Role role>
+http::Response EsportLobbies::Poll(Call& call) {
+    auto session = Identify(call, role);
+    if (auto* refused = std::get_if<http::Refusal>(&session)) return refused->ToResponse();
+    const std::int64_t id = std::get<Session>(session).id;
+    Seen(id, call.now);
+    const std::string list = _notifications.Poll(id, std::max<std::int64_t>(0, call.Int("NotificationId")));
+    return http::Response::Json(200, Notifications::PollReply(list));
+}
+
 void EsportLobbies::AddRoutes() {
-    const auto inLobby = [this](Role role) {
-        return [this, role](auto&& then) {
-            return [this, role, then](Call& call) -> Reply {
-                auto session = Identify(call, role);
-                if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-                Lobby* lobby = LobbyOf(std::get<Session>(session).id);
-                if (!lobby) return Refuse(Code::NotInLobby, "You are in no esport lobby");
-                return then(call, std::get<Session>(session), *lobby);
-            };
-        };
-    };
     // Marshals and observers are held to a session's share, like players, and not to what a sign-in may send.
     _api.AcceptOtherTickets([this](std::string_view ticket) -> std::optional<std::int64_t> {
         const auto found = _sessions.find(secrets::Digest(ticket));
         return found == _sessions.end() ? std::nullopt : std::optional(found->second.id);
     });
+    static constexpr Route<EsportLobbies> kRoutes[] = {
+        {api::kMarshalLogin, &EsportLobbies::SignInMarshal},
+        {api::kMarshalCreateLobby, &EsportLobbies::CreateLobby},
+        {api::kMarshalLobby, &EsportLobbies::ShowLobby<Role::Marshal>},
+        {api::kMarshalQuitLobby, &EsportLobbies::QuitLobby<Role::Marshal>},
+        {api::kMarshalKick, &EsportLobbies::Kick},
+        {api::kMarshalUpdateLobby, &EsportLobbies::UpdateLobby},
+        {api::kMarshalStartLobby, &EsportLobbies::StartMatch},
+        {api::kMarshalEndMatch, &EsportLobbies::EndMatchNow},
+        {api::kObserverJoinLobby, &EsportLobbies::JoinAsObserver},
+        {api::kObserverLobby, &EsportLobbies::ShowLobby<Role::Observer>},
+        {api::kObserverQuitLobby, &EsportLobbies::QuitLobby<Role::Observer>},
+        {api::kObserverUpdate, &EsportLobbies::RenameObserver},
+        {api::kPlayerJoinEsportLobby, &EsportLobbies::JoinAsPlayer},
+        {api::kPlayerEsportLobby, &EsportLobbies::ShowLobby<Role::Player>},
+        {api::kPlayerQuitEsportLobby, &EsportLobbies::QuitLobby<Role::Player>},
+        {api::kPlayerEsportReady, &EsportLobbies::Ready},
+        {api::kPlayerEsportNotReady, &EsportLobbies::NotReady},
+        {api::kPlayerUpdateEsportLobby, &EsportLobbies::UpdatePlayerData},
+    };
+    // A player polls as every player does.
+    static constexpr RawRoute<EsportLobbies> kPolls[] = {
+        {api::kMarshalPing, &EsportLobbies::Poll<Role::Marshal>},
+        {api::kObserverPing, &EsportLobbies::Poll<Role::Observer>},
+    };
+    backend::AddRoutes(_api, *this, kRoutes);
+    backend::AddRoutes(_api, *this, kPolls);
+}
 
-    _api.Add(api::kMarshalLogin,
-             {{.name = "Username", .maxLength = 64, .credential = true}, {.name = "Password", .maxLength = 128}},
-             [this](Call& call) { return SignInMarshal(call); });
-
-    _api.Add(api::kMarshalCreateLobby, {{.name = "Name", .maxLength = 64}}, [this](Call& call) -> Reply {
-        auto session = Identify(call, Role::Marshal);
-        if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-        const Session& marshal = std::get<Session>(session);
+Reply EsportLobbies::CreateLobby(Call& call) {
+    return AsRole(call, Role::Marshal, [&](const Session& marshal) -> Reply {
         if (Lobby* old = LobbyOf(marshal.id)) Close(*old);
         Lobby& lobby = _lobbies[_nextLobbyId];
         lobby.id = _nextLobbyId++;
@@ -350,190 +430,147 @@ void EsportLobbies::AddRoutes() {
         _lobbyOf[marshal.id] = lobby.id;
         return SimpleInfo(lobby);
     });
+}
 
-    for (const Role role : {Role::Marshal, Role::Observer, Role::Player}) {
-        const auto byRole = [role](const api::ByEsportRole& paths) -> const api::Endpoint& {
-            return role == Role::Marshal ? paths.marshal : role == Role::Observer ? paths.observer : paths.player;
-        };
-        _api.Add(byRole(api::kEsportLobby), {},
-                 inLobby(role)([this, role](Call& call, const Session&, Lobby& lobby) -> Reply {
-                     return FullInfo(lobby, role == Role::Marshal, call.now);
-                 }));
-        _api.Add(byRole(api::kQuitEsportLobby), {}, [this, role](Call& call) -> Reply {
-            auto session = Identify(call, role);
-            if (auto* refused = std::get_if<http::Refusal>(&session)) return *refused;
-            Leave(std::get<Session>(session).id, Notice::ELobbyLeave);  // Quitting twice is as good as once.
-            return EmptyReply();
-        });
-        if (role == Role::Player) continue;  // A player polls as every player does.
-        _api.AddRaw(byRole(api::kEsportPing), {kNotificationId}, [this, role](Call& call) {
-            auto session = Identify(call, role);
-            if (auto* refused = std::get_if<http::Refusal>(&session)) return refused->ToResponse();
-            Seen(std::get<Session>(session).id, call.now);
-            const std::string list = _notifications.Poll(std::get<Session>(session).id,
-                                                         std::max<std::int64_t>(0, call.Int("NotificationId")));
-            return http::Response::Json(200, Notifications::PollReply(list));
-        });
+Reply EsportLobbies::Kick(Call& call) {
+    return InLobby(call, Role::Marshal, [&](const Session&, Lobby& lobby) -> Reply {
+        if (!lobby.Find(call.Int("Id"))) return Refuse(Code::NotFound, "Nobody of that id is in the lobby");
+        Leave(call.Int("Id"), Notice::ELobbyKick);
+        return EmptyReply();
+    });
+}
+
+Reply EsportLobbies::UpdateLobby(Call& call) {
+    return InLobby(call, Role::Marshal, [&](const Session& marshal, Lobby& lobby) -> Reply {
+        if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
+        if (!call.Text("Score").empty()) lobby.score = call.Text("Score");
+        Tell(lobby, Notice::ELobbyUpdate,
+             Json::Object{{"AccountId", marshal.id},
+                          {"Name", call.Text("Name")},
+                          {"Score", call.Text("Score")},
+                          {"PlayerData", lobby.marshal.playerData}});
+        return SimpleInfo(lobby);
+    });
+}
+
+Reply EsportLobbies::StartMatch(Call& call) {
+    return InLobby(call, Role::Marshal, [&](const Session&, Lobby& lobby) -> Reply {
+        if (!lobby.room.empty()) return Refuse(Code::LobbyStarted, "The lobby's match is running");
+        const auto isPlayer = [](const Member& member) { return member.type != "Observer"; };
+        if (std::ranges::none_of(lobby.members, isPlayer)) return Refuse(Code::NotReady, "No team has players");
+        const bool isEveryoneReady = std::ranges::all_of(
+            lobby.members, [&](const Member& member) { return !isPlayer(member) || member.isReady; });
+        if (!isEveryoneReady) return Refuse(Code::NotReady, "Every player must be ready");
+        Start(lobby);
+        if (lobby.room.empty()) return Refuse(Code::LimitReached, "Every server is busy; try again soon");
+        return EmptyReply();
+    });
+}
+
+// The marshal's way out of a match that waits for players who will not come, or that must stop.
+Reply EsportLobbies::EndMatchNow(Call& call) {
+    return InLobby(call, Role::Marshal, [&](const Session&, Lobby& lobby) -> Reply {
+        if (lobby.room.empty()) return Refuse(Code::NotFound, "The lobby has no match to end");
+        const std::string room = lobby.room;
+        EndMatch(lobby.id, room, std::nullopt);
+        _rooms.CloseRoom(room);
+        // The players' screens leave the match with no word of why; the lobby says it to everyone.
+        Tell(lobby, Notice::ELobbyNotice,
+             Json::Object{{"LobbyId", lobby.id},
+                          {"Message", "The marshal ended the match: everybody is back in the lobby."}});
+        return EmptyReply();
+    });
+}
+
+Reply EsportLobbies::JoinAsObserver(Call& call) {
+    if (auto malformed = MalformedEntry(call)) return *malformed;
+    Lobby* lobby = ByCode(call.Text("Code"));
+    if (lobby)
+        if (auto pause = PassPause(*lobby, call.now)) return *pause;
+    if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass")))
+        return WrongPass(lobby, call.now, "That code and pass open no lobby");
+    if (std::ranges::count(lobby->members, "Observer", &Member::type) >= std::int64_t(kMaxObservers))
+        return Refuse(Code::LobbyFull, "The lobby has all the observers that it takes");
+    const Session session{.id = _nextObserverId++, .role = Role::Observer, .displayName = call.Text("DisplayName")};
+    const std::string ticket = secrets::NewToken();
+    _sessions[secrets::Digest(ticket)] = session;
+    const Member& member =
+        Enter(*lobby, {.id = session.id, .type = "Observer", .displayName = session.displayName, .lastPing = call.now},
+              call.now);
+    // An observer who comes while the match runs watches it at once.
+    if (!lobby->roomPassword.empty()) {
+        _notifications.Queue(member.id, Notice::ELobbyStart,
+                             Json::Object{{"LobbyId", lobby->id},
+                                          {"RoomId", std::stoi(lobby->room)},
+                                          {"Password", lobby->roomPassword},
+                                          {"Token", secrets::NewToken()}});
     }
+    return Json::Object{{"Id", member.id},
+                        {"Type", member.type},
+                        {"DisplayName", member.displayName},
+                        {"SessionTicket", ticket},
+                        {"LobbyId", lobby->id}};
+}
 
-    _api.Add(api::kMarshalKick, {{.name = "Id", .kind = Kind::Int, .min = -1}},
-             inLobby(Role::Marshal)([this](Call& call, const Session&, Lobby& lobby) -> Reply {
-                 if (!lobby.Find(call.Int("Id"))) return Refuse(Code::NotFound, "Nobody of that id is in the lobby");
-                 Leave(call.Int("Id"), Notice::ELobbyKick);
-                 return EmptyReply();
-             }));
+Reply EsportLobbies::RenameObserver(Call& call) {
+    return InLobby(call, Role::Observer, [&](const Session& session, Lobby& lobby) -> Reply {
+        Member& member = *lobby.Find(session.id);
+        member.displayName = call.Text("DisplayName");
+        for (auto& [digest, held] : _sessions)
+            if (held.id == session.id) held.displayName = member.displayName;
+        TellAccountData(lobby, member, call.now);
+        return Json::Object{{"Id", member.id}, {"Type", member.type}, {"DisplayName", member.displayName}};
+    });
+}
 
-    _api.Add(api::kMarshalUpdateLobby, {{.name = "Name", .maxLength = 64}, {.name = "Score", .maxLength = 32}},
-             inLobby(Role::Marshal)([this](Call& call, const Session& marshal, Lobby& lobby) -> Reply {
-                 if (!call.Text("Name").empty()) lobby.name = call.Text("Name");
-                 if (!call.Text("Score").empty()) lobby.score = call.Text("Score");
-                 Tell(lobby, Notice::ELobbyUpdate,
-                      Json::Object{{"AccountId", marshal.id},
-                                   {"Name", call.Text("Name")},
-                                   {"Score", call.Text("Score")},
-                                   {"PlayerData", lobby.marshal.playerData}});
-                 return SimpleInfo(lobby);
-             }));
+Reply EsportLobbies::JoinAsPlayer(Call& call) {
+    if (auto malformed = MalformedEntry(call)) return *malformed;
+    Lobby* lobby = ByCode(call.Text("Code"));
+    // A player who has entered before knows the pass: only a guess at the other team's waits.
+    if (lobby && !HasEnteredBefore(*lobby, call))
+        if (auto pause = PassPause(*lobby, call.now)) return *pause;
+    const int team = !lobby                                                    ? -1
+                     : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
+                     : http::IsSameSecret(lobby->passes[2], call.Text("Pass")) ? 1
+                                                                               : -1;
+    if (team < 0) return WrongPass(lobby, call.now, "That code and pass open no team");
+    if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
+        return Refuse(Code::LobbyFull, "That team is full");
+    // A tournament's players may play every character, owned or not.
+    auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
+    if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+    Leave(call.accountId, Notice::ELobbyLeave);
+    const Member& member = Enter(*lobby,
+                                 {.id = call.accountId,
+                                  .type = kTeamTypes[team],
+                                  .displayName = _accounts.DisplayNameOf(call.accountId),
+                                  .playerData = std::get<Json>(std::move(data)),
+                                  .lastPing = call.now},
+                                 call.now);
+    lobby->admitted[member.id] = team;
+    return MemberJson(*lobby, member, call.now);
+}
 
-    _api.Add(api::kMarshalStartLobby, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
-                 if (!lobby.room.empty()) return Refuse(Code::LobbyStarted, "The lobby's match is running");
-                 const auto isPlayer = [](const Member& member) { return member.type != "Observer"; };
-                 if (std::ranges::none_of(lobby.members, isPlayer))
-                     return Refuse(Code::NotReady, "No team has players");
-                 const bool isEveryoneReady = std::ranges::all_of(
-                     lobby.members, [&](const Member& member) { return !isPlayer(member) || member.isReady; });
-                 if (!isEveryoneReady) return Refuse(Code::NotReady, "Every player must be ready");
-                 Start(lobby);
-                 if (lobby.room.empty()) return Refuse(Code::LimitReached, "Every server is busy; try again soon");
-                 return EmptyReply();
-             }));
+Reply EsportLobbies::Ready(Call& call) { return SetReady(call, true); }
+Reply EsportLobbies::NotReady(Call& call) { return SetReady(call, false); }
 
-    // The marshal's way out of a match that waits for players who will not come, or that must stop.
-    _api.Add(api::kMarshalEndMatch, {}, inLobby(Role::Marshal)([this](Call&, const Session&, Lobby& lobby) -> Reply {
-                 if (lobby.room.empty()) return Refuse(Code::NotFound, "The lobby has no match to end");
-                 const std::string room = lobby.room;
-                 EndMatch(lobby.id, room, std::nullopt);
-                 _rooms.CloseRoom(room);
-                 // The players' screens leave the match with no word of why; the lobby says it to everyone.
-                 Tell(lobby, Notice::ELobbyNotice,
-                      Json::Object{{"LobbyId", lobby.id},
-                                   {"Message", "The marshal ended the match: everybody is back in the lobby."}});
-                 return EmptyReply();
-             }));
+Reply EsportLobbies::SetReady(Call& call, bool isReady) {
+    return InLobby(call, Role::Player, [&](const Session& session, Lobby& lobby) -> Reply {
+        lobby.Find(session.id)->isReady = isReady;
+        Tell(lobby, isReady ? Notice::ELobbyReady : Notice::ELobbyNotReady, Json::Object{{"AccountId", session.id}});
+        return EmptyReply();
+    });
+}
 
-    _api.Add(api::kObserverJoinLobby,
-             {{.name = "Code", .maxLength = 16}, {.name = "Pass", .maxLength = 16}, kDisplayName},
-             [this](Call& call) -> Reply {
-                 if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
-                     return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
-                 Lobby* lobby = ByCode(call.Text("Code"));
-                 if (lobby)
-                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
-                 if (!lobby || !http::IsSameSecret(lobby->passes[0], call.Text("Pass"))) {
-                     if (lobby) OnWrongPass(*lobby, call.now);
-                     return Refuse(Code::InvalidCredentials, "That code and pass open no lobby");
-                 }
-                 if (std::ranges::count(lobby->members, "Observer", &Member::type) >= std::int64_t(kMaxObservers))
-                     return Refuse(Code::LobbyFull, "The lobby has all the observers that it takes");
-                 const Session session{
-                     .id = _nextObserverId++, .role = Role::Observer, .displayName = call.Text("DisplayName")};
-                 const std::string ticket = secrets::NewToken();
-                 _sessions[secrets::Digest(ticket)] = session;
-                 Member member{
-                     .id = session.id, .type = "Observer", .displayName = session.displayName, .lastPing = call.now};
-                 Tell(*lobby, Notice::ELobbyAccountData,
-                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
-                 lobby->members.push_back(member);
-                 _lobbyOf[member.id] = lobby->id;
-                 // An observer who comes while the match runs watches it at once.
-                 if (!lobby->roomPassword.empty()) {
-                     _notifications.Queue(member.id, Notice::ELobbyStart,
-                                          Json::Object{{"LobbyId", lobby->id},
-                                                       {"RoomId", std::stoi(lobby->room)},
-                                                       {"Password", lobby->roomPassword},
-                                                       {"Token", secrets::NewToken()}});
-                 }
-                 return Json::Object{{"Id", member.id},
-                                     {"Type", member.type},
-                                     {"DisplayName", member.displayName},
-                                     {"SessionTicket", ticket},
-                                     {"LobbyId", lobby->id}};
-             });
-
-    _api.Add(api::kObserverUpdate, {kDisplayName},
-             inLobby(Role::Observer)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 Member& member = *lobby.Find(session.id);
-                 member.displayName = call.Text("DisplayName");
-                 for (auto& [digest, held] : _sessions)
-                     if (held.id == session.id) held.displayName = member.displayName;
-                 Tell(lobby, Notice::ELobbyAccountData,
-                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
-                 return Json::Object{{"Id", member.id}, {"Type", member.type}, {"DisplayName", member.displayName}};
-             }));
-
-    _api.Add(api::kPlayerJoinEsportLobby,
-             {{.name = "Code", .maxLength = 16},
-              {.name = "Pass", .maxLength = 16},
-              {.name = "PlayerData", .kind = Kind::Object}},
-             [this](Call& call) -> Reply {
-                 if (!IsFourDigits(call.Text("Code")) || !IsFourDigits(call.Text("Pass")))
-                     return Refuse(Code::InvalidRequest, "A code and a pass are four digits each");
-                 Lobby* lobby = ByCode(call.Text("Code"));
-                 // A player who has entered before knows the pass: only a guess at the other team's waits.
-                 const bool isReturning = lobby && [&] {
-                     const auto entered = lobby->admitted.find(call.accountId);
-                     return entered != lobby->admitted.end() &&
-                            http::IsSameSecret(lobby->passes[1 + entered->second], call.Text("Pass"));
-                 }();
-                 if (lobby && !isReturning)
-                     if (auto pause = PassPause(*lobby, call.now)) return *pause;
-                 const int team = !lobby                                                    ? -1
-                                  : http::IsSameSecret(lobby->passes[1], call.Text("Pass")) ? 0
-                                  : http::IsSameSecret(lobby->passes[2], call.Text("Pass")) ? 1
-                                                                                            : -1;
-                 if (team < 0) {
-                     if (lobby) OnWrongPass(*lobby, call.now);
-                     return Refuse(Code::InvalidCredentials, "That code and pass open no team");
-                 }
-                 if (std::ranges::count(lobby->members, kTeamTypes[team], &Member::type) >= std::int64_t(kMaxPerTeam))
-                     return Refuse(Code::LobbyFull, "That team is full");
-                 // A tournament's players may play every character, owned or not.
-                 auto data = _rooms.LobbyDataOf(call.accountId, call.body["PlayerData"], true);
-                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Leave(call.accountId, Notice::ELobbyLeave);
-                 Member member{.id = call.accountId,
-                               .type = kTeamTypes[team],
-                               .displayName = _accounts.DisplayNameOf(call.accountId),
-                               .playerData = std::get<Json>(std::move(data)),
-                               .lastPing = call.now};
-                 Tell(*lobby, Notice::ELobbyAccountData,
-                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(*lobby, member, call.now)}});
-                 lobby->members.push_back(member);
-                 lobby->admitted[member.id] = team;
-                 _lobbyOf[member.id] = lobby->id;
-                 return MemberJson(*lobby, member, call.now);
-             });
-
-    for (const bool isReady : {true, false}) {
-        _api.Add(isReady ? api::kPlayerEsportReady : api::kPlayerEsportNotReady, {},
-                 inLobby(Role::Player)([this, isReady](Call&, const Session& session, Lobby& lobby) -> Reply {
-                     lobby.Find(session.id)->isReady = isReady;
-                     Tell(lobby, isReady ? Notice::ELobbyReady : Notice::ELobbyNotReady,
-                          Json::Object{{"AccountId", session.id}});
-                     return EmptyReply();
-                 }));
-    }
-
-    _api.Add(api::kPlayerUpdateEsportLobby, {{.name = "PlayerData", .kind = Kind::Object}},
-             inLobby(Role::Player)([this](Call& call, const Session& session, Lobby& lobby) -> Reply {
-                 auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
-                 if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
-                 Member& member = *lobby.Find(session.id);
-                 member.playerData = std::get<Json>(std::move(data));
-                 Tell(lobby, Notice::ELobbyAccountData,
-                      Json::Object{{"AccountId", member.id}, {"AccountData", MemberJson(lobby, member, call.now)}});
-                 return EmptyReply();
-             }));
+Reply EsportLobbies::UpdatePlayerData(Call& call) {
+    return InLobby(call, Role::Player, [&](const Session& session, Lobby& lobby) -> Reply {
+        auto data = _rooms.LobbyDataOf(session.id, call.body["PlayerData"], true);
+        if (auto* refused = std::get_if<http::Refusal>(&data)) return *refused;
+        Member& member = *lobby.Find(session.id);
+        member.playerData = std::get<Json>(std::move(data));
+        TellAccountData(lobby, member, call.now);
+        return EmptyReply();
+    });
 }
 
 }  // namespace kestrelfall::backend

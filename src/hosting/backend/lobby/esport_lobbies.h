@@ -14,6 +14,7 @@
 #include "engine/core/json.h"
 #include "hosting/backend/client_api/client_api.h"
 #include "hosting/backend/http/envelope.h"
+#include "hosting/backend/lobby/rooms.h"
 
 namespace kestrelfall::backend {
 
@@ -96,17 +97,53 @@ private:
         std::string displayName;
     };
 
+    using Tokens = std::unordered_map<std::int64_t, std::string>;  ///< By member.
+
+    Reply SignInMarshal(Call& call);
+    Reply CreateLobby(Call& call);
+    template <Role role>
+    Reply ShowLobby(Call& call);
+    template <Role role>
+    Reply QuitLobby(Call& call);
+    template <Role role>
+    http::Response Poll(Call& call);
+    Reply Kick(Call& call);
+    Reply UpdateLobby(Call& call);
+    Reply StartMatch(Call& call);
+    Reply EndMatchNow(Call& call);
+    Reply JoinAsObserver(Call& call);
+    Reply RenameObserver(Call& call);
+    Reply JoinAsPlayer(Call& call);
+    Reply Ready(Call& call);
+    Reply NotReady(Call& call);
+    Reply SetReady(Call& call, bool isReady);
+    Reply UpdatePlayerData(Call& call);
+
     /// The caller by its ticket: a marshal's or observer's own, or a player's.
     std::variant<Session, http::Refusal> Identify(Call& call, Role role);
+    /// `then` with the caller's session in that role, or the refusal of a ticket that opens none.
+    template <class Then>
+    Reply AsRole(Call& call, Role role, Then&& then);
+    /// As `AsRole`, with the lobby that the caller is in, or the refusal that they are in none.
+    template <class Then>
+    Reply InLobby(Call& call, Role role, Then&& then);
     Lobby* LobbyOf(std::int64_t id);
     Lobby* ByCode(const std::string& code);
     engine::Json MemberJson(const Lobby& lobby, const Member& member, std::int64_t now) const;
     engine::Json FullInfo(const Lobby& lobby, bool withPasses, std::int64_t now) const;
     engine::Json SimpleInfo(const Lobby& lobby) const;
     void Tell(const Lobby& lobby, VorqNotificationType type, const engine::Json& data);
+    /// Tells the lobby who the member is now.
+    void TellAccountData(const Lobby& lobby, const Member& member, std::int64_t now);
+    /// Takes the member into the lobby, once the others have heard of it.
+    const Member& Enter(Lobby& lobby, Member member, std::int64_t now);
     void Leave(std::int64_t id, VorqNotificationType type);
     void Close(Lobby& lobby);
     void Start(Lobby& lobby);
+    /// The room's server takes players: everyone hears of it with their own token.
+    void OnMatchReady(int lobbyId, const Tokens& tokens, const std::string& name, const std::string& password);
+    /// The room's match is over, or its server never started.
+    void OnMatchOver(int lobbyId, const std::string& room, const Rooms::News* news);
     /// The match of that room is over, or never came to be: the lobby takes the next one. `present` are those who
     /// came to a match that gave up waiting.
     void EndMatch(int lobbyId, const std::string& room, const std::optional<std::vector<int>>& present);
@@ -115,9 +152,12 @@ private:
     /// The refusal of a try while the lobby's passes are being guessed, or none.
     std::optional<http::Refusal> PassPause(const Lobby& lobby, std::int64_t now) const;
     void OnWrongPass(Lobby& lobby, std::int64_t now);
+    /// The refusal of a pass that opens nothing, counted against the lobby of the code, if there is one.
+    http::Refusal WrongPass(Lobby* lobby, std::int64_t now, std::string message);
+    /// True when the player has entered the lobby before with the pass that the call gives.
+    bool HasEnteredBefore(const Lobby& lobby, const Call& call) const;
     /// Marks a poll; the first after a silence tells the lobby that the member is back.
     void Seen(std::int64_t id, std::int64_t now);
-    Reply SignInMarshal(Call& call);
 
     ClientApi& _api;
     Accounts& _accounts;

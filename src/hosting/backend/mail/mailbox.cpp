@@ -4,6 +4,7 @@
 #include <fmt/core.h>
 
 #include <algorithm>
+#include <optional>
 
 #include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
@@ -49,11 +50,10 @@ std::int64_t Mailbox::Send(Database& database, std::int64_t accountId, std::stri
         for (const Json& rule : rewards.items())
             if (!rules::IsWellFormed(rule)) throw engine::DataError("A reward is no rule: " + rule.Dump());
     }
-    const std::string rewardsText = rewards.isNull() ? "" : rewards.Dump();
+    std::optional<std::string> rewardsText;
+    if (!rewards.isNull()) rewardsText = rewards.Dump();
     Database::Transaction transaction(database);
-    const std::int64_t id = MailStore(database).Add(
-        accountId, title, message, rewards.isNull() ? std::nullopt : std::optional<std::string_view>(rewardsText), now,
-        kMaxMails);
+    const std::int64_t id = MailStore(database).Add(accountId, title, message, rewardsText, now, kMaxMails);
     Notifications::QueueInto(database, accountId, Notice::NewMail, Json(Json::Object()));
     transaction.Commit();
     return id;
