@@ -1,6 +1,5 @@
 #pragma once
 
-#include <string>
 #include <string_view>
 
 #include "backendschema/records.h"
@@ -21,10 +20,6 @@ struct Endpoint {
     Verb verb = Verb::Write;
     Record request = kUndeclared;
     Record reply = kUndeclared;
-
-    // The client's calls take a path; an endpoint stands in for one.
-    operator std::string_view() const { return path; }
-    operator std::string() const { return std::string(path); }
 };
 
 }  // namespace kestrelfall::api

@@ -13,5 +13,13 @@ constexpr bool IsEachPathOnce() {
 }
 static_assert(IsEachPathOnce(), "Two endpoints share a path, or one is listed twice");
 
+constexpr bool IsEachBodyDeclared() {
+    for (const Endpoint* endpoint : kEndpoints) {
+        if (!endpoint->request.isDeclared || !endpoint->reply.isDeclared) return false;
+    }
+    return true;
+}
+static_assert(IsEachBodyDeclared(), "An endpoint's request or reply has no record: the host could not check it");
+
 }  // namespace
 }  // namespace kestrelfall::api

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "engine/core/json.h"
+#include "engine/core/type.h"
 
 namespace kestrelfall::api {
 namespace {
@@ -22,6 +24,28 @@ bool IsOfKind(Field::Kind kind, const engine::Json& value) {
         case List: return value.isArray();
     }
     return false;
+}
+
+/// The kind of member that a field of this type reads; none for one that reads more than one kind (an enumeration
+/// takes its name or its number) or that is never read.
+std::optional<Field::Kind> KindRead(const engine::Type& type) {
+    using engine::Kind;
+    switch (type.kind) {
+        case Kind::Bool: return Field::Kind::Bool;
+        case Kind::Integer: return Field::Kind::Int;
+        case Kind::Float:
+        case Kind::Double: return Field::Kind::Number;
+        case Kind::String: return Field::Kind::Text;
+        case Kind::Record:
+        case Kind::Map:
+        case Kind::Shared: return Field::Kind::Object;
+        case Kind::List: return Field::Kind::List;
+        case Kind::Optional: return KindRead(*type.element);
+        case Kind::Enum:
+        case Kind::Reference:
+        case Kind::Callback: return std::nullopt;
+    }
+    return std::nullopt;
 }
 
 }  // namespace
@@ -44,6 +68,27 @@ std::string MismatchOf(const Record& record, const engine::Json& body, bool isRe
         if (!IsOfKind(field->kind, member.value)) return fmt::format("\"{}\" is not of its record's kind", member.key);
     }
     return {};
+}
+
+std::string MismatchOf(const Record& record, const engine::Type& reader) {
+    if (!record.isDeclared) return {};
+    std::string mismatch;
+    reader.ForEachField([&](const engine::Field& field) {
+        if (!mismatch.empty()) return;
+        const Field* member = record.Find(field.name);
+        // The reader takes a member by its name with or without a leading underscore.
+        if (!member && field.name.starts_with('_')) member = record.Find(field.name.substr(1));
+        if (!member) {
+            mismatch = fmt::format("{} reads \"{}\", which is no member of its record", reader.name, field.name);
+            return;
+        }
+        const std::optional<Field::Kind> kind = KindRead(*field.type);
+        const bool isRead =
+            !kind || *kind == member->kind || (*kind == Field::Kind::Number && member->kind == Field::Kind::Int);
+        if (!isRead)
+            mismatch = fmt::format("{} reads \"{}\" as another kind than its record's", reader.name, field.name);
+    });
+    return mismatch;
 }
 
 }  // namespace kestrelfall::api

@@ -8,7 +8,8 @@
 
 namespace engine {
 class Json;
-}
+struct Type;
+}  // namespace engine
 
 // The bodies that travel to and from the backend: for each call, the members that its request may hold and that its
 // reply holds. The host checks each request against its record before the call's handler sees it; under test, both
@@ -56,5 +57,10 @@ inline constexpr Field kCommonRequestFields[] = {{.name = "Debug", .kind = Field
 /// What is wrong with `body` as a `record`, in a line; empty when nothing is. Only the members' names and kinds are
 /// looked at: bounds are the host's to enforce, with the refusal that names them.
 std::string MismatchOf(const Record& record, const engine::Json& body, bool isRequest);
+
+/// What is wrong with the record type `reader` as a reader of `record`'s bodies, in a line; empty when nothing is.
+/// Each of its registered fields must be a member of `record`, of a kind that it reads (a whole number reads as a
+/// number too); members that it does not read are left to it.
+std::string MismatchOf(const Record& record, const engine::Type& reader);
 
 }  // namespace kestrelfall::api

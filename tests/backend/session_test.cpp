@@ -10,6 +10,7 @@
 #include "backend/sdk/player_profile.h"
 #include "backend/sdk/vorq_server_notification.h"
 #include "backend/sdk_fixture.h"
+#include "backendschema/endpoints.h"
 #include "engine/core/clock.h"
 #include "engine/core/json.h"
 #include "engine/storage/credentials.h"
@@ -78,6 +79,11 @@ TEST_F(PollingTest, EachTypeReachesItsOwnNotifierAndNoOther) {
     EXPECT_EQ(heard, handled);
     EXPECT_EQ(world.log.TakeWarnings(),
               std::vector<std::string>{"[ServerNotification] Not supported type: EMatchmakingSuccess"});
+}
+
+// A record that reads a member the host never writes, or reads it as another kind, would keep its default for good.
+TEST(NotificationRecordsTest, EachPayloadRecordReadsWhatTheHostSendsForItsType) {
+    EXPECT_THAT(VorqServerNotification::PayloadRecordMismatches(), testing::IsEmpty());
 }
 
 TEST_F(PollingTest, WaitsTwoSecondsOfGameTimeUnlessAskedForAnInstantPoll) {
@@ -188,7 +194,7 @@ TEST_F(PollingTest, AnOutageShowsOneBoxWhileThePlayersOwnCallsStillTellAndTheBac
 
 TEST_F(PollingTest, AnEsportRolePollsOnItsOwnPathAndAFailingHandlerCostsOnlyItsNotification) {
     VorqServerNotification::RoleOfPoll() = [] {
-        return VorqServerNotification::Role{"Esports/Observer/Ping", {{"Authorization", "Bearer observer"}}};
+        return VorqServerNotification::Role{&api::kObserverPing, {{"Authorization", "Bearer observer"}}};
     };
     backend.Serve("Esports/Observer/Ping", 200, R"({"Notifications":[
         {"NotificationId":1,"Type":"ELobbyEnter","Data":{"AccountId":7}},

@@ -3,10 +3,48 @@
 #include "backend/sdk/mail_box.h"
 #include "backend/sdk/player_resources.h"
 #include "backend/sdk_fixture.h"
+#include "backendschema/endpoint.h"
 #include "engine/core/json.h"
 
 namespace kestrelfall {
+
+// A call of this test's own, and the records that the client reads and writes for it.
+struct ScoreRequest : VorqRequest {
+    std::string Player;
+};
+struct ScoreRequestWithMore : ScoreRequest {
+    int Page = 0;
+};
+struct ScoreReply : VorqResponse {
+    std::string Player;
+    double Score = 0;
+    std::optional<int> Rank;
+};
+struct ScoreReplyWithMore : ScoreReply {
+    std::string Comment;
+};
+struct ScoreReplyAsText : VorqResponse {
+    std::string Rank;
+};
+ENGINE_TYPE(ScoreRequest, VorqRequest) { type.Field("Player", &ScoreRequest::Player); }
+ENGINE_TYPE(ScoreRequestWithMore, ScoreRequest) { type.Field("Page", &ScoreRequestWithMore::Page); }
+ENGINE_TYPE(ScoreReply, VorqResponse) {
+    type.Field("Player", &ScoreReply::Player);
+    type.Field("Score", &ScoreReply::Score);
+    type.Field("Rank", &ScoreReply::Rank);
+}
+ENGINE_TYPE(ScoreReplyWithMore, ScoreReply) { type.Field("Comment", &ScoreReplyWithMore::Comment); }
+ENGINE_TYPE(ScoreReplyAsText, VorqResponse) { type.Field("Rank", &ScoreReplyAsText::Rank); }
+
 namespace {
+
+constexpr api::Field kScoreRequest[] = {{.name = "Player"}};
+constexpr api::Field kScoreReply[] = {{.name = "Player"},
+                                      {.name = "Score", .kind = api::Field::Kind::Int},
+                                      {.name = "Rank", .kind = api::Field::Kind::Int},
+                                      {.name = "Team"}};
+constexpr api::Endpoint kScore{.path = "Test/Score", .request = {kScoreRequest}, .reply = {kScoreReply}};
+constexpr api::Endpoint kUndeclaredScore{.path = "Test/Score"};
 
 using support::FakeBackend;
 using testing::HasSubstr;
@@ -150,6 +188,52 @@ TEST_F(TransportTest, WithoutVerboseLogsOnlyFailuresAreWritten) {
     EXPECT_THAT(transport, testing::ElementsAre(HasSubstr("[VorqWebRequest.Mailbox] HTTP Error 500")));
     world.log.TakeErrors();
     if (auto* shown = MessageBox_Standard::instance()) shown->CloseImmediately();
+}
+
+TEST(CallRecordsTest, AReplyRecordReadsOnlyMembersOfItsEndpointsReplyAndOfKindsThatItHolds) {
+    const struct {
+        const engine::Type& record;
+        const api::Endpoint& endpoint;
+        const char* mismatch;
+    } cases[] = {
+        // A whole number reads as a number, an optional as what it holds, and a member left unread is the reader's.
+        {engine::TypeOf<ScoreReply>(), kScore, ""},
+        {engine::TypeOf<ScoreReplyWithMore>(), kScore, R"(ScoreReplyWithMore reads "Comment", which is no member)"},
+        {engine::TypeOf<ScoreReplyAsText>(), kScore, R"(ScoreReplyAsText reads "Rank" as another kind)"},
+        {engine::TypeOf<ScoreReplyWithMore>(), kUndeclaredScore, ""},
+        {engine::TypeOf<ScoreReply>(), api::Endpoint{.reply = api::kNothing}, R"(reads "Player", which is no member)"},
+    };
+    for (const auto& [record, endpoint, mismatch] : cases) {
+        SCOPED_TRACE(record.name);
+        const std::string found = api::MismatchOf(endpoint.reply, record);
+        if (*mismatch == '\0') {
+            EXPECT_EQ(found, "");
+        } else {
+            EXPECT_THAT(found, HasSubstr(mismatch));
+        }
+    }
+}
+
+TEST_F(TransportTest, InADebugBuildACallThatItsEndpointDoesNotDescribeStopsTheClient) {
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const auto header = [](std::shared_ptr<VorqRequest> request) { return VorqHeader(HttpMethod::POST, request); };
+    EXPECT_DEBUG_DEATH(
+        VorqManager::MakeAPICall<ScoreReplyWithMore>(kScore, header(std::make_shared<ScoreRequest>()), {}, {}),
+        R"(The reply of Test/Score does not match its record: ScoreReplyWithMore reads "Comment")");
+    // What it sends is checked on the way out.
+    EXPECT_DEBUG_DEATH(
+        {
+            VorqManager::MakeAPICall<ScoreReply>(kScore, header(std::make_shared<ScoreRequestWithMore>()), {}, {});
+            world.Step();
+        },
+        R"(The request of Test/Score does not match its record: "Page" is no member)");
+
+    std::optional<ScoreReply> reply;
+    backend.Serve("Test/Score", 200, R"({"Player":"Ana","Score":7,"Team":"TeamA"})");
+    VorqManager::MakeAPICall<ScoreReply>(kScore, VorqHeader(HttpMethod::POST, std::make_shared<ScoreRequest>()),
+                                         [&](const ScoreReply& answer) { reply = answer; }, {});
+    StepUntil([&] { return reply.has_value(); });
+    EXPECT_EQ(reply->Score, 7);
 }
 
 }  // namespace

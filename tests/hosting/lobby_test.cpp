@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <regex>
+#include <set>
 #include <thread>
 
 #include "engine/core/json.h"
@@ -940,6 +941,82 @@ TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
     // ...and once the guessing stops, the window empties and the lobby takes every try again.
     now += EsportLobbies::kPassWindowSeconds;
     EXPECT_EQ(guess(SignIn("late"), rightA), "OK");
+}
+
+// Each type that the host sends is sent somewhere on a party's, a friend's and a tournament's way, with the payload
+// that its record describes (a debug build stops on any other); the types that it never sends are not.
+TEST_F(LobbyTest, EveryNotificationTypeThatTheHostSendsIsSentOnThePlayersWaysAndNoOther) {
+    std::int64_t now = 1'800'000'000;
+    backend.reset();
+    backend = Make(std::chrono::milliseconds(0), std::chrono::seconds(30), std::chrono::milliseconds(0),
+                   [&now] { return now; });
+    std::set<std::string> told;
+    const auto hear = [&](Player& who, std::string_view ping = "Client/Ping") {
+        std::vector<Json> heard;
+        const Json reply = who.Post(ping, fmt::format(R"({{"NotificationId":{}}})", who.lastSeen)).second;
+        for (const Json& notice : reply["Notifications"].items()) {
+            who.lastSeen = notice["NotificationId"].AsInt();
+            told.insert(notice["Type"].AsString());
+            heard.push_back(notice["Data"]);
+        }
+        return heard;
+    };
+    const auto player = [](const Player& who) { return fmt::format(R"({{"PlayerId":{}}})", who.id); };
+
+    // A party that invites, is turned down, fills, readies, kicks, loses a player and is matched into a room.
+    Player host = SignIn("host");
+    Player guest = SignIn("guest");
+    Player other = SignIn("other");
+    EXPECT_EQ(host.Try("Client/Lobby/Create", Body(Character("Tovo"))), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Invite", player(guest)), "OK");
+    EXPECT_EQ(guest.Try("Client/Lobby/Join", JoinBody(hear(guest).at(0))), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Invite", player(other)), "OK");
+    EXPECT_EQ(other.Try("Client/Friend/RejectLobbyInvite", player(host)), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Invite", player(other)), "OK");
+    EXPECT_EQ(other.Try("Client/Lobby/Join", JoinBody(hear(other).at(0))), "OK");
+    EXPECT_EQ(other.Try("Client/Lobby/Quit"), "OK");
+    EXPECT_EQ(guest.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_EQ(guest.Try("Client/Lobby/NotReady"), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Kick", player(guest)), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Ready"), "OK");
+    EXPECT_EQ(host.Try("Client/Lobby/Start"), "OK");
+    backend->Tick();
+    rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    // A friend request, a grant and a mail.
+    EXPECT_EQ(host.Try("Client/Friend/SendFriendRequest", player(guest)), "OK");
+    EXPECT_EQ(host.Try("Client/Admin/AddResources", AdminGrant("PlayerExp", "Progression", 10)), "OK");
+    MailExperience(host, 10);
+    for (Player* each : {&host, &guest, &other}) hear(*each);
+
+    // A tournament's lobby, through a match that gives up, a player back online, a kick, a leave and its close.
+    EsportLobby lobby = OpenEsportLobby(backend.get());
+    Player red = SignIn("red");
+    Player blue = SignIn("blue");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Join", lobby.Join("TeamAPass")), "OK");
+    EXPECT_EQ(blue.Try("Esports/Player/Lobby/Join", lobby.Join("TeamBPass")), "OK");
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Update", R"({"Name":"Red|Blue","Score":"1,0"})"), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/NotReady"), "OK");
+    for (Player* each : {&red, &blue}) EXPECT_EQ(each->Try("Esports/Player/Lobby/Ready"), "OK");
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Start"), "OK");
+    rooms->told.push_back({.room = rooms->opened.back().name, .kind = Rooms::News::Kind::Ready});
+    backend->Tick();
+    rooms->told.push_back({.room = rooms->opened.back().name,
+                           .kind = Rooms::News::Kind::Ended,
+                           .present = std::vector<int>{int(red.id)}});
+    backend->Tick();
+    now += EsportLobbies::kOnlineSeconds + 1;
+    hear(red);
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Kick", fmt::format(R"({{"Id":{}}})", blue.id)), "OK");
+    EXPECT_EQ(red.Try("Esports/Player/Lobby/Quit"), "OK");
+    EXPECT_EQ(lobby.marshal.Try("Esports/GameMarshall/Lobby/Quit"), "OK");
+    hear(lobby.marshal, "Esports/GameMarshall/Ping");
+    for (Player* each : {&red, &blue}) hear(*each);
+
+    std::set<std::string> sent;
+    for (const api::Notification& notification : api::kNotifications)
+        if (notification.isSent) sent.emplace(NotificationName(notification.type));
+    EXPECT_EQ(told, sent);
 }
 
 }  // namespace

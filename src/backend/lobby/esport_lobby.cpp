@@ -114,12 +114,12 @@ bool IsBlank(std::string_view text) {
 }
 
 template <class Reply = VorqResponse>
-void Call(std::string path, HttpMethod method, std::shared_ptr<VorqRequest> request, std::string_view log,
+void Call(const api::Endpoint& endpoint, HttpMethod method, std::shared_ptr<VorqRequest> request, std::string_view log,
           VorqResponseCallback<Reply> reply, VorqErrorCallback error, int expectedErrorCode = 0) {
     if (!log.empty()) VorqDebug::Log(log, false, kSdkTag);
     VorqHeader header = EsportAPI::GetHeader(method, std::move(request));
     header.ExpectedErrorCode = expectedErrorCode;
-    VorqManager::MakeAPICall<Reply>(std::move(path), std::move(header), std::move(reply),
+    VorqManager::MakeAPICall<Reply>(endpoint, std::move(header), std::move(reply),
                                     VorqError::StandardErrorCallback(std::move(error)));
 }
 
@@ -180,7 +180,7 @@ std::optional<VorqServerNotification::Role> RoleOfPoll() {
                                                        : roles->isLoggedInAsObserver ? &roles->observerSession
                                                                                      : nullptr;
     if (!session) return std::nullopt;
-    return VorqServerNotification::Role{.path = EsportAPI::GetApiUrlByRole(api::kEsportPing),
+    return VorqServerNotification::Role{.endpoint = &EsportAPI::GetApiUrlByRole(api::kEsportPing),
                                         .authorization = {{"Authorization", "Bearer " + session->SessionTicket}}};
 }
 
@@ -225,7 +225,7 @@ int EsportAPI::GetAccountIdInEsport() {
     return PlayerProfile::AccountId();
 }
 
-std::string EsportAPI::GetApiUrlByRole(const api::ByEsportRole& paths) {
+const api::Endpoint& EsportAPI::GetApiUrlByRole(const api::ByEsportRole& paths) {
     return roles->isLoggedInAsGM ? paths.marshal : roles->isLoggedInAsObserver ? paths.observer : paths.player;
 }
 

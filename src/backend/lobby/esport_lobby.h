@@ -126,8 +126,8 @@ struct EsportAPI {
     static EsportBroadcastMemberInfoResponse& observerSession();
 
     static int GetAccountIdInEsport();
-    /// The path of the role that is signed in: the marshal's, an observer's, else a player's.
-    static std::string GetApiUrlByRole(const api::ByEsportRole& paths);
+    /// The endpoint of the role that is signed in: the marshal's, an observer's, else a player's.
+    static const api::Endpoint& GetApiUrlByRole(const api::ByEsportRole& paths);
     static VorqHeader GetHeader(HttpMethod method, std::shared_ptr<VorqRequest> request);
 
     static void LoginAsGM(std::string username, std::string password,

@@ -71,10 +71,10 @@ void Log(std::string_view line) { VorqDebug::Log(line, false, kTag); }
 std::shared_ptr<VorqRequest> NoFields() { return std::make_shared<VorqRequest>(); }
 
 template <class Response = VorqResponse>
-void Post(std::string path, std::shared_ptr<VorqRequest> request, VorqResponseCallback<Response> reply,
+void Post(const api::Endpoint& endpoint, std::shared_ptr<VorqRequest> request, VorqResponseCallback<Response> reply,
           VorqErrorCallback error) {
-    VorqManager::MakeAPICall<Response>(std::move(path), VorqHeader(HttpMethod::POST, std::move(request)),
-                                       std::move(reply), std::move(error));
+    VorqManager::MakeAPICall<Response>(endpoint, VorqHeader(HttpMethod::POST, std::move(request)), std::move(reply),
+                                       std::move(error));
 }
 
 /// Removes a pending invitation to the account; true when there was one.

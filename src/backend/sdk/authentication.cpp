@@ -60,10 +60,11 @@ void CreateSession(const LoginResponse& reply) {
 }
 
 /// `first` runs before the session is made, `then` after it.
-void SignIn(std::string_view path, std::shared_ptr<VorqRequest> request, VorqResponseCallback<LoginResponse> then,
-            VorqErrorCallback error, VorqResponseCallback<LoginResponse> first = {}) {
+void SignIn(const api::Endpoint& endpoint, std::shared_ptr<VorqRequest> request,
+            VorqResponseCallback<LoginResponse> then, VorqErrorCallback error,
+            VorqResponseCallback<LoginResponse> first = {}) {
     const VorqResponseCallback<LoginResponse> create = CreateSession;
-    VorqManager::MakeAPICall<LoginResponse>(std::string(path), Unauthorised(std::move(request)), first + create + then,
+    VorqManager::MakeAPICall<LoginResponse>(endpoint, Unauthorised(std::move(request)), first + create + then,
                                             VorqError::StandardErrorCallback(std::move(error)));
 }
 

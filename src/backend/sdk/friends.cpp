@@ -25,13 +25,13 @@ struct Friends {
 engine::Global<Friends> friends;
 
 /// A request that answers only when it fails.
-void PostAboutPlayer(std::string_view path, std::string_view log, int playerId, VorqErrorCallback error,
+void PostAboutPlayer(const api::Endpoint& endpoint, std::string_view log, int playerId, VorqErrorCallback error,
                      VorqResponseCallback<VorqResponse> response) {
     VorqDebug::Log(fmt::format("{}{}", log, playerId));
     auto request = std::make_shared<FriendPlayerRequest>();
     request->PlayerId = playerId;
-    VorqManager::MakeAPICall<VorqResponse>(std::string(path), VorqHeader(HttpMethod::POST, request),
-                                           std::move(response), VorqError::StandardErrorCallback(std::move(error)));
+    VorqManager::MakeAPICall<VorqResponse>(endpoint, VorqHeader(HttpMethod::POST, request), std::move(response),
+                                           VorqError::StandardErrorCallback(std::move(error)));
 }
 
 }  // namespace

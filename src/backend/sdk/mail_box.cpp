@@ -30,13 +30,13 @@ struct Notice {
 };
 engine::Global<Notice> notice;
 
-void PostAboutMail(std::string_view path, std::string_view log, int mailBoxId,
+void PostAboutMail(const api::Endpoint& endpoint, std::string_view log, int mailBoxId,
                    VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
     VorqDebug::Log(log);
     auto request = std::make_shared<MailBoxRequest>();
     request->MailboxId = mailBoxId;
-    VorqManager::MakeAPICall<VorqResponse>(std::string(path), VorqHeader(HttpMethod::POST, request),
-                                           std::move(response), VorqError::StandardErrorCallback(std::move(error)));
+    VorqManager::MakeAPICall<VorqResponse>(endpoint, VorqHeader(HttpMethod::POST, request), std::move(response),
+                                           VorqError::StandardErrorCallback(std::move(error)));
 }
 
 }  // namespace

@@ -28,10 +28,10 @@ namespace {
 engine::Global<PlayerResources::ResourceUpdatedDelegate> resourceUpdated;
 
 template <class Request>
-void Post(std::string_view path, std::shared_ptr<Request> request, VorqCustomData customData,
+void Post(const api::Endpoint& endpoint, std::shared_ptr<Request> request, VorqCustomData customData,
           VorqResponseCallback<VorqResponse> response, VorqErrorCallback error) {
     VorqManager::MakeAPICall<VorqResponse>(
-        std::string(path), VorqHeader(HttpMethod::POST, std::move(request), std::nullopt, std::move(customData)),
+        endpoint, VorqHeader(HttpMethod::POST, std::move(request), std::nullopt, std::move(customData)),
         std::move(response), VorqError::StandardErrorCallback(std::move(error)));
 }
 

@@ -36,9 +36,9 @@ public:
     static VorqManager* registered() { return SingletonSlot<VorqManager>::registered(); }
 
     template <class T>
-    static void MakeAPICall(std::string apiUrl, VorqHeader header, VorqResponseCallback<T> response,
+    static void MakeAPICall(const api::Endpoint& endpoint, VorqHeader header, VorqResponseCallback<T> response,
                             VorqErrorCallback error) {
-        VorqWebRequest::MakeAPICall<T>(std::move(apiUrl), std::move(header), std::move(response), std::move(error));
+        VorqWebRequest::MakeAPICall<T>(endpoint, std::move(header), std::move(response), std::move(error));
     }
 
     /// The standard error handler: a box, unless the backend refused with a code that the caller handles. A call that

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <optional>
 #include <utility>
@@ -173,6 +174,36 @@ constexpr auto DispatchesOf(std::tuple<Entries...>) {
 }
 constexpr auto kDispatches = DispatchesOf(VorqNotificationPayloads());
 
+template <class... Entries>
+std::vector<std::string> PayloadRecordMismatchesOf(std::tuple<Entries...>) {
+    std::vector<std::string> found;
+    const auto check = [&]<class Entry>(Entry) {
+        const api::Notification& schema = api::NotificationOf(Entry::type);
+        std::string mismatch;
+        if constexpr (std::is_same_v<typename Entry::PayloadType, UnsupportedNotification>) {
+            if (schema.isSent) mismatch = "the host sends it, and this client reads it into nothing";
+        } else {
+            mismatch = api::MismatchOf(schema.payload, engine::TypeOf<typename Entry::PayloadType>());
+        }
+        if (!mismatch.empty()) found.push_back(fmt::format("{}: {}", NotificationName(Entry::type), mismatch));
+    };
+    (check(Entries()), ...);
+    return found;
+}
+
+/// In a debug build, a payload record that does not read its type's payload is a fault of the client's.
+void CheckPayloadRecords() {
+#ifndef NDEBUG
+    static const bool isChecked = [] {
+        const std::vector<std::string> mismatches = VorqServerNotification::PayloadRecordMismatches();
+        for (const std::string& mismatch : mismatches) engine::log::Error("A payload record is wrong: {}", mismatch);
+        if (!mismatches.empty()) std::abort();
+        return true;
+    }();
+    (void)isChecked;
+#endif
+}
+
 /// None for a body that is no poll reply.
 std::optional<PingResponse> ReadPingResponse(const std::string& body) {
     PingResponse reply;
@@ -218,7 +249,12 @@ std::function<std::optional<VorqServerNotification::Role>()>& VorqServerNotifica
 
 VorqServerNotification::NotifierTuple& VorqServerNotification::Notifiers() { return *notifiers; }
 
+std::vector<std::string> VorqServerNotification::PayloadRecordMismatches() {
+    return PayloadRecordMismatchesOf(VorqNotificationPayloads());
+}
+
 void VorqServerNotification::StartNotification() {
+    CheckPayloadRecords();
     if (VorqManager* manager = VorqManager::registered()) {
         manager->OnUpdate.Remove(&UpdateNotification);
         manager->OnUpdate.Add(&UpdateNotification);
@@ -284,8 +320,7 @@ void VorqServerNotification::Ping() {
         state.unreachablePolls = error.httpCode == 0 ? state.unreachablePolls + 1 : 0;
         QueueNextPing();
     };
-    VorqWebRequest::MakeRawAPICall(role ? role->path : std::string(api::kPing.path), std::move(header), onReply,
-                                   onError);
+    VorqWebRequest::MakeRawAPICall(role ? *role->endpoint : api::kPing, std::move(header), onReply, onError);
 }
 
 void VorqServerNotification::ReceivedNotification(const PingResponse& reply) {

@@ -44,7 +44,7 @@ struct VorqServerNotification {
 
     /// Where an esport role polls, and with what authorisation; none for the player's own.
     struct Role {
-        std::string path;
+        const api::Endpoint* endpoint = nullptr;
         VorqHeaders authorization;
     };
 
@@ -98,6 +98,11 @@ struct VorqServerNotification {
 
     /// For the poll's own reply.
     static void ReceivedNotification(const PingResponse& reply);
+
+    /// Where the client's payload records do not read what the schema says each type carries, a line for each type;
+    /// a type that the client reads into nothing must be one that the host never sends. A debug build stops at the
+    /// first start of polling when there is any.
+    static std::vector<std::string> PayloadRecordMismatches();
 
 private:
     static NotifierTuple& Notifiers();

@@ -2,11 +2,14 @@
 
 #include <fmt/core.h>
 
+#include <cstdlib>
+
 #include "backend/sdk/vorq_debug.h"
 #include "backend/sdk/vorq_manager.h"
 #include "engine/core/data_error.h"
 #include "engine/core/json.h"
 #include "engine/core/json_data.h"
+#include "engine/core/log.h"
 #include "engine/http/http.h"
 
 namespace kestrelfall {
@@ -67,11 +70,47 @@ VorqHeader::VorqHeader(HttpMethod method, std::shared_ptr<VorqRequest> request, 
     }
 }
 
-void VorqWebRequest::MakeRawAPICall(std::string apiUrl, VorqHeader header, Reader reader,
+void VorqWebRequest::MakeRawAPICall(const api::Endpoint& endpoint, VorqHeader header, Reader reader,
                                     VorqErrorCallback errorCallback) {
     // On the manager's object, which outlives scenes; without one, on the engine.
-    engine::routines::Start(VorqManager::registered(), WebRequestAPI(std::move(apiUrl), std::move(header),
-                                                                     std::move(reader), std::move(errorCallback)));
+    engine::routines::Start(VorqManager::registered(),
+                            WebRequestAPI(endpoint, std::move(header), std::move(reader), std::move(errorCallback)));
+}
+
+namespace {
+
+/// A call that its endpoint's records do not describe is a fault of the client's: in a debug build it stops here.
+void StopOnMismatch([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] std::string_view what,
+                    [[maybe_unused]] const std::string& mismatch) {
+#ifndef NDEBUG
+    if (mismatch.empty()) return;
+    engine::log::Error("The {} of {} does not match its record: {}", what, endpoint.path, mismatch);
+    std::abort();
+#endif
+}
+
+/// What a call sends must be its endpoint's request. A read sends no body, but its record must be the endpoint's too:
+/// it holds what the same read as a POST would send.
+void CheckRequest([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const VorqRequest& record,
+                  [[maybe_unused]] const std::string& body) {
+#ifndef NDEBUG
+    const engine::Json sent = engine::Json::Parse(body.empty() ? record.ToJson() : body);
+    StopOnMismatch(endpoint, "request", api::MismatchOf(endpoint.request, sent, true));
+#endif
+}
+
+}  // namespace
+
+void VorqWebRequest::CheckReplyRecord([[maybe_unused]] const api::Endpoint& endpoint,
+                                      [[maybe_unused]] const engine::Type& record) {
+#ifndef NDEBUG
+    StopOnMismatch(endpoint, "reply", api::MismatchOf(endpoint.reply, record));
+#endif
+}
+
+void VorqWebRequest::CheckListReply([[maybe_unused]] const api::Endpoint& endpoint) {
+    // A reply that the schema describes is an object.
+    StopOnMismatch(endpoint, "reply", endpoint.reply.isDeclared ? "it is read as a list" : "");
 }
 
 bool VorqWebRequest::ReadRecord(const std::string& body, engine::Value record) {
@@ -129,17 +168,17 @@ VorqError MakeError(const engine::http::Response& reply, std::string_view tag, i
 
 }  // namespace
 
-engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader header, Reader reader,
+engine::Routine VorqWebRequest::WebRequestAPI(const api::Endpoint& endpoint, VorqHeader header, Reader reader,
                                               VorqErrorCallback errorCallback) {
     const std::string verb(engine::EnumName(header.Method));
-    const std::string url = VorqManager::baseUrl() + apiUrl;
+    const std::string url = VorqManager::baseUrl() + std::string(endpoint.path);
     if (header.IsLog) VorqDebug::Log("API Call: " + verb + " " + url, true);
     if (!header.Request) {
         VorqDebug::LogError("VorqRequest is null, unable proceed for api call");
         co_return;
     }
 
-    const std::string tag = "VorqWebRequest." + std::string(LastSegment(apiUrl));
+    const std::string tag = "VorqWebRequest." + std::string(LastSegment(endpoint.path));
     engine::http::Request request{.method = verb, .url = url};
     request.trustedCertificates = VorqManager::trustedCertificateFile();
     int timeout = VorqManager::timeOut();
@@ -156,6 +195,7 @@ engine::Routine VorqWebRequest::WebRequestAPI(std::string apiUrl, VorqHeader hea
         request.body = header.Request->ToJson();
         if (header.IsLog) VorqDebug::Log("Request Json: " + VorqDebug::Mask(request.body), true, tag);
     }
+    CheckRequest(endpoint, *header.Request, request.body);
 
     const engine::http::Call call = engine::http::Send(std::move(request));
     co_await engine::While([call] { return call.isPending(); });

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "backend/sdk/vorq_callback.h"
+#include "backendschema/endpoint.h"
 #include "engine/core/enum.h"
 #include "engine/core/ordered_map.h"
 #include "engine/core/registry.h"
@@ -105,9 +106,12 @@ public:
     /// Reads a reply body and hands it on; false when the body is no `T`.
     using Reader = std::function<bool(const std::string& body, const VorqCustomData& customData)>;
 
+    /// In a debug build, a request or a reply record that the endpoint's records do not describe is a fault of the
+    /// client's, and stops it at once.
     template <class T>
-    static void MakeAPICall(std::string apiUrl, VorqHeader header, VorqResponseCallback<T> responseCallback,
+    static void MakeAPICall(const api::Endpoint& endpoint, VorqHeader header, VorqResponseCallback<T> responseCallback,
                             VorqErrorCallback errorCallback) {
+        CheckReplyRecord(endpoint, engine::TypeOf<T>());
         Reader reader;
         if (responseCallback) {
             reader = [responseCallback](const std::string& body, const VorqCustomData& customData) {
@@ -120,12 +124,14 @@ public:
                 return true;
             };
         }
-        MakeRawAPICall(std::move(apiUrl), std::move(header), std::move(reader), std::move(errorCallback));
+        MakeRawAPICall(endpoint, std::move(header), std::move(reader), std::move(errorCallback));
     }
 
+    /// For a reply that is a list of `T`, which no endpoint answers.
     template <class T>
-    static void MakeAPICall(std::string apiUrl, VorqHeader header, VorqResponseListCallback<T> responseCallback,
-                            VorqErrorCallback errorCallback) {
+    static void MakeAPICall(const api::Endpoint& endpoint, VorqHeader header,
+                            VorqResponseListCallback<T> responseCallback, VorqErrorCallback errorCallback) {
+        CheckListReply(endpoint);
         Reader reader;
         if (responseCallback) {
             reader = [responseCallback](const std::string& body, const VorqCustomData& customData) {
@@ -140,14 +146,21 @@ public:
                 return true;
             };
         }
-        MakeRawAPICall(std::move(apiUrl), std::move(header), std::move(reader), std::move(errorCallback));
+        MakeRawAPICall(endpoint, std::move(header), std::move(reader), std::move(errorCallback));
     }
 
-    /// For a reply that is read by hand, such as the poll's, whose payloads differ by type.
-    static void MakeRawAPICall(std::string apiUrl, VorqHeader header, Reader reader, VorqErrorCallback errorCallback);
+    /// For a reply that is read by hand, such as the poll's, whose payloads differ by type. The endpoint is one of the
+    /// schema's, which last for the program run.
+    static void MakeRawAPICall(const api::Endpoint& endpoint, VorqHeader header, Reader reader,
+                               VorqErrorCallback errorCallback);
+
+    /// In a debug build, stops the program when `record` reads a member that the endpoint's reply does not hold, or
+    /// reads it as another kind.
+    static void CheckReplyRecord(const api::Endpoint& endpoint, const engine::Type& record);
 
 private:
-    static engine::Routine WebRequestAPI(std::string apiUrl, VorqHeader header, Reader reader,
+    static void CheckListReply(const api::Endpoint& endpoint);
+    static engine::Routine WebRequestAPI(const api::Endpoint& endpoint, VorqHeader header, Reader reader,
                                          VorqErrorCallback errorCallback);
     /// An empty body leaves the defaults.
     static bool ReadRecord(const std::string& body, engine::Value record);

@@ -9,6 +9,7 @@
 #include "support/pointers.h"
 #include "ui/menus/kit/message_boxes.h"
 #include "ui/menus/mail_panels.h"
+#include "ui/menus/older_mail_panels.h"
 #include "ui/menus/social_panels.h"
 
 namespace kestrelfall {

@@ -3,7 +3,6 @@
 #include <fmt/core.h>
 
 #include <algorithm>
-#include <cassert>
 #include <cstdlib>
 #include <optional>
 
@@ -173,28 +172,13 @@ void ClientApi::Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> h
 }
 
 void ClientApi::AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler) {
-    assert(endpoint.request.isDeclared && "An endpoint routed without fields has its request record");
-    Route(endpoint, {endpoint.request.fields.begin(), endpoint.request.fields.end()}, std::move(handler));
-}
-
-void ClientApi::Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler) {
-    AddRaw(endpoint, std::move(fields), Written(std::move(handler)));
-}
-
-void ClientApi::AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields,
-                       std::function<http::Response(Call&)> handler) {
-    Route(endpoint, std::move(fields), std::move(handler));
-}
-
-void ClientApi::Route(const api::Endpoint& endpoint, std::vector<Field> fields,
-                      std::function<http::Response(Call&)> handler) {
     std::vector<std::string> methods =
         endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
     _router.Add("/" + std::string(endpoint.path), std::move(methods),
-                [this, endpoint, access, fields = std::move(fields), handler = std::move(handler),
+                [this, endpoint, access, handler = std::move(handler),
                  lastMatched = std::string()](const http::Request& request) mutable {
-                    http::Response response = Serve(request, access, fields, handler);
+                    http::Response response = Serve(request, access, endpoint.request.fields, handler);
                     CheckReply(endpoint, response, lastMatched);
                     return response;
                 });

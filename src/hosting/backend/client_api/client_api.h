@@ -83,9 +83,6 @@ public:
     void Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> handler);
     /// As `Add`, for a handler that answers its body already written.
     void AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler);
-    /// As `Add`, for an endpoint whose records are not written down yet: the body may hold `fields`.
-    void Add(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<Reply(Call&)> handler);
-    void AddRaw(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
 
     /// Sessions of another kind that the limits count as sessions, on the paths that check their own tickets.
     void AcceptOtherTickets(OtherTickets otherTickets) { _otherTickets = std::move(otherTickets); }
@@ -94,7 +91,6 @@ public:
     Tickets& tickets() { return _tickets; }
 
 private:
-    void Route(const api::Endpoint& endpoint, std::vector<Field> fields, std::function<http::Response(Call&)> handler);
     http::Response Serve(const http::Request& request, Access access, std::span<const Field> fields,
                          const std::function<http::Response(Call&)>& handler);
     /// Takes the request's share of the limits of its session, or of its credential and its address when it has none.

@@ -2,7 +2,10 @@
 
 #include <fmt/core.h>
 
+#include <cstdlib>
 #include <optional>
+
+#include "engine/core/log.h"
 
 namespace kestrelfall::backend {
 namespace {
@@ -10,6 +13,13 @@ namespace {
 /// Answers the id given to the new notification.
 std::int64_t Insert(NotificationStore& store, std::int64_t accountId, VorqNotificationType type,
                     const engine::Json& data) {
+#ifndef NDEBUG
+    // In a debug build, a payload that its type's record does not describe is a fault of the host's.
+    if (const std::string mismatch = api::PayloadMismatchOf(type, data); !mismatch.empty()) {
+        engine::log::Error("A {} notification does not match its record: {}", NotificationName(type), mismatch);
+        std::abort();
+    }
+#endif
     return store.Add(accountId, NotificationName(type), data.Dump(), Notifications::kMaxQueued);
 }
 
