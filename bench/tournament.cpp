@@ -176,6 +176,12 @@ bool TryCameraKeys(Client& client) {
     if (!client.Until([] { return engine::FindInScenes<ObserverController>() && MainCameraController::instance(); },
                       std::chrono::seconds(20)))
         return false;
+    // The view starts on a player picked at random, whose key would leave it where it is: the keys start from the
+    // whole map instead.
+    Client::Tap(engine::Key::F);
+    if (!client.Until([] { return !IsInMatch() || !MainCameraController::instance()->target; },
+                      std::chrono::seconds(2)))
+        engine::log::Warning("The marshal's view did not show the whole map before the camera keys");
     const engine::Key keys[] = {engine::Key::Digit1, engine::Key::Digit2, engine::Key::Digit3, engine::Key::Digit4,
                                 engine::Key::Digit5, engine::Key::Digit6, engine::Key::Digit7, engine::Key::Digit8,
                                 engine::Key::Digit9, engine::Key::F};
