@@ -214,14 +214,13 @@ TEST(CallRecordsTest, AReplyRecordReadsOnlyMembersOfItsEndpointsReplyAndOfKindsT
     }
 }
 
-TEST_F(TransportTest, InADebugBuildACallThatItsEndpointDoesNotDescribeStopsTheClient) {
+TEST_F(TransportTest, UnderTestACallThatItsEndpointDoesNotDescribeStopsTheClient) {
     testing::FLAGS_gtest_death_test_style = "threadsafe";
     const auto header = [](std::shared_ptr<VorqRequest> request) { return VorqHeader(HttpMethod::POST, request); };
-    EXPECT_DEBUG_DEATH(
-        VorqManager::MakeAPICall<ScoreReplyWithMore>(kScore, header(std::make_shared<ScoreRequest>()), {}, {}),
-        R"(The reply of Test/Score does not match its record: ScoreReplyWithMore reads "Comment")");
+    EXPECT_DEATH(VorqManager::MakeAPICall<ScoreReplyWithMore>(kScore, header(std::make_shared<ScoreRequest>()), {}, {}),
+                 R"(The reply of Test/Score does not match its record: ScoreReplyWithMore reads "Comment")");
     // What it sends is checked on the way out.
-    EXPECT_DEBUG_DEATH(
+    EXPECT_DEATH(
         {
             VorqManager::MakeAPICall<ScoreReply>(kScore, header(std::make_shared<ScoreRequestWithMore>()), {}, {});
             world.Step();
@@ -234,6 +233,19 @@ TEST_F(TransportTest, InADebugBuildACallThatItsEndpointDoesNotDescribeStopsTheCl
                                          [&](const ScoreReply& answer) { reply = answer; }, {});
     StepUntil([&] { return reply.has_value(); });
     EXPECT_EQ(reply->Score, 7);
+
+    // A release build has no NDEBUG: the game that ships checks no records, and sends and reads such a call as it is.
+    struct Shipped {
+        Shipped() { api::checksRecords = false; }
+        ~Shipped() { api::checksRecords = true; }
+    };
+    const Shipped shipped;
+    std::optional<ScoreReplyWithMore> shippedReply;
+    VorqManager::MakeAPICall<ScoreReplyWithMore>(kScore, header(std::make_shared<ScoreRequestWithMore>()),
+                                                 [&](const ScoreReplyWithMore& answer) { shippedReply = answer; }, {});
+    StepUntil([&] { return shippedReply.has_value(); });
+    EXPECT_EQ(shippedReply->Score, 7);
+    EXPECT_NE(engine::Json::Parse(backend.ReceivedOn("Test/Score").back().body).Find("Page"), nullptr);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "backendschema/records.h"
 #include "engine/core/json.h"
 #include "hosting/backend/store/database.h"
 #include "hosting/backend/store/notification_store.h"
@@ -53,6 +54,25 @@ TEST(NotificationsTest, AQueueKeepsItsNewestAndAPollHandsThemOutAHundredAtATime)
     EXPECT_EQ(IdsIn(restarted.Poll(kAccount, kQueued)), IdsFrom(kQueued + 1, kQueued + 1));
     restarted.Clear(kAccount);
     EXPECT_EQ(restarted.Poll(kAccount, 0), "");
+}
+
+// A payload beyond its type's record is the host's own fault: the tests stop at it, and a shipped host, which checks
+// no records, queues it as it is rather than stop itself and every player's session with it.
+TEST(NotificationsTest, APayloadThatItsRecordDoesNotDescribeStopsOnlyAHostUnderTest) {
+    Database database(":memory:");
+    NotificationStore::Migrate(database);
+    Notifications queue(database);
+    const Json stray(Json::Object{{"Stray", 1}});
+    EXPECT_DEATH(queue.Queue(1, Notice::NewMail, stray), "does not match its record");
+    struct Shipped {
+        Shipped() { api::checksRecords = false; }
+        ~Shipped() { api::checksRecords = true; }
+    };
+    {
+        const Shipped shipped;
+        queue.Queue(1, Notice::NewMail, stray);
+    }
+    EXPECT_EQ(queue.Poll(1, 0), R"({"NotificationId":1,"Type":"NewMail","Data":{"Stray":1}})");
 }
 
 }  // namespace

@@ -191,9 +191,9 @@ std::vector<std::string> PayloadRecordMismatchesOf(std::tuple<Entries...>) {
     return found;
 }
 
-/// In a debug build, a payload record that does not read its type's payload is a fault of the client's.
+/// Under test, a payload record that does not read its type's payload is a fault of the client's, and stops it.
 void CheckPayloadRecords() {
-#ifndef NDEBUG
+    if (!api::checksRecords) return;
     static const bool isChecked = [] {
         const std::vector<std::string> mismatches = VorqServerNotification::PayloadRecordMismatches();
         for (const std::string& mismatch : mismatches) engine::log::Error("A payload record is wrong: {}", mismatch);
@@ -201,7 +201,6 @@ void CheckPayloadRecords() {
         return true;
     }();
     (void)isChecked;
-#endif
 }
 
 /// None for a body that is no poll reply.

@@ -79,36 +79,31 @@ void VorqWebRequest::MakeRawAPICall(const api::Endpoint& endpoint, VorqHeader he
 
 namespace {
 
-/// A call that its endpoint's records do not describe is a fault of the client's: in a debug build it stops here.
-void StopOnMismatch([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] std::string_view what,
-                    [[maybe_unused]] const std::string& mismatch) {
-#ifndef NDEBUG
+/// A call that its endpoint's records do not describe is a fault of the client's: under test it stops here. A release
+/// build has no NDEBUG, so the game that ships is told apart by `api::checksRecords`, and sends its calls unchecked.
+void StopOnMismatch(const api::Endpoint& endpoint, std::string_view what, const std::string& mismatch) {
     if (mismatch.empty()) return;
     engine::log::Error("The {} of {} does not match its record: {}", what, endpoint.path, mismatch);
     std::abort();
-#endif
 }
 
 /// What a call sends must be its endpoint's request. A read sends no body, but its record must be the endpoint's too:
 /// it holds what the same read as a POST would send.
-void CheckRequest([[maybe_unused]] const api::Endpoint& endpoint, [[maybe_unused]] const VorqRequest& record,
-                  [[maybe_unused]] const std::string& body) {
-#ifndef NDEBUG
+void CheckRequest(const api::Endpoint& endpoint, const VorqRequest& record, const std::string& body) {
+    if (!api::checksRecords) return;
     const engine::Json sent = engine::Json::Parse(body.empty() ? record.ToJson() : body);
     StopOnMismatch(endpoint, "request", api::MismatchOf(endpoint.request, sent, true));
-#endif
 }
 
 }  // namespace
 
-void VorqWebRequest::CheckReplyRecord([[maybe_unused]] const api::Endpoint& endpoint,
-                                      [[maybe_unused]] const engine::Type& record) {
-#ifndef NDEBUG
+void VorqWebRequest::CheckReplyRecord(const api::Endpoint& endpoint, const engine::Type& record) {
+    if (!api::checksRecords) return;
     StopOnMismatch(endpoint, "reply", api::MismatchOf(endpoint.reply, record));
-#endif
 }
 
-void VorqWebRequest::CheckListReply([[maybe_unused]] const api::Endpoint& endpoint) {
+void VorqWebRequest::CheckListReply(const api::Endpoint& endpoint) {
+    if (!api::checksRecords) return;
     // A reply that the schema describes is an object.
     StopOnMismatch(endpoint, "reply", endpoint.reply.isDeclared ? "it is read as a list" : "");
 }

@@ -106,8 +106,8 @@ public:
     /// Reads a reply body and hands it on; false when the body is no `T`.
     using Reader = std::function<bool(const std::string& body, const VorqCustomData& customData)>;
 
-    /// In a debug build, a request or a reply record that the endpoint's records do not describe is a fault of the
-    /// client's, and stops it at once.
+    /// Under test (`api::checksRecords`), a request or a reply record that the endpoint's records do not describe is a
+    /// fault of the client's, and stops it at once.
     template <class T>
     static void MakeAPICall(const api::Endpoint& endpoint, VorqHeader header, VorqResponseCallback<T> responseCallback,
                             VorqErrorCallback errorCallback) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "backendschema/records.h"
 #include "engine/core/log.h"
 
 namespace kestrelfall::backend {
@@ -13,13 +14,14 @@ namespace {
 /// Answers the id given to the new notification.
 std::int64_t Insert(NotificationStore& store, std::int64_t accountId, VorqNotificationType type,
                     const engine::Json& data) {
-#ifndef NDEBUG
-    // In a debug build, a payload that its type's record does not describe is a fault of the host's.
-    if (const std::string mismatch = api::PayloadMismatchOf(type, data); !mismatch.empty()) {
-        engine::log::Error("A {} notification does not match its record: {}", NotificationName(type), mismatch);
-        std::abort();
+    // Under test, a payload that its type's record does not describe is a fault of the host's, and stops it at once.
+    // A release build has no NDEBUG: the host that ships checks nothing here, and queues what it is given.
+    if (api::checksRecords) {
+        if (const std::string mismatch = api::PayloadMismatchOf(type, data); !mismatch.empty()) {
+            engine::log::Error("A {} notification does not match its record: {}", NotificationName(type), mismatch);
+            std::abort();
+        }
     }
-#endif
     return store.Add(accountId, NotificationName(type), data.Dump(), Notifications::kMaxQueued);
 }
 
