@@ -103,7 +103,8 @@ inline constexpr Field kObserverUpdateRequest[] = {kDisplayName};
 inline constexpr Endpoint kObserverUpdate{.path = "Esports/Observer/Update",
                                           .role = Role::Observer,
                                           .request = {kObserverUpdateRequest},
-                                          .reply = {std::span(kEsportSessionReply).first<3>()}};
+                                          // The session, of which the host sends the member's id, role and new name.
+                                          .reply = {kEsportSessionReply}};
 
 inline constexpr Field kPlayerJoinEsportLobbyRequest[] = {kCode, kPass, kPlayerData};
 /// The player in the lobby, as an `EsportLobbyPlayerResponse`.

@@ -285,6 +285,23 @@ TEST_F(PollingTest, AStartThatComesBeforeTheLobbysStateWaitsForIt) {
     EsportLobbyManager::OnLobbyStartEvent().Clear();
 }
 
+// The host answers a rename with the member's id, role and new name: the session keeps its ticket.
+TEST_F(PollingTest, AnObserverWhoRenamesKeepsItsSessionUnderItsNewName) {
+    backend.Serve("Esports/Observer/Lobby/Join", 200,
+                  R"({"Id":2100000009,"Type":"Observer","DisplayName":"Late","SessionTicket":"late","LobbyId":3})");
+    backend.Serve("Esports/Observer/Lobby", 200, R"({"Id":3,"Name":"Red|Blue","Status":"Open"})");
+    backend.Serve("Esports/Observer/Ping", 200, R"({"Notifications":[]})");
+    backend.Serve("Esports/Observer/Update", 200, R"({"Id":2100000009,"Type":"Observer","DisplayName":"Caster"})");
+    EsportAPI::ObserverEnterLobby("1234", "5678", "Late");
+    StepUntil([&] { return EsportAPI::observerSession().SessionTicket == "late"; });
+    bool isRenamed = false;
+    EsportAPI::ObserverUpdateName("Caster", [&](const EsportBroadcastMemberInfoResponse&) { isRenamed = true; }, {});
+    StepUntil([&] { return isRenamed; });
+    EXPECT_EQ(EsportAPI::observerSession().DisplayName, "Caster");
+    EXPECT_EQ(EsportAPI::observerSession().SessionTicket, "late");
+    EXPECT_EQ(backend.ReceivedOn("Esports/Observer/Update").at(0).Header("Authorization"), "Bearer late");
+}
+
 TEST_F(PollingTest, TheSessionLoadsTheEsportLobbyAndOnlyItsNotInALobbyAnswerIsNoError) {
     // The backend's answer to a player who is in no esport lobby, as every sign-in gets it: its lines are information.
     constexpr const char* kNotInLobby =

@@ -234,7 +234,7 @@ TEST_F(TransportTest, UnderTestACallThatItsEndpointDoesNotDescribeStopsTheClient
     StepUntil([&] { return reply.has_value(); });
     EXPECT_EQ(reply->Score, 7);
 
-    // A release build has no NDEBUG: the game that ships checks no records, and sends and reads such a call as it is.
+    // The game that ships checks no records, and sends and reads such a call as it is.
     struct Shipped {
         Shipped() { api::checksRecords = false; }
         ~Shipped() { api::checksRecords = true; }

@@ -944,7 +944,7 @@ TEST_F(LobbyTest, WrongPassesForALobbySlowEveryTryForItAndTheMarshalIsTold) {
 }
 
 // Each type that the host sends is sent somewhere on a party's, a friend's and a tournament's way, with the payload
-// that its record describes (a debug build stops on any other); the types that it never sends are not.
+// that its record describes (under test the host stops on any other); the types that it never sends are not.
 TEST_F(LobbyTest, EveryNotificationTypeThatTheHostSendsIsSentOnThePlayersWaysAndNoOther) {
     std::int64_t now = 1'800'000'000;
     backend.reset();

@@ -100,7 +100,7 @@ struct VorqServerNotification {
     static void ReceivedNotification(const PingResponse& reply);
 
     /// Where the client's payload records do not read what the schema says each type carries, a line for each type;
-    /// a type that the client reads into nothing must be one that the host never sends. A debug build stops at the
+    /// a type that the client reads into nothing must be one that the host never sends. Under test it stops at the
     /// first start of polling when there is any.
     static std::vector<std::string> PayloadRecordMismatches();
 

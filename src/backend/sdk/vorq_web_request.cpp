@@ -79,8 +79,8 @@ void VorqWebRequest::MakeRawAPICall(const api::Endpoint& endpoint, VorqHeader he
 
 namespace {
 
-/// A call that its endpoint's records do not describe is a fault of the client's: under test it stops here. A release
-/// build has no NDEBUG, so the game that ships is told apart by `api::checksRecords`, and sends its calls unchecked.
+/// A call that its endpoint's records do not describe is a fault of the client's: under test it stops here. The game
+/// that ships checks nothing (`api::checksRecords`), and sends its calls as they are.
 void StopOnMismatch(const api::Endpoint& endpoint, std::string_view what, const std::string& mismatch) {
     if (mismatch.empty()) return;
     engine::log::Error("The {} of {} does not match its record: {}", what, endpoint.path, mismatch);

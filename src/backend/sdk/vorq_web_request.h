@@ -154,7 +154,7 @@ public:
     static void MakeRawAPICall(const api::Endpoint& endpoint, VorqHeader header, Reader reader,
                                VorqErrorCallback errorCallback);
 
-    /// In a debug build, stops the program when `record` reads a member that the endpoint's reply does not hold, or
+    /// Under test, stops the program when `record` reads a member that the endpoint's reply does not hold, or
     /// reads it as another kind.
     static void CheckReplyRecord(const api::Endpoint& endpoint, const engine::Type& record);
 

@@ -15,7 +15,7 @@ namespace {
 std::int64_t Insert(NotificationStore& store, std::int64_t accountId, VorqNotificationType type,
                     const engine::Json& data) {
     // Under test, a payload that its type's record does not describe is a fault of the host's, and stops it at once.
-    // A release build has no NDEBUG: the host that ships checks nothing here, and queues what it is given.
+    // The host that ships checks nothing here, and queues what it is given.
     if (api::checksRecords) {
         if (const std::string mismatch = api::PayloadMismatchOf(type, data); !mismatch.empty()) {
             engine::log::Error("A {} notification does not match its record: {}", NotificationName(type), mismatch);
