@@ -19,9 +19,9 @@ namespace kestrelfall::backend {
 struct BackendOptions {
     /// Holds the database and the outbox.
     std::filesystem::path dataFolder;
-    /// What "Client/Admin/AddResources" must carry; empty refuses every grant.
+    /// What `api::kAddResources` must carry; empty refuses every grant.
     std::string adminToken;
-    /// The reply of "Client/Config", built from the shipped content; "{}" when there is none.
+    /// The reply of `api::kConfig`, built from the shipped content; "{}" when there is none.
     std::string configuration = "{}";
     /// What a new account is given, as resource rules; nothing without them.
     engine::Json startingResources = engine::Json(engine::Json::Array{});

@@ -26,7 +26,7 @@ struct BackendHostOptions {
     std::filesystem::path dataFolder;
     /// The operator's certificate; without one, a host that listens off loopback makes its own in "keys/".
     std::optional<http::TlsFiles> tls;
-    /// The reply of "Client/Config".
+    /// The reply of `api::kConfig`.
     std::string configuration = "{}";
     /// What a new account is given, as resource rules.
     engine::Json startingResources = engine::Json(engine::Json::Array{});

@@ -22,7 +22,7 @@ class StoreReceipts;
 /// database transaction with the "ResourceUpdate"s that it queues, so nothing is charged without its goods.
 class Economy {
 public:
-    /// `configuration` is the reply of "Client/Config", with the gear offers under "GearShop", which the host keeps to
+    /// `configuration` is the reply of `api::kConfig`, with the gear offers under "GearShop", which the host keeps to
     /// itself: the client sells gear from its own catalogue.
     Economy(ClientApi& api, Resources& resources, Progression& progression, StoreReceipts& receipts,
             std::string adminToken, const std::string& configuration);
