@@ -226,6 +226,21 @@ TEST_F(TransportTest, UnderTestACallThatItsEndpointDoesNotDescribeStopsTheClient
             world.Step();
         },
         R"(The request of Test/Score does not match its record: "Page" is no member)");
+    // And so is how it is sent: the host routes a write for POST alone, and a player's call only with a ticket.
+    EXPECT_DEATH(
+        {
+            VorqManager::MakeAPICall<ScoreReply>(kScore, VorqHeader(HttpMethod::GET, std::make_shared<ScoreRequest>()),
+                                                 {}, {});
+            world.Step();
+        },
+        R"(The request of Test/Score does not match its record: the host takes no GET on it)");
+    EXPECT_DEATH(
+        {
+            VorqManager::MakeAPICall<ScoreReply>(
+                kScore, VorqHeader(HttpMethod::POST, std::make_shared<ScoreRequest>(), VorqHeaders()), {}, {});
+            world.Step();
+        },
+        R"(The request of Test/Score does not match its record: it carries no ticket)");
 
     std::optional<ScoreReply> reply;
     backend.Serve("Test/Score", 200, R"({"Player":"Ana","Score":7,"Team":"TeamA"})");

@@ -87,11 +87,18 @@ void StopOnMismatch(const api::Endpoint& endpoint, std::string_view what, const 
     std::abort();
 }
 
-/// What a call sends must be its endpoint's request. A read sends no body, but its record must be the endpoint's too:
-/// it holds what the same read as a POST would send.
-void CheckRequest(const api::Endpoint& endpoint, const VorqRequest& record, const std::string& body) {
+/// What a call sends must be what the host routes for its endpoint: a method that its verb takes (a write takes only
+/// POST), a player's ticket where its role needs one, and its request. A read sends no body, but its record must be the
+/// endpoint's too: it holds what the same read as a POST would send.
+void CheckRequest(const api::Endpoint& endpoint, const VorqHeader& header, const std::string& body) {
     if (!api::checksRecords) return;
-    const engine::Json sent = engine::Json::Parse(body.empty() ? record.ToJson() : body);
+    const bool isRouted =
+        header.Method == HttpMethod::POST || (header.Method == HttpMethod::GET && endpoint.verb == api::Verb::Read);
+    if (!isRouted)
+        StopOnMismatch(endpoint, "request", fmt::format("the host takes no {} on it", engine::EnumName(header.Method)));
+    if (endpoint.role == api::Role::Player && !header.CustomHeader.Contains("Authorization"))
+        StopOnMismatch(endpoint, "request", "it carries no ticket, and only a player may call it");
+    const engine::Json sent = engine::Json::Parse(body.empty() ? header.Request->ToJson() : body);
     StopOnMismatch(endpoint, "request", api::MismatchOf(endpoint.request, sent, true));
 }
 
@@ -190,7 +197,7 @@ engine::Routine VorqWebRequest::WebRequestAPI(const api::Endpoint& endpoint, Vor
         request.body = header.Request->ToJson();
         if (header.IsLog) VorqDebug::Log("Request Json: " + VorqDebug::Mask(request.body), true, tag);
     }
-    CheckRequest(endpoint, *header.Request, request.body);
+    CheckRequest(endpoint, header, request.body);
 
     const engine::http::Call call = engine::http::Send(std::move(request));
     co_await engine::While([call] { return call.isPending(); });
