@@ -10,44 +10,16 @@ namespace kestrelfall {
 
 /// What a polled notification tells of. The host queues each under its member name, and the client reads that name
 /// back and hands the payload to the type's notifier; a member that the client's dispatch does not name fails its
-/// build, and so does one without its entry in `api::kNotifications`.
-enum class VorqNotificationType {
-    FriendRequest,
-    ResourceUpdate,
-    NewMail,
-    LobbyPlayerData,
-    LobbyLeave,
-    LobbyEnter,  ///< Never sent: the others hear of a player who joins by LobbyPlayerData; a client ignores it.
-    LobbyHost,
-    LobbyKick,
-    LobbyReady,
-    LobbyNotReady,
-    LobbyStart,
-    LobbyInvite,
-    RejectInvite,
-    MatchmakingSuccess,
-    ELobbyUpdate,
-    ELobbyLeave,
-    ELobbyEnter,
-    ELobbyClose,
-    ELobbyKick,
-    ELobbyReady,
-    ELobbyNotReady,
-    ELobbyStart,
-    ELobbyAccountData,
-    EMatchmakingSuccess,  ///< Never sent; a client skips it with a warning.
-    ELobbyNotice,         ///< A line of news for the lobby's screens.
-};
-ENGINE_ENUM(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave, LobbyEnter,
-            LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite, RejectInvite, MatchmakingSuccess,
-            ELobbyUpdate, ELobbyLeave, ELobbyEnter, ELobbyClose, ELobbyKick, ELobbyReady, ELobbyNotReady, ELobbyStart,
-            ELobbyAccountData, EMatchmakingSuccess, ELobbyNotice)
+/// build, and so does one without its entry in `api::kNotifications`. The members and their names are written once,
+/// here, so that none can be added without its name.
+BOOST_DEFINE_ENUM_CLASS(VorqNotificationType, FriendRequest, ResourceUpdate, NewMail, LobbyPlayerData, LobbyLeave,
+                        LobbyEnter, LobbyHost, LobbyKick, LobbyReady, LobbyNotReady, LobbyStart, LobbyInvite,
+                        RejectInvite, MatchmakingSuccess, ELobbyUpdate, ELobbyLeave, ELobbyEnter, ELobbyClose,
+                        ELobbyKick, ELobbyReady, ELobbyNotReady, ELobbyStart, ELobbyAccountData, EMatchmakingSuccess,
+                        ELobbyNotice)
 
 /// The text that a notification of this type travels under.
 constexpr std::string_view NotificationName(VorqNotificationType type) { return engine::EnumName(type); }
-
-// Every member is named, so each has a text to travel under.
-static_assert(engine::kEnumMembers<VorqNotificationType>.size() == std::size_t(VorqNotificationType::ELobbyNotice) + 1);
 
 }  // namespace kestrelfall
 
@@ -105,6 +77,7 @@ inline constexpr Notification kNotifications[] = {
     {VorqNotificationType::NewMail, kNothing},
     {VorqNotificationType::LobbyPlayerData, {kLobbyPlayerDataPayload}},
     {VorqNotificationType::LobbyLeave, {kPlayerIdPayload}},
+    // The others hear of a player who joins by LobbyPlayerData; a client ignores it.
     {VorqNotificationType::LobbyEnter, {kLobbyAndPlayerPayload}, false},
     {VorqNotificationType::LobbyHost, {kLobbyAndPlayerPayload}},
     {VorqNotificationType::LobbyKick, {kPlayerIdPayload}},
@@ -123,8 +96,8 @@ inline constexpr Notification kNotifications[] = {
     {VorqNotificationType::ELobbyNotReady, {kAccountIdPayload}},
     {VorqNotificationType::ELobbyStart, {kELobbyStartPayload}},
     {VorqNotificationType::ELobbyAccountData, {kELobbyAccountDataPayload}},
-    {VorqNotificationType::EMatchmakingSuccess, kNothing, false},
-    {VorqNotificationType::ELobbyNotice, {kELobbyNoticePayload}},
+    {VorqNotificationType::EMatchmakingSuccess, kNothing, false},  // A client skips it with a warning.
+    {VorqNotificationType::ELobbyNotice, {kELobbyNoticePayload}},  // A line of news for the lobby's screens.
 };
 
 constexpr bool IsEachTypeAtItsValue() {
