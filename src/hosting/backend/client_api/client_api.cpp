@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
+#include <stdexcept>
 
+#include "backendschema/endpoints.h"
 #include "engine/core/data_error.h"
 #include "engine/core/log.h"
 #include "hosting/backend/client_api/tickets.h"
@@ -172,6 +174,10 @@ void ClientApi::Add(const api::Endpoint& endpoint, std::function<Reply(Call&)> h
 }
 
 void ClientApi::AddRaw(const api::Endpoint& endpoint, std::function<http::Response(Call&)> handler) {
+    // A path that the schema's list leaves out would escape what holds every endpoint to its records and its route.
+    const auto isListed = [&](const api::Endpoint* listed) { return listed->path == endpoint.path; };
+    if (!std::ranges::any_of(api::kEndpoints, isListed))
+        throw std::logic_error(fmt::format("{} is routed but not listed in api::kEndpoints", endpoint.path));
     std::vector<std::string> methods =
         endpoint.verb == api::Verb::Read ? std::vector<std::string>{"GET", "POST"} : std::vector<std::string>{"POST"};
     const Access access = endpoint.role == api::Role::Player ? Access::Player : Access::Anyone;
