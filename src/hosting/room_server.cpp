@@ -116,6 +116,10 @@ bool RoomServer::HasEndedWithin(std::chrono::milliseconds patience) {
     return _hasEnded;
 }
 
+void RoomServer::AskToEnd() {
+    if (!_hasEnded) kill(_processId, SIGTERM);
+}
+
 void RoomServer::EndProcess() {
     for (const int signal : {SIGTERM, SIGKILL}) {
         if (_hasEnded) return;

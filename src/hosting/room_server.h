@@ -35,6 +35,10 @@ public:
     /// Call it a few times a second. Once there is an ending, the process is gone.
     std::optional<Ending> Supervise();
 
+    /// Asks the server to end its match, and waits for nothing: servers told together end together, each telling its
+    /// players, rather than one after another as each is destroyed.
+    void AskToEnd();
+
 private:
     bool HasEndedWithin(std::chrono::milliseconds patience);
     void EndProcess();

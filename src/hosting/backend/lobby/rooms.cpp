@@ -58,7 +58,7 @@ void ServerRooms::Run(const std::stop_token& stop) {
             closing = std::exchange(_closing, {});
         }
         std::vector<News> news;
-        for (const std::string& name : closing) _running.erase(name);  // Ends its server.
+        EndAll(closing);
         for (HostedRoom& room : opening) {
             try {
                 const std::string name = room.name;
@@ -78,7 +78,16 @@ void ServerRooms::Run(const std::stop_token& stop) {
         const std::lock_guard lock(_mutex);
         for (News& told : news) _news.push_back(std::move(told));
     }
-    _running.clear();
+    std::vector<std::string> all;
+    for (const auto& running : _running) all.push_back(running.first);
+    EndAll(all);
+}
+
+void ServerRooms::EndAll(const std::vector<std::string>& names) {
+    for (const std::string& name : names) {
+        if (const auto running = _running.find(name); running != _running.end()) running->second.server->AskToEnd();
+    }
+    for (const std::string& name : names) _running.erase(name);  // Waits for its server to be gone.
 }
 
 void ServerRooms::Supervise(const std::string& name, Running& running, std::vector<News>& news) {

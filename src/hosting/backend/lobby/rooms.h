@@ -59,6 +59,8 @@ private:
     };
     void Run(const std::stop_token& stop);
     void Supervise(const std::string& name, Running& running, std::vector<News>& news);
+    /// Tells every server of `names` to end before it waits for any, so that they end together.
+    void EndAll(const std::vector<std::string>& names);
 
     RoomAgent& _agent;
     const RoomServer::Launch _launch;
