@@ -171,7 +171,9 @@ bool HasFinished() {
            engine::scenes::activeName() == GameScenes::GameClient_GameResult;
 }
 
-/// Presses each camera key in turn; true when each of them moved the view.
+/// Presses each camera key in turn; true when each of them moved the view. A key moves it when it gives the camera
+/// something else to follow, or, for F, when it shows the whole map: the camera glides for a while after each key, so
+/// that how far it moved says nothing of the key that came next.
 bool TryCameraKeys(Client& client) {
     if (!client.Until([] { return engine::FindInScenes<ObserverController>() && MainCameraController::instance(); },
                       std::chrono::seconds(20)))
@@ -190,17 +192,16 @@ bool TryCameraKeys(Client& client) {
         const MainCameraController* camera = MainCameraController::instance();
         if (!IsInMatch() || !camera) return false;  // The match ended first.
         const engine::Node* target = camera->target.get();
-        const engine::Vec3 from = camera->node().position();
+        const bool isWholeMapWanted = key == engine::Key::F;
         Client::Tap(key);
+        const auto isMoved = [&] {
+            const MainCameraController* now = MainCameraController::instance();
+            if (!now) return false;
+            const engine::Node* following = now->target.get();
+            return following != target && (following == nullptr) == isWholeMapWanted;
+        };
         const bool hasMoved =
-            client.Until(
-                [&] {
-                    const MainCameraController* now = MainCameraController::instance();
-                    return !IsInMatch() ||
-                           (now && (now->target.get() != target || glm::distance(now->node().position(), from) > 0.5f));
-                },
-                std::chrono::seconds(1)) &&
-            IsInMatch();
+            client.Until([&] { return !IsInMatch() || isMoved(); }, std::chrono::seconds(1)) && IsInMatch();
         if (!hasMoved) engine::log::Warning("The camera key {} did not move the marshal's view", engine::EnumName(key));
         isEveryKeyMoving = isEveryKeyMoving && hasMoved;
     }
