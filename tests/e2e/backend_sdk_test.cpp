@@ -38,11 +38,6 @@ constexpr std::string_view kAdminToken = "e2eAdminToken0123456789abcdefXYZ";
 class BackendSdkTest : public testing::Test {
 protected:
     BackendSdkTest() {
-        // The tests call far faster than a player, so the address limit is raised out of their way.
-        engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,)"
-                                               R"( "RequestBurstPerAddress": 1000}})",
-                                               kAdminToken));
         const std::string backendLine = host.WaitForLine("Backend at").value_or("");
         const std::smatch found = Match(backendLine, R"(Backend at (\S+) \(data in .*, mail in (.*)\))");
         backendUrl = found[1];
@@ -107,9 +102,20 @@ protected:
         return box->title() + "|" + box->content();
     }
 
+    /// The host's settings, written before it starts: it reads them once, at its start. The tests call far faster
+    /// than a player, so the address limit is raised out of their way.
+    static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
+        engine::storage::WriteFile(folder.path() / "settings.json",
+                                   fmt::format(R"({{"AdminAPIToken": "{}", "RequestsPerSecondPerAddress": 1000,)"
+                                               R"( "RequestBurstPerAddress": 1000}})",
+                                               kAdminToken));
+        return folder;
+    }
+
     support::TemporaryFolder hostData, deviceA, deviceB;
-    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
-                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend",
+                           "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::string backendUrl, storageUrl;
     std::filesystem::path outbox;
     std::optional<support::TestWorld> world;

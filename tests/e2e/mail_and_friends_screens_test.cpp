@@ -32,8 +32,6 @@ using engine::FindInScenes;
 class MailAndFriendsScreensTest : public testing::Test {
 protected:
     MailAndFriendsScreensTest() {
-        engine::storage::WriteFile(hostData.path() / "settings.json",
-                                   R"({"RequestsPerSecondPerAddress": 1000, "RequestBurstPerAddress": 1000})");
         std::smatch found;
         const std::string line = host.WaitForLine("Backend at").value_or("");
         EXPECT_TRUE(std::regex_search(line, found, std::regex(R"(Backend at (\S+))"))) << line;
@@ -95,9 +93,17 @@ protected:
         return rows;
     }
 
+    /// The host's settings, written before it starts: it reads them once, at its start.
+    static const support::TemporaryFolder& Configured(const support::TemporaryFolder& folder) {
+        engine::storage::WriteFile(folder.path() / "settings.json",
+                                   R"({"RequestsPerSecondPerAddress": 1000, "RequestBurstPerAddress": 1000})");
+        return folder;
+    }
+
     support::TemporaryFolder hostData, deviceA, deviceB;
-    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir", hostData.path().string(),
-                           "--directory", "127.0.0.1:0", "--backend", "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
+    support::Process host{{support::ProgramPath("kestrelfall-host").string(), "--data-dir",
+                           Configured(hostData).path().string(), "--directory", "127.0.0.1:0", "--backend",
+                           "127.0.0.1:0", "--storage", "127.0.0.1:0"}};
     std::string backendUrl;
     std::optional<support::TestWorld> world;
 };
